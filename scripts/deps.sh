@@ -5,7 +5,7 @@ set -euo pipefail
 velorin_build_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev
+  libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev shared-mime-info
 )
 
 install_missing() {
