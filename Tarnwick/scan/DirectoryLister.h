@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "Tarnwick/scan/ListedEntry.h"
+#include "Tarnwick/scan/ListingError.h"
+
+namespace Tarnwick {
+
+using Listing = std::expected<std::vector<ListedEntry>, ListingError>;
+
+// Whether a symbolic link standing where the folder should be is followed. Only a scan's root may
+// be one; a folder below the root that was swapped for a link after it was listed must not lead
+// the scan elsewhere, so it is refused and reported as vanished.
+enum class FinalLink : uint8_t { refuse, follow };
+
+// Lists one folder. Implementations may be called from several threads at once.
+class DirectoryLister {
+public:
+    virtual ~DirectoryLister() = default;
+
+    // One entry per item of the folder at `path`, in the order the file system delivers them,
+    // never "." or "..". An unreadable item is a failed entry; the call fails only when the
+    // folder as a whole cannot be opened or read. Names are the exact bytes on disk.
+    virtual Listing list(const std::string& path, FinalLink finalLink) const = 0;
+};
+
+} // namespace Tarnwick
