@@ -1,11 +1,13 @@
 #include "Tarnwick/text/LocalizedCompare.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
 
 #include "Tarnwick/text/Utf8.h"
 
@@ -54,6 +56,26 @@ std::strong_ordering localizedStandardCompare(std::string_view a, std::string_vi
             return result == UCOL_LESS ? std::strong_ordering::less : std::strong_ordering::greater;
     }
     return byteCompare(a, b);
+}
+
+void appendCollationKey(std::string_view text, std::string& out) {
+    const icu::Collator* collator = sharedCollator();
+    if (!collator) return;
+    const icu::UnicodeString unicode =
+        isValidUtf8(text) ? icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())))
+                          : icu::UnicodeString::fromUTF8(icu::StringPiece(repairedUtf8(text)));
+    const size_t start = out.size();
+    // Most keys fit in this guess; a longer one is asked for again with the size ICU reports.
+    int32_t room = 2 * unicode.length() + 16;
+    out.resize(start + size_t(room));
+    int32_t length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(out.data() + start), room);
+    if (length > room) {
+        room = length;
+        out.resize(start + size_t(room));
+        length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(out.data() + start), room);
+    }
+    // The length counts ICU's terminating zero, which adds nothing to the order.
+    out.resize(start + size_t(std::max(length - 1, 0)));
 }
 
 } // namespace Tarnwick::text

@@ -1,0 +1,120 @@
+#include "Tarnwick/layout/SquarifiedLayout.h"
+
+#include <algorithm>
+
+namespace Tarnwick::SquarifiedLayout {
+
+namespace {
+
+// Lays out ordered items with reusable buffers, so a two-level layout allocates per level, not per
+// folder.
+class Squarifier {
+public:
+    // Takes the items of size > 0 from `items`, in layout order.
+    void load(std::span<const Item> items) {
+        ordered.clear();
+        for (const Item& item : items)
+            if (item.size != 0) ordered.push_back(item);
+        orderItems(ordered);
+    }
+
+    std::vector<Item>& items() { return ordered; }
+
+    // Calls emit(id, rect) for every placed item, in layout order.
+    template <typename Emit>
+    void run(LayoutRect rect, Emit&& emit);
+
+private:
+    std::vector<Item> ordered;
+    std::vector<double> sizes;
+    // remaining[i]: the sum of sizes i..n-1. Summed from the small end, so that what is left to
+    // place is never lost to the rounding of much larger items placed before it.
+    std::vector<double> remaining;
+};
+
+double worstRatio(double sum, double largest, double smallest, double scale, double shortSide) {
+    const double area = sum * scale;
+    const double areaSquared = area * area;
+    const double sideSquared = shortSide * shortSide;
+    return std::max(areaSquared / (sideSquared * smallest * scale), sideSquared * largest * scale / areaSquared);
+}
+
+template <typename Emit>
+void Squarifier::run(LayoutRect rect, Emit&& emit) {
+    if (!(rect.width > 0) || !(rect.height > 0)) return;
+    const size_t count = ordered.size();
+    if (count == 0) return;
+
+    sizes.resize(count);
+    remaining.resize(count + 1);
+    for (size_t i = 0; i < count; ++i) sizes[i] = static_cast<double>(ordered[i].size);
+    remaining[count] = 0;
+    for (size_t i = count; i-- > 0;) remaining[i] = remaining[i + 1] + sizes[i];
+
+    double x = rect.x, y = rect.y, width = rect.width, height = rect.height;
+    size_t current = 0;
+    while (current < count) {
+        if (current == count - 1) {
+            emit(ordered[current].id, LayoutRect{x, y, width, height});
+            return;
+        }
+        const double scale = width * height / remaining[current];
+        const bool columns = height <= width;
+        const double shortSide = columns ? height : width;
+
+        double rowSum = sizes[current];
+        const double largest = sizes[current];
+        double smallest = sizes[current];
+        double worst = worstRatio(rowSum, largest, smallest, scale, shortSide);
+        size_t end = current + 1;
+        for (; end < count; ++end) {
+            const double candidateSmallest = std::min(smallest, sizes[end]);
+            const double candidate = worstRatio(rowSum + sizes[end], largest, candidateSmallest, scale, shortSide);
+            if (candidate > worst) break;
+            rowSum += sizes[end];
+            smallest = candidateSmallest;
+            worst = candidate;
+        }
+
+        const double thickness = end == count ? (columns ? width : height) : scale * rowSum / shortSide;
+        double offset = 0;
+        for (size_t i = current; i < end; ++i) {
+            const double length = i + 1 == end ? shortSide - offset : sizes[i] / rowSum * shortSide;
+            emit(ordered[i].id, columns ? LayoutRect{x, y + offset, thickness, length}
+                                        : LayoutRect{x + offset, y, length, thickness});
+            offset += length;
+        }
+        if (columns) {
+            x += thickness;
+            width -= thickness;
+        } else {
+            y += thickness;
+            height -= thickness;
+        }
+        if (!(width > 0) || !(height > 0)) return;
+        current = end;
+    }
+}
+
+} // namespace
+
+void orderItems(std::span<Item> items) {
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.size != b.size) return a.size > b.size;
+        return a.id < b.id;
+    });
+}
+
+std::vector<TreemapRect> squarify(std::span<const Item> items, LayoutRect rect) {
+    std::vector<TreemapRect> result;
+    if (!(rect.width > 0) || !(rect.height > 0)) return result;
+    Squarifier squarifier;
+    squarifier.load(items);
+    result.reserve(squarifier.items().size());
+    squarifier.run(rect, [&](int32_t id, LayoutRect placed) { result.push_back({id, placed}); });
+    return result;
+}
+
+std::vector<TreemapRect> layout(std::span<const Item> items, LayoutRect rect) { return squarify(items, rect); }
+
+} // namespace Tarnwick::SquarifiedLayout
