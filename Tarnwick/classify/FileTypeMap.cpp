@@ -1,0 +1,101 @@
+#include "Tarnwick/classify/FileTypeMap.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Tarnwick/platform/SharedMimeDatabase.h"
+#include "Tarnwick/text/CaseMapping.h"
+
+namespace Tarnwick {
+
+namespace {
+
+std::optional<ItemCategory> categoryForKey(std::string_view key) {
+    for (const auto& [name, category] : FileTypeMap::categoryKeys)
+        if (name == key) return category;
+    return std::nullopt;
+}
+
+// The data file's shape: an object whose every value is an array of strings.
+std::expected<nlohmann::json, JsonError> readShape(std::string_view data) {
+    nlohmann::json document = nlohmann::json::parse(data, nullptr, false);
+    if (document.is_discarded()) return std::unexpected(JsonError::dataCorrupted("The given data was not valid JSON."));
+    if (!document.is_object())
+        return std::unexpected(JsonError::typeMismatch("Expected to decode a dictionary but found another type."));
+    for (const auto& [key, extensions] : document.items()) {
+        if (!extensions.is_array())
+            return std::unexpected(JsonError::typeMismatch("Expected to decode an array for key " + key + "."));
+        for (const nlohmann::json& extension : extensions)
+            if (!extension.is_string())
+                return std::unexpected(JsonError::typeMismatch("Expected to decode a string in the array for key " + key + "."));
+    }
+    return document;
+}
+
+} // namespace
+
+FileTypeMap::FileTypeMap(std::shared_ptr<const Table> table, std::shared_ptr<const TypeDatabase> types)
+    : table_(std::move(table)), types_(std::move(types)), systemCache_(std::make_shared<ExtensionCache<ItemCategory>>()) {}
+
+std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromData(std::string_view data,
+                                                                     std::shared_ptr<const TypeDatabase> types) {
+    auto document = readShape(data);
+    if (!document) return std::unexpected(document.error());
+    auto table = std::make_shared<Table>();
+    for (const auto& [key, extensions] : document->items()) {
+        const auto category = categoryForKey(key);
+        if (!category) return std::unexpected(DataError::unknownCategory(key));
+        for (const nlohmann::json& extension : extensions) {
+            std::string lowered = text::lowercased(extension.get_ref<const std::string&>());
+            if (table->contains(lowered)) return std::unexpected(DataError::duplicateExtension(std::move(lowered)));
+            table->emplace(std::move(lowered), *category);
+        }
+    }
+    return FileTypeMap(std::move(table), std::move(types));
+}
+
+std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromData(std::string_view data) {
+    return fromData(data, SharedMimeDatabase::installed());
+}
+
+std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromResource(const std::optional<ResourceBundle>& bundle,
+                                                                         std::shared_ptr<const TypeDatabase> types) {
+    if (!bundle) return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
+    auto bytes = bundle->read("categories", "json");
+    if (!bytes) return std::unexpected(std::error_code(bytes.error(), std::generic_category()));
+    return fromData(*bytes, std::move(types));
+}
+
+std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromResource() {
+    return fromResource(coreResourceBundle(), SharedMimeDatabase::installed());
+}
+
+std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
+    const std::string_view extension = name.substr(dot + 1);
+
+    // Most extensions are listed, and in lower case already: no copy, no lock.
+    if (const auto found = table_->find(extension); found != table_->end()) return found->second;
+    const std::string lowered = text::lowercased(extension);
+    if (lowered != extension)
+        if (const auto found = table_->find(lowered); found != table_->end()) return found->second;
+    return systemCache_->answer(lowered, [this](std::string_view key) { return systemCategory(key); });
+}
+
+std::optional<ItemCategory> FileTypeMap::systemCategory(std::string_view extension) const {
+    const auto type = types_->declaredType(extension);
+    if (!type) return std::nullopt;
+    const auto conforms = [&](TypeConformance kind) { return types_->conforms(*type, kind); };
+    if (conforms(TypeConformance::movie) || conforms(TypeConformance::audio) ||
+        conforms(TypeConformance::audiovisualContent))
+        return ItemCategory::videoAudio;
+    if (conforms(TypeConformance::image)) return ItemCategory::photosImages;
+    if (conforms(TypeConformance::archive) || conforms(TypeConformance::diskImage))
+        return ItemCategory::installersArchives;
+    if (conforms(TypeConformance::pdf) || conforms(TypeConformance::text) || conforms(TypeConformance::presentation) ||
+        conforms(TypeConformance::spreadsheet) || conforms(TypeConformance::content))
+        return ItemCategory::documents;
+    return std::nullopt;
+}
+
+} // namespace Tarnwick

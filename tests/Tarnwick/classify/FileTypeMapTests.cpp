@@ -1,0 +1,216 @@
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FakeTypeDatabase.h"
+#include "Tarnwick/classify/FileTypeMap.h"
+
+using namespace Tarnwick;
+using Tarnwick::testing::FakeTypeDatabase;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<FakeTypeDatabase> fakeDatabase() {
+    auto database = std::make_shared<FakeTypeDatabase>();
+    database->declare("heic", "image/heif", {TypeConformance::image, TypeConformance::content})
+        .declare("vhdx", "application/x-vhdx-disk", {TypeConformance::diskImage})
+        .declare("gz", "application/gzip", {TypeConformance::archive})
+        .declare("so", "application/x-sharedlib");
+    return database;
+}
+
+FileTypeMap makeMap(std::string_view data, std::shared_ptr<const TypeDatabase> database) {
+    auto map = FileTypeMap::fromData(data, std::move(database));
+    EXPECT_TRUE(map.has_value());
+    return std::move(*map);
+}
+
+const char* listed = R"({"photosImages": ["jpg", "PNG"], "videoAudio": ["mov"], "documents": ["pdf", "tar.gz", ".txt"]})";
+
+} // namespace
+
+TEST(FileTypeMap, LooksUpExactCaseThenLowercasedWithoutAskingTheSystem) {
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap(listed, database);
+    const struct {
+        const char* name;
+        std::optional<ItemCategory> expected;
+    } cases[] = {
+        {"photo.jpg", ItemCategory::photosImages},
+        {"photo.JPG", ItemCategory::photosImages},
+        {"Photo.Jpg", ItemCategory::photosImages},
+        {"shot.png", ItemCategory::photosImages}, // listed as PNG
+        {"film.final.MOV", ItemCategory::videoAudio},
+        {"report.pdf", ItemCategory::documents},
+    };
+    for (const auto& entry : cases) EXPECT_EQ(map.category(entry.name), entry.expected) << entry.name;
+    EXPECT_EQ(database->questions, 0);
+}
+
+TEST(FileTypeMap, NamesWithoutAUsableExtensionAskNobody) {
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap(listed, database);
+    for (const char* name : {".profile", ".DS_Store", "README", "notes.", "", "."})
+        EXPECT_EQ(map.category(name), std::nullopt) << name;
+    EXPECT_EQ(database->questions, 0);
+}
+
+TEST(FileTypeMap, OnlyTheTextAfterTheLastDotCounts) {
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap(listed, database);
+    EXPECT_EQ(map.category("archive.tar.gz"), ItemCategory::installersArchives);
+    EXPECT_EQ(database->asked(), std::vector<std::string>{"gz"});
+    // Listed entries holding a dot are accepted but can never match.
+    EXPECT_EQ(map.category("notes.txt"), std::nullopt);
+}
+
+TEST(FileTypeMap, SystemAnswersAreCachedNoneIncluded) {
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap("{}", database);
+    EXPECT_EQ(map.category("IMG_1.HEIC"), ItemCategory::photosImages);
+    EXPECT_EQ(map.category("IMG_2.heic"), ItemCategory::photosImages);
+    EXPECT_EQ(map.category("data.unknownext"), std::nullopt);
+    EXPECT_EQ(map.category("more.unknownext"), std::nullopt);
+    EXPECT_EQ(map.category("lib.so"), std::nullopt); // declared, but no kind of content
+    EXPECT_EQ(map.category("other.so"), std::nullopt);
+    EXPECT_EQ(database->asked(), (std::vector<std::string>{"heic", "unknownext", "so"}));
+}
+
+TEST(FileTypeMap, CopiesShareOneCache) {
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap("{}", database);
+    const FileTypeMap copy = map;
+    EXPECT_EQ(map.category("a.vhdx"), ItemCategory::installersArchives);
+    EXPECT_EQ(copy.category("b.vhdx"), ItemCategory::installersArchives);
+    EXPECT_EQ(database->questions, 1);
+}
+
+TEST(FileTypeMap, SystemConformanceDecidesInOrder) {
+    using enum TypeConformance;
+    const struct {
+        std::set<TypeConformance> kinds;
+        std::optional<ItemCategory> expected;
+    } cases[] = {
+        {{movie, image, content}, ItemCategory::videoAudio},
+        {{audio, archive}, ItemCategory::videoAudio},
+        {{audiovisualContent}, ItemCategory::videoAudio},
+        {{image, archive, text}, ItemCategory::photosImages},
+        {{archive, pdf}, ItemCategory::installersArchives},
+        {{diskImage, content}, ItemCategory::installersArchives},
+        {{pdf}, ItemCategory::documents},
+        {{text}, ItemCategory::documents},
+        {{presentation}, ItemCategory::documents},
+        {{spreadsheet}, ItemCategory::documents},
+        {{content}, ItemCategory::documents},
+        {{package}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& entry : cases) {
+        auto database = std::make_shared<FakeTypeDatabase>();
+        database->declare("ext", "made/up", entry.kinds);
+        const FileTypeMap map = makeMap("{}", database);
+        EXPECT_EQ(map.category("file.ext"), entry.expected) << entry.kinds.size();
+        EXPECT_EQ(map.systemCategory("ext"), entry.expected);
+    }
+}
+
+TEST(FileTypeMap, CacheStopsGrowingAtItsCapacity) {
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap("{}", database);
+    for (size_t index = 0; index < ExtensionCache<ItemCategory>::capacity; ++index) map.category("f.x" + std::to_string(index));
+    ASSERT_EQ(database->questions, int(ExtensionCache<ItemCategory>::capacity));
+    // Still answered correctly, but no longer remembered.
+    EXPECT_EQ(map.category("new.heic"), ItemCategory::photosImages);
+    EXPECT_EQ(map.category("new.heic"), ItemCategory::photosImages);
+    EXPECT_EQ(database->questions, int(ExtensionCache<ItemCategory>::capacity) + 2);
+    // What was remembered before stays.
+    map.category("f.x0");
+    EXPECT_EQ(database->questions, int(ExtensionCache<ItemCategory>::capacity) + 2);
+}
+
+TEST(FileTypeMap, ConcurrentLookupsAgree) {
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap(listed, database);
+    std::vector<std::jthread> threads;
+    std::atomic<int> wrong = 0;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 2000; ++round) {
+                if (map.category("a.heic") != ItemCategory::photosImages) ++wrong;
+                if (map.category("a.JPG") != ItemCategory::photosImages) ++wrong;
+                if (map.category("a.q" + std::to_string(round % 50)) != std::nullopt) ++wrong;
+            }
+        });
+    threads.clear();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(FileTypeMap, RejectsBadDataFiles) {
+    const struct {
+        const char* data;
+        FileTypeMap::Error expected;
+    } cases[] = {
+        {R"({"apps": ["app"]})", FileTypeMap::DataError::unknownCategory("apps")},
+        {R"({"other": []})", FileTypeMap::DataError::unknownCategory("other")},
+        {R"({"videoAudio": ["MOV"], "documents": ["mov"]})", FileTypeMap::DataError::duplicateExtension("mov")},
+        {R"({"documents": ["pdf", "PDF"]})", FileTypeMap::DataError::duplicateExtension("pdf")},
+        {R"({"documents": ["txt", "txt"]})", FileTypeMap::DataError::duplicateExtension("txt")},
+    };
+    for (const auto& entry : cases) {
+        const auto map = FileTypeMap::fromData(entry.data, fakeDatabase());
+        ASSERT_FALSE(map.has_value()) << entry.data;
+        EXPECT_EQ(map.error(), entry.expected) << entry.data;
+    }
+}
+
+TEST(FileTypeMap, RejectsMalformedJsonWithTheReadersError) {
+    for (const char* data : {"", "{", "[]", "42", R"({"documents": "pdf"})", R"({"documents": [1]})",
+                             R"({"documents": [["pdf"]]})", R"({"documents": null})"}) {
+        const auto map = FileTypeMap::fromData(data, fakeDatabase());
+        ASSERT_FALSE(map.has_value()) << data;
+        EXPECT_TRUE(std::holds_alternative<JsonError>(map.error())) << data;
+    }
+}
+
+TEST(FileTypeMap, MissingResourceIsFileNotFound) {
+    const auto noBundle = FileTypeMap::fromResource(std::nullopt, fakeDatabase());
+    ASSERT_FALSE(noBundle.has_value());
+    EXPECT_EQ(std::get<std::error_code>(noBundle.error()), std::errc::no_such_file_or_directory);
+
+    const fs::path folder = fs::temp_directory_path() / ("velorin-types-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const auto emptyBundle = FileTypeMap::fromResource(ResourceBundle(folder.string()), fakeDatabase());
+    ASSERT_FALSE(emptyBundle.has_value());
+    EXPECT_EQ(std::get<std::error_code>(emptyBundle.error()), std::errc::no_such_file_or_directory);
+
+    std::ofstream(folder / "categories.json") << R"({"apps": []})";
+    const auto rejected = FileTypeMap::fromResource(ResourceBundle(folder.string()), fakeDatabase());
+    ASSERT_FALSE(rejected.has_value());
+    EXPECT_EQ(std::get<FileTypeMap::DataError>(rejected.error()), FileTypeMap::DataError::unknownCategory("apps"));
+    fs::remove_all(folder);
+}
+
+TEST(FileTypeMap, ShippedDataFileCoversLinuxFormats) {
+    auto database = std::make_shared<FakeTypeDatabase>();
+    const auto map = FileTypeMap::fromResource(coreResourceBundle(), database);
+    ASSERT_TRUE(map.has_value());
+    const struct {
+        const char* name;
+        ItemCategory expected;
+    } cases[] = {
+        {"tool_1.0_amd64.deb", ItemCategory::installersArchives}, {"tool-1.0.x86_64.rpm", ItemCategory::installersArchives},
+        {"Tool.AppImage", ItemCategory::installersArchives},      {"tool.flatpak", ItemCategory::installersArchives},
+        {"tool_1.snap", ItemCategory::installersArchives},        {"debian.iso", ItemCategory::installersArchives},
+        {"src.tar.xz", ItemCategory::installersArchives},         {"backup.7z", ItemCategory::installersArchives},
+        {"letter.odt", ItemCategory::documents},                  {"sheet.xlsx", ItemCategory::documents},
+        {"paper.pdf", ItemCategory::documents},                   {"holiday.mkv", ItemCategory::videoAudio},
+        {"song.flac", ItemCategory::videoAudio},                  {"IMG_0001.HEIC", ItemCategory::photosImages},
+        {"scan.webp", ItemCategory::photosImages},
+    };
+    for (const auto& entry : cases) EXPECT_EQ(map->category(entry.name), entry.expected) << entry.name;
+    EXPECT_EQ(database->questions, 0);
+}
