@@ -1,0 +1,210 @@
+#include "Tarnwick/scan/BulkAttributeLister.h"
+
+#include <cerrno>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Tarnwick/platform/DeviceNumber.h"
+#include "Tarnwick/platform/ResourceFork.h"
+#include "Tarnwick/scan/BulkAttributeParser.h"
+#include "Tarnwick/scan/ListingRetry.h"
+#include "Tarnwick/scan/RefusedLink.h"
+
+namespace Tarnwick {
+
+namespace {
+
+using Missing = BulkAttributeParser::Missing;
+
+constexpr size_t longPathBytes = 1000;
+constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { ::close(fd_); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Why a folder could not be opened. One refused because a link now stands in its place is a
+// folder that is no longer there.
+ListingError openError(int number, bool refuseLink, int base, const char* path) {
+    if (refuseLink && isRefusedLink(number, base, path)) return ListingError::vanished();
+    return ListingError::fromErrno(number);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+// The listed folder's own device, read once and only when a repair needs it.
+class FolderDevice {
+public:
+    explicit FolderDevice(int directory) : directory_(directory) {}
+
+    std::expected<int32_t, ListingError> get() {
+        if (!device_) {
+            struct stat status;
+            if (retryingInterrupts([&] { return ::fstat(directory_, &status); }) != 0)
+                return std::unexpected(ListingError::fromErrno(errno));
+            device_ = encodedDevice(status.st_dev);
+        }
+        return *device_;
+    }
+
+private:
+    int directory_;
+    std::optional<int32_t> device_;
+};
+
+// Fills in what the file system left out with one status call; the entry may become failed.
+std::expected<ListedEntry, ListingError> repaired(RawEntry raw, Missing missing, int directory,
+                                                  const std::string& folderPath, FolderDevice& folderDevice) {
+    struct stat status;
+    if (retryingInterrupts([&] { return ::fstatat(directory, raw.name.c_str(), &status, AT_SYMLINK_NOFOLLOW); }) != 0)
+        return ListedEntry::failed(std::move(raw.name), ListingError::fromErrno(errno));
+    const uint64_t size = status.st_size < 0 ? 0 : static_cast<uint64_t>(status.st_size);
+    if (missing.contains(Missing::linkCount)) raw.linkCount = static_cast<uint32_t>(status.st_nlink);
+    if (missing.contains(Missing::dataLength)) raw.dataLength = size;
+    if (missing.contains(Missing::allocatedSize)) raw.allocatedSize = static_cast<uint64_t>(status.st_blocks) * 512;
+    if (missing.contains(Missing::totalSize)) {
+        const std::optional<uint64_t> forkSize = resourceForkSize(joined(folderPath, raw.name));
+        if (!forkSize) return ListedEntry::failed(std::move(raw.name), ListingError::other(ENODATA));
+        raw.logicalSize = size + *forkSize;
+    }
+    if (missing.contains(Missing::flags)) {
+        // Linux keeps no dataless or firmlink flags: every item is local.
+        raw.isFirmlink = false;
+        raw.residency = Residency::local;
+    }
+    if (missing.contains(Missing::mountStatus) && raw.kind == EntryKind::directory) {
+        auto device = folderDevice.get();
+        if (!device) return std::unexpected(device.error());
+        raw.isMountPoint = encodedDevice(status.st_dev) != *device;
+    }
+    return ListedEntry::entry(std::move(raw));
+}
+
+// The reply buffer of this thread, reused across listings so a folder costs no allocation.
+std::span<std::byte> replyBuffer(size_t size) {
+    thread_local std::unique_ptr<std::byte[]> buffer;
+    thread_local size_t capacity = 0;
+    if (capacity < size) {
+        buffer = std::make_unique<std::byte[]>(size);
+        capacity = size;
+    }
+    return {buffer.get(), size};
+}
+
+} // namespace
+
+std::vector<std::string> BulkAttributeLister::pathChunks(std::string_view path, size_t limit) {
+    std::vector<std::string> chunks;
+    std::string piece;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view component = path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;
+        if (piece.empty()) {
+            piece = component;
+        } else if (piece.size() + 1 + component.size() < limit) {
+            piece += '/';
+            piece += component;
+        } else {
+            chunks.push_back(std::move(piece));
+            piece = component;
+        }
+    }
+    if (!piece.empty()) chunks.push_back(std::move(piece));
+    return chunks;
+}
+
+std::expected<int, ListingError> BulkAttributeLister::openDirectory(const std::string& path,
+                                                                    FinalLink finalLink) const {
+    const bool refuseLink = finalLink == FinalLink::refuse;
+    const int finalFlags = directoryFlags | (refuseLink ? O_NOFOLLOW : 0);
+    if (path.size() < longPathBytes) {
+        const int fd = retryingInterrupts([&] { return calls.open(path, finalFlags); });
+        if (fd < 0) return std::unexpected(openError(errno, refuseLink, AT_FDCWD, path.c_str()));
+        return fd;
+    }
+    if (path.front() != '/') return std::unexpected(ListingError::other(EINVAL));
+    int fd = retryingInterrupts([&] { return calls.open("/", directoryFlags); });
+    if (fd < 0) return std::unexpected(ListingError::fromErrno(errno));
+    const std::vector<std::string> chunks = pathChunks(path, longPathBytes);
+    for (size_t index = 0; index < chunks.size(); ++index) {
+        const bool last = index + 1 == chunks.size();
+        const int flags = last ? finalFlags : directoryFlags;
+        const int next = retryingInterrupts([&] { return ::openat(fd, chunks[index].c_str(), flags); });
+        std::optional<ListingError> failure;
+        if (next < 0) failure = openError(errno, last && refuseLink, fd, chunks[index].c_str());
+        ::close(fd);
+        if (failure) return std::unexpected(*failure);
+        fd = next;
+    }
+    return fd;
+}
+
+Listing BulkAttributeLister::list(const std::string& path, FinalLink finalLink) const {
+    auto opened = openDirectory(path, finalLink);
+    if (!opened) return std::unexpected(opened.error());
+    const Descriptor directory(*opened);
+    FolderDevice folderDevice(directory.get());
+    const std::span<std::byte> buffer = replyBuffer(bufferSize);
+    std::vector<ListedEntry> entries;
+
+    for (;;) {
+        const int32_t count = retryingInterrupts([&] {
+            return calls.bulk(directory.get(), BulkAttributeLayout::listingRequest, buffer.data(), buffer.size(),
+                              BulkAttributeLayout::listingOptions);
+        });
+        if (count == 0) break;
+        if (count < 0) {
+            const int error = errno;
+            if (error == EINVAL || error == ENOTSUP) return std::unexpected(ListingError::unsupported());
+            return std::unexpected(ListingError::fromErrno(error));
+        }
+        entries.reserve(entries.size() + static_cast<size_t>(count));
+        std::optional<ListingError> failure;
+        BulkAttributeParser::forEachRecord(buffer, count, [&](BulkAttributeParser::Parsed&& parsed) {
+            if (failure) return;
+            RawEntry* raw = parsed.entry.raw();
+            if (!raw || parsed.missing.empty()) {
+                entries.push_back(std::move(parsed.entry));
+                return;
+            }
+            auto fixed = repaired(std::move(*raw), parsed.missing, directory.get(), path, folderDevice);
+            if (!fixed) {
+                failure = fixed.error();
+                return;
+            }
+            entries.push_back(std::move(*fixed));
+        });
+        if (failure) return std::unexpected(*failure);
+    }
+
+    for (ListedEntry& entry : entries) {
+        RawEntry* raw = entry.raw();
+        if (!raw || raw->kind != EntryKind::file || raw->mayShareStorage != true) continue;
+        raw->fullCloneID = calls.fullCloneID(directory.get(), raw->name);
+    }
+    return entries;
+}
+
+} // namespace Tarnwick
