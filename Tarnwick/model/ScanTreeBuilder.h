@@ -1,0 +1,186 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Tarnwick/model/CategoryTotals.h"
+#include "Tarnwick/model/CloneKey.h"
+#include "Tarnwick/model/DeviceTable.h"
+#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/FileTimestamp.h"
+#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/NameTable.h"
+#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/RawEntry.h"
+#include "Tarnwick/model/TreePreview.h"
+
+namespace Tarnwick {
+
+class ScanTree;
+
+// Where a builder stops adding nodes; the defaults are the widths of the tree's columns.
+struct ScanTreeBuilderLimits {
+    int64_t maxNodes = std::numeric_limits<int32_t>::max();
+    uint64_t maxNameBytes = NameTable::maxBytes;
+};
+
+// The mutable tree that one scan fills while it runs. Nodes are kept in creation order in flat
+// columns (a node id indexes them; the root is 0; a parent always has a smaller id), children as
+// singly linked lists, so a listing can be appended under any folder at any time. Folders carry the
+// bytes counted below them so far and how many folders of their subtree still wait for a listing.
+// Each file's bytes count once: further links of a file add nothing, further clones no allocated bytes.
+//
+// Not thread-safe: one thread fills, previews and finishes it.
+class ScanTreeBuilder {
+public:
+    using Limits = ScanTreeBuilderLimits;
+
+    // Everything one node holds besides its name and links.
+    struct NodeAttributes {
+        uint64_t logical = 0;
+        uint64_t allocated = 0;
+        uint64_t dataLength = 0;
+        NodeFlags flags;
+        FileTimestamp modified;
+        int64_t addedSeconds = FileTimestamp::unknownSeconds;
+        int32_t addedNanos = 0;
+        uint8_t ownCategory = noCategoryRawValue;
+        uint64_t inode = 0;
+        int32_t device = 0;
+        int32_t pending = 0;
+    };
+
+    using ExtraFlags = std::function<NodeFlags(const RawEntry&)>;
+    using OwnCategory = std::function<std::optional<ItemCategory>(const RawEntry&)>;
+
+    ScanTreeBuilder(std::string_view rootPath, int32_t rootDevice, uint64_t rootInode, FileTimestamp rootModified,
+                    Limits limits = {});
+
+    // Filling. Each returns the new node ids in entry order. When a node, device or name-byte limit
+    // is reached, the rest of the listing is dropped: fewer ids come back, the parent is marked
+    // incomplete and recorded in cutShortFolders().
+    std::vector<int32_t> appendListing(int32_t parent, std::span<const RawEntry> entries, const ExtraFlags& extraFlags,
+                                       const OwnCategory& ownCategory);
+    std::vector<int32_t> appendEntries(int32_t parent, std::span<const RawEntry> entries);
+    // Own categories by the sample trees' rule.
+    std::vector<int32_t> appendSampleEntries(int32_t parent, std::span<const RawEntry> entries);
+
+    // A placeholder for an entry that could not be read; -1 (and the parent cut short) past a limit.
+    int32_t appendFailedEntry(int32_t parent, std::string_view name);
+
+    // Adds public flags; excluded, unreadable or contents-unknown on a waiting folder ends its wait.
+    void mark(int32_t node, NodeFlags flags);
+
+    // Replaces the root's own category; counts, totals and flags stay as they are.
+    void setRootOwnCategory(ItemCategory category) { ownCategory_[0] = rawValue(category); }
+
+    // Copying nodes of finished trees, for rebuilding a tree around a rescanned folder.
+    // Appends a node under `parent` with the attributes of `attributeNode` in `attributeTree` and the
+    // name of `nameNode` in `nameTree`; -1 past a limit.
+    int32_t copyNode(int32_t parent, const ScanTree& attributeTree, int32_t attributeNode, const ScanTree& nameTree,
+                     int32_t nameNode);
+    void copyRootAttributes(const ScanTree& tree);
+    void refreshLinkedSizes(int32_t node, const ScanTree& tree, int32_t treeNode);
+
+    // Appends one node with the given attributes and links it as `parent`'s last child (-1 for no
+    // parent). Nothing is rolled up. Returns -1, appending nothing, past a limit.
+    int32_t newNode(int32_t parent, std::string_view name, const NodeAttributes& attributes);
+
+    // Reading.
+    std::vector<int32_t> children(int32_t node) const;
+    TreePreview::Item previewItem(int32_t node) const;
+    TreePreview preview(int64_t maxItemsPerLevel) const;
+    // The node's full path as bytes.
+    std::string fullPath(int32_t node) const;
+
+    const std::string& rootPath() const { return rootPath_; }
+    int32_t nodeCount() const { return static_cast<int32_t>(parent_.size()); }
+    std::span<const int32_t> parent() const { return parent_; }
+    std::span<const int32_t> firstChild() const { return firstChild_; }
+    std::span<const int32_t> lastChild() const { return lastChild_; }
+    std::span<const int32_t> nextSibling() const { return nextSibling_; }
+    const NameTable& names() const { return names_; }
+    std::span<const uint64_t> logical() const { return logical_; }
+    std::span<const uint64_t> allocated() const { return allocated_; }
+    std::span<const uint64_t> dataLength() const { return dataLength_; }
+    std::span<const NodeFlags> flags() const { return flags_; }
+    std::span<const int64_t> modifiedSeconds() const { return modifiedSeconds_; }
+    std::span<const int32_t> modifiedNanos() const { return modifiedNanos_; }
+    std::span<const int64_t> addedSeconds() const { return addedSeconds_; }
+    std::span<const int32_t> addedNanos() const { return addedNanos_; }
+    std::span<const uint8_t> ownCategory() const { return ownCategory_; }
+    std::span<const uint64_t> inode() const { return inode_; }
+    std::span<const uint16_t> deviceIndex() const { return deviceIndex_; }
+    const DeviceTable& devices() const { return devices_; }
+    std::span<const int32_t> pending() const { return pending_; }
+    const std::unordered_map<int32_t, CategoryTotals>& liveCategories() const { return liveCategories_; }
+    const std::unordered_map<int32_t, uint64_t>& fullCloneIDs() const { return fullCloneIDs_; }
+
+    // Folders whose listing was cut short by a limit, in the order it happened, each once.
+    const std::vector<int32_t>& cutShortFolders() const { return cutShortFolders_; }
+    bool limitReached() const { return !cutShortFolders_.empty(); }
+
+private:
+    struct ListingSums {
+        uint64_t logical = 0;
+        uint64_t allocated = 0;
+        CategoryTotals categories;
+        int32_t newWaitingFolders = 0;
+    };
+
+    template <typename FlagsOf, typename CategoryOf>
+    std::vector<int32_t> appendWith(int32_t parent, std::span<const RawEntry> entries, FlagsOf flagsOf,
+                                    CategoryOf categoryOf);
+    bool appendEntry(int32_t parent, const RawEntry& entry, NodeFlags extraFlags, uint8_t category,
+                     ListingSums& sums);
+    void countBytes(int32_t node, const RawEntry& entry, uint8_t category, ListingSums& sums);
+    std::optional<uint16_t> deviceIndexOf(int32_t device);
+    void rollUp(int32_t folder, uint64_t logicalBytes, uint64_t allocatedBytes, const CategoryTotals& categories,
+                int32_t pendingChange);
+    void cutShort(int32_t folder);
+
+    std::string rootPath_;
+    Limits limits_;
+
+    std::vector<int32_t> parent_;
+    std::vector<int32_t> firstChild_;
+    std::vector<int32_t> lastChild_;
+    std::vector<int32_t> nextSibling_;
+    NameTable names_;
+    std::vector<uint64_t> logical_;
+    std::vector<uint64_t> allocated_;
+    std::vector<uint64_t> dataLength_;
+    std::vector<NodeFlags> flags_;
+    std::vector<int64_t> modifiedSeconds_;
+    std::vector<int32_t> modifiedNanos_;
+    std::vector<int64_t> addedSeconds_;
+    std::vector<int32_t> addedNanos_;
+    std::vector<uint8_t> ownCategory_;
+    std::vector<uint64_t> inode_;
+    std::vector<uint16_t> deviceIndex_;
+    DeviceTable devices_;
+    std::vector<int32_t> pending_;
+    std::unordered_map<int32_t, CategoryTotals> liveCategories_;
+    std::unordered_set<FileIdentity> seenLinks_;
+    std::unordered_map<int32_t, uint64_t> fullCloneIDs_;
+    std::unordered_set<CloneKey> seenClones_;
+
+    // Listings mostly hold one device: remember the last lookup.
+    int32_t lastDevice_ = 0;
+    std::optional<uint16_t> lastDeviceIndex_;
+
+    std::vector<int32_t> cutShortFolders_;
+};
+
+// The builder's root path: trailing "/" removed while longer than one character; empty becomes "/".
+std::string normalizedRootPath(std::string_view path);
+
+} // namespace Tarnwick

@@ -1,0 +1,108 @@
+// Making a tree from stored columns. They come from saved-scan files, so every invariant that an
+// accessor relies on is checked before anything is kept.
+#include <algorithm>
+
+#include "Tarnwick/model/ScanTree.h"
+
+namespace Tarnwick {
+
+namespace {
+
+using StorageError = ScanTree::StorageError;
+
+std::optional<StorageError> columnLengthProblem(const ScanTree::Storage& s, size_t n) {
+    const size_t lengths[] = {
+        s.firstChild.size(),    s.childCount.size(),  s.logical.size(),      s.allocated.size(),
+        s.dataLengths.size(),   s.storedFlags.size(), s.modifiedSeconds.size(), s.modifiedNanos.size(),
+        s.addedSeconds.size(),  s.addedNanos.size(),  s.itemCounts.size(),   s.categories.size(),
+        s.ownCategory.size(),   s.inodes.size(),      s.deviceIndex.size(),
+    };
+    if (std::any_of(std::begin(lengths), std::end(lengths), [n](size_t length) { return length != n; }))
+        return StorageError::columnLength;
+    if (s.names.offsets.size() != n + 1) return StorageError::columnLength;
+    return std::nullopt;
+}
+
+bool nameOffsetsHold(const NameTable& names) {
+    if (names.offsets.front() != 0 || names.offsets.back() != names.bytes.size()) return false;
+    return std::is_sorted(names.offsets.begin(), names.offsets.end());
+}
+
+// Children are consecutive, handed out breadth-first, after their parent, and point back to it.
+bool childLinksHold(const ScanTree::Storage& s, size_t n) {
+    if (s.parents[0] != -1) return false;
+    uint64_t nextChild = 1;
+    for (size_t node = 0; node < n; ++node) {
+        const int64_t first = s.firstChild[node];
+        const uint64_t childCount = s.childCount[node];
+        if (first < 0 || static_cast<uint64_t>(first) != nextChild || static_cast<uint64_t>(first) <= node) return false;
+        if (nextChild + childCount > n) return false;
+        for (uint64_t child = nextChild; child < nextChild + childCount; ++child)
+            if (s.parents[child] != static_cast<int64_t>(node)) return false;
+        nextChild += childCount;
+    }
+    return nextChild == n;
+}
+
+std::optional<StorageError> problemWith(const ScanTree::Storage& s) {
+    const size_t n = s.parents.size();
+    if (n == 0) return StorageError::noNodes;
+    if (n > static_cast<size_t>(ScanTree::maxNodes)) return StorageError::tooManyNodes;
+    if (auto problem = columnLengthProblem(s, n)) return problem;
+    if (!nameOffsetsHold(s.names)) return StorageError::nameOffsets;
+    if (s.parents[0] != -1) return StorageError::rootParent;
+    if (s.devices.devices.size() > DeviceTable::maxDevices) return StorageError::tooManyDevices;
+    if (!childLinksHold(s, n)) return StorageError::childLinks;
+    if (std::any_of(s.categories.begin(), s.categories.end(), [](uint8_t raw) { return raw > 7; }))
+        return StorageError::category;
+    if (std::any_of(s.ownCategory.begin(), s.ownCategory.end(),
+                    [](uint8_t raw) { return raw > 7 && raw != noCategoryRawValue; }))
+        return StorageError::ownCategory;
+    const size_t deviceCount = s.devices.devices.size();
+    if (std::any_of(s.deviceIndex.begin(), s.deviceIndex.end(), [&](uint16_t index) { return index >= deviceCount; }))
+        return StorageError::deviceIndex;
+    for (const auto& [node, cloneID] : s.fullCloneIDs)
+        if (node < 0 || static_cast<size_t>(node) >= n) return StorageError::cloneNode;
+    return std::nullopt;
+}
+
+// An exact-size copy with one more element, so the reserved footprint stays that of the nodes.
+std::vector<int32_t> withEnd(const std::vector<int32_t>& column, int32_t end) {
+    std::vector<int32_t> result;
+    result.reserve(column.size() + 1);
+    result.assign(column.begin(), column.end());
+    result.push_back(end);
+    return result;
+}
+
+} // namespace
+
+std::expected<ScanTree, ScanTree::StorageError> ScanTree::fromStorage(std::string_view rootPath, Storage storage) {
+    if (const auto problem = problemWith(storage)) return std::unexpected(*problem);
+    ScanTree tree;
+    tree.rootPath_ = std::string(rootPath);
+    tree.generation_ = nextTreeGeneration();
+    const auto n = static_cast<int32_t>(storage.parents.size());
+    tree.parents_ = std::move(storage.parents);
+    tree.firstChild_ = withEnd(storage.firstChild, n);
+    tree.names_ = std::move(storage.names);
+    tree.logical_ = std::move(storage.logical);
+    tree.allocated_ = std::move(storage.allocated);
+    tree.dataLengths_ = std::move(storage.dataLengths);
+    tree.storedFlags_ = std::move(storage.storedFlags);
+    tree.modifiedSeconds_ = std::move(storage.modifiedSeconds);
+    tree.modifiedNanos_ = std::move(storage.modifiedNanos);
+    tree.addedSeconds_ = std::move(storage.addedSeconds);
+    tree.addedNanos_ = std::move(storage.addedNanos);
+    tree.itemCounts_ = std::move(storage.itemCounts);
+    tree.categories_ = std::move(storage.categories);
+    tree.ownCategory_ = std::move(storage.ownCategory);
+    tree.inodes_ = std::move(storage.inodes);
+    tree.deviceIndex_ = std::move(storage.deviceIndex);
+    tree.devices_ = std::move(storage.devices);
+    tree.fullCloneIDs_ = std::move(storage.fullCloneIDs);
+    tree.deriveTotals();
+    return tree;
+}
+
+} // namespace Tarnwick

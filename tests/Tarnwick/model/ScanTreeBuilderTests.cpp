@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "Tarnwick/model/ScanTreeBuilder.h"
+#include "TreeFixtures.h"
+
+using namespace Tarnwick;
+using namespace TreeFixtures;
+
+namespace {
+
+const NodeFlags noFlags{};
+
+NodeFlags raw(uint16_t value) { return NodeFlags(value); }
+
+} // namespace
+
+TEST(ScanTreeBuilder, NormalisesTheRootPathAndNamesTheRoot) {
+    struct Case {
+        std::string given, rootPath, rootName;
+    };
+    const Case cases[] = {
+        {"/", "/", "/"},
+        {"/Volumes/Backup/photos/", "/Volumes/Backup/photos", "photos"},
+        {"//", "/", "/"},
+        {"", "/", "/"},
+    };
+    for (const Case& c : cases) {
+        ScanTreeBuilder builder(c.given, 7, 42, {100, 5});
+        EXPECT_EQ(builder.rootPath(), c.rootPath) << c.given;
+        EXPECT_EQ(builder.names().rawName(0), c.rootName) << c.given;
+    }
+}
+
+TEST(ScanTreeBuilder, StartsWithTheRootWaitingForItsListing) {
+    ScanTreeBuilder builder("/r", 7, 42, {100, 5});
+    ASSERT_EQ(builder.nodeCount(), 1);
+    EXPECT_EQ(builder.parent()[0], -1);
+    EXPECT_EQ(builder.flags()[0], NodeFlags::directory);
+    EXPECT_EQ(builder.pending()[0], 1);
+    EXPECT_EQ(builder.ownCategory()[0], noCategoryRawValue);
+    EXPECT_EQ(builder.addedSeconds()[0], FileTimestamp::unknownSeconds);
+    EXPECT_EQ(builder.modifiedSeconds()[0], 100);
+    EXPECT_EQ(builder.inode()[0], 42u);
+    EXPECT_EQ(builder.devices().devices, std::vector<int32_t>{7});
+}
+
+TEST(ScanTreeBuilder, ListingTheRootCountsBytesAndWaitingFolders) {
+    ScanTreeBuilder builder = builderAt("/r");
+    const std::vector<int32_t> ids = builder.appendEntries(0, {{file("f", 100, 4096), folder("d")}});
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(builder.logical()[0], 100u);
+    EXPECT_EQ(builder.allocated()[0], 4096u);
+    EXPECT_TRUE(builder.flags()[0].contains(NodeFlags::listed));
+    EXPECT_EQ(builder.pending()[0], 1);  // one new waiting folder, the root no longer waits
+    EXPECT_EQ(builder.pending()[1], 0);
+    EXPECT_EQ(builder.pending()[2], 1);
+    EXPECT_EQ(builder.children(0), (std::vector<int32_t>{1, 2}));
+}
+
+TEST(ScanTreeBuilder, DerivesFlagsFromEachEntry) {
+    struct Case {
+        const char* what;
+        RawEntry entry;
+        NodeFlags extra;
+        uint16_t expected;
+    };
+    RawEntry symlink = file("l", 1, 1);
+    symlink.kind = EntryKind::symlink;
+    RawEntry special = file("s", 0, 0);
+    special.kind = EntryKind::special;
+    RawEntry sharing = file("m", 1, 1);
+    sharing.mayShareStorage = true;
+    RawEntry notSharing = file("n", 1, 1);
+    notSharing.mayShareStorage = false;
+    const Case cases[] = {
+        {"file", file("f", 1, 1), noFlags, 0x0000},
+        {"symlink", symlink, noFlags, 0x0004},
+        {"special", special, noFlags, 0x0008},
+        {"cloud-only", inCloud(file("c", 1, 0)), noFlags, 0x0010},
+        {"residency unknown", inCloud(file("u", 1, 0), Residency::unknown), noFlags, 0x0020},
+        {"may share storage", sharing, noFlags, 0x1000},
+        {"may not share storage", notSharing, noFlags, 0x0000},
+        {"multiply linked file", linked(file("h", 1, 1, 9), 2), noFlags, 0x0080},
+        {"folder with two links", linked(folder("d"), 2), noFlags, 0x0001},
+        {"caller's internal bits dropped", file("i", 1, 1), raw(0x6002), 0x0002},
+        {"caller's incomplete", folder("x"), NodeFlags::incomplete, 0x2801},
+    };
+    for (const Case& c : cases) {
+        ScanTreeBuilder builder = builderAt("/r");
+        const NodeFlags extra = c.extra;
+        builder.appendListing(
+            0, {{c.entry}}, [extra](const RawEntry&) { return extra; },
+            [](const RawEntry&) { return std::optional<ItemCategory>{}; });
+        EXPECT_EQ(builder.flags()[1].rawValue, c.expected) << c.what;
+    }
+}
+
+TEST(ScanTreeBuilder, StoresFolderSizesAsZeroAndDataLengthAsListed) {
+    ScanTreeBuilder builder = builderAt("/r");
+    RawEntry dir = folder("d");
+    dir.logicalSize = 77;
+    dir.allocatedSize = 88;
+    dir.dataLength = 4096;
+    RawEntry withDate = file("f", 5, 4096);
+    withDate.added = FileTimestamp{10, 20};
+    appendWithCategory(builder, 0, {dir, withDate}, ItemCategory::documents);
+    EXPECT_EQ(builder.logical()[1], 0u);
+    EXPECT_EQ(builder.allocated()[1], 0u);
+    EXPECT_EQ(builder.dataLength()[1], 4096u);
+    EXPECT_EQ(builder.ownCategory()[1], noCategoryRawValue);
+    EXPECT_EQ(builder.ownCategory()[2], rawValue(ItemCategory::documents));
+    EXPECT_EQ(builder.addedSeconds()[2], 10);
+    EXPECT_EQ(builder.addedNanos()[2], 20);
+    EXPECT_EQ(builder.addedSeconds()[1], FileTimestamp::unknownSeconds);
+}
+
+TEST(ScanTreeBuilder, EmptyListingsLowerPendingCountsUpToTheRoot) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a"), folder("b")}});
+    builder.appendEntries(1, {{folder("c")}});
+    EXPECT_EQ(builder.pending()[0], 2);  // b and c wait
+    EXPECT_EQ(builder.pending()[1], 1);
+    builder.appendEntries(3, {});
+    EXPECT_EQ(builder.pending()[3], 0);
+    EXPECT_EQ(builder.pending()[1], 0);
+    EXPECT_EQ(builder.pending()[0], 1);
+    builder.appendEntries(2, {});
+    EXPECT_EQ(builder.pending()[0], 0);
+}
+
+TEST(ScanTreeBuilder, CountsMultiplyLinkedFilesOnce) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a"), folder("b")}});
+    builder.appendEntries(1, {{linked(file("f", 100, 4096, 9), 2)}});
+    builder.appendEntries(2, {{linked(file("g", 100, 4096, 9), 2)}});
+    EXPECT_EQ(builder.nodeCount(), 5);
+    EXPECT_EQ(builder.logical()[1], 100u);
+    EXPECT_EQ(builder.logical()[2], 0u);
+    EXPECT_EQ(builder.logical()[0], 100u);
+    EXPECT_EQ(builder.allocated()[0], 4096u);
+}
+
+TEST(ScanTreeBuilder, CountsTheAllocatedBytesOfClonesOnce) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{cloned(file("a", 100, 4096, 1), 55), cloned(file("b", 100, 4096, 2), 55),
+                               cloned(file("c", 100, 4096, 3, 2), 55)}});
+    // a and b are clones on device 1; c has the same id on another device, so another file.
+    EXPECT_EQ(builder.logical()[0], 300u);
+    EXPECT_EQ(builder.allocated()[0], 8192u);
+    EXPECT_EQ(builder.fullCloneIDs().size(), 3u);
+}
+
+TEST(ScanTreeBuilder, RecordsTheCloneIDOfALinkCountedElsewhere) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{linked(file("a", 100, 4096, 9), 2), cloned(linked(file("b", 100, 4096, 9), 2), 55)}});
+    EXPECT_EQ(builder.logical()[0], 100u);
+    EXPECT_EQ(builder.fullCloneIDs().at(2), 55u);
+}
+
+TEST(ScanTreeBuilder, FoldersThatNeedNoListingDoNotWait) {
+    for (NodeFlags flag : {NodeFlags::excluded, NodeFlags::unreadable, NodeFlags::contentsUnknown}) {
+        ScanTreeBuilder builder = builderAt("/r");
+        builder.appendListing(
+            0, {{folder("x")}}, [flag](const RawEntry&) { return flag; },
+            [](const RawEntry&) { return std::optional<ItemCategory>{}; });
+        EXPECT_EQ(builder.pending()[1], 0) << flag.rawValue;
+        EXPECT_TRUE(builder.flags()[1].contains(NodeFlags::listed)) << flag.rawValue;
+        EXPECT_EQ(builder.pending()[0], 0) << flag.rawValue;
+    }
+}
+
+TEST(ScanTreeBuilder, MarkingAFolderUnreadableEndsItsWaitOnce) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a")}});
+    builder.appendEntries(1, {{folder("b")}});
+    ASSERT_EQ(builder.pending()[0], 1);
+    builder.mark(2, NodeFlags::unreadable);
+    EXPECT_EQ(builder.pending()[2], 0);
+    EXPECT_EQ(builder.pending()[1], 0);
+    EXPECT_EQ(builder.pending()[0], 0);
+    builder.mark(2, NodeFlags::unreadable);
+    EXPECT_EQ(builder.pending()[0], 0);
+    EXPECT_TRUE(builder.flags()[2].contains(NodeFlags::listed));
+}
+
+TEST(ScanTreeBuilder, MarkingIncompleteKeepsPendingCounts) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a")}});
+    builder.mark(1, NodeFlags(uint16_t(0x4800)));
+    EXPECT_EQ(builder.flags()[1].rawValue, 0x2801);  // the caller cannot set "listed"
+    EXPECT_EQ(builder.pending()[1], 1);
+    EXPECT_EQ(builder.pending()[0], 1);
+}
+
+TEST(ScanTreeBuilder, FailedEntriesAreUnreadablePlaceholdersOnDeviceZero) {
+    ScanTreeBuilder builder("/r", 5, 1, {});
+    builder.appendEntries(0, {{file("f", 10, 10)}});
+    EXPECT_EQ(builder.appendFailedEntry(0, "broken"), 2);
+    EXPECT_EQ(builder.flags()[2], NodeFlags::unreadable);
+    EXPECT_EQ(builder.devices().devices, (std::vector<int32_t>{5, 1, 0}));
+    EXPECT_EQ(builder.deviceIndex()[2], 2);
+    EXPECT_EQ(builder.logical()[0], 10u);
+    EXPECT_EQ(builder.pending()[0], 0);
+}
+
+TEST(ScanTreeBuilder, KeepsLiveCategoriesForTheTwoLevelsBelowTheRoot) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a")}});
+    builder.appendEntries(1, {{folder("b")}});
+    builder.appendEntries(2, {{folder("c")}});
+    appendWithCategory(builder, 3, {file("f", 10, 20)}, ItemCategory::documents);
+    CategoryTotals expected;
+    expected.add(ItemCategory::documents, 10, 20);
+    EXPECT_EQ(builder.liveCategories().at(1), expected);
+    EXPECT_EQ(builder.liveCategories().at(2), expected);
+    EXPECT_FALSE(builder.liveCategories().contains(3));
+    EXPECT_FALSE(builder.liveCategories().contains(0));
+    EXPECT_EQ(builder.logical()[3], 10u);
+}
+
+TEST(ScanTreeBuilder, UncategorisedFilesCountAsOther) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a")}});
+    builder.appendEntries(1, {{file("f", 10, 20)}});
+    EXPECT_EQ(builder.liveCategories().at(1).dominantCategory(), ItemCategory::other);
+}
+
+TEST(ScanTreeBuilder, SampleEntriesTakeTheirCategoryFromTheInode) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendSampleEntries(0, {{file("a", 1, 1, 8 * 5 + 4), folder("d", 8 * 3 + 2)}});
+    EXPECT_EQ(builder.ownCategory()[1], rawValue(ItemCategory::documents));
+    EXPECT_EQ(builder.ownCategory()[2], noCategoryRawValue);
+}
+
+TEST(ScanTreeBuilder, SettingTheRootCategoryChangesNothingElse) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.setRootOwnCategory(ItemCategory::apps);
+    EXPECT_EQ(builder.ownCategory()[0], rawValue(ItemCategory::apps));
+    EXPECT_EQ(builder.pending()[0], 1);
+    EXPECT_EQ(builder.flags()[0], NodeFlags::directory);
+}
+
+TEST(ScanTreeBuilder, StopsAddingUnderAFolderPastTheNodeLimit) {
+    ScanTreeBuilder builder("/r", 1, 1, {}, {.maxNodes = 3});
+    const std::vector<int32_t> ids =
+        builder.appendEntries(0, {{file("a", 10, 10), folder("b"), file("c", 10, 10), folder("d")}});
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(builder.nodeCount(), 3);
+    EXPECT_EQ(builder.logical()[0], 10u);
+    EXPECT_EQ(builder.pending()[0], 1);  // b still waits
+    EXPECT_TRUE(builder.flags()[0].contains(NodeFlags::incomplete | NodeFlags::incompleteHere));
+    EXPECT_EQ(builder.cutShortFolders(), std::vector<int32_t>{0});
+    EXPECT_EQ(builder.appendFailedEntry(2, "x"), -1);
+    EXPECT_EQ(builder.cutShortFolders(), (std::vector<int32_t>{0, 2}));
+    EXPECT_TRUE(builder.limitReached());
+}
+
+TEST(ScanTreeBuilder, StopsAddingUnderAFolderPastTheNameByteLimit) {
+    ScanTreeBuilder builder("/r", 1, 1, {}, {.maxNameBytes = 5});  // the root's name takes 1
+    const std::vector<int32_t> ids = builder.appendEntries(0, {{file("ab", 1, 1), file("cd", 1, 1), file("e", 1, 1)}});
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(builder.cutShortFolders(), std::vector<int32_t>{0});
+}
+
+TEST(ScanTreeBuilder, StopsAddingUnderAFolderPastTheDeviceLimit) {
+    ScanTreeBuilder builder("/r", 0, 1, {});
+    std::vector<RawEntry> entries{folder("d", 1, 1)};
+    for (int32_t device = 2; device <= 65'535; ++device) entries.push_back(file("f", 1, 1, 1, device));
+    const std::vector<int32_t> ids = builder.appendEntries(0, entries);
+    EXPECT_EQ(ids.size(), 65'534u);
+    EXPECT_EQ(builder.devices().count(), 65'535u);
+    EXPECT_EQ(builder.logical()[0], 65'533u);
+    EXPECT_EQ(builder.cutShortFolders(), std::vector<int32_t>{0});
+    // Devices already in the table still fit.
+    EXPECT_EQ(builder.appendEntries(1, {{file("g", 1, 1, 1, 7)}}).size(), 1u);
+}
+
+TEST(DeviceTable, DropsRepeatsKeepingTheFirstIndex) {
+    const std::vector<int32_t> list{5, 7, 5, 9};
+    DeviceTable table(list);
+    EXPECT_EQ(table.devices, (std::vector<int32_t>{5, 7, 9}));
+    EXPECT_EQ(table.index(5), 0);
+    EXPECT_EQ(table.index(7), 1);
+    EXPECT_EQ(table.index(9), 2);
+    EXPECT_EQ(table.index(-3), 3);
+}
+
+TEST(DeviceTable, HoldsAtMost65535Devices) {
+    std::vector<int32_t> list(70'000);
+    for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int32_t>(i);
+    DeviceTable table(list);
+    EXPECT_EQ(table.count(), 65'535u);
+    EXPECT_EQ(table.index(65'534), 65'534);
+    EXPECT_EQ(table.index(65'535), std::nullopt);
+}
+
+TEST(CategoryTotals, DominantCategoryTakesAllocatedThenLogicalThenLowerRawValue) {
+    struct Share {
+        ItemCategory category;
+        uint64_t logical, allocated;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Share> shares;
+        std::optional<ItemCategory> expected;
+    };
+    const Case cases[] = {
+        {"all zero", {}, std::nullopt},
+        {"largest allocated", {{ItemCategory::documents, 1, 30}, {ItemCategory::apps, 100, 20}}, ItemCategory::documents},
+        {"equal allocated, larger logical", {{ItemCategory::apps, 5, 20}, {ItemCategory::system, 6, 20}},
+         ItemCategory::system},
+        {"full tie", {{ItemCategory::documents, 10, 10}, {ItemCategory::videoAudio, 10, 10}}, ItemCategory::videoAudio},
+        {"logical only", {{ItemCategory::other, 3, 0}}, ItemCategory::other},
+    };
+    for (const Case& c : cases) {
+        CategoryTotals totals;
+        for (const Share& share : c.shares) totals.add(share.category, share.logical, share.allocated);
+        EXPECT_EQ(totals.dominantCategory(), c.expected) << c.what;
+    }
+}
