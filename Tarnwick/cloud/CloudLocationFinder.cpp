@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/scan/PathNormalization.h"
 #include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 #include "Tarnwick/text/Utf8.h"
@@ -26,6 +28,17 @@ constexpr std::array<NamedProvider, 4> storagePrefixes{{
 }};
 
 bool isHidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+std::string joined(std::string_view base, std::string_view relative) {
+    std::string path(base);
+    if (!path.ends_with('/')) path += '/';
+    path += relative;
+    return path;
+}
+
+bool isFolderNode(const ScanTree& tree, std::optional<int32_t> node) {
+    return node && tree.flags(*node).contains(NodeFlags::directory);
+}
 
 } // namespace
 
@@ -88,6 +101,37 @@ void CloudLocationFinder::sortByDisplayName(std::vector<CloudLocation>& provider
     std::ranges::stable_sort(providers, [](const CloudLocation& a, const CloudLocation& b) {
         return text::localizedStandardCompare(a.displayName, b.displayName) == std::strong_ordering::less;
     });
+}
+
+std::vector<CloudLocation> CloudLocationFinder::locations(const ScanTree& tree, std::string_view home,
+                                                          const Folders& folders) {
+    const std::string base = normalizedPath(home);
+    std::vector<CloudLocation> found;
+    if (!folders.iCloudDrive.empty()) {
+        std::string path = joined(base, folders.iCloudDrive);
+        if (isFolderNode(tree, tree.nodeAtPath(path)))
+            found.push_back({CloudProvider::iCloudDrive(), "iCloud Drive", std::move(path)});
+    }
+
+    std::vector<CloudLocation> providers;
+    if (!folders.providerStorage.empty()) {
+        const std::string storage = joined(base, folders.providerStorage);
+        if (const auto storageNode = tree.nodeAtPath(storage))
+            for (const int32_t child : tree.childIDs(*storageNode)) {
+                // Symbolic links, files and hidden folders are no accounts.
+                if (!tree.flags(child).contains(NodeFlags::directory) || isHidden(tree.rawName(child))) continue;
+                // Displayed repaired, but the path keeps the exact bytes so the folder can be found again.
+                providers.push_back(location(tree.name(child), joined(storage, tree.rawName(child))));
+            }
+    }
+    for (const Folders::Fixed& fixed : folders.fixed) {
+        std::string path = joined(base, fixed.folder);
+        if (isFolderNode(tree, tree.nodeAtPath(path)))
+            providers.push_back({fixed.provider, fixed.provider.displayName(), std::move(path)});
+    }
+    sortByDisplayName(providers);
+    found.insert(found.end(), providers.begin(), providers.end());
+    return found;
 }
 
 std::vector<CloudLocation> CloudLocationFinder::locations(const std::string& home, const FileSystem& fileSystem,

@@ -10,6 +10,8 @@
 
 namespace Tarnwick {
 
+class ScanTree;
+
 // Finds the cloud locations in the user's home and names them for display. Pure functions of
 // their inputs; nothing is opened, listed or downloaded beyond what the disk form asks for.
 class CloudLocationFinder {
@@ -45,6 +47,11 @@ public:
     // The location of one folder inside the provider storage folder: "OneDrive-Personal" is
     // OneDrive, displayed "OneDrive (Personal)". The path is kept as given.
     static CloudLocation location(std::string_view folderName, std::string path);
+
+    // The locations that a finished tree holds: iCloud Drive first, then the providers sorted by
+    // display name. Reads only the tree; the home path is normalised first.
+    static std::vector<CloudLocation> locations(const ScanTree& tree, std::string_view home,
+                                                const Folders& folders = Folders::linuxDesktop());
 
     // The locations on disk now: iCloud Drive first, then the providers sorted by display name.
     // The home path is used as given.
