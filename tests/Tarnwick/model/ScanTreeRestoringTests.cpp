@@ -1,0 +1,141 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "Tarnwick/model/ScanTree.h"
+#include "TreeFixtures.h"
+
+using namespace Tarnwick;
+using namespace TreeFixtures;
+
+namespace {
+
+using StorageError = ScanTree::StorageError;
+
+// /r: d/ (f, a cloud-only file) g (a clone); d2/ never listed.
+ScanTree sampleTree() {
+    ScanTreeBuilder builder = builderAt("/r");
+    appendWithCategory(builder, 0, {folder("d"), cloned(file("g", 7, 4096, 5), 99), folder("d2")},
+                       ItemCategory::documents);
+    appendWithCategory(builder, 1, {file("f", 10, 4096, 6), inCloud(file("c", 300, 0, 7))}, ItemCategory::system);
+    return ScanTree(builder);
+}
+
+} // namespace
+
+TEST(ScanTreeRestoring, StoredColumnsMakeAnEqualTreeWithANewGeneration) {
+    const ScanTree original = sampleTree();
+    const auto restored = ScanTree::fromStorage(original.rootPath(), original.storage());
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(restored->storage(), original.storage());
+    EXPECT_EQ(restored->categoryTotals(), original.categoryTotals());
+    ASSERT_TRUE(restored->hasCloudSplit());
+    EXPECT_EQ(restored->cloudSplit(), original.cloudSplit());
+    EXPECT_GT(restored->generation(), original.generation());
+    EXPECT_EQ(restored->rootPath(), "/r");
+    EXPECT_EQ(restored->fullPath(4), original.fullPath(4));
+    EXPECT_EQ(restored->children(1).size(), 2u);
+    EXPECT_EQ(restored->footprintBytes(), original.footprintBytes());
+}
+
+TEST(ScanTreeRestoring, RefusesColumnsThatBreakAnInvariant) {
+    struct Case {
+        const char* what;
+        std::function<void(ScanTree::Storage&)> damage;
+        StorageError expected;
+    };
+    const Case cases[] = {
+        {"no nodes", [](auto& s) { s = ScanTree::Storage{}; }, StorageError::noNodes},
+        {"short logical column", [](auto& s) { s.logical.pop_back(); }, StorageError::columnLength},
+        {"long flags column", [](auto& s) { s.storedFlags.push_back({}); }, StorageError::columnLength},
+        {"short device index column", [](auto& s) { s.deviceIndex.pop_back(); }, StorageError::columnLength},
+        {"short own category column", [](auto& s) { s.ownCategory.pop_back(); }, StorageError::columnLength},
+        {"short child count column", [](auto& s) { s.childCount.pop_back(); }, StorageError::columnLength},
+        {"name offsets one short", [](auto& s) { s.names.offsets.pop_back(); }, StorageError::columnLength},
+        {"first name offset not 0", [](auto& s) { s.names.offsets[0] = 1; }, StorageError::nameOffsets},
+        {"name offsets decreasing", [](auto& s) { std::swap(s.names.offsets[1], s.names.offsets[2]); },
+         StorageError::nameOffsets},
+        {"last name offset past the bytes", [](auto& s) { s.names.bytes.pop_back(); }, StorageError::nameOffsets},
+        {"root with a parent", [](auto& s) { s.parents[0] = 0; }, StorageError::rootParent},
+        {"65,536 devices",
+         [](auto& s) {
+             s.devices.devices.resize(65'536);
+         },
+         StorageError::tooManyDevices},
+        {"first child out of order", [](auto& s) { s.firstChild[1] += 1; }, StorageError::childLinks},
+        {"a child pointing at another parent", [](auto& s) { s.parents[4] = 2; }, StorageError::childLinks},
+        {"a node that is its own child",
+         [](auto& s) {
+             ScanTreeBuilder builder = builderAt("/r");
+             builder.appendEntries(0, {{file("a", 1, 1)}});
+             s = ScanTree(builder).storage();
+             s.parents = {-1, 1};
+             s.firstChild = {1, 1};
+             s.childCount = {0, 1};
+         },
+         StorageError::childLinks},
+        {"children past the last node", [](auto& s) { s.childCount.back() = 1; }, StorageError::childLinks},
+        {"nodes that are nobody's child", [](auto& s) { s.childCount[1] = 1; }, StorageError::childLinks},
+        {"negative first child", [](auto& s) { s.firstChild[0] = -1; }, StorageError::childLinks},
+        {"huge child count", [](auto& s) { s.childCount[0] = 0xFFFFFFFF; }, StorageError::childLinks},
+        {"category 8", [](auto& s) { s.categories[2] = 8; }, StorageError::category},
+        {"own category 8", [](auto& s) { s.ownCategory[2] = 8; }, StorageError::ownCategory},
+        {"device index past the table", [](auto& s) { s.deviceIndex[3] = 1; }, StorageError::deviceIndex},
+        {"device index past a table made from repeated devices",
+         [](auto& s) {
+             const std::vector<int32_t> list{1, 1, 1};
+             s.devices = DeviceTable(list);
+             s.deviceIndex[3] = 2;
+         },
+         StorageError::deviceIndex},
+        {"clone id of a node past the end", [](auto& s) { s.fullCloneIDs[6] = 1; }, StorageError::cloneNode},
+        {"clone id of a negative node", [](auto& s) { s.fullCloneIDs[-1] = 1; }, StorageError::cloneNode},
+    };
+    const ScanTree original = sampleTree();
+    ASSERT_EQ(original.nodeCount(), 6);
+    ASSERT_EQ(original.devices().count(), 1u);
+    for (const Case& c : cases) {
+        ScanTree::Storage storage = original.storage();
+        c.damage(storage);
+        const auto restored = ScanTree::fromStorage("/r", std::move(storage));
+        ASSERT_FALSE(restored.has_value()) << c.what;
+        EXPECT_EQ(restored.error(), c.expected) << c.what;
+    }
+}
+
+TEST(ScanTreeRestoring, AcceptsWhatTheInvariantsAllow) {
+    struct Case {
+        const char* what;
+        std::function<void(ScanTree::Storage&)> change;
+    };
+    const Case cases[] = {
+        {"own category none", [](auto& s) { s.ownCategory[3] = 255; }},
+        {"65,535 devices",
+         [](auto& s) {
+             std::vector<int32_t> list(65'535);
+             for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<int32_t>(i + 1);
+             s.devices = DeviceTable(list);
+             s.deviceIndex[3] = 65'534;
+         }},
+        {"internal flag bits and odd item counts", [](auto& s) {
+             s.storedFlags[2] = NodeFlags(uint16_t(0xFFFF));
+             s.itemCounts[2] = 12345;
+         }},
+    };
+    for (const Case& c : cases) {
+        ScanTree::Storage storage = sampleTree().storage();
+        c.change(storage);
+        const ScanTree::Storage expected = storage;
+        const auto restored = ScanTree::fromStorage("/r", std::move(storage));
+        ASSERT_TRUE(restored.has_value()) << c.what;
+        EXPECT_EQ(restored->storage(), expected) << c.what;
+    }
+}
+
+TEST(ScanTreeRestoring, ARootAloneIsATree) {
+    const ScanTree single(builderAt("/r"));
+    const auto restored = ScanTree::fromStorage("/r", single.storage());
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(restored->nodeCount(), 1);
+    EXPECT_TRUE(restored->children(0).empty());
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/model/TreePreview.h"
+#include "TreeFixtures.h"
+
+using namespace Tarnwick;
+using namespace TreeFixtures;
+
+namespace {
+
+struct Child {
+    std::string name;
+    uint64_t logical, allocated;
+};
+
+// A root listing of files of the given sizes, and its finished tree.
+ScanTreeBuilder rootWith(const std::vector<Child>& children) {
+    ScanTreeBuilder builder = builderAt("/r");
+    std::vector<RawEntry> entries;
+    for (const Child& child : children) entries.push_back(file(child.name, child.logical, child.allocated));
+    builder.appendEntries(0, entries);
+    return builder;
+}
+
+std::vector<std::string> namesOf(const std::vector<TreePreview::Item>& items) {
+    std::vector<std::string> names;
+    for (const TreePreview::Item& item : items) names.push_back(item.name);
+    return names;
+}
+
+std::vector<Child> numberedChildren(int count) {
+    std::vector<Child> children;
+    for (int i = 0; i < count; ++i) children.push_back({"f" + std::to_string(i), 1, 1});
+    return children;
+}
+
+} // namespace
+
+TEST(TreePreview, ARootWithoutChildrenGivesNoItems) {
+    EXPECT_TRUE(ScanTree(builderAt("/r")).preview(200).items.empty());
+    EXPECT_TRUE(builderAt("/r").preview(200).items.empty());
+}
+
+TEST(TreePreview, OrdersBySizeThenByName) {
+    struct Case {
+        const char* what;
+        std::vector<Child> children;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"allocated, largest first", {{"a", 1, 10}, {"b", 1, 30}, {"c", 1, 20}}, {"b", "c", "a"}},
+        {"equal allocated: larger logical first", {{"a", 1, 10}, {"b", 2, 10}}, {"b", "a"}},
+        {"equal sizes: numeric name order", {{"file10", 1, 1}, {"file2", 1, 1}}, {"file2", "file10"}},
+    };
+    for (const Case& c : cases) {
+        const ScanTreeBuilder builder = rootWith(c.children);
+        EXPECT_EQ(namesOf(builder.preview(200).items), c.order) << c.what;
+        EXPECT_EQ(namesOf(ScanTree(builder).preview(200).items), c.order) << c.what;
+    }
+}
+
+TEST(TreePreview, FoldsTheRestIntoOneBucket) {
+    const ScanTree tree(rootWith({{"a", 5, 50}, {"b", 4, 40}, {"c", 3, 30}, {"d", 2, 20}, {"e", 1, 10}}));
+    const std::vector<TreePreview::Item> items = tree.preview(2).items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(namesOf(items), (std::vector<std::string>{"a", "b", "Other (3 items)"}));
+    const TreePreview::Item& bucket = items[2];
+    EXPECT_EQ(bucket.size, (SizePair{6, 60}));
+    EXPECT_EQ(bucket.category, ItemCategory::other);
+    EXPECT_EQ(bucket.path, "/r");
+    EXPECT_TRUE(bucket.isOtherBucket);
+    EXPECT_TRUE(bucket.isComplete);
+    EXPECT_TRUE(bucket.children.empty());
+    EXPECT_FALSE(items[0].isOtherBucket);
+    EXPECT_EQ(items[0].path, "/r/a");
+}
+
+TEST(TreePreview, BoundsEveryLevel) {
+    struct Case {
+        int children;
+        int64_t maximum;
+        std::vector<std::string> tail;  // the last names of the first level
+        size_t count;
+    };
+    const Case cases[] = {
+        {201, 200, {"Other (1 items)"}, 201},
+        {200, 200, {"f199"}, 200},
+        {3, 0, {"Other (3 items)"}, 1},
+        {3, -5, {"Other (3 items)"}, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TreePreview::Item> items = ScanTree(rootWith(numberedChildren(c.children))).preview(c.maximum).items;
+        ASSERT_EQ(items.size(), c.count) << c.children << " " << c.maximum;
+        EXPECT_EQ(items.back().name, c.tail.back()) << c.children << " " << c.maximum;
+    }
+}
+
+TEST(TreePreview, BoundsTheSecondLevelAndGoesNoDeeper) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("big"), folder("small")}});
+    std::vector<RawEntry> many;
+    for (int i = 0; i < 300; ++i) many.push_back(file("f" + std::to_string(i), 1, 1));
+    builder.appendEntries(1, many);
+    builder.appendEntries(2, {{folder("deep")}});
+    builder.appendEntries(4 + 300 - 1, {{file("x", 1, 1)}});  // inside "deep"
+
+    for (const TreePreview& preview : {builder.preview(200), ScanTree(builder).preview(200)}) {
+        ASSERT_EQ(namesOf(preview.items), (std::vector<std::string>{"big", "small"}));
+        const TreePreview::Item& big = preview.items[0];
+        ASSERT_EQ(big.children.size(), 201u);
+        EXPECT_EQ(big.children.back().name, "Other (100 items)");
+        EXPECT_EQ(big.children.back().path, "/r/big");
+        const TreePreview::Item& small = preview.items[1];
+        ASSERT_EQ(small.children.size(), 1u);
+        EXPECT_EQ(small.children[0].name, "deep");
+        EXPECT_TRUE(small.children[0].children.empty());
+    }
+}
+
+TEST(TreePreview, ABucketIsCompleteOnlyWhenAllItsItemsAre) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{file("kept", 100, 100), folder("waiting"), file("done", 1, 1)}});
+    for (const TreePreview& preview : {builder.preview(1), ScanTree(builder).preview(1)}) {
+        ASSERT_EQ(preview.items.size(), 2u);
+        EXPECT_TRUE(preview.items[0].isComplete);
+        EXPECT_FALSE(preview.items[1].isComplete);
+    }
+    builder.appendEntries(2, {});
+    EXPECT_TRUE(builder.preview(1).items[1].isComplete);
+}
+
+TEST(TreePreview, BuilderItemsShowRunningTotalsAndLiveCategories) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendListing(
+        0, {{folder("music"), folder("empty"), folder("apps"), file("loose", 1, 1)}},
+        [](const RawEntry&) { return NodeFlags{}; },
+        [](const RawEntry& entry) -> std::optional<ItemCategory> {
+            if (entry.name == "apps") return ItemCategory::apps;
+            return std::nullopt;
+        });
+    appendWithCategory(builder, 1, {file("song", 10, 4096), folder("sub")}, ItemCategory::videoAudio);
+    builder.appendEntries(2, {});
+    builder.mark(3, NodeFlags::incomplete);
+
+    const TreePreview::Item music = builder.previewItem(1);
+    EXPECT_EQ(music.path, "/r/music");
+    EXPECT_EQ(music.size, (SizePair{10, 4096}));
+    EXPECT_EQ(music.category, ItemCategory::videoAudio);
+    EXPECT_FALSE(music.isComplete);  // "sub" still waits
+    const TreePreview::Item empty = builder.previewItem(2);
+    EXPECT_EQ(empty.category, ItemCategory::other);
+    EXPECT_TRUE(empty.isComplete);
+    const TreePreview::Item apps = builder.previewItem(3);
+    EXPECT_EQ(apps.category, ItemCategory::apps);
+    EXPECT_FALSE(apps.isComplete);
+    EXPECT_EQ(builder.previewItem(4).category, ItemCategory::other);
+    EXPECT_EQ(builder.previewItem(0).path, "/r");
+}
+
+TEST(TreePreview, FinishedItemsShowTheTreeValues) {
+    ScanTreeBuilder builder = builderAt("/");
+    appendWithCategory(builder, 0, {folder("d"), file("f\xFF", 3, 4)}, ItemCategory::photosImages);
+    const ScanTree tree(builder);
+    const TreePreview::Item d = tree.previewItem(1);
+    EXPECT_EQ(d.path, "/d");
+    EXPECT_FALSE(d.isComplete);
+    const TreePreview::Item f = tree.previewItem(2);
+    EXPECT_EQ(f.name, "f\xEF\xBF\xBD");
+    EXPECT_EQ(f.path, "/f\xFF");
+    EXPECT_EQ(f.category, ItemCategory::photosImages);
+    EXPECT_EQ(f.size, (SizePair{3, 4}));
+}
+
+TEST(TreePreview, NamesRepairedAlikeStillHaveAFixedOrder) {
+    const ScanTree tree(rootWith({{"a\xFE", 1, 1}, {"a\xFF", 1, 1}}));
+    const std::vector<TreePreview::Item> items = tree.preview(200).items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].path, "/r/a\xFE");
+    EXPECT_EQ(items[0].name, items[1].name);
+}
+
+TEST(TreePreview, IsTheSameWhenMadeTwice) {
+    const ScanTreeBuilder builder = rootWith(numberedChildren(250));
+    EXPECT_EQ(builder.preview(200), builder.preview(200));
+    const ScanTree tree(builder);
+    EXPECT_EQ(tree.preview(200), tree.preview(200));
+}
