@@ -1,0 +1,146 @@
+#include "Tarnwick/scan/ProgressPump.h"
+
+#include "Tarnwick/scan/DelayedJobs.h"
+
+namespace Tarnwick {
+
+std::shared_ptr<ProgressPump> ProgressPump::create(std::shared_ptr<PreviewSource> engine,
+                                                   std::shared_ptr<ScanControl> control,
+                                                   std::shared_ptr<const ScanClock> clock,
+                                                   std::shared_ptr<ProgressChannel> channel,
+                                                   std::optional<uint64_t> volumeUsedBytes) {
+    return std::shared_ptr<ProgressPump>(new ProgressPump(std::move(engine), std::move(control), std::move(clock),
+                                                          std::move(channel), volumeUsedBytes));
+}
+
+ProgressPump::ProgressPump(std::shared_ptr<PreviewSource> engine, std::shared_ptr<ScanControl> control,
+                           std::shared_ptr<const ScanClock> clock, std::shared_ptr<ProgressChannel> channel,
+                           std::optional<uint64_t> volumeUsedBytes)
+    : engine_(std::move(engine)), control_(std::move(control)), clock_(std::move(clock)),
+      channel_(std::move(channel)), estimator_(volumeUsedBytes) {}
+
+ScanDuration ProgressPump::elapsedLocked() const { return clock_->elapsed() - startOffset_; }
+
+ProgressPump::Stamped ProgressPump::makeProgress(ScanDuration elapsed) {
+    const auto estimate = estimator_.estimate(stats_.files, stats_.bytes.allocated, elapsed);
+    Stamped stamped;
+    ScanProgress& value = stamped.value;
+    value.files = stats_.files;
+    value.folders = stats_.folders;
+    value.bytes = stats_.bytes;
+    value.unreadable = stats_.unreadable;
+    value.currentPath = stats_.currentPath;
+    value.filesPerSecond = estimate.filesPerSecond;
+    value.approximateFraction = estimate.fraction;
+    value.estimatedRemaining = estimate.remaining;
+    value.preview = preview_;
+    value.biggestFinds = stats_.biggestFinds;
+    value.isPaused = control_->isPaused();
+    stamped.sequence = nextSequence_++;
+    return stamped;
+}
+
+void ProgressPump::publish(std::optional<Stamped> value) {
+    if (value) channel_->publish(std::move(value->value), value->sequence);
+}
+
+void ProgressPump::report(const EngineStats& stats) {
+    std::optional<Stamped> value;
+    bool wantPreview = false;
+    bool wantFollowUp = false;
+    {
+        std::lock_guard guard(lock_);
+        stats_ = stats;
+        const ScanDuration now = elapsedLocked();
+        if (throttle_.shouldEmit(now)) value = makeProgress(now);
+        if (!previewInFlight_ && !finished_) {
+            if (!lastPreviewRequest_ || now - *lastPreviewRequest_ >= previewInterval) {
+                previewInFlight_ = true;
+                previewStale_ = false;
+                lastPreviewRequest_ = now;
+                wantPreview = true;
+            } else {
+                previewStale_ = true;
+            }
+        }
+        if (previewStale_ && !previewInFlight_ && !followUpScheduled_ && !finished_) {
+            followUpScheduled_ = true;
+            wantFollowUp = true;
+        }
+    }
+    publish(std::move(value));
+    if (wantPreview) requestPreview();
+    if (wantFollowUp) scheduleFollowUp();
+}
+
+void ProgressPump::requestPreview() {
+    engine_->preview(previewItemsPerLevel,
+                     [self = shared_from_this()](TreePreview preview) { self->previewArrived(std::move(preview)); });
+}
+
+void ProgressPump::scheduleFollowUp() {
+    DelayedJobs::shared().schedule(previewInterval, [self = shared_from_this()] { self->followUp(); });
+}
+
+void ProgressPump::previewArrived(TreePreview preview) {
+    std::optional<Stamped> value;
+    {
+        std::lock_guard guard(lock_);
+        previewInFlight_ = false;
+        preview_ = std::move(preview);
+        if (!finished_) value = makeProgress(elapsedLocked());
+    }
+    publish(std::move(value));
+}
+
+void ProgressPump::followUp() {
+    bool wantPreview = false;
+    {
+        std::lock_guard guard(lock_);
+        followUpScheduled_ = false;
+        if (previewStale_ && !previewInFlight_ && !finished_) {
+            previewStale_ = false;
+            previewInFlight_ = true;
+            lastPreviewRequest_ = elapsedLocked();
+            wantPreview = true;
+        }
+    }
+    if (wantPreview) requestPreview();
+}
+
+void ProgressPump::publishNow() {
+    std::optional<Stamped> value;
+    {
+        std::lock_guard guard(lock_);
+        if (!finished_) value = makeProgress(elapsedLocked());
+    }
+    publish(std::move(value));
+}
+
+void ProgressPump::finish(const ScanTree& tree) {
+    TreePreview finalPreview{TreePreview::itemsFromTree(0, true, previewItemsPerLevel, tree)};
+    std::optional<Stamped> value;
+    {
+        std::lock_guard guard(lock_);
+        preview_ = std::move(finalPreview);
+        value = makeProgress(elapsedLocked());
+        finished_ = true;
+    }
+    publish(std::move(value));
+    channel_->close();
+}
+
+void ProgressPump::finishWithoutValue() {
+    {
+        std::lock_guard guard(lock_);
+        finished_ = true;
+    }
+    channel_->close();
+}
+
+void ProgressPump::setStartOffset(ScanDuration offset) {
+    std::lock_guard guard(lock_);
+    startOffset_ = offset;
+}
+
+} // namespace Tarnwick

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/model/TreePreview.h"
+#include "Tarnwick/scan/EngineStats.h"
+#include "Tarnwick/scan/LatestValueChannel.h"
+#include "Tarnwick/scan/ProgressEstimator.h"
+#include "Tarnwick/scan/ProgressThrottle.h"
+#include "Tarnwick/scan/ScanClock.h"
+#include "Tarnwick/scan/ScanControl.h"
+#include "Tarnwick/scan/ScanProgress.h"
+
+namespace Tarnwick {
+
+using ProgressChannel = LatestValueChannel<ScanProgress>;
+
+// Turns a running engine's totals into progress values: at most 20 a second from the engine's
+// reports, at once on pause, resume, each arriving preview and the end. Keeps a live preview
+// current by asking the engine for one at most every 0.25 s, never more than one at a time.
+//
+// Every value is stamped, under the pump's lock, with the next sequence number, and the stream
+// drops a value older than one it already took: a value made before a pause and delivered after
+// it never shows the scan running again, and nothing replaces the last value.
+class ProgressPump final : public ProgressReceiver, public std::enable_shared_from_this<ProgressPump> {
+public:
+    static constexpr int valuesPerSecond = 20;
+    static constexpr int64_t previewItemsPerLevel = 200;
+    static constexpr ScanDuration previewInterval = std::chrono::milliseconds(250);
+
+    static std::shared_ptr<ProgressPump> create(std::shared_ptr<PreviewSource> engine, std::shared_ptr<ScanControl> control,
+                                                std::shared_ptr<const ScanClock> clock,
+                                                std::shared_ptr<ProgressChannel> channel,
+                                                std::optional<uint64_t> volumeUsedBytes);
+
+    // From the engine's builder thread.
+    void report(const EngineStats& stats) override;
+    // A value at once, unless finished; the throttle is neither asked nor moved.
+    void publishNow();
+    // The last value, with a preview of the finished tree; then the stream ends.
+    void finish(const ScanTree& tree);
+    // Ends the stream without a last value (a failed scan).
+    void finishWithoutValue();
+    // The clock's reading when the session started; the pump's times count from it.
+    void setStartOffset(ScanDuration offset);
+
+    void previewArrived(TreePreview preview);
+    void followUp();
+
+private:
+    struct Stamped {
+        ScanProgress value;
+        uint64_t sequence = 0;
+    };
+
+    ProgressPump(std::shared_ptr<PreviewSource> engine, std::shared_ptr<ScanControl> control,
+                 std::shared_ptr<const ScanClock> clock, std::shared_ptr<ProgressChannel> channel,
+                 std::optional<uint64_t> volumeUsedBytes);
+
+    ScanDuration elapsedLocked() const;
+    Stamped makeProgress(ScanDuration elapsed);
+    void publish(std::optional<Stamped> value);
+    void requestPreview();
+    void scheduleFollowUp();
+
+    const std::shared_ptr<PreviewSource> engine_;
+    const std::shared_ptr<ScanControl> control_;
+    const std::shared_ptr<const ScanClock> clock_;
+    const std::shared_ptr<ProgressChannel> channel_;
+
+    std::mutex lock_;
+    ProgressEstimator estimator_;
+    ProgressThrottle throttle_{valuesPerSecond};
+    EngineStats stats_;
+    TreePreview preview_;
+    ScanDuration startOffset_{};
+    std::optional<ScanDuration> lastPreviewRequest_;
+    bool previewInFlight_ = false;
+    bool previewStale_ = false;
+    bool followUpScheduled_ = false;
+    bool finished_ = false;
+    uint64_t nextSequence_ = 1;
+};
+
+} // namespace Tarnwick

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <thread>
+
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/model/ScanTreeBuilder.h"
+#include "Tarnwick/scan/ProgressPump.h"
+
+using namespace std::chrono_literals;
+using Tarnwick::EngineStats;
+using Tarnwick::PreviewSource;
+using Tarnwick::ProgressChannel;
+using Tarnwick::ProgressPump;
+using Tarnwick::ScanClock;
+using Tarnwick::ScanControl;
+using Tarnwick::ScanDuration;
+using Tarnwick::ScanProgress;
+using Tarnwick::TreePreview;
+
+namespace {
+
+class ManualClock final : public ScanClock {
+public:
+    ScanDuration elapsed() const override { return ScanDuration(now_.load()); }
+    void set(ScanDuration t) { now_.store(t.count()); }
+
+private:
+    std::atomic<int64_t> now_{0};
+};
+
+// Keeps preview requests until the test answers them.
+class HeldPreviews final : public PreviewSource {
+public:
+    void preview(int64_t maxItemsPerLevel, PreviewReply reply) override {
+        std::lock_guard guard(lock_);
+        EXPECT_EQ(maxItemsPerLevel, 200);
+        replies_.push_back(std::move(reply));
+        ++requests_;
+    }
+    int requests() const {
+        std::lock_guard guard(lock_);
+        return requests_;
+    }
+    void answer(TreePreview preview) {
+        PreviewReply reply;
+        {
+            std::lock_guard guard(lock_);
+            ASSERT_FALSE(replies_.empty());
+            reply = std::move(replies_.front());
+            replies_.pop_front();
+        }
+        reply(std::move(preview));
+    }
+    // Answers whatever is left: a reply holds the pump, which holds this source.
+    void drain() {
+        std::deque<PreviewReply> left;
+        {
+            std::lock_guard guard(lock_);
+            left.swap(replies_);
+        }
+        for (PreviewReply& reply : left) reply(TreePreview{});
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::deque<PreviewReply> replies_;
+    int requests_ = 0;
+};
+
+TreePreview namedPreview(const std::string& name) {
+    TreePreview::Item item;
+    item.name = name;
+    return TreePreview{{item}};
+}
+
+EngineStats statsWithFiles(int64_t files) {
+    EngineStats stats;
+    stats.files = files;
+    stats.folders = 1;
+    stats.bytes = {uint64_t(files) * 10, uint64_t(files) * 100};
+    stats.currentPath = "/r";
+    return stats;
+}
+
+struct Pump {
+    std::shared_ptr<HeldPreviews> previews = std::make_shared<HeldPreviews>();
+    std::shared_ptr<ScanControl> control = std::make_shared<ScanControl>();
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<ProgressChannel> channel = std::make_shared<ProgressChannel>();
+    std::shared_ptr<ProgressPump> pump;
+
+    explicit Pump(std::optional<uint64_t> used = std::nullopt) {
+        pump = ProgressPump::create(previews, control, clock, channel, used);
+    }
+    ~Pump() { previews->drain(); }
+    // Reports at scan time t and says whether a value came out.
+    bool reportAt(ScanDuration t, int64_t files) {
+        clock->set(t);
+        const auto before = channel->newestSequence();
+        pump->report(statsWithFiles(files));
+        return channel->newestSequence() != before;
+    }
+};
+
+} // namespace
+
+TEST(ProgressPump, PublishingBeforeAnyReport) {
+    for (std::optional<uint64_t> used : {std::optional<uint64_t>{1000}, std::optional<uint64_t>{}}) {
+        Pump p(used);
+        p.control->pause();
+        p.pump->publishNow();
+        const auto value = p.channel->tryNext();
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->files, 0);
+        EXPECT_EQ(value->currentPath, "");
+        EXPECT_TRUE(value->preview.items.empty());
+        EXPECT_EQ(value->approximateFraction, used ? std::optional<double>(0) : std::nullopt);
+        EXPECT_FALSE(value->estimatedRemaining);
+        EXPECT_TRUE(value->isPaused);
+    }
+}
+
+TEST(ProgressPump, ReportsAreThrottledToTwentyValuesASecond) {
+    Pump p;
+    p.clock->set(1s);
+    p.pump->setStartOffset(1s); // times count from the session's start
+    std::vector<int> emitted;
+    for (int i = 0; i <= 20; ++i) {
+        if (p.reportAt(1s + i * 10ms, i)) emitted.push_back(i);
+    }
+    EXPECT_EQ(emitted, (std::vector<int>{0, 5, 10, 15, 20}));
+    EXPECT_EQ(p.channel->tryNext()->files, 20);
+}
+
+TEST(ProgressPump, OnePreviewRequestAtATimeAndOneFollowUp) {
+    Pump p;
+    p.reportAt(0ms, 1);
+    EXPECT_EQ(p.previews->requests(), 1);
+    // In flight: later reports send nothing and owe nothing.
+    p.reportAt(300ms, 2);
+    p.reportAt(600ms, 3);
+    EXPECT_EQ(p.previews->requests(), 1);
+    p.previews->answer(namedPreview("first"));
+    const auto afterArrival = p.channel->tryNext();
+    ASSERT_TRUE(afterArrival);
+    EXPECT_EQ(afterArrival->preview, namedPreview("first"));
+    // The last request went out at 0 ms: at 700 ms a report sends the next one at once.
+    p.reportAt(700ms, 4);
+    EXPECT_EQ(p.previews->requests(), 2);
+    p.previews->answer(namedPreview("second"));
+    // Too early now: owed, with a single follow-up however many reports come.
+    for (int i = 0; i < 5; ++i) p.reportAt(710ms + i * 10ms, 5 + i);
+    EXPECT_EQ(p.previews->requests(), 2);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(p.previews->requests(), 3);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(p.previews->requests(), 3);
+    p.previews->answer(namedPreview("third"));
+}
+
+TEST(ProgressPump, FollowUpSendsNothingWhenAReportAlreadySentTheOwedRequest) {
+    Pump p;
+    p.reportAt(0ms, 1);
+    p.previews->answer(namedPreview("a"));
+    p.reportAt(100ms, 2); // owed; follow-up scheduled
+    p.reportAt(260ms, 3); // due: sends the owed request itself
+    EXPECT_EQ(p.previews->requests(), 2);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(p.previews->requests(), 2);
+    p.previews->answer(namedPreview("b"));
+}
+
+TEST(ProgressPump, TheLastValueCarriesTheFinishedTreeAndNothingFollows) {
+    Pump p;
+    p.reportAt(0ms, 1);
+    Tarnwick::ScanTreeBuilder builder("/r", 1, 1, {});
+    Tarnwick::RawEntry file;
+    file.name = "done";
+    file.logicalSize = 5;
+    file.allocatedSize = 8;
+    builder.appendEntries(0, std::span<const Tarnwick::RawEntry>(&file, 1));
+    const Tarnwick::ScanTree tree(builder);
+    p.pump->finish(tree);
+    // A preview that arrives late is stored but publishes nothing.
+    p.previews->answer(namedPreview("late"));
+    p.pump->publishNow();
+    EXPECT_FALSE(p.reportAt(5s, 9));
+    std::vector<ScanProgress> values;
+    while (auto value = p.channel->next()) values.push_back(*value);
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_EQ(values[0].preview.items.size(), 1u);
+    EXPECT_EQ(values[0].preview.items[0].name, "done");
+    EXPECT_TRUE(p.channel->isClosed());
+}
+
+TEST(ProgressPump, FailureEndsTheStreamWithoutAValue) {
+    Pump p;
+    p.pump->finishWithoutValue();
+    p.pump->publishNow();
+    EXPECT_EQ(p.channel->next(), std::nullopt);
+}
+
+// Values are made under the pump's lock and published after it; the sequence numbers keep a value
+// made before a pause from replacing the pause's own value when it is delivered later.
+TEST(ProgressPump, APausedScanNeverShowsAsRunningAgain) {
+    for (int round = 0; round < 20; ++round) {
+        Pump p;
+        std::atomic<bool> stop{false};
+        std::thread reporter([&] {
+            for (int i = 0; !stop.load(); ++i) {
+                p.clock->set(ScanDuration(i * 60ms));
+                p.pump->report(statsWithFiles(i));
+            }
+        });
+        std::this_thread::sleep_for(2ms);
+        p.control->pause();
+        p.pump->publishNow();
+        const auto pausedSequence = *p.channel->newestSequence();
+        std::this_thread::sleep_for(2ms);
+        stop = true;
+        reporter.join();
+        EXPECT_GE(*p.channel->newestSequence(), pausedSequence);
+        const auto last = p.channel->tryNext();
+        if (last) {
+            EXPECT_TRUE(last->isPaused) << round;
+        }
+    }
+}
