@@ -1,0 +1,253 @@
+#include "Tarnwick/rules/ClutterRuleSet.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "Tarnwick/platform/RegularFileReader.h"
+#include "Tarnwick/rules/PropertyList.h"
+#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/support/JsonReading.h"
+#include "Tarnwick/text/CanonicalText.h"
+#include "Tarnwick/text/Utf8.h"
+
+namespace Tarnwick {
+
+namespace {
+
+constexpr size_t maxPropertyListBytes = 1024 * 1024;
+
+// Walks two ascending lists of rule indices as one ascending list.
+class MergedIndices {
+public:
+    MergedIndices(std::span<const size_t> a, std::span<const size_t> b) : a_(a), b_(b) {}
+
+    std::optional<size_t> next() {
+        if (i_ < a_.size() && (j_ >= b_.size() || a_[i_] <= b_[j_])) return a_[i_++];
+        if (j_ < b_.size()) return b_[j_++];
+        return std::nullopt;
+    }
+
+private:
+    std::span<const size_t> a_, b_;
+    size_t i_ = 0, j_ = 0;
+};
+
+std::vector<std::string> canonicalPathComponents(std::string_view path) {
+    std::vector<std::string> components = clutterPathComponents(path);
+    for (std::string& component : components)
+        if (!text::isAscii(component)) component = text::canonicalForm(component);
+    return components;
+}
+
+std::string_view lastComponent(std::string_view path) {
+    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+    if (path == "/") return {};
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool endsWithLooseLastPart(const ClutterGlob& glob) {
+    return glob.pieces.empty() || glob.pieces.back().kind != ClutterGlob::Part::Kind::component;
+}
+
+// Byte length of a White_Space character at `at`, or 0.
+size_t whitespaceLength(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : uint8_t(0); };
+    const uint8_t lead = byte(at);
+    if ((lead >= 0x09 && lead <= 0x0D) || lead == 0x20) return 1;
+    if (lead == 0xC2 && (byte(at + 1) == 0x85 || byte(at + 1) == 0xA0)) return 2;
+    if (lead == 0xE1 && byte(at + 1) == 0x9A && byte(at + 2) == 0x80) return 3; // U+1680
+    if (lead == 0xE2 && byte(at + 1) == 0x80) {
+        const uint8_t last = byte(at + 2);
+        if ((last >= 0x80 && last <= 0x8A) || last == 0xA8 || last == 0xA9 || last == 0xAF) return 3;
+    }
+    if (lead == 0xE2 && byte(at + 1) == 0x81 && byte(at + 2) == 0x9F) return 3; // U+205F
+    if (lead == 0xE3 && byte(at + 1) == 0x80 && byte(at + 2) == 0x80) return 3; // U+3000
+    return 0;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> result;
+    size_t start = 0, at = 0;
+    while (at < text.size()) {
+        const size_t space = whitespaceLength(text, at);
+        if (space == 0) {
+            ++at;
+            continue;
+        }
+        if (at > start) result.push_back(text.substr(start, at - start));
+        at += space;
+        start = at;
+    }
+    if (at > start) result.push_back(text.substr(start, at - start));
+    return result;
+}
+
+bool isVersionWord(std::string_view word) {
+    return !word.empty() && word.front() >= '0' && word.front() <= '9' &&
+           std::ranges::all_of(word, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+ClutterRuleSet::Version versionOfWord(std::string_view word) {
+    ClutterRuleSet::Version version;
+    size_t start = 0;
+    while (start <= word.size()) {
+        size_t dot = word.find('.', start);
+        if (dot == std::string_view::npos) dot = word.size();
+        const std::string_view part = word.substr(start, dot - start);
+        int64_t number = 0;
+        if (!part.empty()) {
+            const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), number);
+            if (error == std::errc() && end == part.data() + part.size()) version.push_back(number);
+        }
+        start = dot + 1;
+    }
+    while (!version.empty() && version.back() == 0) version.pop_back();
+    return version;
+}
+
+} // namespace
+
+ClutterRuleSet::ClutterRuleSet(std::vector<ClutterRule> rules)
+    : runtimeVersion(&ClutterRuleSet::simulatorRuntimeVersion), rules_(std::move(rules)), compiled_(rules_) {}
+
+std::expected<ClutterRuleSet::File, JsonError> ClutterRuleSet::File::decode(std::string_view bytes) {
+    const nlohmann::json document = nlohmann::json::parse(bytes, nullptr, false);
+    if (document.is_discarded()) return std::unexpected(JsonError::dataCorrupted("The given data was not valid JSON."));
+    auto rules = json::member(document, "rules");
+    if (!rules) return std::unexpected(rules.error());
+    if (!(*rules)->is_array())
+        return std::unexpected(JsonError::typeMismatch("Expected to decode an array but found another type."));
+    File file;
+    for (const nlohmann::json& object : **rules) {
+        auto rule = ClutterRule::fromJson(object);
+        if (!rule) return std::unexpected(rule.error());
+        file.rules.push_back(std::move(*rule));
+    }
+    return file;
+}
+
+std::expected<ClutterRuleSet, ClutterRuleSet::LoadError> ClutterRuleSet::fromResource() {
+    return fromResource(coreResourceBundle());
+}
+
+std::expected<ClutterRuleSet, ClutterRuleSet::LoadError>
+ClutterRuleSet::fromResource(const std::optional<ResourceBundle>& bundle) {
+    if (!bundle) return std::unexpected(LoadError{ENOENT, std::nullopt});
+    auto bytes = bundle->read("developer-clutter", "json");
+    if (!bytes) return std::unexpected(LoadError{bytes.error(), std::nullopt});
+    auto file = File::decode(*bytes);
+    if (!file) return std::unexpected(LoadError{0, file.error()});
+    return ClutterRuleSet(std::move(file->rules));
+}
+
+void ClutterRuleSet::setRules(std::vector<ClutterRule> rules) {
+    rules_ = std::move(rules);
+    compiled_ = Compiled(rules_);
+}
+
+const ClutterRule* ClutterRuleSet::firstMatchingRule(std::string_view path, std::string_view name, bool isDirectory,
+                                                     const NameSet& siblingNames,
+                                                     std::span<const std::string> homeComponents,
+                                                     std::span<const std::optional<std::string>> prefixes) const {
+    std::string nameStorage;
+    const std::vector<size_t>* named = compiled_.rulesNamed(canonicalName(name, nameStorage));
+    MergedIndices candidates(named ? std::span<const size_t>(*named) : std::span<const size_t>(), compiled_.unindexed);
+    std::optional<std::vector<std::string>> components;
+    while (const std::optional<size_t> next = candidates.next()) {
+        const size_t i = *next;
+        if (compiled_.targetsDirectory[i] != isDirectory) continue;
+        if (const std::optional<std::string>& sibling = compiled_.requiredSibling[i]) {
+            std::string siblingStorage;
+            if (siblingNames.empty() || !siblingNames.contains(canonicalName(*sibling, siblingStorage))) continue;
+        }
+        if (i < prefixes.size() && prefixes[i] && !path.starts_with(*prefixes[i])) continue;
+        if (!components) components = canonicalPathComponents(path);
+        if (compiled_.patterns[i].matchesCanonical(*components, homeComponents)) return &rules_[i];
+    }
+    return nullptr;
+}
+
+bool ClutterRuleSet::needsSiblingNames(std::string_view name) const {
+    std::string storage;
+    const std::string_view canonical = canonicalName(name, storage);
+    if (const std::vector<size_t>* named = compiled_.rulesNamed(canonical))
+        for (size_t i : *named)
+            if (compiled_.requiredSibling[i]) return true;
+    for (size_t i : compiled_.unindexed) {
+        if (!compiled_.requiredSibling[i]) continue;
+        const ClutterGlob& glob = compiled_.patterns[i];
+        if (endsWithLooseLastPart(glob) || glob.pieces.back().acceptsCanonical(canonical)) return true;
+    }
+    return false;
+}
+
+const ClutterRule* ClutterRuleSet::ruleForPath(std::string_view path, bool isDirectory, const NameSet& siblingNames,
+                                               std::string_view home) const {
+    const std::string normalizedHome = normalizedPath(home);
+    const std::vector<std::string> components = homeComponents(normalizedHome);
+    const std::vector<std::optional<std::string>> prefixes = literalPrefixes(normalizedHome);
+    std::string name(lastComponent(path));
+    return firstMatchingRule(path, name, isDirectory, siblingNames, components, prefixes);
+}
+
+std::vector<std::optional<std::string>> ClutterRuleSet::literalPrefixes(std::string_view home) const {
+    std::vector<std::optional<std::string>> prefixes;
+    prefixes.reserve(compiled_.patterns.size());
+    for (const ClutterGlob& glob : compiled_.patterns) prefixes.push_back(glob.literalPrefix(home));
+    return prefixes;
+}
+
+std::vector<std::string> ClutterRuleSet::homeComponents(std::string_view home) {
+    return canonicalPathComponents(normalizedPath(home));
+}
+
+std::string ClutterRuleSet::canonicalName(std::string_view name) { return text::canonicalForm(name); }
+
+std::string_view ClutterRuleSet::canonicalName(std::string_view name, std::string& storage) {
+    if (text::isAscii(name)) return name;
+    storage = text::canonicalForm(name);
+    return storage;
+}
+
+std::optional<ClutterCaution> ClutterRuleSet::caution(std::string_view path, std::string_view home,
+                                                      const SyncedFolders& synced) {
+    if (synced.contains(path)) return ClutterCaution::syncedFolder;
+    if (path.find("/lib/node_modules/") != std::string_view::npos) return ClutterCaution::installedTool;
+    std::string folder(home);
+    if (!folder.ends_with('/')) folder += '/';
+    const size_t homeLength = folder.size();
+    for (std::string_view tool : toolFolders) {
+        folder.resize(homeLength);
+        folder += tool;
+        if (text::hasCanonicalPrefix(path, folder)) return ClutterCaution::installedTool;
+    }
+    return std::nullopt;
+}
+
+std::optional<ClutterRuleSet::Version> ClutterRuleSet::versionFromName(std::string_view text) {
+    for (std::string_view word : words(text))
+        if (isVersionWord(word)) return versionOfWord(word);
+    return std::nullopt;
+}
+
+std::optional<ClutterRuleSet::Version> ClutterRuleSet::simulatorRuntimeVersion(const std::string& folderPath) {
+    std::string infoPath = folderPath;
+    if (!infoPath.ends_with('/')) infoPath += '/';
+    infoPath += "Info.plist";
+    const auto bytes = readRegularFile(infoPath, maxPropertyListBytes);
+    if (!bytes) return std::nullopt;
+    const std::optional<PropertyList> list = PropertyList::parseXml(*bytes);
+    if (!list) return std::nullopt;
+    const PropertyList* properties = list->value("MobileAssetProperties");
+    if (!properties || properties->kind != PropertyList::Kind::dictionary) return std::nullopt;
+    const PropertyList* version = properties->value("SimulatorVersion");
+    if (!version || version->kind != PropertyList::Kind::string) return std::nullopt;
+    return versionFromName(version->text);
+}
+
+} // namespace Tarnwick

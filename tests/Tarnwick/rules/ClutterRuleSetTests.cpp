@@ -1,0 +1,358 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Tarnwick/rules/ClutterRuleSet.h"
+
+using Tarnwick::ClutterCaution;
+using Tarnwick::ClutterLabel;
+using Tarnwick::ClutterRule;
+using Tarnwick::ClutterRuleSet;
+using Tarnwick::ResourceBundle;
+using Tarnwick::RuleTarget;
+using Tarnwick::SyncedFolders;
+
+namespace {
+
+ClutterRule rule(std::string id, std::string pattern, RuleTarget target = RuleTarget::directory,
+                 std::optional<std::string> sibling = std::nullopt) {
+    ClutterRule r;
+    r.id = std::move(id);
+    r.name = r.id;
+    r.pattern = std::move(pattern);
+    r.target = target;
+    r.requiresSibling = std::move(sibling);
+    r.explanation = "Test rule.";
+    return r;
+}
+
+ClutterRuleSet::NameSet names(std::initializer_list<const char*> list) {
+    ClutterRuleSet::NameSet set;
+    for (const char* name : list) set.insert(ClutterRuleSet::canonicalName(name));
+    return set;
+}
+
+std::string idOf(const ClutterRule* found) { return found ? found->id : "-"; }
+
+struct PathCase {
+    const char* path;
+    bool isDirectory;
+    ClutterRuleSet::NameSet siblings;
+    const char* rule; // "-" for none
+};
+
+TEST(ClutterRuleSet, FirstMatchingRuleTriesCandidatesInFileOrder) {
+    const ClutterRuleSet set({
+        rule("rust", "**/target", RuleTarget::directory, "Cargo.toml"),
+        rule("maven", "**/target", RuleTarget::directory, "pom.xml"),
+        rule("logs", "~/Library/Logs/*.log", RuleTarget::file),
+        rule("any-target", "**/target"),
+        rule("tmp", "**/*.tmp", RuleTarget::file),
+        rule("caches", "~/Library/Caches/**"),
+    });
+    const std::vector<PathCase> cases{
+        {"/p/target", true, names({"Cargo.toml", "target"}), "rust"},
+        {"/p/target", true, names({"pom.xml", "target"}), "maven"},
+        {"/p/target", true, names({"Cargo.toml", "pom.xml"}), "rust"},
+        {"/p/target", true, {}, "any-target"},
+        {"/p/target", false, names({"Cargo.toml"}), "-"},
+        {"/Users/me/Library/Logs/a.log", false, {}, "logs"},
+        {"/Users/me/Library/Logs/a.log", true, {}, "-"},
+        {"/Users/me/Library/Logs/x/a.log", false, {}, "-"},
+        {"/Users/you/Library/Logs/a.log", false, {}, "-"},
+        {"/Users/me/Library/Caches/target", true, {}, "any-target"},
+        {"/Users/me/Library/Caches/a/b.tmp", false, {}, "tmp"},
+        {"/Users/me/Library/Caches/a/b", true, {}, "caches"},
+        {"/Users/me/Library/Caches", true, {}, "caches"},
+    };
+    const std::vector<std::string> home = ClutterRuleSet::homeComponents("/Users/me/");
+    const auto prefixes = set.literalPrefixes("/Users/me");
+    for (const PathCase& c : cases) {
+        const std::string name = std::filesystem::path(c.path).filename();
+        EXPECT_EQ(idOf(set.firstMatchingRule(c.path, name, c.isDirectory, c.siblings, home, prefixes)), c.rule)
+            << c.path;
+    }
+}
+
+TEST(ClutterRuleSet, SiblingNamesAndSingleNamesCompareAsCanonicalText) {
+    const ClutterRuleSet set({rule("accent", "**/caf\xC3\xA9", RuleTarget::directory, "r\xC3\xA9sum\xC3\xA9")});
+    const auto siblings = names({"re\xCC\x81sume\xCC\x81", "cafe\xCC\x81"});
+    EXPECT_EQ(idOf(set.ruleForPath("/x/cafe\xCC\x81", true, siblings, "/home/me")), "accent");
+    EXPECT_TRUE(set.needsSiblingNames("cafe\xCC\x81"));
+}
+
+TEST(ClutterRuleSet, TheItemsOwnNameCountsAsASibling) {
+    const ClutterRuleSet set({rule("self", "**/marker", RuleTarget::directory, "marker")});
+    EXPECT_EQ(idOf(set.ruleForPath("/a/marker", true, names({"marker"}), "/home/me")), "self");
+    EXPECT_EQ(idOf(set.ruleForPath("/a/marker", true, names({"Marker"}), "/home/me")), "-");
+}
+
+TEST(ClutterRuleSet, NeedsSiblingNamesOnlyWhereASiblingRuleCouldMatch) {
+    const ClutterRuleSet set({
+        rule("modules", "**/node_modules", RuleTarget::directory, "package.json"),
+        rule("plain", "**/build"),
+        rule("wild", "**/*.egg-info", RuleTarget::directory, "setup.py"),
+        rule("deep", "~/src/**", RuleTarget::directory, "Makefile"),
+    });
+    EXPECT_TRUE(set.needsSiblingNames("node_modules"));
+    EXPECT_TRUE(set.needsSiblingNames("x.egg-info"));
+    // "~/src/**" ends in any depth, so any name could meet it.
+    EXPECT_TRUE(set.needsSiblingNames("build"));
+
+    const ClutterRuleSet narrow({rule("modules", "**/node_modules", RuleTarget::directory, "package.json"),
+                                 rule("wild", "**/*.egg-info", RuleTarget::directory, "setup.py"),
+                                 rule("plain", "**/build")});
+    EXPECT_FALSE(narrow.needsSiblingNames("build"));
+    EXPECT_FALSE(narrow.needsSiblingNames("src"));
+    EXPECT_TRUE(narrow.needsSiblingNames("a.egg-info"));
+}
+
+TEST(ClutterRuleSet, AnEmptyRuleSetMatchesNothing) {
+    const ClutterRuleSet set;
+    EXPECT_EQ(set.ruleForPath("/", true, {}, "/home/me"), nullptr);
+    EXPECT_FALSE(set.needsSiblingNames("node_modules"));
+    EXPECT_TRUE(set.literalPrefixes("/home/me").empty());
+}
+
+TEST(ClutterRuleSet, RulesAtTheHomeFolderMatchNothingWhenHomeIsRoot) {
+    const ClutterRuleSet set({rule("home-cache", "~/.cache"), rule("root", "")});
+    EXPECT_EQ(idOf(set.ruleForPath("/.cache", true, {}, "/")), "-");
+    EXPECT_EQ(idOf(set.ruleForPath("/home/me/.cache", true, {}, "/home/me/")), "home-cache");
+    EXPECT_EQ(idOf(set.ruleForPath("/", true, {}, "/home/me")), "root");
+}
+
+TEST(ClutterRuleSet, ChangingTheRulesRecompilesAndKeepsTheVersionReader) {
+    ClutterRuleSet set({rule("a", "**/a")});
+    set.runtimeVersion = [](const std::string&) { return std::optional(ClutterRuleSet::Version{42}); };
+    set.setRules({rule("b", "**/b")});
+    EXPECT_EQ(idOf(set.ruleForPath("/x/a", true, {}, "/h")), "-");
+    EXPECT_EQ(idOf(set.ruleForPath("/x/b", true, {}, "/h")), "b");
+    set.changeRules([](std::vector<ClutterRule>& rules) { rules.push_back(rule("c", "**/c")); });
+    EXPECT_EQ(idOf(set.ruleForPath("/x/c", true, {}, "/h")), "c");
+    EXPECT_EQ(set.compiled().patterns.size(), 2u);
+    EXPECT_EQ(set.runtimeVersion("/any"), (ClutterRuleSet::Version{42}));
+}
+
+struct CautionCase {
+    const char* path;
+    std::optional<ClutterCaution> caution;
+};
+
+TEST(ClutterRuleSet, CautionsForSyncedFoldersAndInstalledTools) {
+    const SyncedFolders synced("/Users/me", {"/Users/me/Dropbox"});
+    const std::vector<CautionCase> cases{
+        {"/Users/me/src/app/node_modules", std::nullopt},
+        {"/Users/me/Dropbox/app/node_modules", ClutterCaution::syncedFolder},
+        {"/Users/me/Library/CloudStorage/Drive/x/node_modules", ClutterCaution::syncedFolder},
+        {"/usr/local/lib/node_modules/tool/node_modules", ClutterCaution::installedTool},
+        {"/Users/me/.vscode/extensions", std::nullopt},
+        {"/Users/me/.vscode/extensions/ext/node_modules", ClutterCaution::installedTool},
+        {"/Users/me/.local/share/pnpm/global/5/node_modules", ClutterCaution::installedTool},
+        {"/Users/me/.volta/tools/image", ClutterCaution::installedTool},
+        {"/Users/you/.volta/tools/image", std::nullopt},
+        {"/Users/me/Dropbox/.vscode/extensions/x", ClutterCaution::syncedFolder},
+    };
+    for (const CautionCase& c : cases) EXPECT_EQ(ClutterRuleSet::caution(c.path, "/Users/me", synced), c.caution) << c.path;
+
+    // A synced folder wins over a tool folder.
+    const SyncedFolders syncedTools("/Users/me", {"/Users/me/.vscode"});
+    EXPECT_EQ(ClutterRuleSet::caution("/Users/me/.vscode/extensions/x", "/Users/me", syncedTools),
+              ClutterCaution::syncedFolder);
+    EXPECT_EQ(ClutterRuleSet::caution("/.volta/x", "/", SyncedFolders("/", {})), ClutterCaution::installedTool);
+}
+
+struct VersionCase {
+    const char* text;
+    std::optional<ClutterRuleSet::Version> version;
+};
+
+TEST(ClutterRuleSet, ReadsVersionsFromNames) {
+    const std::vector<VersionCase> cases{
+        {"Runtime 17.2 (21C62)", ClutterRuleSet::Version{17, 2}},
+        {"16.4.1", ClutterRuleSet::Version{16, 4, 1}},
+        {"17.0", ClutterRuleSet::Version{17}},
+        {"17", ClutterRuleSet::Version{17}},
+        {"17.2 copy", ClutterRuleSet::Version{17, 2}},
+        {"0", ClutterRuleSet::Version{}},
+        {"0.0", ClutterRuleSet::Version{}},
+        {"1..2", ClutterRuleSet::Version{1, 2}},
+        {"1.2.", ClutterRuleSet::Version{1, 2}},
+        {"007.10", ClutterRuleSet::Version{7, 10}},
+        {"x17", std::nullopt},
+        {"17a", std::nullopt},
+        {".5", std::nullopt},
+        {"beta", std::nullopt},
+        {"", std::nullopt},
+        {"v2 3.1", ClutterRuleSet::Version{3, 1}},
+        {"tool\xC2\xA0" "4.2", ClutterRuleSet::Version{4, 2}},        // no-break space separates words
+        {"tool\xE3\x80\x80" "5\t6", ClutterRuleSet::Version{5}},      // ideographic space
+        {"99999999999999999999.3", ClutterRuleSet::Version{3}},       // a part too large is dropped
+        {"1\xCC\x81.2", std::nullopt},                                // a combining mark is not a digit
+    };
+    for (const VersionCase& c : cases) EXPECT_EQ(ClutterRuleSet::versionFromName(c.text), c.version) << c.text;
+}
+
+TEST(ClutterRuleSet, VersionsOrderByComponentsThenLength) {
+    using V = ClutterRuleSet::Version;
+    EXPECT_LT((V{16, 4}), (V{17}));
+    EXPECT_LT((V{17}), (V{17, 0, 1}));
+    EXPECT_LT((V{17, 2}), (V{17, 10}));
+    EXPECT_LT((V{}), (V{0, 1}));
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("clutter-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::filesystem::create_directories((path_ / name).parent_path());
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+
+private:
+    static int& counter() {
+        static int value = 0;
+        return value;
+    }
+    std::filesystem::path path_;
+};
+
+std::string runtimePlist(const std::string& version) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Test//DTD PLIST 1.0//EN\" \"PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n"
+           "  <key>CFBundleName</key><string>Runtime</string>\n"
+           "  <key>Sizes</key><array><integer>1</integer><real>2.5</real><true/></array>\n"
+           "  <key>MobileAssetProperties</key>\n  <dict>\n"
+           "    <!-- the version the runtime reports -->\n"
+           "    <key>SimulatorVersion</key>\n    <string>" + version + "</string>\n"
+           "  </dict>\n</dict>\n</plist>\n";
+}
+
+TEST(ClutterRuleSet, ReadsASimulatorRuntimeVersionFromItsPropertyList) {
+    TemporaryFolder folder;
+    folder.write("Runtime.simruntime/Info.plist", runtimePlist("17.2"));
+    EXPECT_EQ(ClutterRuleSet::simulatorRuntimeVersion((folder.path() / "Runtime.simruntime").string()),
+              (ClutterRuleSet::Version{17, 2}));
+    folder.write("Entities/Info.plist", runtimePlist("&#49;6.&#x34;"));
+    EXPECT_EQ(ClutterRuleSet::simulatorRuntimeVersion((folder.path() / "Entities").string()),
+              (ClutterRuleSet::Version{16, 4}));
+}
+
+TEST(ClutterRuleSet, AnythingButAReadableXmlPropertyListGivesNoVersion) {
+    TemporaryFolder folder;
+    const auto versionIn = [&](const std::string& name) {
+        return ClutterRuleSet::simulatorRuntimeVersion((folder.path() / name).string());
+    };
+    EXPECT_FALSE(versionIn("missing"));
+
+    folder.write("binary/Info.plist", "bplist00\xD1\x01\x02");
+    EXPECT_FALSE(versionIn("binary"));
+
+    folder.write("linked-target/Info.plist", runtimePlist("17.2"));
+    std::filesystem::create_directories(folder.path() / "linked");
+    std::filesystem::create_symlink(folder.path() / "linked-target/Info.plist", folder.path() / "linked/Info.plist");
+    EXPECT_FALSE(versionIn("linked"));
+
+    std::filesystem::create_directories(folder.path() / "folder/Info.plist");
+    EXPECT_FALSE(versionIn("folder"));
+
+    std::string huge = runtimePlist("17.2");
+    huge.insert(huge.find("<plist"), std::string(1024 * 1024, ' '));
+    folder.write("huge/Info.plist", huge);
+    EXPECT_FALSE(versionIn("huge"));
+
+    folder.write("wrong-type/Info.plist", "<plist><dict><key>MobileAssetProperties</key><dict>"
+                                          "<key>SimulatorVersion</key><real>17.2</real></dict></dict></plist>");
+    EXPECT_FALSE(versionIn("wrong-type"));
+    folder.write("no-key/Info.plist", "<plist><dict><key>SimulatorVersion</key><string>17.2</string></dict></plist>");
+    EXPECT_FALSE(versionIn("no-key"));
+    folder.write("truncated/Info.plist", runtimePlist("17.2").substr(0, 300));
+    EXPECT_FALSE(versionIn("truncated"));
+    folder.write("no-number/Info.plist", runtimePlist("beta"));
+    EXPECT_FALSE(versionIn("no-number"));
+}
+
+std::optional<ResourceBundle> bundleHolding(const TemporaryFolder& folder, const std::optional<std::string>& bytes) {
+    std::filesystem::create_directories(folder.path() / ResourceBundle::folderName);
+    if (bytes) folder.write(std::string(ResourceBundle::folderName) + "/developer-clutter.json", *bytes);
+    return ResourceBundle::find({folder.path().string()});
+}
+
+TEST(ClutterRuleSet, LoadingPassesOnTheFileOrDecodingError) {
+    TemporaryFolder missing;
+    const auto noFile = ClutterRuleSet::fromResource(bundleHolding(missing, std::nullopt));
+    ASSERT_FALSE(noFile);
+    EXPECT_EQ(noFile.error().errorNumber, ENOENT);
+    EXPECT_EQ(ClutterRuleSet::fromResource(std::nullopt).error().errorNumber, ENOENT);
+
+    TemporaryFolder malformed;
+    const auto bad = ClutterRuleSet::fromResource(bundleHolding(malformed, R"({"rules": [{"id": 1}]})"));
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().errorNumber, 0);
+    EXPECT_TRUE(bad.error().decoding);
+
+    TemporaryFolder empty;
+    const auto none = ClutterRuleSet::fromResource(bundleHolding(empty, R"({"rules": []})"));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->rules().empty());
+    EXPECT_FALSE(none->needsSiblingNames("node_modules"));
+}
+
+struct ShippedCase {
+    const char* path;
+    bool isDirectory;
+    ClutterRuleSet::NameSet siblings;
+    const char* rule;
+};
+
+TEST(ClutterRuleSet, TheShippedRulesLoadAndFindCommonClutter) {
+    const auto set = ClutterRuleSet::fromResource();
+    ASSERT_TRUE(set) << set.error().errorNumber;
+    ASSERT_FALSE(set->rules().empty());
+    const std::vector<ShippedCase> cases{
+        {"/home/dev/src/web/node_modules", true, names({"package.json", "node_modules"}), "node-modules"},
+        {"/home/dev/src/web/node_modules", true, names({"node_modules"}), "-"},
+        {"/home/dev/src/crate/target", true, names({"Cargo.toml", "src", "target"}), "rust-target"},
+        {"/home/dev/src/java/target", true, names({"pom.xml", "target"}), "maven-target"},
+        {"/home/dev/src/lib/pkg/__pycache__", true, {}, "python-bytecode"},
+        {"/home/dev/src/app/build/CMakeFiles", true, names({"CMakeCache.txt", "CMakeFiles"}), "cmake-files"},
+        {"/home/dev/.cache/pip", true, {}, "pip-cache"},
+        {"/home/dev/.npm/_cacache", true, {}, "npm-cache"},
+        {"/home/dev/.cache/go-build", true, {}, "go-build-cache"},
+        {"/home/dev/go/pkg/mod", true, {}, "go-module-cache"},
+        {"/home/dev/.cargo/registry", true, {}, "cargo-registry"},
+        {"/home/dev/.cache/ccache", true, {}, "ccache"},
+        {"/home/dev/.cache/yarn", true, {}, "yarn-cache"},
+        {"/home/dev/.gradle/caches", true, {}, "gradle-caches"},
+        {"/home/dev/.m2/repository", true, {}, "maven-repository"},
+        {"/home/dev/.cache/JetBrains/IntelliJIdea2023.2", true, {}, "jetbrains-caches"},
+        {"/home/dev/.rustup/toolchains/stable-x86_64-unknown-linux-gnu", true, {}, "rustup-toolchains"},
+        {"/home/dev/.pyenv/versions/3.11.4", true, {}, "pyenv-versions"},
+        {"/other/.cache/pip", true, {}, "-"},
+        {"/home/dev/.cache/pip", false, {}, "-"},
+    };
+    const std::vector<std::string> home = ClutterRuleSet::homeComponents("/home/dev");
+    const auto prefixes = set->literalPrefixes("/home/dev");
+    for (const ShippedCase& c : cases) {
+        const std::string name = std::filesystem::path(c.path).filename();
+        EXPECT_EQ(idOf(set->firstMatchingRule(c.path, name, c.isDirectory, c.siblings, home, prefixes)), c.rule)
+            << c.path;
+    }
+    for (const ClutterRule& r : set->rules()) EXPECT_FALSE(r.explanation.empty()) << r.id;
+    // A rule without a literal last name must be anchored, or matching would try it for every item.
+    for (size_t i : set->compiled().unindexed) EXPECT_TRUE(prefixes[i]) << set->rules()[i].id;
+}
+
+} // namespace
