@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Tarnwick {
+
+// One line of /proc/self/mountinfo with its escapes decoded. Paths are exact bytes.
+struct MountInfoEntry {
+    int32_t mountID = 0;
+    int32_t parentID = 0;
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    std::string root;       // the folder of the file system that is mounted here ("/" unless a bind mount)
+    std::string mountPoint; // where it is mounted
+    std::string options;    // per-mount options
+    std::string fsType;
+    std::string source;     // what is mounted, such as /dev/sda1
+
+    bool operator==(const MountInfoEntry&) const = default;
+};
+
+// The lines of a mountinfo text, in order; malformed lines are skipped.
+std::vector<MountInfoEntry> parseMountInfo(std::string_view text);
+
+// The kernel's octal escapes ("\040" for a space) turned back into bytes.
+std::string decodedMountField(std::string_view field);
+
+// The mounts of this process, read afresh; empty when the table cannot be read.
+std::vector<MountInfoEntry> readMountInfo(const std::string& path = "/proc/self/mountinfo");
+
+// File systems whose data lives on another machine.
+bool isNetworkFileSystem(std::string_view fsType);
+
+// File systems that hold no user data of their own (kernel interfaces, memory, containers' plumbing).
+bool isPseudoFileSystem(std::string_view fsType);
+
+} // namespace Tarnwick

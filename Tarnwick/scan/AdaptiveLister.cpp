@@ -1,0 +1,58 @@
+#include "Tarnwick/scan/AdaptiveLister.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "Tarnwick/platform/MountInfo.h"
+#include "Tarnwick/scan/BulkAttributeLister.h"
+#include "Tarnwick/scan/FileManagerLister.h"
+
+namespace Tarnwick {
+
+AdaptiveLister::AdaptiveLister(std::shared_ptr<const DirectoryLister> primary,
+                               std::shared_ptr<const DirectoryLister> fallback, MountPointOf mountPointOf)
+    : primary_(std::move(primary)), fallback_(std::move(fallback)), mountPointOf_(std::move(mountPointOf)) {}
+
+std::shared_ptr<AdaptiveLister> AdaptiveLister::standard() {
+    return std::make_shared<AdaptiveLister>(std::make_shared<BulkAttributeLister>(262'144),
+                                            std::make_shared<FileManagerLister>());
+}
+
+bool AdaptiveLister::isFallbackVolume(const std::string& mountPoint) const {
+    const std::lock_guard guard(lock_);
+    return fallbackVolumes_.contains(mountPoint);
+}
+
+Listing AdaptiveLister::list(const std::string& path, FinalLink finalLink) const {
+    // While no volume has fallen back, where the path lies cannot change the choice, so the
+    // mount point is looked up only once it matters.
+    std::optional<std::string> mountPoint;
+    bool mountPointKnown = false;
+    if (hasFallbackVolumes_.load(std::memory_order_acquire)) {
+        mountPoint = mountPointOf_(path);
+        mountPointKnown = true;
+        if (mountPoint && isFallbackVolume(*mountPoint)) return fallback_->list(path, finalLink);
+    }
+
+    Listing listing = primary_->list(path, finalLink);
+    if (listing || listing.error() != ListingError::unsupported()) return listing;
+
+    if (!mountPointKnown) mountPoint = mountPointOf_(path);
+    if (mountPoint) {
+        const std::lock_guard guard(lock_);
+        fallbackVolumes_.insert(*mountPoint);
+        hasFallbackVolumes_.store(true, std::memory_order_release);
+    }
+    return fallback_->list(path, finalLink);
+}
+
+std::optional<std::string> AdaptiveLister::mountPoint(const std::string& path) {
+    struct statx status;
+    if (::statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &status) != 0) return std::nullopt;
+    if (!(status.stx_mask & STATX_MNT_ID)) return std::nullopt;
+    for (MountInfoEntry& mount : readMountInfo())
+        if (static_cast<uint64_t>(mount.mountID) == status.stx_mnt_id) return std::move(mount.mountPoint);
+    return std::nullopt;
+}
+
+} // namespace Tarnwick
