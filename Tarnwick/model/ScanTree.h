@@ -163,6 +163,11 @@ public:
 
 private:
     ScanTree() = default;
+    // The steps of finishing a builder, in order; `order` maps new ids to builder ids.
+    std::vector<int32_t> numberBreadthFirst(const ScanTreeBuilder& builder, int32_t& foldersWaitingAtOnce);
+    void copyColumns(const ScanTreeBuilder& builder, const std::vector<int32_t>& order);
+    void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<int32_t>& order);
+    void rollUpBottomUp(int32_t foldersWaitingAtOnce);
     void deriveTotals();
 
     std::string rootPath_;

@@ -1,0 +1,117 @@
+// Building and finishing synthetic scan trees of 1 and 5 million nodes: nanoseconds per node for
+// each step, and the finished tree's footprint per node.
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/model/ScanTreeBuilder.h"
+
+namespace {
+
+using namespace Tarnwick;
+
+// Names of typical lengths (about 12 bytes on average).
+const char* const fileNames[] = {"IMG_4821.jpg", "index.js",     "report-2023.pdf", "a.out",     "main.cpp",
+                                 "README.md",    "libfoo.so.1",  "Cargo.lock",      "notes.txt", "thumbnail.png",
+                                 "data.json",    "setup.py",     "package.json",    "Makefile",  "font.woff2",
+                                 "track01.flac", "settings.ini", "photo-0001.heic"};
+const char* const folderNames[] = {"src", "node_modules", "Documents", "build-output"};
+
+// One folder's listing: 18 files and 4 folders, so about one node in six is a folder.
+std::vector<RawEntry> folderListing(uint64_t firstInode) {
+    std::vector<RawEntry> entries;
+    uint64_t inode = firstInode;
+    for (const char* name : fileNames) {
+        RawEntry entry;
+        entry.name = name;
+        entry.kind = EntryKind::file;
+        entry.logicalSize = 1000 + inode % 100'000;
+        entry.dataLength = entry.logicalSize;
+        entry.allocatedSize = (entry.logicalSize + 4095) / 4096 * 4096;
+        entry.identity = {66306, inode++};
+        entry.modified = {1'700'000'000, 5};
+        entry.added = FileTimestamp{1'690'000'000, 0};
+        entries.push_back(entry);
+    }
+    for (const char* name : folderNames) {
+        RawEntry entry;
+        entry.name = name;
+        entry.kind = EntryKind::directory;
+        entry.dataLength = 4096;
+        entry.identity = {66306, inode++};
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// Lists folders breadth-first, as a scan does, until the tree holds `nodes` nodes.
+ScanTreeBuilder buildTree(int64_t nodes) {
+    ScanTreeBuilder builder("/home/bench", 66306, 2, {1'700'000'000, 0});
+    const std::vector<RawEntry> listing = folderListing(3);
+    const ScanTreeBuilder::ExtraFlags noExtraFlags = [](const RawEntry&) { return NodeFlags{}; };
+    const ScanTreeBuilder::OwnCategory categoryOf = [](const RawEntry& entry) -> std::optional<ItemCategory> {
+        if (entry.kind == EntryKind::directory) return std::nullopt;
+        return static_cast<ItemCategory>(entry.identity.inode % 8);
+    };
+    std::deque<int32_t> waiting{0};
+    while (!waiting.empty()) {
+        const int32_t folder = waiting.front();
+        waiting.pop_front();
+        const int64_t room = nodes - builder.nodeCount();
+        if (room <= 0) {
+            builder.appendEntries(folder, {});
+            continue;
+        }
+        const size_t count = std::min<size_t>(listing.size(), static_cast<size_t>(room));
+        const std::span<const RawEntry> entries(listing.data() + listing.size() - count, count);
+        for (int32_t node : builder.appendListing(folder, entries, noExtraFlags, categoryOf))
+            if (builder.flags()[node].contains(NodeFlags::directory)) waiting.push_back(node);
+    }
+    return builder;
+}
+
+double nanosecondsPerNode(std::chrono::steady_clock::duration elapsed, int64_t nodes) {
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / double(nodes);
+}
+
+void buildAndFinish(benchmark::State& state) {
+    const int64_t nodes = state.range(0);
+    double buildNs = 0, finishNs = 0, restoreNs = 0, footprint = 0, nameBytes = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ScanTreeBuilder builder = buildTree(nodes);
+        const auto built = std::chrono::steady_clock::now();
+        const ScanTree tree(builder);
+        const auto finished = std::chrono::steady_clock::now();
+        buildNs = nanosecondsPerNode(built - start, nodes);
+        finishNs = nanosecondsPerNode(finished - built, nodes);
+        footprint = double(tree.footprintBytes()) / double(nodes);
+        nameBytes = double(tree.names().bytes.size()) / double(nodes);
+
+        ScanTree::Storage storage = tree.storage();
+        const auto restoreStart = std::chrono::steady_clock::now();
+        auto restored = ScanTree::fromStorage(tree.rootPath(), std::move(storage));
+        restoreNs = nanosecondsPerNode(std::chrono::steady_clock::now() - restoreStart, nodes);
+        benchmark::DoNotOptimize(restored);
+        if (tree.nodeCount() != nodes || !restored) state.SkipWithError("unexpected tree");
+    }
+    state.counters["build_ns_per_node"] = buildNs;
+    state.counters["finish_ns_per_node"] = finishNs;
+    state.counters["restore_ns_per_node"] = restoreNs;
+    state.counters["footprint_bytes_per_node"] = footprint;
+    state.counters["name_bytes_per_node"] = nameBytes;
+}
+BENCHMARK(buildAndFinish)->Arg(1'000'000)->Arg(5'000'000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The live preview the scanning screen asks for four times a second.
+void builderPreview(benchmark::State& state) {
+    const ScanTreeBuilder builder = buildTree(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(builder.preview(200));
+}
+BENCHMARK(builderPreview)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
