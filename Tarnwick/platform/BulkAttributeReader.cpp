@@ -24,6 +24,8 @@ constexpr unsigned statxMask =
 constexpr int statxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 constexpr int interruptRetries = 8;
 constexpr size_t direntBufferBytes = 32 * 1024;
+// More room than the largest directory entry: a read that left this much unused was not cut short by the buffer.
+constexpr size_t shortReadMargin = 512;
 
 template <class Value>
 void store(std::byte* record, size_t offset, Value value) {
@@ -173,6 +175,9 @@ int32_t readBulkAttributes(int32_t directory, const AttributeRequest& request, v
             resumeAt = entry->d_off;
             ++count;
         }
+        // A short read usually means the folder is exhausted; hand over what is packed rather
+        // than spend a read on proving it. The caller's next call finds the end (or the rest).
+        if (count > 0 && static_cast<size_t>(read) + shortReadMargin < sizeof dirents) return count;
     }
 }
 
