@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +200,23 @@ TEST(BulkAttributeParser, ARecordPassingTheBufferEndsTheBatch) {
     // A count larger than the buffer holds ends the same way.
     const auto tiny = packed({record}, record.size() + 2);
     EXPECT_EQ(BulkAttributeParser::parse(tiny, 3).back().entry, ListedEntry::failed("?", ListingError::other(EBADMSG)));
+}
+
+TEST(BulkAttributeParser, SurvivesMutatedBuffers) {
+    RecordBuilder folder = RecordBuilder::directory("folder");
+    RecordBuilder failed = RecordBuilder::file("failed");
+    failed.error = EIO;
+    const auto original = packed({RecordBuilder::file("a").bytes(), folder.bytes(), failed.bytes()}, 512);
+    std::mt19937 random(2024);
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<std::byte> buffer = original;
+        const int changes = 1 + static_cast<int>(random() % 6);
+        for (int c = 0; c < changes; ++c) buffer[random() % buffer.size()] = static_cast<std::byte>(random());
+        const auto parsed = BulkAttributeParser::parse(buffer, 1 + static_cast<int32_t>(random() % 5));
+        for (const auto& one : parsed) {
+            if (one.entry.failure()) {
+                EXPECT_TRUE(one.missing.empty());
+            }
+        }
+    }
 }

@@ -1,0 +1,142 @@
+#include <sys/statvfs.h>
+
+#include <gtest/gtest.h>
+
+#include "Tarnwick/scan/VolumeCatalog.h"
+
+using Tarnwick::MountInfoEntry;
+using Tarnwick::VolumeCatalog;
+using Tarnwick::VolumeInfo;
+
+namespace {
+
+VolumeInfo volume(std::string path, uint64_t total, uint64_t available, std::optional<uint64_t> important) {
+    VolumeInfo info;
+    info.id = "id-" + path;
+    info.name = "name-" + path;
+    info.path = path;
+    info.total = total;
+    info.available = available;
+    info.importantAvailable = important;
+    info.isStartup = path == "/";
+    info.containerID = "disk3";
+    info.fileSystem = "apfs";
+    return info;
+}
+
+MountInfoEntry mount(std::string mountPoint, std::string fsType, std::string source, uint32_t minor,
+                     std::string root = "/") {
+    return MountInfoEntry{.mountID = 0, .parentID = 0, .major = 8, .minor = minor, .root = std::move(root),
+                          .mountPoint = std::move(mountPoint), .options = "rw", .fsType = std::move(fsType),
+                          .source = std::move(source)};
+}
+
+std::vector<std::string> pathsOf(const std::vector<VolumeInfo>& volumes) {
+    std::vector<std::string> paths;
+    for (const VolumeInfo& info : volumes) paths.push_back(info.path);
+    return paths;
+}
+
+VolumeCatalog::Sources fakeSources(std::vector<MountInfoEntry> mounts) {
+    return VolumeCatalog::Sources{
+        .mounts = [mounts] { return mounts; },
+        .capacity = [](const std::string& path) -> std::optional<VolumeCatalog::Capacity> {
+            if (path == "/media/broken") return std::nullopt;
+            return VolumeCatalog::Capacity{1000, path == "/" ? 400u : 100u};
+        },
+        .uuid = [](const MountInfoEntry& m) -> std::optional<std::string> {
+            if (m.minor == 1) return "1111-2222";
+            return std::nullopt;
+        },
+        .label = [](const MountInfoEntry& m) -> std::optional<std::string> {
+            if (m.minor == 17) return "My Backup";
+            return std::nullopt;
+        },
+        .isInternal = [](const MountInfoEntry& m) { return m.minor == 1; },
+    };
+}
+
+} // namespace
+
+TEST(VolumeInfo, PurgeableIsWhatImportantUseAddsToFreeSpace) {
+    EXPECT_EQ(volume("/", 0, 100, 120).purgeable(), 20u);
+    EXPECT_EQ(volume("/", 0, 100, 100).purgeable(), 0u);
+    EXPECT_EQ(volume("/", 0, 100, 90).purgeable(), std::nullopt);
+    EXPECT_EQ(volume("/", 0, 100, std::nullopt).purgeable(), std::nullopt);
+}
+
+TEST(VolumeCatalog, MergesTheStartupVolumeWithItsDataVolume) {
+    const std::vector<VolumeInfo> merged = VolumeCatalog::merged({
+        volume("/System/Volumes/Preboot", 5, 4, 4),
+        volume("/Volumes/Backup", 50, 40, std::nullopt),
+        volume("/", 10, 5, 6),
+        volume("/System/Volumes/Data", 500, 300, 320),
+        volume("/Volumes/Image", 7, 1, 1),
+    });
+    ASSERT_EQ(pathsOf(merged), (std::vector<std::string>{"/", "/Volumes/Backup", "/Volumes/Image"}));
+    VolumeInfo expected = volume("/", 500, 300, 320);
+    expected.id = "id-/";
+    EXPECT_EQ(merged[0], expected);
+
+    // Without a startup volume the data volume goes too.
+    EXPECT_EQ(pathsOf(VolumeCatalog::merged({volume("/System/Volumes/Data", 1, 1, 1), volume("/Volumes/X", 1, 1, 1)})),
+              std::vector<std::string>{"/Volumes/X"});
+    // A data volume without important-use space makes the startup entry's absent too.
+    EXPECT_EQ(VolumeCatalog::merged({volume("/", 1, 1, 1), volume("/System/Volumes/Data", 9, 8, std::nullopt)})[0]
+                  .importantAvailable,
+              std::nullopt);
+}
+
+TEST(VolumeCatalog, ContainerOfADeviceName) {
+    const struct {
+        const char* source;
+        std::optional<std::string> container;
+    } cases[] = {
+        {"/dev/disk3s1s1", "disk3"}, {"/dev/disk12s2", "disk12"}, {"/dev/disks", std::nullopt},
+        {"/dev/disk", std::nullopt}, {"//server/share", std::nullopt}, {"/dev/sda1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VolumeCatalog::containerID(c.source), c.container) << c.source;
+}
+
+TEST(VolumeCatalog, DescribesTheMountsUsersCanScan) {
+    const auto volumes = VolumeCatalog::mountedVolumes(fakeSources({
+        mount("/proc", "proc", "proc", 2),
+        mount("/boot/efi", "vfat", "/dev/sda2", 3),
+        mount("/media/My Backup", "ext4", "/dev/sdb1", 17),
+        mount("/", "ext4", "/dev/sda1", 1),
+        mount("/tmp", "tmpfs", "tmpfs", 4),
+        mount("/mnt/share", "cifs", "//server/share", 5),
+        mount("/srv/again", "ext4", "/dev/sdb1", 17),          // the same file system and root again
+        mount("/srv/sub", "ext4", "/dev/sdb1", 17, "/photos"), // a bind mount of one of its folders
+        mount("/media/broken", "ext4", "/dev/sdc1", 33),
+        mount("/media/twice", "ext4", "/dev/sdd1", 49),
+        mount("/media/twice", "xfs", "/dev/sde1", 65), // mounted over the previous one
+        mount("/run/media/me/stick", "vfat", "/dev/sdf1", 81),
+        mount("/run/user/1000", "ext4", "/dev/sdg1", 97),
+    }));
+    ASSERT_EQ(pathsOf(volumes), (std::vector<std::string>{"/", "/media/My Backup", "/mnt/share", "/srv/sub",
+                                                          "/media/twice", "/run/media/me/stick"}));
+    EXPECT_EQ(volumes[0], (VolumeInfo{"1111-2222", "/", "/", 1000, 400, std::nullopt, true, false, true, "dev8:1", "ext4"}));
+    EXPECT_EQ(volumes[1], (VolumeInfo{"/media/My Backup", "My Backup", "/media/My Backup", 1000, 100, std::nullopt, false,
+                                      false, false, "dev8:17", "ext4"}));
+    EXPECT_TRUE(volumes[2].isNetwork);
+    EXPECT_EQ(volumes[2].name, "share");
+    EXPECT_EQ(volumes[3].containerID, volumes[1].containerID); // they share free space
+    EXPECT_EQ(volumes[4].fileSystem, "xfs");
+}
+
+TEST(VolumeCatalog, ListsThisMachineWithTheStartupVolumeFirst) {
+    const auto volumes = VolumeCatalog::mountedVolumes();
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes[0].path, "/");
+    EXPECT_TRUE(volumes[0].isStartup);
+    EXPECT_FALSE(volumes[0].id.empty());
+    struct statvfs figures{};
+    ASSERT_EQ(::statvfs("/", &figures), 0);
+    EXPECT_EQ(volumes[0].total, static_cast<uint64_t>(figures.f_blocks) * figures.f_frsize);
+    for (size_t i = 1; i < volumes.size(); ++i) {
+        EXPECT_FALSE(volumes[i].isStartup);
+        EXPECT_FALSE(volumes[i].path.starts_with("/proc"));
+        EXPECT_FALSE(volumes[i].path.starts_with("/sys"));
+    }
+}
