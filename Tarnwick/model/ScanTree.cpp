@@ -1,5 +1,7 @@
 #include "Tarnwick/model/ScanTree.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "Tarnwick/model/PathJoin.h"
