@@ -41,51 +41,53 @@ std::vector<std::string> canonicalComponents(const std::vector<std::string>& com
     return result;
 }
 
-// Matches what is left of the parts against what is left of the components. Each "**" tries every
-// split, so answers are remembered per (part, component) position: the work stays proportional to
-// parts × components however many "**" a pattern holds.
-class GlobMatch {
-public:
-    GlobMatch(const std::vector<ClutterGlob::Part>& parts, std::span<const std::string> components,
-              std::span<const std::string> home, bool remember)
-        : parts_(parts), components_(components), home_(home) {
-        if (remember) memo_.assign((parts.size() + 1) * (components.size() + 1), unknown);
-    }
+bool homeAt(std::span<const std::string> components, size_t at, std::span<const std::string> home) {
+    return !home.empty() && at + home.size() <= components.size() &&
+           std::equal(home.begin(), home.end(), components.begin() + long(at));
+}
 
-    bool from(size_t part, size_t component) {
-        if (memo_.empty()) return compute(part, component);
-        uint8_t& slot = memo_[part * (components_.size() + 1) + component];
-        if (slot == unknown) slot = compute(part, component) ? yes : no;
-        return slot == yes;
-    }
-
-private:
-    static constexpr uint8_t unknown = 0, no = 1, yes = 2;
-
-    bool compute(size_t part, size_t component) {
-        const size_t left = components_.size() - component;
-        if (part == parts_.size()) return left == 0;
-        const ClutterGlob::Part& next = parts_[part];
-        switch (next.kind) {
-        case ClutterGlob::Part::Kind::home:
-            if (home_.empty() || left < home_.size()) return false;
-            if (!std::equal(home_.begin(), home_.end(), components_.begin() + long(component))) return false;
-            return from(part + 1, component + home_.size());
-        case ClutterGlob::Part::Kind::anyDepth:
-            for (size_t skip = 0; skip <= left; ++skip)
-                if (from(part + 1, component + skip)) return true;
-            return false;
-        case ClutterGlob::Part::Kind::component:
-            return left > 0 && next.acceptsCanonical(components_[component]) && from(part + 1, component + 1);
+// Without "**" a pattern consumes the path part by part, with no choice to make.
+bool matchStraight(const std::vector<ClutterGlob::Part>& parts, std::span<const std::string> components,
+                   std::span<const std::string> home) {
+    size_t at = 0;
+    for (const ClutterGlob::Part& part : parts) {
+        if (part.kind == ClutterGlob::Part::Kind::home) {
+            if (!homeAt(components, at, home)) return false;
+            at += home.size();
+        } else {
+            if (at == components.size() || !part.acceptsCanonical(components[at])) return false;
+            ++at;
         }
-        return false;
     }
+    return at == components.size();
+}
 
-    const std::vector<ClutterGlob::Part>& parts_;
-    std::span<const std::string> components_;
-    std::span<const std::string> home_;
-    std::vector<uint8_t> memo_;
-};
+// With "**" every split would be tried, exponentially often with several of them. Instead the
+// answer for each (part, component) position is worked out once, from the last part backwards, in
+// one row: row[j] tells whether the parts from the current one on match the components from j on.
+// A "**" either matches nothing or one more component, so the work is parts × components.
+bool matchRemembering(const std::vector<ClutterGlob::Part>& parts, std::span<const std::string> components,
+                      std::span<const std::string> home) {
+    const size_t n = components.size();
+    std::vector<uint8_t> row(n + 1, 0);
+    row[n] = 1;
+    for (size_t i = parts.size(); i-- > 0;) {
+        const ClutterGlob::Part& part = parts[i];
+        switch (part.kind) {
+        case ClutterGlob::Part::Kind::anyDepth:
+            for (size_t j = n; j-- > 0;) row[j] = row[j] || row[j + 1];
+            break;
+        case ClutterGlob::Part::Kind::component:
+            for (size_t j = 0; j < n; ++j) row[j] = row[j + 1] && part.acceptsCanonical(components[j]);
+            row[n] = 0;
+            break;
+        case ClutterGlob::Part::Kind::home:
+            for (size_t j = 0; j <= n; ++j) row[j] = homeAt(components, j, home) && row[j + home.size()];
+            break;
+        }
+    }
+    return row[0] != 0;
+}
 
 } // namespace
 
@@ -155,7 +157,8 @@ bool ClutterGlob::matches(const std::vector<std::string>& components, const std:
 }
 
 bool ClutterGlob::matchesCanonical(std::span<const std::string> components, std::span<const std::string> homeComponents) const {
-    return GlobMatch(pieces, components, homeComponents, hasAnyDepth()).from(0, 0);
+    return hasAnyDepth() ? matchRemembering(pieces, components, homeComponents)
+                         : matchStraight(pieces, components, homeComponents);
 }
 
 std::optional<std::string> ClutterGlob::literalPrefix(std::string_view home) const {

@@ -13,6 +13,7 @@
 
 #include "Tarnwick/cloud/SyncedFolders.h"
 #include "Tarnwick/insights/ClutterCaution.h"
+#include "Tarnwick/insights/ClutterMatch.h"
 #include "Tarnwick/model/ResourceBundle.h"
 #include "Tarnwick/rules/ClutterCompiled.h"
 #include "Tarnwick/rules/ClutterGlob.h"
@@ -20,6 +21,8 @@
 #include "Tarnwick/support/JsonError.h"
 
 namespace Tarnwick {
+
+class ScanTree;
 
 // The developer-clutter rules with their compiled patterns. Answers which rule, if any, an item
 // matches, and lists the matches in a finished scan tree. A plain value: any number of threads
@@ -78,6 +81,12 @@ public:
 
     // Reads the version of a simulator runtime folder; replaceable, for example by a fixed table.
     RuntimeVersionReader runtimeVersion;
+
+    // The clutter in a finished tree, in walk order. A matched folder is reported once and not
+    // entered, nor is a package; keep-newest rules withhold the newest versions per parent folder.
+    // `home` is the user's home folder; `syncedPaths` are synced folders beyond the usual ones.
+    std::vector<ClutterMatch> matches(const ScanTree& tree, std::string_view home,
+                                      const std::vector<std::string>& syncedPaths) const;
 
     // The first rule in file order that the item matches, or nullptr. `name` is the last path
     // component; `siblingNames` holds every name of the parent folder in canonical form (it may

@@ -171,6 +171,46 @@ TEST(ClutterGlob, ManyAnyDepthPartsOverADeepPathStayFinite) {
     EXPECT_TRUE(glob.matches(deep, {}));
 }
 
+// The matching rule read literally: try every split, first accepting alternative decides.
+bool referenceMatch(const std::vector<ClutterGlob::Part>& parts, size_t part, const std::vector<std::string>& path,
+                    size_t at, const std::vector<std::string>& home) {
+    if (part == parts.size()) return at == path.size();
+    const ClutterGlob::Part& next = parts[part];
+    if (next.kind == ClutterGlob::Part::Kind::home) {
+        if (home.empty() || path.size() - at < home.size()) return false;
+        for (size_t k = 0; k < home.size(); ++k)
+            if (path[at + k] != home[k]) return false;
+        return referenceMatch(parts, part + 1, path, at + home.size(), home);
+    }
+    if (next.kind == ClutterGlob::Part::Kind::anyDepth) {
+        for (size_t skip = 0; at + skip <= path.size(); ++skip)
+            if (referenceMatch(parts, part + 1, path, at + skip, home)) return true;
+        return false;
+    }
+    return at < path.size() && next.accepts(path[at]) && referenceMatch(parts, part + 1, path, at + 1, home);
+}
+
+TEST(ClutterGlob, RememberedMatchingAgreesWithTryingEverySplit) {
+    const std::vector<std::string> pieces{"**", "~", "a", "b", "*", "a*", "{a,b}", "*b", "h"};
+    const std::vector<std::string> names{"a", "b", "ab", "h", "ba"};
+    const std::vector<std::string> home{"h", "a"};
+    uint32_t seed = 12345;
+    const auto next = [&](size_t bound) {
+        seed = seed * 1103515245 + 12345;
+        return size_t((seed >> 16) % bound);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string pattern;
+        for (size_t k = 0, count = next(5); k < count; ++k) pattern += "/" + pieces[next(pieces.size())];
+        std::vector<std::string> path;
+        for (size_t k = 0, count = next(7); k < count; ++k) path.push_back(names[next(names.size())]);
+        const ClutterGlob glob = ClutterGlob::compile(pattern);
+        std::string joined;
+        for (const std::string& name : path) joined += "/" + name;
+        ASSERT_EQ(glob.matches(path, home), referenceMatch(glob.pieces, 0, path, 0, home)) << pattern << " " << joined;
+    }
+}
+
 struct PrefixCase {
     const char* pattern;
     std::optional<std::string> prefix;

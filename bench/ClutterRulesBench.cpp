@@ -1,0 +1,95 @@
+// Finding developer clutter in a finished tree with the shipped rules, and the remembered "**" match
+// that keeps many-"**" patterns linear over deep paths.
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/model/ScanTreeBuilder.h"
+#include "Tarnwick/rules/ClutterRuleSet.h"
+
+namespace {
+
+using namespace Tarnwick;
+
+int32_t add(ScanTreeBuilder& builder, int32_t parent, const std::string& name, bool folder, uint64_t inode) {
+    ScanTreeBuilder::NodeAttributes attributes;
+    attributes.flags = folder ? NodeFlags::directory : NodeFlags{};
+    attributes.logical = folder ? 0 : 1000;
+    attributes.allocated = folder ? 0 : 4096;
+    attributes.device = 1;
+    attributes.inode = inode;
+    return builder.newNode(parent, name, attributes);
+}
+
+// A home folder of about a million items: 1,000 projects of source folders and files, some with
+// dependency folders, bytecode caches or build output, and a few tool caches.
+ScanTree homeTree() {
+    ScanTreeBuilder builder("/home/dev", 1, 1, {});
+    uint64_t inode = 2;
+    const int32_t src = add(builder, 0, "src", true, inode++);
+    const int32_t cache = add(builder, 0, ".cache", true, inode++);
+    for (const char* tool : {"pip", "go-build", "yarn", "fontconfig", "thumbnails"}) {
+        const int32_t folder = add(builder, cache, tool, true, inode++);
+        for (int i = 0; i < 200; ++i) add(builder, folder, "entry-" + std::to_string(i), false, inode++);
+    }
+    for (int p = 0; builder.nodeCount() < 1'000'000; ++p) {
+        const int32_t project = add(builder, src, "project-" + std::to_string(p), true, inode++);
+        add(builder, project, "README.md", false, inode++);
+        add(builder, project, p % 3 == 0 ? "package.json" : "Makefile", false, inode++);
+        if (p % 3 == 0) {
+            const int32_t modules = add(builder, project, "node_modules", true, inode++);
+            for (int i = 0; i < 50; ++i) add(builder, modules, "dep-" + std::to_string(i), false, inode++);
+        }
+        for (int m = 0; m < 20; ++m) {
+            const int32_t module = add(builder, project, "module-" + std::to_string(m), true, inode++);
+            for (int f = 0; f < 45; ++f) add(builder, module, "file-" + std::to_string(f) + ".c", false, inode++);
+            if (m % 5 == 0) {
+                const int32_t bytecode = add(builder, module, "__pycache__", true, inode++);
+                add(builder, bytecode, "x.pyc", false, inode++);
+            }
+        }
+    }
+    return ScanTree(builder);
+}
+
+void matchesOverAMillionNodes(benchmark::State& state) {
+    const auto rules = ClutterRuleSet::fromResource();
+    if (!rules) {
+        state.SkipWithError("developer-clutter.json not found beside the program");
+        return;
+    }
+    const ScanTree tree = homeTree();
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<ClutterMatch> matches = rules->matches(tree, "/home/dev", {});
+        found = matches.size();
+        benchmark::DoNotOptimize(matches.data());
+    }
+    state.counters["nodes"] = double(tree.nodeCount());
+    state.counters["matches"] = double(found);
+    state.counters["ns_per_node"] = benchmark::Counter(double(tree.nodeCount()),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+    state.counters["nodes_per_s"] =
+        benchmark::Counter(double(tree.nodeCount()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(matchesOverAMillionNodes)->Unit(benchmark::kMillisecond);
+
+void manyAnyDepthPartsOverADeepPath(benchmark::State& state) {
+    const ClutterGlob glob = ClutterGlob::compile("**/**/**/x");
+    std::vector<std::string> components(500, "d");
+    const bool last = state.range(0) != 0;
+    if (last) components.back() = "x";
+    bool matched = false;
+    for (auto _ : state) {
+        matched = glob.matchesCanonical(components, {});
+        benchmark::DoNotOptimize(matched);
+    }
+    if (matched != last) state.SkipWithError("wrong answer");
+    state.SetLabel(last ? "ends in x" : "no x");
+}
+BENCHMARK(manyAnyDepthPartsOverADeepPath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
