@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/ScanTree.h"
+
 namespace Tarnwick::SquarifiedLayout {
 
 namespace {
@@ -10,17 +13,10 @@ namespace {
 // folder.
 class Squarifier {
 public:
-    // Takes the items of size > 0 from `items`, in layout order.
-    void load(std::span<const Item> items) {
-        ordered.clear();
-        for (const Item& item : items)
-            if (item.size != 0) ordered.push_back(item);
-        orderItems(ordered);
-    }
-
+    // The items to lay out next, filled by the caller; items of size 0 may be among them.
     std::vector<Item>& items() { return ordered; }
 
-    // Calls emit(id, rect) for every placed item, in layout order.
+    // Lays out items() in `rect`, calling emit(id, rect) for every placed item in layout order.
     template <typename Emit>
     void run(LayoutRect rect, Emit&& emit);
 
@@ -42,6 +38,8 @@ double worstRatio(double sum, double largest, double smallest, double scale, dou
 template <typename Emit>
 void Squarifier::run(LayoutRect rect, Emit&& emit) {
     if (!(rect.width > 0) || !(rect.height > 0)) return;
+    std::erase_if(ordered, [](const Item& item) { return item.size == 0; });
+    orderItems(ordered);
     const size_t count = ordered.size();
     if (count == 0) return;
 
@@ -96,6 +94,9 @@ void Squarifier::run(LayoutRect rect, Emit&& emit) {
     }
 }
 
+// Smaller tiles could not be seen or hit; they are left out with anything they would contain.
+bool isDrawable(const LayoutRect& r) { return r.width >= 2 && r.height >= 2 && r.width * r.height >= 12; }
+
 } // namespace
 
 void orderItems(std::span<Item> items) {
@@ -109,9 +110,57 @@ std::vector<TreemapRect> squarify(std::span<const Item> items, LayoutRect rect) 
     std::vector<TreemapRect> result;
     if (!(rect.width > 0) || !(rect.height > 0)) return result;
     Squarifier squarifier;
-    squarifier.load(items);
-    result.reserve(squarifier.items().size());
+    squarifier.items().assign(items.begin(), items.end());
+    result.reserve(items.size());
     squarifier.run(rect, [&](int32_t id, LayoutRect placed) { result.push_back({id, placed}); });
+    return result;
+}
+
+void appendChildSizes(const ScanTree& tree, int32_t folder, SizeMode mode, std::vector<Item>& items) {
+    for (int32_t child : tree.childIDs(folder)) {
+        if (!tree.isVisibleInMode(child, mode)) continue;
+        const NodeFlags flags = tree.storedFlags(child);
+        uint64_t size = 0;
+        // A further link of a file, or a clone's shared blocks, would count the same bytes twice.
+        if (!flags.contains(NodeFlags::hardLink) && !(mode == SizeMode::allocated && flags.contains(NodeFlags::clone)))
+            size = tree.sizeInMode(child, mode);
+        items.push_back({child, size});
+    }
+}
+
+std::vector<Item> childSizes(const ScanTree& tree, int32_t folder, SizeMode mode) {
+    std::vector<Item> items;
+    appendChildSizes(tree, folder, mode, items);
+    return items;
+}
+
+std::vector<TreemapTile> tiles(const ScanTree& tree, int32_t folder, SizeMode mode, LayoutRect rect,
+                               double headerHeight, double minHeaderWidth, double minHeaderHeight) {
+    std::vector<TreemapTile> result;
+    if (!(rect.width > 0) || !(rect.height > 0)) return result;
+
+    Squarifier children;
+    appendChildSizes(tree, folder, mode, children.items());
+    std::vector<TreemapRect> placed;
+    placed.reserve(children.items().size());
+    children.run(rect, [&](int32_t id, LayoutRect r) { placed.push_back({id, r}); });
+
+    result.reserve(placed.size());
+    Squarifier grandchildren;
+    for (const auto& [child, r] : placed) {
+        if (!isDrawable(r)) continue;
+        const NodeFlags flags = tree.storedFlags(child);
+        const bool hasHeader = flags.contains(NodeFlags::directory) && !flags.contains(NodeFlags::package) &&
+                               tree.childCount(child) != 0 && r.width > minHeaderWidth && r.height > minHeaderHeight;
+        result.push_back({child, r, 0, hasHeader});
+        if (!hasHeader) continue;
+        grandchildren.items().clear();
+        appendChildSizes(tree, child, mode, grandchildren.items());
+        const LayoutRect inner{r.x + 4, r.y + headerHeight + 2, r.width - 8, r.height - headerHeight - 6};
+        grandchildren.run(inner, [&](int32_t id, LayoutRect g) {
+            if (isDrawable(g)) result.push_back({id, g, 1, false});
+        });
+    }
     return result;
 }
 

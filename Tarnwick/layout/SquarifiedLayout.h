@@ -7,6 +7,11 @@
 #include "Tarnwick/layout/LayoutRect.h"
 #include "Tarnwick/layout/TreemapRect.h"
 #include "Tarnwick/layout/TreemapTile.h"
+#include "Tarnwick/model/SizeMode.h"
+
+namespace Tarnwick {
+class ScanTree;
+}
 
 // Squarified treemap layout: rows of rectangles, each row grown while its worst aspect ratio does not
 // get worse. Pure functions; safe on any thread.
@@ -29,5 +34,15 @@ std::vector<TreemapRect> squarify(std::span<const Item> items, LayoutRect rect);
 
 // The one-level layout used for the live map of a running scan; the same as squarify.
 std::vector<TreemapRect> layout(std::span<const Item> items, LayoutRect rect);
+
+// The items of `folder`'s children that count in `mode`, in child order. A further hard link takes no
+// area; nor does a clone in allocated mode.
+std::vector<Item> childSizes(const ScanTree& tree, int32_t folder, SizeMode mode);
+
+// The two-level layout of `folder` in `rect`: a tile per child large enough to see and, inside each
+// ordinary folder tile wider than minHeaderWidth and taller than minHeaderHeight, a header strip
+// `headerHeight` high above tiles of that folder's own children (depth 1), right after its tile.
+std::vector<TreemapTile> tiles(const ScanTree& tree, int32_t folder, SizeMode mode, LayoutRect rect,
+                               double headerHeight, double minHeaderWidth, double minHeaderHeight);
 
 } // namespace Tarnwick::SquarifiedLayout

@@ -1,9 +1,15 @@
 #include "Tarnwick/model/ChildSorter.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
+#include "Tarnwick/model/NameTable.h"
+#include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/LocalizedCompare.h"
+#include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick::ChildSorter {
 
@@ -21,6 +27,198 @@ std::weak_ordering compareCollatorEqual(std::string_view a, std::string_view b) 
     return weak(text::byteCompare(a, b));
 }
 
+// Sixteen bytes of a key from `at` as two big-endian numbers, zero-padded: comparing them orders
+// most keys without reaching into the key buffer.
+struct KeyPrefix {
+    uint64_t high = 0;
+    uint64_t low = 0;
+
+    static KeyPrefix of(std::string_view key) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, key.data(), std::min<size_t>(key.size(), 16));
+        KeyPrefix prefix;
+        for (int i = 0; i < 8; ++i) prefix.high = prefix.high << 8 | bytes[i];
+        for (int i = 8; i < 16; ++i) prefix.low = prefix.low << 8 | bytes[i];
+        return prefix;
+    }
+
+    auto operator<=>(const KeyPrefix&) const = default;
+};
+
+// The name order of the children at positions of the input slice. Collation keys are made once per
+// child and only for the children that need them: every child for the key name, only the children
+// that tie on their key otherwise.
+class NameOrder {
+public:
+    NameOrder(const NameTable& names, std::span<const int32_t> children)
+        : names_(names), children_(children), keyStart_(children.size(), unset), keyLength_(children.size(), 0),
+          prefix_(children.size()) {}
+
+    // Puts `positions` in name order, ascending or descending; positions whose names are the same
+    // text keep their order.
+    void sort(std::span<uint32_t> positions, bool ascending) {
+        struct Entry {
+            KeyPrefix prefix;
+            uint32_t position;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(positions.size());
+        keys_.reserve(keys_.size() + positions.size() * typicalKeyBytes);
+        for (uint32_t position : positions) {
+            prepare(position);
+            entries.push_back({prefix_[position], position});
+        }
+        // The input order breaks the remaining ties, so an unstable sort gives the stable order.
+        const auto before = [&](const Entry& a, const Entry& b) {
+            std::weak_ordering order = a.prefix <=> b.prefix;
+            if (order == 0) order = compareBeyondPrefix(a.position, b.position);
+            if (order != 0) return ascending ? order < 0 : order > 0;
+            return a.position < b.position;
+        };
+        std::sort(entries.begin(), entries.end(), before);
+        for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
+    }
+
+private:
+    static constexpr size_t unset = ~size_t(0);
+    static constexpr size_t typicalKeyBytes = 32;
+
+    void prepare(uint32_t position) {
+        if (keyStart_[position] != unset) return;
+        const size_t start = keys_.size();
+        text::appendCollationKey(text(position), keys_);
+        keyStart_[position] = start;
+        keyLength_[position] = static_cast<uint32_t>(keys_.size() - start);
+        prefix_[position] = KeyPrefix::of(key(position));
+    }
+
+    std::string_view key(uint32_t position) const { return {keys_.data() + keyStart_[position], keyLength_[position]}; }
+
+    // For positions with equal prefixes.
+    std::weak_ordering compareBeyondPrefix(uint32_t a, uint32_t b) const {
+        const std::string_view keyA = key(a), keyB = key(b);
+        if (keyA.size() > 16 && keyB.size() > 16)
+            if (const auto order = text::byteCompare(keyA.substr(16), keyB.substr(16)); order != 0) return weak(order);
+        if (keyA.size() != keyB.size()) return keyA.size() < keyB.size() ? std::weak_ordering::less : std::weak_ordering::greater;
+        return compareCollatorEqual(text(a), text(b));
+    }
+
+    // The name as text: its bytes, or, when they are not valid UTF-8, the repaired text made once.
+    std::string_view text(uint32_t position) const {
+        const std::string_view raw = names_.rawName(children_[position]);
+        if (text::isAscii(raw)) return raw;
+        if (const auto found = repaired_.find(position); found != repaired_.end()) return found->second;
+        if (text::isValidUtf8(raw)) return raw;
+        return repaired_.emplace(position, text::repairedUtf8(raw)).first->second;
+    }
+
+    const NameTable& names_;
+    std::span<const int32_t> children_;
+    std::vector<size_t> keyStart_;
+    std::vector<uint32_t> keyLength_;
+    std::vector<KeyPrefix> prefix_;
+    std::string keys_;
+    mutable std::unordered_map<uint32_t, std::string> repaired_;
+};
+
+std::vector<uint32_t> sortedByName(NameOrder& names, size_t count, bool ascending) {
+    std::vector<uint32_t> positions(count);
+    for (uint32_t i = 0; i < count; ++i) positions[i] = i;
+    names.sort(positions, ascending);
+    return positions;
+}
+
+// Positions ordered by `values` (indexed by position) in the given direction, ties by name
+// ascending, then by input order. Sorting by value and then each run of equal values by name gives
+// the order of the combined comparison while making collation keys only for the ties.
+template <typename Value>
+void sortByValue(std::vector<uint32_t>& positions, const std::vector<Value>& values, bool ascending, NameOrder& names) {
+    struct Entry {
+        Value value;
+        uint32_t position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(positions.size());
+    for (uint32_t position : positions) entries.push_back({values[position], position});
+    std::sort(entries.begin(), entries.end(), [ascending](const Entry& a, const Entry& b) {
+        if (a.value < b.value) return ascending;
+        if (b.value < a.value) return !ascending;
+        return a.position < b.position;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
+    for (size_t start = 0; start < entries.size();) {
+        size_t end = start + 1;
+        while (end < entries.size() && !(entries[start].value < entries[end].value) &&
+               !(entries[end].value < entries[start].value))
+            ++end;
+        if (end - start > 1) names.sort(std::span(positions).subspan(start, end - start), true);
+        start = end;
+    }
+}
+
+struct Instant {
+    int64_t seconds = 0;
+    int32_t nanoseconds = 0;
+    auto operator<=>(const Instant&) const = default;
+};
+
+// Ranks of the kind texts: equal ranks for texts the collator leaves equal, so kinds compare as
+// numbers.
+std::vector<uint32_t> kindRanks(std::span<const int32_t> children, const KindText& kindText) {
+    std::vector<uint32_t> distinctOf(children.size());
+    std::unordered_map<std::string, uint32_t> distinct;
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::string text = kindText(children[i]);
+        auto [it, inserted] = distinct.try_emplace(std::move(text), uint32_t(texts.size()));
+        if (inserted) texts.push_back(it->first);
+        distinctOf[i] = it->second;
+    }
+    std::vector<std::string> keys(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) text::appendCollationKey(texts[i], keys[i]);
+    std::vector<uint32_t> order(texts.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    std::vector<uint32_t> rank(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[order[i]] = i == 0 ? 0 : rank[order[i - 1]] + (keys[order[i - 1]] != keys[order[i]] ? 1 : 0);
+    std::vector<uint32_t> ranks(children.size());
+    for (size_t i = 0; i < children.size(); ++i) ranks[i] = rank[distinctOf[i]];
+    return ranks;
+}
+
+template <typename Value, typename ValueOf>
+std::vector<uint32_t> sortedByColumn(std::span<const int32_t> children, bool ascending, NameOrder& names, ValueOf valueOf) {
+    std::vector<Value> values(children.size());
+    std::vector<uint32_t> positions(children.size());
+    for (uint32_t i = 0; i < children.size(); ++i) {
+        values[i] = valueOf(children[i]);
+        positions[i] = i;
+    }
+    sortByValue(positions, values, ascending, names);
+    return positions;
+}
+
+// Known dates by date in the given direction; unknown dates after them, by name.
+std::vector<uint32_t> sortedByAdded(std::span<const int32_t> children, const ScanTree& tree, bool ascending,
+                                    NameOrder& names) {
+    std::vector<Instant> values(children.size());
+    std::vector<uint32_t> known, unknown;
+    for (uint32_t i = 0; i < children.size(); ++i) {
+        const auto added = tree.added(children[i]);
+        if (!added) {
+            unknown.push_back(i);
+            continue;
+        }
+        values[i] = {added->seconds, added->nanoseconds};
+        known.push_back(i);
+    }
+    sortByValue(known, values, ascending, names);
+    names.sort(unknown, true);
+    known.insert(known.end(), unknown.begin(), unknown.end());
+    return known;
+}
+
 } // namespace
 
 std::weak_ordering compareNames(std::string_view a, std::string_view b) {
@@ -29,6 +227,45 @@ std::weak_ordering compareNames(std::string_view a, std::string_view b) {
     text::appendCollationKey(b, keyB);
     if (const auto order = text::byteCompare(keyA, keyB); order != 0) return weak(order);
     return compareCollatorEqual(a, b);
+}
+
+std::vector<int32_t> sortedChildren(std::span<const int32_t> children, const ScanTree& tree, SortKey key,
+                                    bool ascending, SizeMode mode, const KindText& kindText) {
+    if (children.empty()) return {};
+    NameOrder names(tree.names(), children);
+    std::vector<uint32_t> positions;
+    switch (key) {
+    case SortKey::name: positions = sortedByName(names, children.size(), ascending); break;
+    case SortKey::size:
+        positions = sortedByColumn<uint64_t>(children, ascending, names,
+                                             [&](int32_t node) { return tree.sizeInMode(node, mode); });
+        break;
+    case SortKey::allocated:
+        positions = sortedByColumn<uint64_t>(children, ascending, names,
+                                             [&](int32_t node) { return tree.size(node).allocated; });
+        break;
+    case SortKey::items:
+        positions = sortedByColumn<uint32_t>(children, ascending, names,
+                                             [&](int32_t node) { return tree.itemCount(node); });
+        break;
+    case SortKey::modified:
+        positions = sortedByColumn<Instant>(children, ascending, names, [&](int32_t node) {
+            const FileTimestamp modified = tree.modified(node);
+            return Instant{modified.seconds, modified.nanoseconds};
+        });
+        break;
+    case SortKey::added: positions = sortedByAdded(children, tree, ascending, names); break;
+    case SortKey::kind: {
+        const std::vector<uint32_t> ranks = kindRanks(children, kindText);
+        positions.resize(children.size());
+        for (uint32_t i = 0; i < children.size(); ++i) positions[i] = i;
+        sortByValue(positions, ranks, ascending, names);
+        break;
+    }
+    }
+    std::vector<int32_t> sorted(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) sorted[i] = children[positions[i]];
+    return sorted;
 }
 
 } // namespace Tarnwick::ChildSorter

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,13 @@ using Tarnwick::LayoutRect;
 using Tarnwick::TreemapRect;
 namespace SquarifiedLayout = Tarnwick::SquarifiedLayout;
 using Item = SquarifiedLayout::Item;
+
+namespace Tarnwick {
+void PrintTo(const TreemapRect& placed, std::ostream* out) {
+    *out << "{" << placed.id << ", (" << placed.rect.x << ", " << placed.rect.y << ", " << placed.rect.width << ", "
+         << placed.rect.height << ")}";
+}
+} // namespace Tarnwick
 
 namespace {
 
