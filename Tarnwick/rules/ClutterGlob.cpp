@@ -204,4 +204,10 @@ std::vector<std::string> clutterPathComponents(std::string_view path) {
     return components;
 }
 
+std::string_view clutterLastComponent(std::string_view path) {
+    while (path.ends_with('/')) path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace Tarnwick

@@ -60,5 +60,7 @@ struct ClutterGlob {
 
 // The non-empty components of a path, in order.
 std::vector<std::string> clutterPathComponents(std::string_view path);
+// The last non-empty component of a path; empty for "/" and "".
+std::string_view clutterLastComponent(std::string_view path);
 
 } // namespace Tarnwick

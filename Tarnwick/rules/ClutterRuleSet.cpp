@@ -43,13 +43,6 @@ std::vector<std::string> canonicalPathComponents(std::string_view path) {
     return components;
 }
 
-std::string_view lastComponent(std::string_view path) {
-    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
-    if (path == "/") return {};
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 bool endsWithLooseLastPart(const ClutterGlob& glob) {
     return glob.pieces.empty() || glob.pieces.back().kind != ClutterGlob::Part::Kind::component;
 }
@@ -191,7 +184,7 @@ const ClutterRule* ClutterRuleSet::ruleForPath(std::string_view path, bool isDir
     const std::string normalizedHome = normalizedPath(home);
     const std::vector<std::string> components = homeComponents(normalizedHome);
     const std::vector<std::optional<std::string>> prefixes = literalPrefixes(normalizedHome);
-    std::string name(lastComponent(path));
+    std::string name(clutterLastComponent(path));
     return firstMatchingRule(path, name, isDirectory, siblingNames, components, prefixes);
 }
 

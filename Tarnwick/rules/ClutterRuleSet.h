@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Tarnwick/cloud/SyncedFolders.h"
@@ -59,8 +60,14 @@ public:
 
     // Home folders of globally installed tools and editor extensions, relative to the home folder.
     static constexpr std::array<std::string_view, 8> toolFolders{
-        ".volta/",           ".bun/install/global/",        "Library/pnpm/global/", ".local/share/pnpm/global/",
-        ".vscode/extensions/", ".vscode-insiders/extensions/", ".cursor/extensions/",  ".windsurf/extensions/",
+        ".volta/",
+        ".bun/install/global/",
+        "Library/pnpm/global/",
+        ".local/share/pnpm/global/",
+        ".vscode/extensions/",
+        ".vscode-insiders/extensions/",
+        ".cursor/extensions/",
+        ".windsurf/extensions/",
     };
 
     explicit ClutterRuleSet(std::vector<ClutterRule> rules = {});

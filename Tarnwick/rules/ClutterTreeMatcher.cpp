@@ -18,13 +18,6 @@ std::string_view textOf(std::string_view bytes, std::string& storage) {
     return storage;
 }
 
-std::string_view lastComponent(std::string_view path) {
-    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
-    if (path == "/") return {};
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 std::vector<ClutterMatch> ClutterRuleSet::matches(const ScanTree& tree, std::string_view home,
@@ -68,7 +61,7 @@ std::vector<ClutterMatch> ClutterTreeMatcher::run() {
 std::optional<ClutterMatch> ClutterTreeMatcher::matchRoot() const {
     std::string storage;
     const std::string_view rootPath = textOf(tree_.rootPath(), storage);
-    const ClutterRule* rule = rules_.firstMatchingRule(rootPath, lastComponent(rootPath), true, {}, homeComponents_,
+    const ClutterRule* rule = rules_.firstMatchingRule(rootPath, clutterLastComponent(rootPath), true, {}, homeComponents_,
                                                        prefixes_);
     if (!rule) return std::nullopt;
     return makeMatch(0, *rule, rootPath);

@@ -164,3 +164,32 @@ TEST(ClutterRuleSetFile, RejectsTheWholeFileOnAnyFault) {
 }
 
 } // namespace
+
+namespace {
+
+// The data file is read like any outside file: damaged copies are refused or read, never a crash.
+TEST(ClutterRuleSetFile, SurvivesMutatedFiles) {
+    const std::string valid = R"({"rules": [{"id": "a", "name": "A", "target": "directory", "pattern": "**/a{,b}",
+        "requiresSibling": "m", "keepNewest": 1, "versionFrom": "name", "label": "safeToRebuild",
+        "explanation": "x"}]})";
+    const std::string alphabet = "{}[]\":,-01 nult";
+    uint32_t seed = 11;
+    const auto next = [&](size_t bound) {
+        seed = seed * 1664525 + 1013904223;
+        return size_t(seed >> 8) % bound;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes = valid;
+        const size_t at = next(bytes.size());
+        if (next(2) == 0) bytes[at] = alphabet[next(alphabet.size())];
+        else bytes.erase(at, 1 + next(6));
+        const auto file = ClutterRuleSet::File::decode(bytes);
+        if (file) {
+            for (const ClutterRule& rule : file->rules) EXPECT_TRUE(!rule.keepNewest || *rule.keepNewest >= 0);
+            ClutterRuleSet set(file->rules);
+            (void)set.needsSiblingNames("a");
+        }
+    }
+}
+
+} // namespace

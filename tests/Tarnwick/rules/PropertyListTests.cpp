@@ -73,3 +73,36 @@ TEST(PropertyList, NestingIsBounded) {
 }
 
 } // namespace
+
+namespace {
+
+// Mutated documents: every answer is fine as long as reading neither crashes nor overreads.
+TEST(PropertyList, SurvivesMutatedInput) {
+    const std::string valid =
+        "<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"x.dtd\"><plist version=\"1.0\"><dict>"
+        "<key>MobileAssetProperties</key><dict><key>SimulatorVersion</key><string>17.2 &amp; <![CDATA[x]]></string>"
+        "</dict><key>list</key><array><integer>1</integer><true/><data>AA==</data></array></dict></plist>";
+    const std::string alphabet = "<>/!?[]&#;\"'=-x ";
+    uint32_t seed = 7;
+    const auto next = [&](size_t bound) {
+        seed = seed * 1664525 + 1013904223;
+        return size_t(seed >> 8) % bound;
+    };
+    size_t parsed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes = valid;
+        for (size_t edits = 1 + next(4); edits > 0; --edits) {
+            const size_t at = next(bytes.size());
+            switch (next(3)) {
+            case 0: bytes[at] = alphabet[next(alphabet.size())]; break;
+            case 1: bytes.erase(at, 1 + next(8)); break;
+            default: bytes.insert(at, 1, alphabet[next(alphabet.size())]); break;
+            }
+        }
+        if (round % 10 == 0) bytes.resize(next(bytes.size() + 1));
+        if (PropertyList::parseXml(bytes)) ++parsed;
+    }
+    EXPECT_GT(parsed, 0u);
+}
+
+} // namespace
