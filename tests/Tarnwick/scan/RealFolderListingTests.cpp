@@ -51,11 +51,13 @@ struct stat statusOf(const std::string& path) {
     return status;
 }
 
-// Runs `body` in a child process that has given up root; true when the child reported success.
+// Runs `body` in a child process without root (giving it up when the tests run as root); true
+// when the child reported success.
 bool asUnprivilegedChild(const std::function<bool()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        const bool dropped =
+            ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
         ::_exit(dropped && body() ? 0 : 1);
     }
     int status = 0;
@@ -181,11 +183,12 @@ TEST_P(RealFolderListing, PathsOf1000BytesOrMore) {
 TEST_P(RealFolderListing, PermissionDeniedWithoutRoot) {
     TempFolder temp;
     ::chmod(temp.path().c_str(), 0755);
-    ::mkdir((temp / "closed").c_str(), 0700);
+    temp.folder("closed");
     temp.file("closed/secret");
-    ::mkdir((temp / "unsearchable").c_str(), 0755);
+    ::chmod((temp / "closed").c_str(), 0);
+    temp.folder("unsearchable");
     temp.file("unsearchable/item");
-    ::chmod((temp / "unsearchable").c_str(), 0744); // names readable, items not examinable
+    ::chmod((temp / "unsearchable").c_str(), 0644); // names readable, items not examinable
 
     const bool ok = asUnprivilegedChild([&] {
         const auto closed = lister->list(temp / "closed", FinalLink::refuse);
@@ -194,6 +197,8 @@ TEST_P(RealFolderListing, PermissionDeniedWithoutRoot) {
         return unsearchable.has_value() && unsearchable->size() == 1 &&
                (*unsearchable)[0] == ListedEntry::failed("item", ListingError::permissionDenied());
     });
+    ::chmod((temp / "closed").c_str(), 0755);
+    ::chmod((temp / "unsearchable").c_str(), 0755);
     EXPECT_TRUE(ok);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,13 +101,14 @@ private:
     }
 };
 
-// Records packed one after another into a buffer of `size` bytes.
+// Records packed one after another into a buffer of `size` bytes, cut at its end.
 inline std::vector<std::byte> packed(const std::vector<std::vector<std::byte>>& records, size_t size) {
     std::vector<std::byte> buffer(size);
     size_t position = 0;
     for (const auto& record : records) {
-        std::memcpy(buffer.data() + position, record.data(), record.size());
-        position += record.size();
+        const size_t fits = std::min(record.size(), size - position); // a record may pass the end
+        std::memcpy(buffer.data() + position, record.data(), fits);
+        position += fits;
     }
     return buffer;
 }
