@@ -145,15 +145,23 @@ std::vector<TreemapTile> tiles(const ScanTree& tree, int32_t folder, SizeMode mo
     placed.reserve(children.items().size());
     children.run(rect, [&](int32_t id, LayoutRect r) { placed.push_back({id, r}); });
 
-    result.reserve(placed.size());
+    const auto hasHeader = [&](int32_t child, const LayoutRect& r) {
+        const NodeFlags flags = tree.storedFlags(child);
+        return flags.contains(NodeFlags::directory) && !flags.contains(NodeFlags::package) &&
+               tree.childCount(child) != 0 && r.width > minHeaderWidth && r.height > minHeaderHeight;
+    };
+    // Room for every tile at once: a large map holds hundreds of thousands.
+    size_t capacity = placed.size();
+    for (const auto& [child, r] : placed)
+        if (isDrawable(r) && hasHeader(child, r)) capacity += tree.childCount(child);
+    result.reserve(capacity);
+
     Squarifier grandchildren;
     for (const auto& [child, r] : placed) {
         if (!isDrawable(r)) continue;
-        const NodeFlags flags = tree.storedFlags(child);
-        const bool hasHeader = flags.contains(NodeFlags::directory) && !flags.contains(NodeFlags::package) &&
-                               tree.childCount(child) != 0 && r.width > minHeaderWidth && r.height > minHeaderHeight;
-        result.push_back({child, r, 0, hasHeader});
-        if (!hasHeader) continue;
+        const bool withHeader = hasHeader(child, r);
+        result.push_back({child, r, 0, withHeader});
+        if (!withHeader) continue;
         grandchildren.items().clear();
         appendChildSizes(tree, child, mode, grandchildren.items());
         const LayoutRect inner{r.x + 4, r.y + headerHeight + 2, r.width - 8, r.height - headerHeight - 6};

@@ -27,7 +27,7 @@ std::weak_ordering compareCollatorEqual(std::string_view a, std::string_view b) 
     return weak(text::byteCompare(a, b));
 }
 
-// Sixteen bytes of a key from `at` as two big-endian numbers, zero-padded: comparing them orders
+// The first sixteen bytes of a key as two big-endian numbers, zero-padded: comparing them orders
 // most keys without reaching into the key buffer.
 struct KeyPrefix {
     uint64_t high = 0;
@@ -156,12 +156,6 @@ void sortByValue(std::vector<uint32_t>& positions, const std::vector<Value>& val
     }
 }
 
-struct Instant {
-    int64_t seconds = 0;
-    int32_t nanoseconds = 0;
-    auto operator<=>(const Instant&) const = default;
-};
-
 // Ranks of the kind texts: equal ranks for texts the collator leaves equal, so kinds compare as
 // numbers.
 std::vector<uint32_t> kindRanks(std::span<const int32_t> children, const KindText& kindText) {
@@ -178,7 +172,7 @@ std::vector<uint32_t> kindRanks(std::span<const int32_t> children, const KindTex
     for (size_t i = 0; i < texts.size(); ++i) text::appendCollationKey(texts[i], keys[i]);
     std::vector<uint32_t> order(texts.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return text::byteCompare(keys[a], keys[b]) < 0; });
     std::vector<uint32_t> rank(texts.size());
     for (size_t i = 0; i < order.size(); ++i)
         rank[order[i]] = i == 0 ? 0 : rank[order[i - 1]] + (keys[order[i - 1]] != keys[order[i]] ? 1 : 0);
@@ -202,7 +196,7 @@ std::vector<uint32_t> sortedByColumn(std::span<const int32_t> children, bool asc
 // Known dates by date in the given direction; unknown dates after them, by name.
 std::vector<uint32_t> sortedByAdded(std::span<const int32_t> children, const ScanTree& tree, bool ascending,
                                     NameOrder& names) {
-    std::vector<Instant> values(children.size());
+    std::vector<FileTimestamp> values(children.size());
     std::vector<uint32_t> known, unknown;
     for (uint32_t i = 0; i < children.size(); ++i) {
         const auto added = tree.added(children[i]);
@@ -210,7 +204,7 @@ std::vector<uint32_t> sortedByAdded(std::span<const int32_t> children, const Sca
             unknown.push_back(i);
             continue;
         }
-        values[i] = {added->seconds, added->nanoseconds};
+        values[i] = *added;
         known.push_back(i);
     }
     sortByValue(known, values, ascending, names);
@@ -249,10 +243,8 @@ std::vector<int32_t> sortedChildren(std::span<const int32_t> children, const Sca
                                              [&](int32_t node) { return tree.itemCount(node); });
         break;
     case SortKey::modified:
-        positions = sortedByColumn<Instant>(children, ascending, names, [&](int32_t node) {
-            const FileTimestamp modified = tree.modified(node);
-            return Instant{modified.seconds, modified.nanoseconds};
-        });
+        positions = sortedByColumn<FileTimestamp>(children, ascending, names,
+                                                  [&](int32_t node) { return tree.modified(node); });
         break;
     case SortKey::added: positions = sortedByAdded(children, tree, ascending, names); break;
     case SortKey::kind: {

@@ -1,13 +1,16 @@
 #include "Tarnwick/text/LocalizedCompare.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include "Tarnwick/text/Utf8.h"
 
@@ -60,19 +63,34 @@ std::strong_ordering localizedStandardCompare(std::string_view a, std::string_vi
 
 void appendCollationKey(std::string_view text, std::string& out) {
     const icu::Collator* collator = sharedCollator();
-    if (!collator) return;
-    const icu::UnicodeString unicode =
-        isValidUtf8(text) ? icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())))
-                          : icu::UnicodeString::fromUTF8(icu::StringPiece(repairedUtf8(text)));
+    if (!collator || text.size() > size_t(std::numeric_limits<int32_t>::max())) return;
+    std::string repaired;
+    if (!isValidUtf8(text)) {
+        repaired = repairedUtf8(text);
+        text = repaired;
+    }
+    // UTF-16 never needs more units than UTF-8 has bytes; file names fit the stack buffer.
+    std::array<char16_t, 256> stackUnits;
+    std::u16string heapUnits;
+    char16_t* units = stackUnits.data();
+    if (text.size() > stackUnits.size()) {
+        heapUnits.resize(text.size());
+        units = heapUnits.data();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t unitCount = 0;
+    u_strFromUTF8(units, int32_t(std::max<size_t>(text.size(), 1)), &unitCount, text.data(), int32_t(text.size()), &status);
+    if (U_FAILURE(status)) return;
+
     const size_t start = out.size();
     // Most keys fit in this guess; a longer one is asked for again with the size ICU reports.
-    int32_t room = 2 * unicode.length() + 16;
+    int32_t room = 4 * unitCount + 16;
     out.resize(start + size_t(room));
-    int32_t length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(out.data() + start), room);
+    int32_t length = collator->getSortKey(units, unitCount, reinterpret_cast<uint8_t*>(out.data() + start), room);
     if (length > room) {
         room = length;
         out.resize(start + size_t(room));
-        length = collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(out.data() + start), room);
+        length = collator->getSortKey(units, unitCount, reinterpret_cast<uint8_t*>(out.data() + start), room);
     }
     // The length counts ICU's terminating zero, which adds nothing to the order.
     out.resize(start + size_t(std::max(length - 1, 0)));

@@ -150,6 +150,28 @@ TEST(ChildSorter, AsksForKindTextOnlyForKindOncePerChildInSliceOrder) {
     EXPECT_EQ(sorted, (std::vector<int32_t>{2, 1, 5, 4, 3}));
 }
 
+TEST(ChildSorter, KindsTheCollatorLeavesEqualTieAndGoToTheName) {
+    const SortFixture fixture;
+    // b and file10 get two spellings of one text, a and file2 two numbers of equal value.
+    const auto kind = [&](int32_t node) -> std::string {
+        const std::string name = fixture.tree.name(node);
+        if (name == "b") return "Caf" + composedE;
+        if (name == "file10") return "Caf" + decomposedE;
+        if (name == "a") return "Kind 01";
+        if (name == "file2") return "Kind 1";
+        return "Zip";
+    };
+    const auto names = [&](bool ascending) {
+        std::vector<std::string> sorted;
+        for (int32_t node :
+             ChildSorter::sortedChildren(fixture.children, fixture.tree, SortKey::kind, ascending, SizeMode::logical, kind))
+            sorted.push_back(fixture.tree.name(node));
+        return sorted;
+    };
+    EXPECT_EQ(names(true), (Names{"b", "file10", "a", "file2", "c"}));
+    EXPECT_EQ(names(false), (Names{"c", "a", "file2", "b", "file10"}));
+}
+
 TEST(ChildSorter, EmptySliceNeverAsksForKinds) {
     const SortFixture fixture;
     bool asked = false;
