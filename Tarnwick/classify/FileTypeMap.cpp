@@ -1,5 +1,8 @@
 #include "Tarnwick/classify/FileTypeMap.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "Tarnwick/platform/SharedMimeDatabase.h"
@@ -33,24 +36,25 @@ std::expected<nlohmann::json, JsonError> readShape(std::string_view data) {
 
 } // namespace
 
-FileTypeMap::FileTypeMap(std::shared_ptr<const Table> table, std::shared_ptr<const TypeDatabase> types)
+FileTypeMap::FileTypeMap(std::shared_ptr<const ExtensionTable> table, std::shared_ptr<const TypeDatabase> types)
     : table_(std::move(table)), types_(std::move(types)), systemCache_(std::make_shared<ExtensionCache<ItemCategory>>()) {}
 
 std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromData(std::string_view data,
                                                                      std::shared_ptr<const TypeDatabase> types) {
     auto document = readShape(data);
     if (!document) return std::unexpected(document.error());
-    auto table = std::make_shared<Table>();
+    std::vector<std::pair<std::string, ItemCategory>> entries;
+    std::unordered_set<std::string> seen;
     for (const auto& [key, extensions] : document->items()) {
         const auto category = categoryForKey(key);
         if (!category) return std::unexpected(DataError::unknownCategory(key));
         for (const nlohmann::json& extension : extensions) {
             std::string lowered = text::lowercased(extension.get_ref<const std::string&>());
-            if (table->contains(lowered)) return std::unexpected(DataError::duplicateExtension(std::move(lowered)));
-            table->emplace(std::move(lowered), *category);
+            if (!seen.insert(lowered).second) return std::unexpected(DataError::duplicateExtension(std::move(lowered)));
+            entries.emplace_back(std::move(lowered), *category);
         }
     }
-    return FileTypeMap(std::move(table), std::move(types));
+    return FileTypeMap(std::make_shared<const ExtensionTable>(entries), std::move(types));
 }
 
 std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromData(std::string_view data) {
@@ -74,12 +78,24 @@ std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
     const std::string_view extension = name.substr(dot + 1);
 
-    // Most extensions are listed, and in lower case already: no copy, no lock.
-    if (const auto found = table_->find(extension); found != table_->end()) return found->second;
+    // Most extensions are short, listed and in lower case already: no copy, no lock.
+    if (extension.size() <= ExtensionTable::packedBytes) {
+        const ExtensionTable::Key key = ExtensionTable::Key::ofTail(name, extension.size());
+        if (const auto found = table_->find(key)) return found;
+        if (key.isAscii()) {
+            const ExtensionTable::Key lowered = key.asciiLowercased();
+            if (lowered != key)
+                if (const auto found = table_->find(lowered)) return found;
+            return systemCache_->answer(text::lowercased(extension),
+                                        [this](std::string_view text) { return systemCategory(text); });
+        }
+    } else if (const auto found = table_->find(extension)) {
+        return found;
+    }
     const std::string lowered = text::lowercased(extension);
     if (lowered != extension)
-        if (const auto found = table_->find(lowered); found != table_->end()) return found->second;
-    return systemCache_->answer(lowered, [this](std::string_view key) { return systemCategory(key); });
+        if (const auto found = table_->find(lowered)) return found;
+    return systemCache_->answer(lowered, [this](std::string_view text) { return systemCategory(text); });
 }
 
 std::optional<ItemCategory> FileTypeMap::systemCategory(std::string_view extension) const {

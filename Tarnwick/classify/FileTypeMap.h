@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "Tarnwick/classify/ExtensionCache.h"
+#include "Tarnwick/classify/ExtensionTable.h"
 #include "Tarnwick/model/ItemCategory.h"
 #include "Tarnwick/model/ResourceBundle.h"
 #include "Tarnwick/platform/TypeDatabase.h"
@@ -40,8 +40,6 @@ public:
     // the right shape, or is not a valid table.
     using Error = std::variant<std::error_code, JsonError, DataError>;
 
-    using Table = std::unordered_map<std::string, ItemCategory, ExtensionCache<ItemCategory>::Hash, std::equal_to<>>;
-
     // The keys a data file may use, and the only categories an extension can give.
     static constexpr std::array<std::pair<std::string_view, ItemCategory>, 4> categoryKeys{{
         {"videoAudio", ItemCategory::videoAudio},
@@ -66,13 +64,14 @@ public:
     // The system database's answer for one lowercased extension, not cached.
     std::optional<ItemCategory> systemCategory(std::string_view extension) const;
 
-    const Table& table() const { return *table_; }
+    // The data file's extensions, lowercased.
+    const ExtensionTable& table() const { return *table_; }
     const TypeDatabase& typeDatabase() const { return *types_; }
 
 private:
-    FileTypeMap(std::shared_ptr<const Table> table, std::shared_ptr<const TypeDatabase> types);
+    FileTypeMap(std::shared_ptr<const ExtensionTable> table, std::shared_ptr<const TypeDatabase> types);
 
-    std::shared_ptr<const Table> table_;
+    std::shared_ptr<const ExtensionTable> table_;
     std::shared_ptr<const TypeDatabase> types_;
     std::shared_ptr<ExtensionCache<ItemCategory>> systemCache_;
 };

@@ -68,6 +68,23 @@ TEST(FileTypeMap, OnlyTheTextAfterTheLastDotCounts) {
     EXPECT_EQ(map.category("notes.txt"), std::nullopt);
 }
 
+TEST(FileTypeMap, LongAndNonAsciiExtensions) {
+    auto database = fakeDatabase();
+    const FileTypeMap map =
+        makeMap(R"({"documents": ["\u00c9PS", "averyveryverylongextension", "exactlysixteench"]})", database);
+    const struct {
+        const char* name;
+        std::optional<ItemCategory> expected;
+    } cases[] = {
+        {"a.\u00e9ps", ItemCategory::documents}, {"a.\u00c9PS", ItemCategory::documents}, {"a.\u00c9ps", ItemCategory::documents},
+        {"a.averyveryverylongextension", ItemCategory::documents}, {"a.AVeryVeryVeryLongExtension", ItemCategory::documents},
+        {"a.exactlysixteench", ItemCategory::documents}, {"a.EXACTLYSIXTEENCH", ItemCategory::documents},
+        {"a.eps", std::nullopt},
+    };
+    for (const auto& entry : cases) EXPECT_EQ(map.category(entry.name), entry.expected) << entry.name;
+    EXPECT_EQ(database->asked(), std::vector<std::string>{"eps"});
+}
+
 TEST(FileTypeMap, SystemAnswersAreCachedNoneIncluded) {
     auto database = fakeDatabase();
     const FileTypeMap map = makeMap("{}", database);

@@ -1,0 +1,34 @@
+#include "Tarnwick/classify/LocationList.h"
+
+#include <algorithm>
+
+namespace Tarnwick {
+
+Location::Location(std::string folder) : path(std::move(folder)), withSlash(path + "/") {
+    char head[headBytes] = {};
+    char mask[headBytes] = {};
+    const size_t compared = std::min(headBytes, withSlash.size());
+    std::memcpy(head, withSlash.data(), compared);
+    std::memset(mask, 0xFF, compared);
+    std::memcpy(head_, head, headBytes);
+    std::memcpy(mask_, mask, headBytes);
+}
+
+LocationList::LocationList(const std::vector<std::string>& folders, std::string_view home)
+    : homeWithSlash_(home.ends_with('/') ? std::string(home) : std::string(home) + "/") {
+    const auto isBelowHome = [this](std::string_view path) {
+        return path.size() > homeWithSlash_.size() && path.starts_with(homeWithSlash_);
+    };
+    for (const std::string& folder : folders) {
+        Location location(folder.starts_with('~') ? std::string(home) + folder.substr(1) : folder);
+        // It can hold a path below home when it is below home itself, or when it and the home
+        // folder lie on one line (the home folder, an ancestor of it, or a folder inside it).
+        const bool onHomeLine = location.withSlash.starts_with(homeWithSlash_) || homeWithSlash_.starts_with(location.withSlash);
+        if (isBelowHome(location.path) || onHomeLine) forHomePaths_.push_back(location);
+        // It can hold another path unless everything it holds is below home.
+        if (!isBelowHome(location.path) || !isBelowHome(location.withSlash)) forOtherPaths_.push_back(location);
+        all_.push_back(std::move(location));
+    }
+}
+
+} // namespace Tarnwick
