@@ -97,7 +97,7 @@ public:
         return size_t(std::count(calls_.begin(), calls_.end(), path));
     }
 
-    Tarnwick::Listing list(const std::string& path) const override {
+    Tarnwick::Listing list(const std::string& path, Tarnwick::FinalLink) const override {
         std::unique_lock guard(lock_);
         calls_.push_back(path);
         asked_.insert(path);

@@ -1,0 +1,564 @@
+#include "Tarnwick/scan/ScanEngine.h"
+
+#include <algorithm>
+#include <future>
+
+#include "Tarnwick/model/PathJoin.h"
+#include "Tarnwick/platform/ThreadName.h"
+#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/text/Utf8.h"
+
+namespace Tarnwick {
+
+namespace {
+
+constexpr size_t compactAfterTaken = 4096;
+constexpr int maxBiggestFinds = 4;
+
+// Developer is strongest, then apps, then system; every other category ties.
+int strength(ItemCategory category) {
+    switch (category) {
+    case ItemCategory::developer: return 0;
+    case ItemCategory::apps: return 1;
+    case ItemCategory::system: return 2;
+    default: return 3;
+    }
+}
+
+std::optional<ItemCategory> combined(std::optional<ItemCategory> inherited, std::optional<ItemCategory> found) {
+    if (!found) return inherited;
+    if (!inherited) return found;
+    return strength(*inherited) < strength(*found) ? inherited : found;
+}
+
+bool isDirectory(const RawEntry& entry) { return entry.kind == EntryKind::directory; }
+
+std::vector<std::string_view> pathPieces(std::string_view path) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) pieces.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+} // namespace
+
+std::shared_ptr<ScanEngine> ScanEngine::create(std::shared_ptr<const DirectoryLister> lister, ScanOptions options) {
+    return std::shared_ptr<ScanEngine>(new ScanEngine(std::move(lister), std::move(options)));
+}
+
+ScanEngine::ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options)
+    : lister_(std::move(lister)), options_(std::move(options)) {}
+
+ScanEngine::~ScanEngine() {
+    // Every worker has let go of the engine by now; the last one may be the thread running this.
+    for (std::thread& worker : workers_) {
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();
+        } else if (worker.joinable()) {
+            worker.join();
+        }
+    }
+}
+
+ScanEngine::Result ScanEngine::run(const std::shared_ptr<ScanControl>& control, ProgressReceiver& progress) {
+    return runScan(control, &progress);
+}
+
+ScanEngine::Result ScanEngine::run(const std::shared_ptr<ScanControl>& control) { return runScan(control, nullptr); }
+
+ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& control, ProgressReceiver* progress) {
+    if (auto installed = options_.installGuard(); !installed) {
+        finish(rootOnlyTree());
+        return std::unexpected(ScanFailure::materializationGuard(installed.error().errorNumber));
+    }
+    // A scope that allows no device would list the root and keep none of its children: an almost
+    // empty tree that looks complete. That is no scan.
+    if (options_.scope.allowedDevices.empty()) {
+        finish(rootOnlyTree());
+        return std::unexpected(ScanFailure::rootUnavailable(ListingError::deviceGone()));
+    }
+
+    const std::optional<RawEntry> root = options_.statPath(options_.scope.rootPath);
+    if (root) {
+        setUpRoot(root->identity.device, root->identity.inode, root->modified);
+    } else {
+        setUpRoot(smallestAllowedDevice(), 0, FileTimestamp());
+    }
+    exclusions_ = options_.scope.normalizedExclusions();
+    prepareMounts();
+    stats_.folders = 1;
+    workRootCategory();
+
+    control_ = control;
+    std::weak_ptr<ScanEngine> weakSelf = weak_from_this();
+    control->addObserver([weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            { std::lock_guard guard(self->mutex_); }
+            self->workersWake_.notify_all();
+            self->builderWake_.notify_all();
+        }
+    });
+    startWorkers(std::max<int64_t>(1, options_.workerCount));
+
+    std::vector<WorkItem> rootItem;
+    rootItem.push_back(WorkItem{0, options_.scope.rootPath, rootCategory_});
+    pushWork(rootItem);
+    report(progress);
+
+    int64_t outstanding = 1;
+    bool completed = true;
+    std::vector<Listing> batch;
+    std::vector<Request> requests;
+    std::vector<WorkItem> produced;
+    while (completed && outstanding > 0) {
+        batch.clear();
+        requests.clear();
+        const BatchEnd end = takeBatch(batch, requests);
+        if (end == BatchEnd::cancelled) {
+            for (const Listing& listing : batch) builder_->mark(listing.item.node, NodeFlags::incomplete);
+            answer(requests);
+            completed = false;
+            break;
+        }
+        produced.clear();
+        bool endedEarly = false;
+        for (Listing& listing : batch) {
+            if (listing.item.node == 0 && !listing.result) {
+                const ListingError error = listing.result.error();
+                stopAndCollectUnmerged();
+                auto tree = rootOnlyTree();
+                finish(tree);
+                answerFromTree(requests, tree);
+                return std::unexpected(ScanFailure::rootUnavailable(error));
+            }
+            if (endedEarly) {
+                builder_->mark(listing.item.node, NodeFlags::incomplete);
+                continue;
+            }
+            stats_.currentPath = listing.item.path;
+            if (listing.result) {
+                mergeListing(listing, produced);
+            } else if (!handleFailedListing(listing)) {
+                endedEarly = true;
+            }
+        }
+        outstanding += int64_t(produced.size()) - int64_t(batch.size());
+        pushWork(produced);
+        report(progress);
+        answer(requests);
+        if (endedEarly) completed = false;
+    }
+
+    for (const WorkItem& item : stopAndCollectUnmerged()) builder_->mark(item.node, NodeFlags::incomplete);
+    auto tree = std::make_shared<const ScanTree>(*builder_);
+    finish(tree);
+    builder_.reset();
+    report(progress);
+    return EngineOutput{std::move(tree), std::move(issues_), completed};
+}
+
+void ScanEngine::setUpRoot(int32_t device, uint64_t inode, FileTimestamp modified) {
+    builder_ = std::make_unique<ScanTreeBuilder>(options_.scope.rootPath, device, inode, modified);
+}
+
+// Device of every mount, by path, and the mounts a scan must not enter although their device is
+// allowed: further mounts (bind mounts) of a file-system tree that the scan already reaches
+// through another mount inside its scope. Counting those would count the same files twice.
+void ScanEngine::prepareMounts() {
+    if (!options_.mounts) return;
+    const std::vector<MountEntry> mounts = options_.mounts->mounts();
+    for (const MountEntry& mount : mounts) mountDevices_[normalizedPath(mount.path)] = mount.device;
+    for (size_t i = 0; i < mounts.size(); ++i) {
+        const MountEntry& mount = mounts[i];
+        for (size_t k = 0; k < mounts.size(); ++k) {
+            const MountEntry& other = mounts[k];
+            if (k == i || other.device != mount.device || !isPathAtOrBelow(mount.root, other.root)) continue;
+            if (other.root == mount.root && k > i) continue; // of two equal mounts the first one counts
+            const std::string below = mount.root.substr(other.root == "/" ? 0 : other.root.size());
+            const std::string source = normalizedPath(other.path + "/" + below);
+            const std::string target = normalizedPath(mount.path);
+            if (isPathAtOrBelow(source, target)) continue;
+            if (options_.scope.decision(source, other.device, exclusions_) == ScopeDecision::include) {
+                shadowedMounts_.insert(target);
+                break;
+            }
+        }
+    }
+}
+
+// The root's own category and package flag come from the folders above it.
+void ScanEngine::workRootCategory() {
+    const std::vector<std::string_view> pieces = pathPieces(options_.scope.rootPath);
+    std::string pathSoFar = "/";
+    std::optional<ItemCategory> category;
+    bool isPackage = false;
+    for (std::string_view piece : pieces) {
+        const std::string path = joinPath(pathSoFar, piece);
+        isPackage = options_.packageDetector.isPackage(piece);
+        std::vector<std::string> names;
+        SiblingNames siblings;
+        if (options_.classifier->needsSiblingNames(piece)) {
+            if (auto listed = lister_->list(pathSoFar, FinalLink::follow)) {
+                for (const ListedEntry& entry : *listed) {
+                    if (const RawEntry* raw = entry.raw()) names.push_back(raw->name);
+                }
+            }
+            for (const std::string& name : names) siblings.insert(name);
+        }
+        category = combined(category, options_.classifier->category(path, piece, true, isPackage, siblings));
+        pathSoFar = path;
+    }
+    rootCategory_ = category;
+    if (isPackage) builder_->mark(0, NodeFlags::package);
+    if (category) builder_->setRootOwnCategory(*category);
+}
+
+void ScanEngine::startWorkers(int64_t count) {
+    {
+        std::lock_guard guard(mutex_);
+        inFlight_.resize(size_t(count));
+    }
+    workers_.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        workers_.emplace_back([self = shared_from_this(), slot = size_t(i)] { self->workerLoop(slot); });
+    }
+}
+
+void ScanEngine::workerLoop(size_t slot) {
+    nameCurrentThread("Tarnwick scan worker");
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (workHead_ >= work_.size() || control_->isPaused()) {
+            ++idleWorkers_;
+            workersWake_.wait(lock);
+            --idleWorkers_;
+            continue;
+        }
+        // First in, first out: folders are listed roughly level by level.
+        inFlight_[slot] = std::move(work_[workHead_++]);
+        const std::string& path = inFlight_[slot]->path;
+        lock.unlock();
+        // Only the root may be reached through a symbolic link.
+        const FinalLink finalLink = inFlight_[slot]->node == 0 ? FinalLink::follow : FinalLink::refuse;
+        Tarnwick::Listing result = lister_->list(path, finalLink);
+        lock.lock();
+        Listing finished{std::move(*inFlight_[slot]), std::move(result)};
+        inFlight_[slot].reset();
+        if (stopping_) {
+            // Thrown away, and freed outside the lock.
+            lock.unlock();
+            finished = Listing{};
+            lock.lock();
+            continue;
+        }
+        results_.push_back(std::move(finished));
+        if (builderWaiting_) builderWake_.notify_one();
+    }
+}
+
+ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests) {
+    {
+        std::unique_lock lock(mutex_);
+        while (results_.empty() && requests_.empty() && !control_->isCancelled()) {
+            builderWaiting_ = true;
+            builderWake_.wait(lock);
+            builderWaiting_ = false;
+        }
+        batch.swap(results_);
+        requests.swap(requests_);
+    }
+    return control_->isCancelled() ? BatchEnd::cancelled : BatchEnd::goOn;
+}
+
+bool ScanEngine::handleFailedListing(const Listing& listing) {
+    const ListingError error = listing.result.error();
+    const int32_t node = listing.item.node;
+    switch (error.kind) {
+    case ListingError::Kind::notAvailableOffline:
+        builder_->mark(node, NodeFlags::contentsUnknown);
+        return true;
+    case ListingError::Kind::deviceGone:
+        if (!options_.statPath(options_.scope.rootPath)) {
+            issues_.push_back(ScanIssue{listing.item.path, error});
+            builder_->mark(node, NodeFlags::incomplete);
+            return false;
+        }
+        break;
+    default:
+        break;
+    }
+    builder_->mark(node, NodeFlags::unreadable);
+    issues_.push_back(ScanIssue{listing.item.path, error});
+    ++stats_.unreadable;
+    return true;
+}
+
+const SiblingNames& ScanEngine::siblingsOf(const std::vector<ListedEntry>& entries, bool wanted) {
+    // Built only for a listing where some name needs them; empty otherwise, which is what the
+    // classifier sees for names that do not.
+    if (wanted && scratch_.siblings.empty()) {
+        for (const ListedEntry& entry : entries) {
+            if (const RawEntry* raw = entry.raw()) {
+                scratch_.siblings.insert(raw->name);
+            } else {
+                scratch_.siblings.insert(entry.failure()->name);
+            }
+        }
+    }
+    static const SiblingNames none;
+    return wanted ? scratch_.siblings : none;
+}
+
+void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced) {
+    std::vector<ListedEntry>& entries = *listing.result;
+    const WorkItem& folder = listing.item;
+    MergeScratch& s = scratch_;
+    s.kept.clear();
+    s.keptFlags.clear();
+    s.keptCategories.clear();
+    s.failed.clear();
+    s.siblings.clear();
+    s.path.assign(folder.path);
+    if (!s.path.ends_with('/')) s.path += '/';
+    const size_t baseLength = s.path.size();
+    const EntryClassifier& classifier = *options_.classifier;
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        RawEntry* entry = entries[i].raw();
+        if (!entry) {
+            s.failed.push_back(i);
+            continue;
+        }
+        s.path.resize(baseLength);
+        s.path += entry->name;
+        int32_t device = entry->identity.device;
+        if (entry->isMountPoint) {
+            if (shadowedMounts_.contains(s.path)) continue;
+            if (auto found = mountDevices_.find(s.path); found != mountDevices_.end()) device = found->second;
+        }
+        const ScopeDecision decision = options_.scope.decision(s.path, device, exclusions_);
+        if (decision == ScopeDecision::outsideScope) continue;
+        NodeFlags flags;
+        if (decision == ScopeDecision::excludedByUser) {
+            entry->logicalSize = 0;
+            entry->dataLength = 0;
+            entry->allocatedSize = 0;
+            entry->linkCount = 1;
+            // An excluded item holds no bytes, so it must not take a clone group's allocated
+            // bytes away from the clone that is counted.
+            entry->fullCloneID.reset();
+            flags = NodeFlags::excluded;
+        } else if (entry->isMountPoint || entry->isFirmlink) {
+            if (auto examined = options_.statPath(s.path)) {
+                entry->identity = examined->identity;
+                entry->linkCount = examined->linkCount;
+                entry->modified = examined->modified;
+            }
+        }
+        const bool directory = isDirectory(*entry);
+        const bool package = directory && options_.packageDetector.isPackage(entry->name);
+        if (package) flags |= NodeFlags::package;
+        const SiblingNames& siblings = siblingsOf(entries, classifier.needsSiblingNames(entry->name));
+        const std::optional<ItemCategory> found =
+            combined(folder.inherited, classifier.category(s.path, entry->name, directory, package, siblings));
+        s.keptCategories.push_back(directory ? found : std::optional(classifier.category(entry->name, found)));
+        s.keptFlags.push_back(flags);
+        s.kept.push_back(std::move(*entry));
+    }
+
+    const RawEntry* first = s.kept.data();
+    const std::vector<int32_t> nodes = builder_->appendListing(
+        folder.node, s.kept, [&](const RawEntry& e) { return s.keptFlags[size_t(&e - first)]; },
+        [&](const RawEntry& e) { return s.keptCategories[size_t(&e - first)]; });
+
+    for (size_t i : s.failed) {
+        const ListedEntry::Failed& failure = *entries[i].failure();
+        builder_->appendFailedEntry(folder.node, failure.name);
+        issues_.push_back(ScanIssue{joinPath(folder.path, failure.name), failure.error});
+        ++stats_.unreadable;
+    }
+
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const RawEntry& entry = s.kept[i];
+        if (isDirectory(entry)) {
+            ++stats_.folders;
+            if (!s.keptFlags[i].contains(NodeFlags::excluded)) {
+                s.path.resize(baseLength);
+                s.path += entry.name;
+                produced.push_back(WorkItem{nodes[i], s.path, s.keptCategories[i]});
+            }
+        } else {
+            ++stats_.files;
+            countFile(entry, folder.path, s.keptCategories[i]);
+        }
+    }
+}
+
+void ScanEngine::countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category) {
+    if (entry.linkCount > 1 && !seenLinks_.insert(entry.identity).second) return;
+    uint64_t allocatedShare = entry.allocatedSize;
+    if (entry.fullCloneID && !seenClones_.insert(CloneKey{entry.identity.device, *entry.fullCloneID}).second) {
+        allocatedShare = 0;
+    }
+    const SizePair size{entry.logicalSize, allocatedShare};
+    stats_.bytes += size;
+    offerBiggest(entry, folderPath, size, category.value_or(ItemCategory::other));
+}
+
+void ScanEngine::offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size,
+                              ItemCategory category) {
+    auto& finds = stats_.biggestFinds;
+    if (finds.size() == maxBiggestFinds && finds.back().size.allocated >= size.allocated) return;
+    // After every item of equal size: the first met stays ahead.
+    const auto position = std::find_if(finds.begin(), finds.end(), [&](const TreePreview::Item& item) {
+        return item.size.allocated < size.allocated;
+    });
+    TreePreview::Item item;
+    item.name = text::repairedUtf8(entry.name);
+    item.path = joinPath(folderPath, entry.name);
+    item.size = size;
+    item.category = category;
+    finds.insert(position, std::move(item));
+    if (finds.size() > maxBiggestFinds) finds.pop_back();
+}
+
+void ScanEngine::pushWork(std::vector<WorkItem>& items) {
+    if (items.empty()) return;
+    size_t idle = 0;
+    {
+        std::lock_guard guard(mutex_);
+        if (workHead_ > compactAfterTaken && work_.size() < 2 * workHead_) {
+            work_.erase(work_.begin(), work_.begin() + std::ptrdiff_t(workHead_));
+            workHead_ = 0;
+        }
+        for (WorkItem& item : items) work_.push_back(std::move(item));
+        idle = idleWorkers_;
+    }
+    if (idle == 0) return;
+    if (items.size() >= idle) {
+        workersWake_.notify_all();
+    } else {
+        for (size_t i = 0; i < items.size(); ++i) workersWake_.notify_one();
+    }
+}
+
+std::vector<ScanEngine::WorkItem> ScanEngine::stopAndCollectUnmerged() {
+    std::vector<WorkItem> unmerged;
+    std::vector<Listing> dropped;
+    {
+        std::lock_guard guard(mutex_);
+        stopping_ = true;
+        for (size_t i = workHead_; i < work_.size(); ++i) unmerged.push_back(std::move(work_[i]));
+        for (const std::optional<WorkItem>& item : inFlight_) {
+            if (item) unmerged.push_back(*item);
+        }
+        for (Listing& listing : results_) unmerged.push_back(std::move(listing.item));
+        work_.clear();
+        workHead_ = 0;
+        dropped.swap(results_);
+    }
+    workersWake_.notify_all();
+    builderWake_.notify_all();
+    return unmerged;
+}
+
+void ScanEngine::preview(int64_t maxItemsPerLevel, PreviewReply reply) {
+    std::shared_ptr<const ScanTree> tree;
+    {
+        std::lock_guard guard(mutex_);
+        tree = finalTree_;
+        if (!tree) {
+            requests_.push_back(Request{maxItemsPerLevel, std::move(reply), {}});
+            if (builderWaiting_) builderWake_.notify_one();
+            return;
+        }
+    }
+    reply(TreePreview{TreePreview::itemsFromTree(0, true, maxItemsPerLevel, *tree)});
+}
+
+void ScanEngine::snapshot(SnapshotReply reply) {
+    std::shared_ptr<const ScanTree> tree;
+    {
+        std::lock_guard guard(mutex_);
+        tree = finalTree_;
+        if (!tree) {
+            requests_.push_back(Request{0, {}, std::move(reply)});
+            if (builderWaiting_) builderWake_.notify_one();
+            return;
+        }
+    }
+    reply(std::move(tree));
+}
+
+TreePreview ScanEngine::waitForPreview(int64_t maxItemsPerLevel) {
+    std::promise<TreePreview> promise;
+    auto future = promise.get_future();
+    preview(maxItemsPerLevel, [&promise](TreePreview preview) { promise.set_value(std::move(preview)); });
+    return future.get();
+}
+
+std::shared_ptr<const ScanTree> ScanEngine::waitForSnapshot() {
+    std::promise<std::shared_ptr<const ScanTree>> promise;
+    auto future = promise.get_future();
+    snapshot([&promise](std::shared_ptr<const ScanTree> tree) { promise.set_value(std::move(tree)); });
+    return future.get();
+}
+
+// Requests taken with a batch, answered from the live builder; one snapshot tree serves them all.
+void ScanEngine::answer(std::vector<Request>& requests) {
+    std::shared_ptr<const ScanTree> snapshotTree;
+    for (Request& request : requests) {
+        if (request.previewReply) {
+            request.previewReply(TreePreview{TreePreview::itemsFromBuilder(0, true, request.maxItemsPerLevel, *builder_)});
+        } else {
+            if (!snapshotTree) snapshotTree = std::make_shared<const ScanTree>(*builder_);
+            request.snapshotReply(snapshotTree);
+        }
+    }
+    requests.clear();
+}
+
+void ScanEngine::answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree) {
+    for (Request& request : requests) {
+        if (request.previewReply) {
+            request.previewReply(TreePreview{TreePreview::itemsFromTree(0, true, request.maxItemsPerLevel, *tree)});
+        } else {
+            request.snapshotReply(tree);
+        }
+    }
+    requests.clear();
+}
+
+void ScanEngine::finish(std::shared_ptr<const ScanTree> tree) {
+    std::vector<Request> waiting;
+    {
+        std::lock_guard guard(mutex_);
+        finalTree_ = tree;
+        stopping_ = true;
+        waiting.swap(requests_);
+    }
+    workersWake_.notify_all();
+    builderWake_.notify_all();
+    answerFromTree(waiting, tree);
+}
+
+std::shared_ptr<const ScanTree> ScanEngine::rootOnlyTree() const {
+    const ScanTreeBuilder rootOnly(options_.scope.rootPath, smallestAllowedDevice(), 0, FileTimestamp());
+    return std::make_shared<const ScanTree>(rootOnly);
+}
+
+int32_t ScanEngine::smallestAllowedDevice() const {
+    const auto& devices = options_.scope.allowedDevices;
+    return devices.empty() ? 0 : *devices.begin();
+}
+
+void ScanEngine::report(ProgressReceiver* progress) const {
+    if (progress) progress->report(stats_);
+}
+
+} // namespace Tarnwick

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Tarnwick/model/CloneKey.h"
+#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/model/ScanTreeBuilder.h"
+#include "Tarnwick/model/TreePreview.h"
+#include "Tarnwick/scan/DirectoryLister.h"
+#include "Tarnwick/scan/EngineStats.h"
+#include "Tarnwick/scan/ScanControl.h"
+#include "Tarnwick/scan/ScanFailure.h"
+#include "Tarnwick/scan/ScanIssue.h"
+#include "Tarnwick/scan/ScanOptions.h"
+
+namespace Tarnwick {
+
+// What a finished walk hands back.
+struct EngineOutput {
+    std::shared_ptr<const ScanTree> tree;
+    std::vector<ScanIssue> issues;
+    // False when the walk was cancelled or cut short because the device went away.
+    bool completed = false;
+};
+
+// Walks everything a scope allows below its root into one tree. Worker threads list folders,
+// outside every lock; the thread that calls run (the builder thread) merges their listings in
+// batches, decides per child, queues the subfolders and keeps the totals. Run once.
+//
+// Workers are not waited for when run returns: each holds the engine (and so the lister and the
+// control) until it leaves, and a listing that finishes after the end is thrown away.
+class ScanEngine final : public PreviewSource, public std::enable_shared_from_this<ScanEngine> {
+public:
+    struct WorkItem {
+        int32_t node = 0;
+        std::string path;
+        std::optional<ItemCategory> inherited;
+    };
+
+    struct Listing {
+        WorkItem item;
+        Tarnwick::Listing result;
+    };
+
+    using SnapshotReply = std::function<void(std::shared_ptr<const ScanTree>)>;
+    using Result = std::expected<EngineOutput, ScanFailure>;
+
+    static std::shared_ptr<ScanEngine> create(std::shared_ptr<const DirectoryLister> lister, ScanOptions options);
+    ~ScanEngine() override;
+
+    ScanEngine(const ScanEngine&) = delete;
+    ScanEngine& operator=(const ScanEngine&) = delete;
+
+    // Runs the whole scan on the calling thread and reports totals to `progress`: once when the
+    // root is queued, after every batch, and once after the tree is finished.
+    Result run(const std::shared_ptr<ScanControl>& control, ProgressReceiver& progress);
+    // The same walk without reports.
+    Result run(const std::shared_ptr<ScanControl>& control);
+
+    // Answered exactly once: by the builder thread after its next batch, or at once (on the
+    // calling thread) when the walk has finished. Replies run outside the engine's lock.
+    void preview(int64_t maxItemsPerLevel, PreviewReply reply) override;
+    void snapshot(SnapshotReply reply);
+
+    // Waiting forms of the two requests.
+    TreePreview waitForPreview(int64_t maxItemsPerLevel);
+    std::shared_ptr<const ScanTree> waitForSnapshot();
+
+private:
+    struct Request {
+        int64_t maxItemsPerLevel = 0; // preview only
+        PreviewReply previewReply;
+        SnapshotReply snapshotReply;
+    };
+
+    // The per-listing scratch of the builder thread, reused so that merging allocates little.
+    struct MergeScratch {
+        std::vector<RawEntry> kept;
+        std::vector<NodeFlags> keptFlags;
+        std::vector<std::optional<ItemCategory>> keptCategories;
+        std::vector<size_t> failed;
+        SiblingNames siblings;
+        std::string path;
+    };
+
+    ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options);
+
+    Result runScan(const std::shared_ptr<ScanControl>& control, ProgressReceiver* progress);
+    void prepareMounts();
+    void setUpRoot(int32_t device, uint64_t inode, FileTimestamp modified);
+    void workRootCategory();
+    void startWorkers(int64_t count);
+    void workerLoop(size_t slot);
+
+    // One batch: returns false when the walk has to stop.
+    enum class BatchEnd { goOn, cancelled, endedEarly, rootFailed };
+    BatchEnd takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests);
+    void mergeListing(Listing& listing, std::vector<WorkItem>& produced);
+    bool handleFailedListing(const Listing& listing);
+    void countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category);
+    void offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size, ItemCategory category);
+    const SiblingNames& siblingsOf(const std::vector<ListedEntry>& entries, bool wanted);
+
+    void pushWork(std::vector<WorkItem>& items);
+    std::vector<WorkItem> stopAndCollectUnmerged();
+    void answer(std::vector<Request>& requests);
+    static void answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree);
+    void finish(std::shared_ptr<const ScanTree> tree);
+    std::shared_ptr<const ScanTree> rootOnlyTree() const;
+    int32_t smallestAllowedDevice() const;
+    void report(ProgressReceiver* progress) const;
+
+    const std::shared_ptr<const DirectoryLister> lister_;
+    const ScanOptions options_;
+
+    // Guarded by mutex_. Workers wait on workersWake_, the builder thread on builderWake_.
+    std::mutex mutex_;
+    std::condition_variable workersWake_;
+    std::condition_variable builderWake_;
+    std::vector<WorkItem> work_;
+    size_t workHead_ = 0;
+    std::vector<std::optional<WorkItem>> inFlight_; // one slot per worker
+    std::vector<Listing> results_;
+    std::vector<Request> requests_;
+    bool stopping_ = false;
+    std::shared_ptr<const ScanTree> finalTree_;
+    bool builderWaiting_ = false;
+    size_t idleWorkers_ = 0;
+    std::shared_ptr<ScanControl> control_; // set before the workers start
+    std::vector<std::thread> workers_;
+
+    // The builder thread's own.
+    std::unique_ptr<ScanTreeBuilder> builder_;
+    std::vector<ScanIssue> issues_;
+    EngineStats stats_;
+    std::unordered_set<FileIdentity> seenLinks_;
+    std::unordered_set<CloneKey> seenClones_;
+    std::unordered_map<std::string, int32_t> mountDevices_;
+    std::unordered_set<std::string> shadowedMounts_;
+    std::vector<std::string> exclusions_;
+    std::optional<ItemCategory> rootCategory_;
+    MergeScratch scratch_;
+};
+
+} // namespace Tarnwick
