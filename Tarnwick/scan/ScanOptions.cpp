@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "Tarnwick/classify/CategoryClassifier.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/scan/UnclassifiedEntryClassifier.h"
@@ -12,7 +13,10 @@ namespace Tarnwick {
 
 namespace {
 
+// The shared classifier, or, when its data files cannot be loaded, one that leaves every file in
+// `other`: a scan still runs.
 std::shared_ptr<const EntryClassifier> defaultClassifier() {
+    if (auto shared = CategoryClassifier::shared()) return shared;
     return std::make_shared<UnclassifiedEntryClassifier>();
 }
 

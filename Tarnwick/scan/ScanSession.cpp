@@ -1,0 +1,223 @@
+#include "Tarnwick/scan/ScanSession.h"
+
+#include <thread>
+#include <vector>
+
+#include "Tarnwick/model/SubtreeReplacement.h"
+#include "Tarnwick/platform/ThreadName.h"
+#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/ScanEngine.h"
+#include "Tarnwick/scan/SerialQueue.h"
+
+namespace Tarnwick {
+
+namespace {
+
+template <typename T>
+using SharedPromise = std::shared_ptr<std::promise<T>>;
+
+// The earlier issues outside the rescanned folder, in their order, then the rescan's own.
+std::vector<ScanIssue> mergedIssues(const std::vector<ScanIssue>& earlier, const std::string& folder,
+                                    const std::vector<ScanIssue>& fresh) {
+    std::vector<ScanIssue> issues;
+    for (const ScanIssue& issue : earlier) {
+        if (!isPathAtOrBelow(normalizedPath(issue.path), folder)) issues.push_back(issue);
+    }
+    issues.insert(issues.end(), fresh.begin(), fresh.end());
+    return issues;
+}
+
+} // namespace
+
+struct ScanSession::Core : std::enable_shared_from_this<Core> {
+    Core(ScanRoot root, ScanOptions options, std::shared_ptr<const DirectoryLister> lister,
+         std::shared_ptr<const ScanClock> clock, std::optional<uint64_t> volumeUsedBytes)
+        : root(std::move(root)), options(std::move(options)), lister(std::move(lister)), clock(std::move(clock)),
+          volumeUsedBytes(volumeUsedBytes), engine(ScanEngine::create(this->lister, this->options)),
+          control(std::make_shared<ScanControl>()), channel(std::make_shared<ProgressChannel>()),
+          pump(ProgressPump::create(engine, control, this->clock, channel, volumeUsedBytes)) {}
+
+    const ScanRoot root;
+    const ScanOptions options;
+    const std::shared_ptr<const DirectoryLister> lister;
+    const std::shared_ptr<const ScanClock> clock;
+    const std::optional<uint64_t> volumeUsedBytes;
+    const std::shared_ptr<ScanEngine> engine;
+    const std::shared_ptr<ScanControl> control;
+    const std::shared_ptr<ProgressChannel> channel;
+    const std::shared_ptr<ProgressPump> pump;
+
+    // Touched only on the strand.
+    bool started = false;
+    std::optional<Outcome> outcome;
+    std::vector<SharedPromise<Outcome>> waiters;
+
+    // Last, so that it stops before anything its jobs use goes away.
+    SerialQueue strand{"Tarnwick scan session"};
+
+    // Runs `operation` on the strand and waits for it.
+    template <typename Operation>
+    void runAndWait(Operation operation) {
+        if (strand.isCurrent()) {
+            operation();
+            return;
+        }
+        std::promise<void> done;
+        strand.post([&] {
+            operation();
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+
+    void startOnStrand();
+    void finishOnStrand(std::shared_ptr<ScanEngine::Result> output, std::chrono::system_clock::time_point endedAt,
+                        ScanDuration startedAt);
+    void rescanOnStrand(const std::string& folderPath, ScanResult result, SharedPromise<Outcome> promise);
+    void spliceOnStrand(std::shared_ptr<ScanEngine::Result> output, const ScanResult& result, int32_t node,
+                        const std::string& folder, ScanDuration startedAt, const SharedPromise<Outcome>& promise);
+};
+
+void ScanSession::Core::startOnStrand() {
+    if (started) return;
+    started = true;
+    const ScanDuration startedAt = clock->elapsed();
+    pump->setStartOffset(startedAt);
+    // The thread holds the session until it has handed the outcome to the strand.
+    std::thread([self = shared_from_this(), startedAt] {
+        nameCurrentThread("Tarnwick scan builder");
+        auto output = std::make_shared<ScanEngine::Result>(self->engine->run(self->control, *self->pump));
+        const auto endedAt = std::chrono::system_clock::now();
+        self->strand.post([self, output, endedAt, startedAt] { self->finishOnStrand(output, endedAt, startedAt); });
+    }).detach();
+}
+
+void ScanSession::Core::finishOnStrand(std::shared_ptr<ScanEngine::Result> output,
+                                       std::chrono::system_clock::time_point endedAt, ScanDuration startedAt) {
+    const ScanDuration duration = clock->elapsed() - startedAt;
+    if (!*output) {
+        pump->finishWithoutValue();
+        outcome = std::unexpected(output->error());
+    } else {
+        EngineOutput& engineOutput = output->value();
+        ScanResult result{root,    engineOutput.tree, std::move(engineOutput.issues), engineOutput.completed,
+                          endedAt, duration,          volumeUsedBytes};
+        pump->finish(*result.tree);
+        outcome = std::move(result);
+    }
+    std::vector<SharedPromise<Outcome>> resumed;
+    resumed.swap(waiters);
+    for (const auto& waiter : resumed) waiter->set_value(*outcome);
+}
+
+void ScanSession::Core::rescanOnStrand(const std::string& folderPath, ScanResult result,
+                                       SharedPromise<Outcome> promise) {
+    const std::string folder = normalizedPath(folderPath);
+    const std::optional<int32_t> node = result.tree->nodeAtPath(folder);
+    if (!node) {
+        promise->set_value(std::unexpected(ScanFailure::rootUnavailable(ListingError::vanished())));
+        return;
+    }
+    ScanOptions rescanOptions = options;
+    rescanOptions.scope = ScanScope(folder, options.scope.allowedDevices, options.scope.excludedPrefixes,
+                                    options.scope.userExclusions);
+    auto rescanEngine = ScanEngine::create(lister, std::move(rescanOptions));
+    const ScanDuration startedAt = clock->elapsed();
+    std::thread([self = shared_from_this(), rescanEngine, result = std::move(result), node = *node, folder, startedAt,
+                 promise]() mutable {
+        nameCurrentThread("Tarnwick rescan builder");
+        // Its own control, which nobody else can reach: a rescan is neither paused nor cancelled.
+        auto output = std::make_shared<ScanEngine::Result>(rescanEngine->run(std::make_shared<ScanControl>()));
+        rescanEngine.reset();
+        self->strand.post([self, output, result = std::move(result), node, folder, startedAt, promise] {
+            self->spliceOnStrand(output, result, node, folder, startedAt, promise);
+        });
+    }).detach();
+}
+
+void ScanSession::Core::spliceOnStrand(std::shared_ptr<ScanEngine::Result> output, const ScanResult& result,
+                                       int32_t node, const std::string& folder, ScanDuration startedAt,
+                                       const SharedPromise<Outcome>& promise) {
+    if (!*output) {
+        promise->set_value(std::unexpected(output->error()));
+        return;
+    }
+    const EngineOutput& fresh = output->value();
+    auto tree = std::make_shared<const ScanTree>(replacingSubtree(*result.tree, node, *fresh.tree));
+    const bool completed = !tree->flags(0).contains(NodeFlags::incomplete);
+    ScanResult spliced{result.root,      tree,
+                       mergedIssues(result.issues, folder, fresh.issues), completed,
+                       result.scannedAt, clock->elapsed() - startedAt,
+                       result.volumeUsedBytes};
+    promise->set_value(std::move(spliced));
+}
+
+ScanSession::ScanSession(ScanRoot root, ScanOptions options, std::shared_ptr<const DirectoryLister> lister,
+                         std::shared_ptr<const ScanClock> clock, std::optional<uint64_t> volumeUsedBytes)
+    : core_(std::make_shared<Core>(std::move(root), std::move(options), std::move(lister), std::move(clock),
+                                   volumeUsedBytes)) {}
+
+ScanSession::~ScanSession() = default;
+
+std::shared_ptr<ProgressChannel> ScanSession::progress() const { return core_->channel; }
+
+void ScanSession::start() {
+    core_->runAndWait([core = core_.get()] { core->startOnStrand(); });
+}
+
+void ScanSession::pause() {
+    core_->runAndWait([core = core_.get()] {
+        core->control->pause();
+        core->pump->publishNow();
+    });
+}
+
+void ScanSession::resume() {
+    core_->runAndWait([core = core_.get()] {
+        core->control->resume();
+        core->pump->publishNow();
+    });
+}
+
+void ScanSession::cancel() {
+    core_->runAndWait([core = core_.get()] { core->control->cancel(); });
+}
+
+std::future<std::shared_ptr<const ScanTree>> ScanSession::snapshot() {
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const ScanTree>>>();
+    auto future = promise->get_future();
+    core_->strand.post([core = core_, promise] {
+        if (core->outcome && core->outcome->has_value()) {
+            promise->set_value(core->outcome->value().tree);
+            return;
+        }
+        core->startOnStrand();
+        core->engine->snapshot([promise](std::shared_ptr<const ScanTree> tree) { promise->set_value(std::move(tree)); });
+    });
+    return future;
+}
+
+std::future<ScanSession::Outcome> ScanSession::result() {
+    auto promise = std::make_shared<std::promise<Outcome>>();
+    auto future = promise->get_future();
+    core_->strand.post([core = core_, promise] {
+        core->startOnStrand();
+        if (core->outcome) {
+            promise->set_value(*core->outcome);
+        } else {
+            core->waiters.push_back(promise);
+        }
+    });
+    return future;
+}
+
+std::future<ScanSession::Outcome> ScanSession::rescan(const std::string& folderPath, ScanResult result) {
+    auto promise = std::make_shared<std::promise<Outcome>>();
+    auto future = promise->get_future();
+    core_->strand.post([core = core_, folderPath, result = std::move(result), promise]() mutable {
+        core->rescanOnStrand(folderPath, std::move(result), promise);
+    });
+    return future;
+}
+
+} // namespace Tarnwick
