@@ -9,23 +9,23 @@ namespace Tarnwick::SquarifiedLayout {
 
 namespace {
 
-// Lays out ordered items with reusable buffers, so a two-level layout allocates per level, not per
+// Lays out items with reusable buffers, so a two-level layout allocates per level, not per
 // folder.
 class Squarifier {
 public:
     // The items to lay out next, filled by the caller; items of size 0 may be among them.
-    std::vector<Item>& items() { return ordered; }
+    std::vector<Item>& items() { return ordered_; }
 
     // Lays out items() in `rect`, calling emit(id, rect) for every placed item in layout order.
     template <typename Emit>
     void run(LayoutRect rect, Emit&& emit);
 
 private:
-    std::vector<Item> ordered;
-    std::vector<double> sizes;
-    // remaining[i]: the sum of sizes i..n-1. Summed from the small end, so that what is left to
+    std::vector<Item> ordered_;
+    std::vector<double> sizes_;
+    // remaining_[i]: the sum of sizes i..n-1. Summed from the small end, so that what is left to
     // place is never lost to the rounding of much larger items placed before it.
-    std::vector<double> remaining;
+    std::vector<double> remaining_;
 };
 
 double worstRatio(double sum, double largest, double smallest, double scale, double shortSide) {
@@ -38,38 +38,38 @@ double worstRatio(double sum, double largest, double smallest, double scale, dou
 template <typename Emit>
 void Squarifier::run(LayoutRect rect, Emit&& emit) {
     if (!(rect.width > 0) || !(rect.height > 0)) return;
-    std::erase_if(ordered, [](const Item& item) { return item.size == 0; });
-    orderItems(ordered);
-    const size_t count = ordered.size();
+    std::erase_if(ordered_, [](const Item& item) { return item.size == 0; });
+    orderItems(ordered_);
+    const size_t count = ordered_.size();
     if (count == 0) return;
 
-    sizes.resize(count);
-    remaining.resize(count + 1);
-    for (size_t i = 0; i < count; ++i) sizes[i] = static_cast<double>(ordered[i].size);
-    remaining[count] = 0;
-    for (size_t i = count; i-- > 0;) remaining[i] = remaining[i + 1] + sizes[i];
+    sizes_.resize(count);
+    remaining_.resize(count + 1);
+    for (size_t i = 0; i < count; ++i) sizes_[i] = static_cast<double>(ordered_[i].size);
+    remaining_[count] = 0;
+    for (size_t i = count; i-- > 0;) remaining_[i] = remaining_[i + 1] + sizes_[i];
 
     double x = rect.x, y = rect.y, width = rect.width, height = rect.height;
     size_t current = 0;
     while (current < count) {
         if (current == count - 1) {
-            emit(ordered[current].id, LayoutRect{x, y, width, height});
+            emit(ordered_[current].id, LayoutRect{x, y, width, height});
             return;
         }
-        const double scale = width * height / remaining[current];
+        const double scale = width * height / remaining_[current];
         const bool columns = height <= width;
         const double shortSide = columns ? height : width;
 
-        double rowSum = sizes[current];
-        const double largest = sizes[current];
-        double smallest = sizes[current];
+        double rowSum = sizes_[current];
+        const double largest = sizes_[current];
+        double smallest = sizes_[current];
         double worst = worstRatio(rowSum, largest, smallest, scale, shortSide);
         size_t end = current + 1;
         for (; end < count; ++end) {
-            const double candidateSmallest = std::min(smallest, sizes[end]);
-            const double candidate = worstRatio(rowSum + sizes[end], largest, candidateSmallest, scale, shortSide);
+            const double candidateSmallest = std::min(smallest, sizes_[end]);
+            const double candidate = worstRatio(rowSum + sizes_[end], largest, candidateSmallest, scale, shortSide);
             if (candidate > worst) break;
-            rowSum += sizes[end];
+            rowSum += sizes_[end];
             smallest = candidateSmallest;
             worst = candidate;
         }
@@ -77,8 +77,8 @@ void Squarifier::run(LayoutRect rect, Emit&& emit) {
         const double thickness = end == count ? (columns ? width : height) : scale * rowSum / shortSide;
         double offset = 0;
         for (size_t i = current; i < end; ++i) {
-            const double length = i + 1 == end ? shortSide - offset : sizes[i] / rowSum * shortSide;
-            emit(ordered[i].id, columns ? LayoutRect{x, y + offset, thickness, length}
+            const double length = i + 1 == end ? shortSide - offset : sizes_[i] / rowSum * shortSide;
+            emit(ordered_[i].id, columns ? LayoutRect{x, y + offset, thickness, length}
                                         : LayoutRect{x + offset, y, length, thickness});
             offset += length;
         }

@@ -27,22 +27,25 @@ std::weak_ordering compareCollatorEqual(std::string_view a, std::string_view b) 
     return weak(text::byteCompare(a, b));
 }
 
-// The first sixteen bytes of a key as two big-endian numbers, zero-padded: comparing them orders
-// most keys without reaching into the key buffer.
-struct KeyPrefix {
+// Sixteen bytes of a key as two big-endian numbers, zero-padded past the key's end. Keys are sorted
+// one such digit at a time, so nearly every comparison is between two numbers held in the entry.
+struct KeyDigit {
     uint64_t high = 0;
     uint64_t low = 0;
 
-    static KeyPrefix of(std::string_view key) {
-        unsigned char bytes[16] = {};
-        std::memcpy(bytes, key.data(), std::min<size_t>(key.size(), 16));
-        KeyPrefix prefix;
-        for (int i = 0; i < 8; ++i) prefix.high = prefix.high << 8 | bytes[i];
-        for (int i = 8; i < 16; ++i) prefix.low = prefix.low << 8 | bytes[i];
-        return prefix;
+    static constexpr size_t width = 16;
+
+    // The digit of `key` that starts at byte `at`.
+    static KeyDigit of(std::string_view key, size_t at) {
+        unsigned char bytes[width] = {};
+        if (at < key.size()) std::memcpy(bytes, key.data() + at, std::min(key.size() - at, width));
+        KeyDigit digit;
+        for (size_t i = 0; i < 8; ++i) digit.high = digit.high << 8 | bytes[i];
+        for (size_t i = 8; i < width; ++i) digit.low = digit.low << 8 | bytes[i];
+        return digit;
     }
 
-    auto operator<=>(const KeyPrefix&) const = default;
+    auto operator<=>(const KeyDigit&) const = default;
 };
 
 // The name order of the children at positions of the input slice. Collation keys are made once per
@@ -51,31 +54,19 @@ struct KeyPrefix {
 class NameOrder {
 public:
     NameOrder(const NameTable& names, std::span<const int32_t> children)
-        : names_(names), children_(children), keyStart_(children.size(), unset), keyLength_(children.size(), 0),
-          prefix_(children.size()) {}
+        : names_(names), children_(children), keyStart_(children.size(), unset), keyLength_(children.size(), 0) {}
 
     // Puts `positions` in name order, ascending or descending; positions whose names are the same
     // text keep their order.
     void sort(std::span<uint32_t> positions, bool ascending) {
-        struct Entry {
-            KeyPrefix prefix;
-            uint32_t position;
-        };
+        keys_.reserve(keys_.size() + positions.size() * typicalKeyBytes);
         std::vector<Entry> entries;
         entries.reserve(positions.size());
-        keys_.reserve(keys_.size() + positions.size() * typicalKeyBytes);
         for (uint32_t position : positions) {
             prepare(position);
-            entries.push_back({prefix_[position], position});
+            entries.push_back({{}, position});
         }
-        // The input order breaks the remaining ties, so an unstable sort gives the stable order.
-        const auto before = [&](const Entry& a, const Entry& b) {
-            std::weak_ordering order = a.prefix <=> b.prefix;
-            if (order == 0) order = compareBeyondPrefix(a.position, b.position);
-            if (order != 0) return ascending ? order < 0 : order > 0;
-            return a.position < b.position;
-        };
-        std::sort(entries.begin(), entries.end(), before);
+        sortByKeys(entries, ascending);
         for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
     }
 
@@ -83,24 +74,62 @@ private:
     static constexpr size_t unset = ~size_t(0);
     static constexpr size_t typicalKeyBytes = 32;
 
+    struct Entry {
+        KeyDigit digit;
+        uint32_t position;
+    };
+
     void prepare(uint32_t position) {
         if (keyStart_[position] != unset) return;
         const size_t start = keys_.size();
         text::appendCollationKey(text(position), keys_);
         keyStart_[position] = start;
         keyLength_[position] = static_cast<uint32_t>(keys_.size() - start);
-        prefix_[position] = KeyPrefix::of(key(position));
     }
 
     std::string_view key(uint32_t position) const { return {keys_.data() + keyStart_[position], keyLength_[position]}; }
 
-    // For positions with equal prefixes.
-    std::weak_ordering compareBeyondPrefix(uint32_t a, uint32_t b) const {
-        const std::string_view keyA = key(a), keyB = key(b);
-        if (keyA.size() > 16 && keyB.size() > 16)
-            if (const auto order = text::byteCompare(keyA.substr(16), keyB.substr(16)); order != 0) return weak(order);
-        if (keyA.size() != keyB.size()) return keyA.size() < keyB.size() ? std::weak_ordering::less : std::weak_ordering::greater;
-        return compareCollatorEqual(text(a), text(b));
+    // Most-significant digit first: sort by one digit, then each run that shares it by the next, until
+    // the keys of a run end. Keys that end alike differ at most in length (zero padding hides
+    // trailing zero bytes), and keys that are equal leave the order to the texts, then the input.
+    void sortByKeys(std::span<Entry> entries, bool ascending) {
+        struct Run {
+            size_t begin, end, at;
+        };
+        std::vector<Run> work{{0, entries.size(), 0}};
+        while (!work.empty()) {
+            const Run run = work.back();
+            work.pop_back();
+            const std::span<Entry> part = entries.subspan(run.begin, run.end - run.begin);
+            bool anyLeft = false;
+            for (Entry& entry : part) {
+                const std::string_view entryKey = key(entry.position);
+                entry.digit = KeyDigit::of(entryKey, run.at);
+                anyLeft = anyLeft || entryKey.size() > run.at;
+            }
+            if (!anyLeft) {
+                finishTies(part, ascending);
+                continue;
+            }
+            std::sort(part.begin(), part.end(),
+                      [ascending](const Entry& a, const Entry& b) { return ascending ? a.digit < b.digit : b.digit < a.digit; });
+            for (size_t begin = 0; begin < part.size();) {
+                size_t end = begin + 1;
+                while (end < part.size() && part[end].digit == part[begin].digit) ++end;
+                if (end - begin > 1) work.push_back({run.begin + begin, run.begin + end, run.at + KeyDigit::width});
+                begin = end;
+            }
+        }
+    }
+
+    // Entries whose keys are equal up to zero padding.
+    void finishTies(std::span<Entry> entries, bool ascending) {
+        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+            std::weak_ordering order = keyLength_[a.position] <=> keyLength_[b.position];
+            if (order == 0) order = compareCollatorEqual(text(a.position), text(b.position));
+            if (order != 0) return ascending ? order < 0 : order > 0;
+            return a.position < b.position;
+        });
     }
 
     // The name as text: its bytes, or, when they are not valid UTF-8, the repaired text made once.
@@ -116,7 +145,6 @@ private:
     std::span<const int32_t> children_;
     std::vector<size_t> keyStart_;
     std::vector<uint32_t> keyLength_;
-    std::vector<KeyPrefix> prefix_;
     std::string keys_;
     mutable std::unordered_map<uint32_t, std::string> repaired_;
 };

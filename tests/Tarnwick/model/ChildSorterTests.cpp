@@ -243,7 +243,8 @@ TEST(ChildSorter, KeyedOrderEqualsTheNameComparison) {
     std::vector<std::string> names;
     for (int i = 0; i < 600; ++i) {
         std::string name;
-        for (int p = 0; p < 4; ++p) name += parts[random() % parts.size()];
+        const int partCount = 1 + int(random() % 8);
+        for (int p = 0; p < partCount; ++p) name += parts[random() % parts.size()];
         names.push_back(name);
     }
     const NamedFolder folder(names);
@@ -254,6 +255,12 @@ TEST(ChildSorter, KeyedOrderEqualsTheNameComparison) {
     EXPECT_EQ(folder.sorted(SortKey::name, true), expected);
     // Equal sizes throughout: the same order through the tie path.
     EXPECT_EQ(folder.sorted(SortKey::size, false), expected);
+
+    std::vector<int32_t> descending = folder.children;
+    std::stable_sort(descending.begin(), descending.end(), [&](int32_t a, int32_t b) {
+        return ChildSorter::compareNames(folder.tree.name(a), folder.tree.name(b)) > 0;
+    });
+    EXPECT_EQ(folder.sorted(SortKey::name, false), descending);
 }
 
 } // namespace
