@@ -18,9 +18,18 @@ namespace Tarnwick::text {
 
 namespace {
 
+// The C and POSIX locales map to en_US_POSIX, which orders by code point ("C" before "a"): people
+// expect names ordered as in any other locale, so those fall back to the root collation.
+icu::Locale collationLocale() {
+    const icu::Locale& preferred = icu::Locale::getDefault();
+    if (std::strcmp(preferred.getVariant(), "POSIX") == 0 || std::strcmp(preferred.getLanguage(), "c") == 0)
+        return icu::Locale::getRoot();
+    return preferred;
+}
+
 std::unique_ptr<icu::Collator> makeCollator() {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(), status));
     if (U_FAILURE(status) || !collator) return nullptr;
     collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
     collator->setAttribute(UCOL_STRENGTH, UCOL_TERTIARY, status);

@@ -86,3 +86,8 @@ TEST(CaseMapping, LowercasesWithoutLocale) {
     EXPECT_EQ(lowercased("I"), "i"); // no Turkish dotless i, whatever the machine's locale
     EXPECT_EQ(lowercased("A\xFF"), "a" + fffd);
 }
+
+TEST(LocalizedCompare, IgnoresCaseBeforeLettersEvenInThePosixLocale) {
+    EXPECT_EQ(localizedStandardCompare("a", "C"), std::strong_ordering::less);
+    EXPECT_EQ(localizedStandardCompare("apple", "Banana"), std::strong_ordering::less);
+}
