@@ -14,15 +14,17 @@ namespace {
 
 constexpr size_t maxMountInfoBytes = 16 * 1024 * 1024;
 
+// Fields are separated by exactly one space; an empty field (a mount with an empty source) stays
+// in its place.
 std::vector<std::string_view> fieldsOf(std::string_view line) {
     std::vector<std::string_view> fields;
     size_t start = 0;
-    while (start < line.size()) {
+    for (;;) {
         const size_t end = std::min(line.find(' ', start), line.size());
-        if (end > start) fields.push_back(line.substr(start, end - start));
+        fields.push_back(line.substr(start, end - start));
+        if (end == line.size()) return fields;
         start = end + 1;
     }
-    return fields;
 }
 
 template <class Int>
@@ -45,6 +47,7 @@ std::optional<MountInfoEntry> parseLine(std::string_view line) {
     const auto major = number<uint32_t>(fields[2].substr(0, colon));
     const auto minor = number<uint32_t>(fields[2].substr(colon + 1));
     if (!major || !minor) return std::nullopt;
+    if (fields[3].empty() || fields[4].empty() || separator[1].empty()) return std::nullopt;
     return MountInfoEntry{
         .mountID = *id,
         .parentID = *parent,

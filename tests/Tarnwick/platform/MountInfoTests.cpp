@@ -35,6 +35,17 @@ TEST(MountInfo, DecodesTheKernelsLines) {
     EXPECT_EQ(mounts[5].fsType, "fuse.sshfs");
 }
 
+TEST(MountInfo, KeepsAnEmptySourceInItsPlace) {
+    // As the kernel writes `mount -t tmpfs "" /mnt/scratch`: two spaces around the empty source.
+    const auto mounts = Tarnwick::parseMountInfo("46 28 0:41 / /mnt/scratch rw,relatime - tmpfs  rw\n");
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].fsType, "tmpfs");
+    EXPECT_EQ(mounts[0].source, "");
+    // Other doubled spaces leave no well-formed line.
+    EXPECT_TRUE(Tarnwick::parseMountInfo("46 28 0:41 /  /mnt/x rw - tmpfs tmpfs rw\n").empty());
+    EXPECT_TRUE(Tarnwick::parseMountInfo("46 28 0:41 / /mnt/x rw -  tmpfs rw\n").empty());
+}
+
 TEST(MountInfo, DecodesOnlyWellFormedEscapes) {
     EXPECT_EQ(Tarnwick::decodedMountField("a\\040b"), "a b");
     EXPECT_EQ(Tarnwick::decodedMountField("\\012"), "\n");
