@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <map>
@@ -14,7 +15,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "Tarnwick/platform/RegularFileReader.h"
 
 namespace Tarnwick {
 
@@ -87,6 +87,20 @@ std::optional<std::string> lookUp(const std::map<dev_t, std::string>& names, con
     return std::nullopt;
 }
 
+// The text of a sysfs attribute. sysfs reports every attribute as a page long whatever it holds,
+// so the text is read as far as it goes instead of by its stated size.
+std::optional<std::string> sysfsAttribute(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char text[64];
+    ssize_t got;
+    do got = ::read(fd, text, sizeof text);
+    while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got < 0) return std::nullopt;
+    return std::string(text, static_cast<size_t>(got));
+}
+
 // A block device is internal when it is not removable and not attached over USB.
 bool isInternalDevice(const MountInfoEntry& mount) {
     for (dev_t device : devicesOf(mount)) {
@@ -96,7 +110,7 @@ bool isInternalDevice(const MountInfoEntry& mount) {
         std::string disk = resolved;
         if (disk.find("/usb") != std::string::npos) return false;
         if (::access((disk + "/partition").c_str(), F_OK) == 0) disk = disk.substr(0, disk.rfind('/'));
-        const auto removable = readRegularFile(disk + "/removable", 16);
+        const auto removable = sysfsAttribute(disk + "/removable");
         return removable && removable->starts_with("0");
     }
     return false;

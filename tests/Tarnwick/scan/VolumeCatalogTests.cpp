@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include <sys/statvfs.h>
 
 #include <gtest/gtest.h>
@@ -139,4 +143,21 @@ TEST(VolumeCatalog, ListsThisMachineWithTheStartupVolumeFirst) {
         EXPECT_FALSE(volumes[i].path.starts_with("/proc"));
         EXPECT_FALSE(volumes[i].path.starts_with("/sys"));
     }
+}
+
+TEST(VolumeCatalog, TellsWhetherTheStartupDiskIsFixedInThisMachine) {
+    const auto mounts = Tarnwick::readMountInfo();
+    const auto root = std::find_if(mounts.begin(), mounts.end(), [](const MountInfoEntry& m) { return m.mountPoint == "/"; });
+    ASSERT_NE(root, mounts.end());
+    std::error_code error;
+    std::filesystem::path disk = std::filesystem::canonical(
+        "/sys/dev/block/" + std::to_string(root->major) + ":" + std::to_string(root->minor), error);
+    if (error) GTEST_SKIP() << "/ is not mounted from a block device here";
+    if (disk.string().find("/usb") != std::string::npos) GTEST_SKIP() << "/ is on a USB disk";
+    if (std::filesystem::exists(disk / "partition")) disk = disk.parent_path();
+    // Read as a stream: sysfs claims a page-long size for an attribute of two bytes.
+    char removable = 0;
+    std::ifstream(disk / "removable") >> removable;
+    ASSERT_NE(removable, 0);
+    EXPECT_EQ(VolumeCatalog::Sources::system().isInternal(*root), removable == '0');
 }
