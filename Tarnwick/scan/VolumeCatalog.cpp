@@ -132,6 +132,10 @@ std::optional<VolumeCatalog::Capacity> capacityOf(const std::string& path) {
 std::vector<MountInfoEntry> volumeMounts(std::vector<MountInfoEntry> mounts) {
     std::vector<MountInfoEntry> kept;
     std::set<std::tuple<uint32_t, uint32_t, std::string>> seen;
+    // The startup volume wins over other mounts of the same folder, wherever the kernel lists it.
+    const auto root = std::find_if(mounts.rbegin(), mounts.rend(),
+                                   [](const MountInfoEntry& mount) { return mount.mountPoint == "/"; });
+    if (root != mounts.rend()) seen.emplace(root->major, root->minor, root->root);
     for (size_t index = 0; index < mounts.size(); ++index) {
         MountInfoEntry& mount = mounts[index];
         const bool isRoot = mount.mountPoint == "/";
@@ -139,10 +143,18 @@ std::vector<MountInfoEntry> volumeMounts(std::vector<MountInfoEntry> mounts) {
         const bool shadowed = std::any_of(mounts.begin() + static_cast<ptrdiff_t>(index) + 1, mounts.end(),
                                           [&](const MountInfoEntry& later) { return later.mountPoint == mount.mountPoint; });
         if (shadowed) continue;
-        if (!seen.emplace(mount.major, mount.minor, mount.root).second) continue;
+        if (!isRoot && !seen.emplace(mount.major, mount.minor, mount.root).second) continue;
         kept.push_back(std::move(mount));
     }
     return kept;
+}
+
+// A UUID names a whole file system; a mount of one of its folders (a bind mount, a subvolume) is a
+// volume of its own, so that folder follows the UUID. Without a UUID the mount path serves.
+std::string volumeID(std::optional<std::string> uuid, const MountInfoEntry& mount) {
+    if (!uuid) return mount.mountPoint;
+    if (mount.root != "/") *uuid += mount.root;
+    return std::move(*uuid);
 }
 
 } // namespace
@@ -183,7 +195,7 @@ std::vector<VolumeInfo> VolumeCatalog::mountedVolumes(const Sources& sources) {
         std::optional<std::string> container = containerID(mount.source);
         if (!container) container = "dev" + std::to_string(mount.major) + ":" + std::to_string(mount.minor);
         described.push_back(VolumeInfo{
-            .id = sources.uuid(mount).value_or(mount.mountPoint),
+            .id = volumeID(sources.uuid(mount), mount),
             .name = sources.label(mount).value_or(lastComponent(mount.mountPoint)),
             .path = mount.mountPoint,
             .total = capacity->total,

@@ -14,7 +14,9 @@ namespace Tarnwick {
 
 // The mounted volumes the application shows as drives: the startup volume first, then the
 // others in the kernel's order. Pseudo file systems, the system's own internal mounts, mounted
-// files and repeated bind mounts are left out. Reads the system afresh at every call.
+// files and repeated bind mounts are left out. A volume's id is its file system's UUID, followed
+// by the mounted folder when that is not the file system's root. Reads the system afresh at every
+// call.
 struct VolumeCatalog {
     struct Capacity {
         uint64_t total = 0;

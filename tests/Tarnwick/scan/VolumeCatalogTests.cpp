@@ -129,6 +129,19 @@ TEST(VolumeCatalog, DescribesTheMountsUsersCanScan) {
     EXPECT_EQ(volumes[4].fileSystem, "xfs");
 }
 
+TEST(VolumeCatalog, EveryMountedFolderOfAFileSystemIsAVolumeOfItsOwn) {
+    const auto volumes = VolumeCatalog::mountedVolumes(fakeSources({
+        mount("/srv/again", "ext4", "/dev/sda1", 1), // the startup volume's folder again, listed before it
+        mount("/", "ext4", "/dev/sda1", 1),
+        mount("/home", "ext4", "/dev/sda1", 1, "/home"), // a subvolume of the same file system
+    }));
+    ASSERT_EQ(pathsOf(volumes), (std::vector<std::string>{"/", "/home"}));
+    EXPECT_TRUE(volumes[0].isStartup);
+    EXPECT_EQ(volumes[0].id, "1111-2222");
+    EXPECT_EQ(volumes[1].id, "1111-2222/home");
+    EXPECT_EQ(volumes[1].containerID, volumes[0].containerID); // they share free space
+}
+
 TEST(VolumeCatalog, ListsThisMachineWithTheStartupVolumeFirst) {
     const auto volumes = VolumeCatalog::mountedVolumes();
     ASSERT_FALSE(volumes.empty());
