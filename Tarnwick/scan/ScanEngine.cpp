@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t compactAfterTaken = 4096;
 constexpr int maxBiggestFinds = 4;
+constexpr size_t eagerPushSize = 256;
 
 // Developer is strongest, then apps, then system; every other category ties.
 int strength(ItemCategory category) {
@@ -143,6 +144,13 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
             stats_.currentPath = listing.item.path;
             if (listing.result) {
                 mergeListing(listing, produced);
+                // Idle workers get the new folders at once instead of after the whole batch.
+                if (!produced.empty() && (idleWorkers_.load(std::memory_order_relaxed) > 0 ||
+                                          produced.size() >= eagerPushSize)) {
+                    outstanding += int64_t(produced.size());
+                    pushWork(produced);
+                    produced.clear();
+                }
             } else if (!handleFailedListing(listing)) {
                 endedEarly = true;
             }
@@ -245,7 +253,14 @@ void ScanEngine::workerLoop(size_t slot) {
         lock.unlock();
         // Only the root may be reached through a symbolic link.
         const FinalLink finalLink = inFlight_[slot]->node == 0 ? FinalLink::follow : FinalLink::refuse;
-        Tarnwick::Listing result = lister_->list(path, finalLink);
+        Tarnwick::Listing listed = lister_->list(path, finalLink);
+        std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
+        if (listed) {
+            result = prepare(*inFlight_[slot], *listed);
+        } else {
+            result = std::unexpected(listed.error());
+        }
+        listed = Tarnwick::Listing();
         lock.lock();
         Listing finished{std::move(*inFlight_[slot]), std::move(result)};
         inFlight_[slot].reset();
@@ -298,50 +313,35 @@ bool ScanEngine::handleFailedListing(const Listing& listing) {
     return true;
 }
 
-const SiblingNames& ScanEngine::siblingsOf(const std::vector<ListedEntry>& entries, bool wanted) {
-    // Built only for a listing where some name needs them; empty otherwise, which is what the
-    // classifier sees for names that do not.
-    if (wanted && scratch_.siblings.empty()) {
-        for (const ListedEntry& entry : entries) {
-            if (const RawEntry* raw = entry.raw()) {
-                scratch_.siblings.insert(raw->name);
-            } else {
-                scratch_.siblings.insert(entry.failure()->name);
-            }
-        }
-    }
-    static const SiblingNames none;
-    return wanted ? scratch_.siblings : none;
-}
-
-void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced) {
-    std::vector<ListedEntry>& entries = *listing.result;
-    const WorkItem& folder = listing.item;
-    MergeScratch& s = scratch_;
-    s.kept.clear();
-    s.keptFlags.clear();
-    s.keptCategories.clear();
-    s.failed.clear();
-    s.siblings.clear();
-    s.path.assign(folder.path);
-    if (!s.path.ends_with('/')) s.path += '/';
-    const size_t baseLength = s.path.size();
+// On a worker thread: everything about a listing's entries that does not need the tree.
+ScanEngine::PreparedListing ScanEngine::prepare(const WorkItem& folder, std::vector<ListedEntry>& entries) const {
+    PreparedListing prepared;
+    prepared.kept.reserve(entries.size());
+    prepared.flags.reserve(entries.size());
+    prepared.categories.reserve(entries.size());
     const EntryClassifier& classifier = *options_.classifier;
+    // Built only when some name needs them; the classifier looks at them for no other name.
+    SiblingNames siblings;
+    bool siblingsMade = false;
+    const SiblingNames none;
+    std::string path = folder.path;
+    if (!path.ends_with('/')) path += '/';
+    const size_t baseLength = path.size();
 
-    for (size_t i = 0; i < entries.size(); ++i) {
-        RawEntry* entry = entries[i].raw();
+    for (ListedEntry& listed : entries) {
+        RawEntry* entry = listed.raw();
         if (!entry) {
-            s.failed.push_back(i);
+            prepared.failed.push_back(*listed.failure());
             continue;
         }
-        s.path.resize(baseLength);
-        s.path += entry->name;
+        path.resize(baseLength);
+        path += entry->name;
         int32_t device = entry->identity.device;
         if (entry->isMountPoint) {
-            if (shadowedMounts_.contains(s.path)) continue;
-            if (auto found = mountDevices_.find(s.path); found != mountDevices_.end()) device = found->second;
+            if (shadowedMounts_.contains(path)) continue;
+            if (auto found = mountDevices_.find(path); found != mountDevices_.end()) device = found->second;
         }
-        const ScopeDecision decision = options_.scope.decision(s.path, device, exclusions_);
+        const ScopeDecision decision = options_.scope.decision(path, device, exclusions_);
         if (decision == ScopeDecision::outsideScope) continue;
         NodeFlags flags;
         if (decision == ScopeDecision::excludedByUser) {
@@ -354,7 +354,7 @@ void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced)
             entry->fullCloneID.reset();
             flags = NodeFlags::excluded;
         } else if (entry->isMountPoint || entry->isFirmlink) {
-            if (auto examined = options_.statPath(s.path)) {
+            if (auto examined = options_.statPath(path)) {
                 entry->identity = examined->identity;
                 entry->linkCount = examined->linkCount;
                 entry->modified = examined->modified;
@@ -363,38 +363,49 @@ void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced)
         const bool directory = isDirectory(*entry);
         const bool package = directory && options_.packageDetector.isPackage(entry->name);
         if (package) flags |= NodeFlags::package;
-        const SiblingNames& siblings = siblingsOf(entries, classifier.needsSiblingNames(entry->name));
-        const std::optional<ItemCategory> found =
-            combined(folder.inherited, classifier.category(s.path, entry->name, directory, package, siblings));
-        s.keptCategories.push_back(directory ? found : std::optional(classifier.category(entry->name, found)));
-        s.keptFlags.push_back(flags);
-        s.kept.push_back(std::move(*entry));
+        const bool wantsSiblings = classifier.needsSiblingNames(entry->name);
+        if (wantsSiblings && !siblingsMade) {
+            for (const ListedEntry& sibling : entries) {
+                siblings.insert(sibling.raw() ? std::string_view(sibling.raw()->name) : sibling.failure()->name);
+            }
+            siblingsMade = true;
+        }
+        const std::optional<ItemCategory> found = combined(
+            folder.inherited, classifier.category(path, entry->name, directory, package, wantsSiblings ? siblings : none));
+        prepared.categories.push_back(directory ? found : std::optional(classifier.category(entry->name, found)));
+        prepared.flags.push_back(flags);
+        if (directory && !flags.contains(NodeFlags::excluded)) prepared.folderPaths.push_back(path);
+        prepared.kept.push_back(std::move(*entry));
     }
+    return prepared;
+}
 
-    const RawEntry* first = s.kept.data();
+void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced) {
+    PreparedListing& prepared = *listing.result;
+    const WorkItem& folder = listing.item;
+    const RawEntry* first = prepared.kept.data();
     const std::vector<int32_t> nodes = builder_->appendListing(
-        folder.node, s.kept, [&](const RawEntry& e) { return s.keptFlags[size_t(&e - first)]; },
-        [&](const RawEntry& e) { return s.keptCategories[size_t(&e - first)]; });
+        folder.node, prepared.kept, [&](const RawEntry& e) { return prepared.flags[size_t(&e - first)]; },
+        [&](const RawEntry& e) { return prepared.categories[size_t(&e - first)]; });
 
-    for (size_t i : s.failed) {
-        const ListedEntry::Failed& failure = *entries[i].failure();
+    for (const ListedEntry::Failed& failure : prepared.failed) {
         builder_->appendFailedEntry(folder.node, failure.name);
         issues_.push_back(ScanIssue{joinPath(folder.path, failure.name), failure.error});
         ++stats_.unreadable;
     }
 
+    size_t nextFolderPath = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
-        const RawEntry& entry = s.kept[i];
+        const RawEntry& entry = prepared.kept[i];
         if (isDirectory(entry)) {
             ++stats_.folders;
-            if (!s.keptFlags[i].contains(NodeFlags::excluded)) {
-                s.path.resize(baseLength);
-                s.path += entry.name;
-                produced.push_back(WorkItem{nodes[i], s.path, s.keptCategories[i]});
+            if (!prepared.flags[i].contains(NodeFlags::excluded)) {
+                produced.push_back(
+                    WorkItem{nodes[i], std::move(prepared.folderPaths[nextFolderPath++]), prepared.categories[i]});
             }
         } else {
             ++stats_.files;
-            countFile(entry, folder.path, s.keptCategories[i]);
+            countFile(entry, folder.path, prepared.categories[i]);
         }
     }
 }
@@ -437,7 +448,7 @@ void ScanEngine::pushWork(std::vector<WorkItem>& items) {
             workHead_ = 0;
         }
         for (WorkItem& item : items) work_.push_back(std::move(item));
-        idle = idleWorkers_;
+        idle = idleWorkers_.load(std::memory_order_relaxed);
     }
     if (idle == 0) return;
     if (items.size() >= idle) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <expected>
@@ -50,9 +51,21 @@ public:
         std::optional<ItemCategory> inherited;
     };
 
+    // A folder's entries with every per-entry decision made: what is kept, with which flags and
+    // category, and the paths of the subfolders to list next. Made by the worker that listed it,
+    // so that the builder thread only appends, counts and queues.
+    struct PreparedListing {
+        std::vector<RawEntry> kept;
+        std::vector<NodeFlags> flags;
+        std::vector<std::optional<ItemCategory>> categories;
+        // One per kept directory that is to be listed, in entry order.
+        std::vector<std::string> folderPaths;
+        std::vector<ListedEntry::Failed> failed;
+    };
+
     struct Listing {
         WorkItem item;
-        Tarnwick::Listing result;
+        std::expected<PreparedListing, ListingError> result;
     };
 
     using SnapshotReply = std::function<void(std::shared_ptr<const ScanTree>)>;
@@ -86,16 +99,6 @@ private:
         SnapshotReply snapshotReply;
     };
 
-    // The per-listing scratch of the builder thread, reused so that merging allocates little.
-    struct MergeScratch {
-        std::vector<RawEntry> kept;
-        std::vector<NodeFlags> keptFlags;
-        std::vector<std::optional<ItemCategory>> keptCategories;
-        std::vector<size_t> failed;
-        SiblingNames siblings;
-        std::string path;
-    };
-
     ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options);
 
     Result runScan(const std::shared_ptr<ScanControl>& control, ProgressReceiver* progress);
@@ -105,14 +108,14 @@ private:
     void startWorkers(int64_t count);
     void workerLoop(size_t slot);
 
-    // One batch: returns false when the walk has to stop.
-    enum class BatchEnd { goOn, cancelled, endedEarly, rootFailed };
+    // Waits for finished listings or requests and takes them all; says whether the scan was cancelled.
+    enum class BatchEnd { goOn, cancelled };
     BatchEnd takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests);
+    PreparedListing prepare(const WorkItem& folder, std::vector<ListedEntry>& entries) const;
     void mergeListing(Listing& listing, std::vector<WorkItem>& produced);
     bool handleFailedListing(const Listing& listing);
     void countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category);
     void offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size, ItemCategory category);
-    const SiblingNames& siblingsOf(const std::vector<ListedEntry>& entries, bool wanted);
 
     void pushWork(std::vector<WorkItem>& items);
     std::vector<WorkItem> stopAndCollectUnmerged();
@@ -138,9 +141,15 @@ private:
     bool stopping_ = false;
     std::shared_ptr<const ScanTree> finalTree_;
     bool builderWaiting_ = false;
-    size_t idleWorkers_ = 0;
+    // Changed under mutex_; read without it by the builder thread as a hint.
+    std::atomic<size_t> idleWorkers_ = 0;
     std::shared_ptr<ScanControl> control_; // set before the workers start
     std::vector<std::thread> workers_;
+
+    // Set before the workers start and only read after that, by the workers too.
+    std::vector<std::string> exclusions_;
+    std::unordered_map<std::string, int32_t> mountDevices_;
+    std::unordered_set<std::string> shadowedMounts_;
 
     // The builder thread's own.
     std::unique_ptr<ScanTreeBuilder> builder_;
@@ -148,11 +157,7 @@ private:
     EngineStats stats_;
     std::unordered_set<FileIdentity> seenLinks_;
     std::unordered_set<CloneKey> seenClones_;
-    std::unordered_map<std::string, int32_t> mountDevices_;
-    std::unordered_set<std::string> shadowedMounts_;
-    std::vector<std::string> exclusions_;
     std::optional<ItemCategory> rootCategory_;
-    MergeScratch scratch_;
 };
 
 } // namespace Tarnwick
