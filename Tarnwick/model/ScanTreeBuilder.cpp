@@ -1,5 +1,7 @@
 #include "Tarnwick/model/ScanTreeBuilder.h"
 
+#include <algorithm>
+
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/support/SampleTrees.h"
@@ -59,9 +61,11 @@ ScanTreeBuilder::ScanTreeBuilder(std::string_view rootPath, int32_t rootDevice, 
     root.inode = rootInode;
     root.device = rootDevice;
     root.pending = 1;
-    // A fresh builder is below every limit, so the root always fits.
-    limits_.maxNodes = std::max<int64_t>(limits_.maxNodes, 1);
-    newNode(-1, rootName(rootPath_), root);
+    // Ids must fit Int32 and name offsets UInt32 whatever the caller asks; the root always fits.
+    const std::string_view name = rootName(rootPath_);
+    limits_.maxNodes = std::clamp<int64_t>(limits_.maxNodes, 1, std::numeric_limits<int32_t>::max());
+    limits_.maxNameBytes = std::clamp<uint64_t>(limits_.maxNameBytes, name.size(), NameTable::maxBytes);
+    newNode(-1, name, root);
 }
 
 std::optional<uint16_t> ScanTreeBuilder::deviceIndexOf(int32_t device) {
@@ -216,7 +220,7 @@ void ScanTreeBuilder::mark(int32_t node, NodeFlags flags) {
 
 void ScanTreeBuilder::cutShort(int32_t folder) {
     flags_[folder] |= NodeFlags::incomplete | NodeFlags::incompleteHere;
-    if (cutShortFolders_.empty() || cutShortFolders_.back() != folder) cutShortFolders_.push_back(folder);
+    if (cutShortSet_.insert(folder).second) cutShortFolders_.push_back(folder);
 }
 
 void ScanTreeBuilder::rollUp(int32_t folder, uint64_t logicalBytes, uint64_t allocatedBytes,

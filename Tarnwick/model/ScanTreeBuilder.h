@@ -26,7 +26,8 @@ namespace Tarnwick {
 
 class ScanTree;
 
-// Where a builder stops adding nodes; the defaults are the widths of the tree's columns.
+// Where a builder stops adding nodes; the defaults are the widths of the tree's columns, which also
+// cap larger values. The root always fits.
 struct ScanTreeBuilderLimits {
     int64_t maxNodes = std::numeric_limits<int32_t>::max();
     uint64_t maxNameBytes = NameTable::maxBytes;
@@ -178,6 +179,7 @@ private:
     std::optional<uint16_t> lastDeviceIndex_;
 
     std::vector<int32_t> cutShortFolders_;
+    std::unordered_set<int32_t> cutShortSet_;
 };
 
 // The builder's root path: trailing "/" removed while longer than one character; empty becomes "/".

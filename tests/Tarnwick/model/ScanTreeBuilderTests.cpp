@@ -255,6 +255,25 @@ TEST(ScanTreeBuilder, StopsAddingUnderAFolderPastTheNodeLimit) {
     EXPECT_TRUE(builder.limitReached());
 }
 
+TEST(ScanTreeBuilder, RecordsEachFolderCutShortOnce) {
+    ScanTreeBuilder builder("/r", 1, 1, {}, {.maxNodes = 3});
+    builder.appendEntries(0, {{folder("a"), folder("b")}});
+    builder.appendEntries(1, {{file("x", 1, 1)}});
+    builder.appendEntries(2, {{file("y", 1, 1)}});
+    builder.appendFailedEntry(1, "z");
+    EXPECT_EQ(builder.cutShortFolders(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST(ScanTreeBuilder, TheRootFitsWhateverTheLimits) {
+    ScanTreeBuilder builder("/Volumes/Backup", 1, 1, {}, {.maxNodes = 0, .maxNameBytes = 0});
+    ASSERT_EQ(builder.nodeCount(), 1);
+    EXPECT_EQ(builder.names().rawName(0), "Backup");
+    EXPECT_TRUE(builder.appendEntries(0, {{file("f", 1, 1)}}).empty());
+    EXPECT_EQ(builder.cutShortFolders(), std::vector<int32_t>{0});
+    EXPECT_EQ(builder.pending()[0], 0);
+    EXPECT_TRUE(ScanTree(builder).flags(0).contains(NodeFlags::incomplete));
+}
+
 TEST(ScanTreeBuilder, StopsAddingUnderAFolderPastTheNameByteLimit) {
     ScanTreeBuilder builder("/r", 1, 1, {}, {.maxNameBytes = 5});  // the root's name takes 1
     const std::vector<int32_t> ids = builder.appendEntries(0, {{file("ab", 1, 1), file("cd", 1, 1), file("e", 1, 1)}});
