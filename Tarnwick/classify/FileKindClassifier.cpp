@@ -4,7 +4,9 @@
 #include <span>
 #include <string>
 
+#include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/CaseMapping.h"
+#include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick {
 
@@ -36,7 +38,9 @@ std::shared_ptr<const FileKindClassifier> FileKindClassifier::shared() {
 std::optional<FileKind> FileKindClassifier::kind(std::string_view name, bool isDirectory) const {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
-    const std::string extension = text::lowercased(name.substr(dot + 1));
+    std::string extension = text::lowercased(name.substr(dot + 1));
+    // Composed and decomposed spellings share one cache entry.
+    if (!text::isAscii(extension)) extension = text::canonicalForm(extension);
     if (isDirectory)
         if (const auto kind = directoryKind(extension)) return kind;
     if (listed(diskImageExtensions, extension)) return FileKind::diskImagesVMs;

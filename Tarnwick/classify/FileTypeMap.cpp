@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Tarnwick/platform/SharedMimeDatabase.h"
+#include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/CaseMapping.h"
+#include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick {
 
@@ -50,8 +52,9 @@ std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromData(std::string
         if (!category) return std::unexpected(DataError::unknownCategory(key));
         for (const nlohmann::json& extension : extensions) {
             std::string lowered = text::lowercased(extension.get_ref<const std::string&>());
-            if (!seen.insert(lowered).second) return std::unexpected(DataError::duplicateExtension(std::move(lowered)));
-            entries.emplace_back(std::move(lowered), *category);
+            std::string key = text::canonicalForm(lowered);
+            if (!seen.insert(key).second) return std::unexpected(DataError::duplicateExtension(std::move(lowered)));
+            entries.emplace_back(std::move(key), *category);
         }
     }
     return FileTypeMap(std::make_shared<const ExtensionTable>(entries), std::move(types));
@@ -77,6 +80,7 @@ std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
     const std::string_view extension = name.substr(dot + 1);
+    const auto ask = [this](std::string_view text) { return systemCategory(text); };
 
     // Most extensions are short, listed and in lower case already: no copy, no lock.
     if (extension.size() <= ExtensionTable::packedBytes) {
@@ -86,16 +90,20 @@ std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
             const ExtensionTable::Key lowered = key.asciiLowercased();
             if (lowered != key)
                 if (const auto found = table_->find(lowered)) return found;
-            return systemCache_->answer(text::lowercased(extension),
-                                        [this](std::string_view text) { return systemCategory(text); });
+            return systemCache_->answer(text::lowercased(extension), ask);
         }
-    } else if (const auto found = table_->find(extension)) {
-        return found;
+    } else if (text::isAscii(extension)) {
+        if (const auto found = table_->find(extension)) return found;
+        const std::string lowered = text::lowercased(extension);
+        if (lowered != extension)
+            if (const auto found = table_->find(lowered)) return found;
+        return systemCache_->answer(lowered, ask);
     }
-    const std::string lowered = text::lowercased(extension);
-    if (lowered != extension)
-        if (const auto found = table_->find(lowered)) return found;
-    return systemCache_->answer(lowered, [this](std::string_view text) { return systemCategory(text); });
+    // Composed and decomposed spellings of one extension are one extension.
+    if (const auto found = table_->find(text::canonicalForm(extension))) return found;
+    const std::string lowered = text::canonicalForm(text::lowercased(extension));
+    if (const auto found = table_->find(lowered)) return found;
+    return systemCache_->answer(lowered, ask);
 }
 
 std::optional<ItemCategory> FileTypeMap::systemCategory(std::string_view extension) const {

@@ -64,7 +64,7 @@ public:
     // The system database's answer for one lowercased extension, not cached.
     std::optional<ItemCategory> systemCategory(std::string_view extension) const;
 
-    // The data file's extensions, lowercased.
+    // The data file's extensions, lowercased and in canonical form.
     const ExtensionTable& table() const { return *table_; }
     const TypeDatabase& typeDatabase() const { return *types_; }
 

@@ -95,6 +95,16 @@ TEST(FileKindClassifier, EachExtensionIsWorkedOutOnce) {
     EXPECT_EQ(fixture.database->questions, afterNone);
 }
 
+TEST(FileKindClassifier, ComposedAndDecomposedExtensionsShareAnAnswer) {
+    Fixture fixture;
+    fixture.database->declare("\u00e9cran", "video/x-ecran", {TypeConformance::movie});
+    EXPECT_EQ(fixture.classifier->kind("a.\u00e9cran", false), FileKind::videos);
+    const int afterFirst = fixture.database->questions;
+    EXPECT_EQ(fixture.classifier->kind("b.e\u0301cran", false), FileKind::videos);
+    EXPECT_EQ(fixture.classifier->kind("c.E\u0301CRAN", false), FileKind::videos);
+    EXPECT_EQ(fixture.database->questions, afterFirst);
+}
+
 TEST(FileKindClassifier, SharedClassifierReadsTheShippedDataFile) {
     const auto shared = FileKindClassifier::shared();
     ASSERT_NE(shared, nullptr);

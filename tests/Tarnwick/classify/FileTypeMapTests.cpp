@@ -85,6 +85,31 @@ TEST(FileTypeMap, LongAndNonAsciiExtensions) {
     EXPECT_EQ(database->asked(), std::vector<std::string>{"eps"});
 }
 
+TEST(FileTypeMap, ComposedAndDecomposedExtensionsAreOne) {
+    auto database = fakeDatabase();
+    // Listed composed (U+00E9) and decomposed (e + U+0301).
+    const FileTypeMap map = makeMap(R"({"documents": ["caf\u00e9", "NAI\u0308VEDOCUMENTEXTENSION"]})", database);
+    const struct {
+        const char* name;
+        std::optional<ItemCategory> expected;
+    } cases[] = {
+        {"menu.caf\u00e9", ItemCategory::documents},
+        {"menu.cafe\u0301", ItemCategory::documents},
+        {"menu.CAFE\u0301", ItemCategory::documents},
+        {"menu.CAF\u00c9", ItemCategory::documents},
+        {"a.na\u00efvedocumentextension", ItemCategory::documents},
+        {"a.NAI\u0308VEDOCUMENTEXTENSION", ItemCategory::documents},
+    };
+    for (const auto& entry : cases) EXPECT_EQ(map.category(entry.name), entry.expected) << entry.name;
+    EXPECT_EQ(database->questions, 0);
+
+    // One cache entry, and one question, for both spellings of an unlisted extension.
+    EXPECT_EQ(map.category("x.\u00e9t\u00e9"), std::nullopt);
+    EXPECT_EQ(map.category("x.e\u0301te\u0301"), std::nullopt);
+    EXPECT_EQ(map.category("x.E\u0301TE\u0301"), std::nullopt);
+    EXPECT_EQ(database->asked(), std::vector<std::string>{"\u00e9t\u00e9"});
+}
+
 TEST(FileTypeMap, SystemAnswersAreCachedNoneIncluded) {
     auto database = fakeDatabase();
     const FileTypeMap map = makeMap("{}", database);
@@ -176,6 +201,7 @@ TEST(FileTypeMap, RejectsBadDataFiles) {
         {R"({"videoAudio": ["MOV"], "documents": ["mov"]})", FileTypeMap::DataError::duplicateExtension("mov")},
         {R"({"documents": ["pdf", "PDF"]})", FileTypeMap::DataError::duplicateExtension("pdf")},
         {R"({"documents": ["txt", "txt"]})", FileTypeMap::DataError::duplicateExtension("txt")},
+        {R"({"documents": ["caf\u00e9", "CAFE\u0301"]})", FileTypeMap::DataError::duplicateExtension("cafe\u0301")},
     };
     for (const auto& entry : cases) {
         const auto map = FileTypeMap::fromData(entry.data, fakeDatabase());
