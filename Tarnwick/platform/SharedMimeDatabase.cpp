@@ -35,6 +35,9 @@ constexpr std::array<std::string_view, 8> diskImageTypes{
     "application/x-qemu-disk",      "application/x-qed-disk",
 };
 
+// The database gives object files an office document's generic icon; they are no content.
+constexpr std::array<std::string_view, 1> objectCodeTypes{"application/x-object"};
+
 constexpr std::array<std::string_view, 11> contentIcons{
     "x-office-document", "x-office-presentation", "x-office-spreadsheet", "x-office-drawing",
     "image-x-generic",   "video-x-generic",       "audio-x-generic",      "text-x-generic",
@@ -226,6 +229,7 @@ bool SharedMimeDatabase::conforms(std::string_view type, TypeConformance kind) c
     case TypeConformance::presentation: return genericIcon(type) == "x-office-presentation";
     case TypeConformance::spreadsheet: return genericIcon(type) == "x-office-spreadsheet";
     case TypeConformance::content:
+        if (anyOf(objectCodeTypes)) return false;
         return anyOfMedia("video") || anyOfMedia("audio") || anyOfMedia("image") || anyOfMedia("text") || anyOf(pdf) ||
                iconIs(contentIcons);
     case TypeConformance::package: return false;

@@ -17,7 +17,8 @@ namespace Tarnwick {
 // How its types answer the kinds of content: video/*, audio/* and image/* types (and their
 // subclasses) are movies, audio and images; archives are the types whose generic icon is
 // "package-x-generic"; disk images descend from the raw, Apple or virtual-machine disk types;
-// presentations and spreadsheets go by their office icons; nothing is a package.
+// presentations and spreadsheets go by their office icons; object code is no content, whatever its
+// icon; nothing is a package.
 class SharedMimeDatabase final : public TypeDatabase {
 public:
     explicit SharedMimeDatabase(std::string folder);

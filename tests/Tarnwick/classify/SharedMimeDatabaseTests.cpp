@@ -61,6 +61,7 @@ const char* genericIcons =
     "application/x-book:x-office-document\n"
     "application/x-grandparent:x-office-spreadsheet\n"
     "application/x-font:font-x-generic\n"
+    "application/x-object:x-office-document\n"
     "no-colon-here\n";
 
 struct DatabaseFolder {
@@ -132,6 +133,7 @@ TEST(SharedMimeDatabase, ConformanceFollowsSubclassesAndIcons) {
         {"application/x-book", {content}},
         {"application/x-kid", {spreadsheet, content}}, // the nearest ancestor's icon
         {"application/x-font", {}},
+        {"application/x-object", {}}, // object code, despite its document icon
         {"application/x-loop-a", {}},
         {"application/x-unknown", {}},
     };
@@ -206,6 +208,7 @@ TEST(SharedMimeDatabase, InstalledDatabaseSmokeTest) {
         {"paper.pdf", ItemCategory::documents},        {"notes.txt", ItemCategory::documents},
         {"sheet.ods", ItemCategory::documents},        {"slides.odp", ItemCategory::documents},
         {"font.ttf", std::nullopt},                    {"blob.qqqzzz", std::nullopt},
+        {"main.o", std::nullopt},                      {"libtool.a", ItemCategory::installersArchives},
     };
     for (const auto& entry : cases) EXPECT_EQ(map->category(entry.name), entry.expected) << entry.name;
 }
