@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -317,40 +318,93 @@ struct ShippedCase {
     const char* rule;
 };
 
-TEST(ClutterRuleSet, TheShippedRulesLoadAndFindCommonClutter) {
+TEST(ClutterRuleSet, EveryShippedRuleLoadsAndFindsWhatItDescribes) {
     const auto set = ClutterRuleSet::fromResource();
     ASSERT_TRUE(set) << set.error().errorNumber;
     ASSERT_FALSE(set->rules().empty());
+    const auto web = names({"package.json", "node_modules", ".next", ".parcel-cache"});
     const std::vector<ShippedCase> cases{
-        {"/home/dev/src/web/node_modules", true, names({"package.json", "node_modules"}), "node-modules"},
+        {"/home/dev/src/web/node_modules", true, web, "node-modules"},
         {"/home/dev/src/web/node_modules", true, names({"node_modules"}), "-"},
+        {"/home/dev/src/web/.next", true, web, "next-build"},
+        {"/home/dev/src/web/.parcel-cache", true, web, "parcel-cache"},
         {"/home/dev/src/crate/target", true, names({"Cargo.toml", "src", "target"}), "rust-target"},
         {"/home/dev/src/java/target", true, names({"pom.xml", "target"}), "maven-target"},
-        {"/home/dev/src/lib/pkg/__pycache__", true, {}, "python-bytecode"},
+        {"/home/dev/src/java/target", true, names({"target"}), "-"},
+        {"/home/dev/src/app/build", true, names({"build.gradle", "build"}), "gradle-build"},
+        {"/home/dev/src/app/build", true, names({"build.gradle.kts", "build"}), "gradle-build-kts"},
+        {"/home/dev/src/app/build", true, names({"Makefile", "build"}), "-"},
+        {"/home/dev/src/app/.gradle", true, names({"settings.gradle"}), "gradle-project-cache"},
+        {"/home/dev/src/app/.gradle", true, names({"settings.gradle.kts"}), "gradle-project-cache-kts"},
         {"/home/dev/src/app/build/CMakeFiles", true, names({"CMakeCache.txt", "CMakeFiles"}), "cmake-files"},
+        {"/home/dev/src/lib/pkg/__pycache__", true, {}, "python-bytecode"},
+        {"/home/dev/src/lib/__pycache__", false, {}, "-"},
+        {"/home/dev/src/lib/.tox", true, {}, "tox-environments"},
+        {"/home/dev/src/lib/.mypy_cache", true, {}, "mypy-cache"},
+        {"/home/dev/src/lib/.pytest_cache", true, {}, "pytest-cache"},
+        {"/home/dev/src/lib/.ruff_cache", true, {}, "ruff-cache"},
+        {"/home/dev/src/lib/.venv", true, {}, "python-venv"},
+        {"/home/dev/src/hs/.stack-work", true, names({"stack.yaml"}), "haskell-stack-work"},
+        {"/home/dev/src/hs/dist-newstyle", true, {}, "cabal-dist"},
+        {"/home/dev/src/zig/.zig-cache", true, names({"build.zig"}), "zig-cache"},
+        {"/home/dev/src/zig/zig-cache", true, names({"build.zig"}), "zig-cache"},
+        {"/home/dev/src/ex/_build", true, names({"mix.exs"}), "elixir-build"},
+        {"/home/dev/src/app/.dart_tool", true, names({"pubspec.yaml"}), "dart-tool"},
+        {"/home/dev/src/infra/.terraform", true, {}, "terraform-providers"},
         {"/home/dev/.cache/pip", true, {}, "pip-cache"},
+        {"/home/dev/.cache/pypoetry/artifacts", true, {}, "poetry-cache"},
+        {"/home/dev/.cache/pypoetry/virtualenvs", true, {}, "-"},
         {"/home/dev/.npm/_cacache", true, {}, "npm-cache"},
+        {"/home/dev/.cache/yarn", true, {}, "yarn-cache"},
+        {"/home/dev/.bun/install/cache", true, {}, "bun-cache"},
+        {"/home/dev/.nvm/.cache", true, {}, "nvm-cache"},
+        {"/home/dev/.cache/node-gyp", true, {}, "node-gyp-cache"},
+        {"/home/dev/.cache/ms-playwright", true, {}, "playwright-browsers"},
+        {"/home/dev/.cache/Cypress", true, {}, "cypress-binaries"},
         {"/home/dev/.cache/go-build", true, {}, "go-build-cache"},
         {"/home/dev/go/pkg/mod", true, {}, "go-module-cache"},
         {"/home/dev/.cargo/registry", true, {}, "cargo-registry"},
+        {"/home/dev/.cargo/git", true, {}, "cargo-git"},
+        // Only pinned and dated toolchains: the channels a developer keeps up to date are in use.
+        {"/home/dev/.rustup/toolchains/1.75.0-x86_64-unknown-linux-gnu", true, {}, "rustup-toolchains"},
+        {"/home/dev/.rustup/toolchains/nightly-2024-01-15-x86_64-unknown-linux-gnu", true, {}, "rustup-toolchains"},
+        {"/home/dev/.rustup/toolchains/stable-x86_64-unknown-linux-gnu", true, {}, "-"},
+        {"/home/dev/.rustup/toolchains/nightly-x86_64-unknown-linux-gnu", true, {}, "-"},
         {"/home/dev/.cache/ccache", true, {}, "ccache"},
-        {"/home/dev/.cache/yarn", true, {}, "yarn-cache"},
+        {"/home/dev/.ccache", true, {}, "ccache-legacy"},
+        {"/home/dev/.cache/sccache", true, {}, "sccache"},
+        {"/home/dev/.cache/bazel", true, {}, "bazel-cache"},
         {"/home/dev/.gradle/caches", true, {}, "gradle-caches"},
+        {"/home/dev/.gradle/wrapper/dists", true, {}, "gradle-wrapper-dists"},
+        {"/home/dev/.gradle/daemon/8.5", true, {}, "gradle-daemon-logs"},
         {"/home/dev/.m2/repository", true, {}, "maven-repository"},
+        {"/home/dev/.nuget/packages", true, {}, "nuget-packages"},
+        {"/home/dev/.cache/composer", true, {}, "composer-cache"},
+        {"/home/dev/.cache/pre-commit", true, {}, "pre-commit-cache"},
         {"/home/dev/.cache/JetBrains/IntelliJIdea2023.2", true, {}, "jetbrains-caches"},
-        {"/home/dev/.rustup/toolchains/stable-x86_64-unknown-linux-gnu", true, {}, "rustup-toolchains"},
+        {"/home/dev/.config/Code/CachedData", true, {}, "vscode-caches"},
+        {"/home/dev/.config/Code/User", true, {}, "-"},
         {"/home/dev/.pyenv/versions/3.11.4", true, {}, "pyenv-versions"},
+        {"/home/dev/.rbenv/versions/3.2.2", true, {}, "rbenv-versions"},
+        {"/home/dev/.ghcup/ghc/9.4.7", true, {}, "ghcup-ghc"},
+        {"/home/dev/Android/Sdk/system-images", true, {}, "android-system-images"},
         {"/other/.cache/pip", true, {}, "-"},
         {"/home/dev/.cache/pip", false, {}, "-"},
     };
     const std::vector<std::string> home = ClutterRuleSet::homeComponents("/home/dev");
     const auto prefixes = set->literalPrefixes("/home/dev");
+    std::set<std::string> found;
     for (const ShippedCase& c : cases) {
         const std::string name = std::filesystem::path(c.path).filename();
-        EXPECT_EQ(idOf(set->firstMatchingRule(c.path, name, c.isDirectory, c.siblings, home, prefixes)), c.rule)
-            << c.path;
+        const std::string id = idOf(set->firstMatchingRule(c.path, name, c.isDirectory, c.siblings, home, prefixes));
+        EXPECT_EQ(id, c.rule) << c.path;
+        found.insert(id);
     }
-    for (const ClutterRule& r : set->rules()) EXPECT_FALSE(r.explanation.empty()) << r.id;
+    // Every row is shown one item it is meant for, so a mistyped pattern cannot go unnoticed.
+    for (const ClutterRule& r : set->rules()) {
+        EXPECT_TRUE(found.contains(r.id)) << r.id << " has no case here";
+        EXPECT_FALSE(r.name.empty() || r.explanation.empty()) << r.id;
+    }
     // A rule without a literal last name must be anchored, or matching would try it for every item.
     for (size_t i : set->compiled().unindexed) EXPECT_TRUE(prefixes[i]) << set->rules()[i].id;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -235,6 +236,87 @@ TEST(ClutterTreeMatching, NamesMatchAsRepairedAndCanonicalText) {
                                         file("d/re\xCC\x81sume\xCC\x81"), dir("d/out")});
     EXPECT_EQ(describe(tree, set.matches(tree, "/h", {})),
               (Lines{"accent cafe\xCC\x81", "sib d/out", "repaired bad\xFF/node_modules"}));
+}
+
+// The walk read literally: every rule in file order, with every sibling name, no index and no prefixes.
+std::vector<ClutterMatch> askingEveryRule(const ClutterRuleSet& set, const ScanTree& tree, const std::string& home) {
+    const std::vector<std::string> homeComponents = clutterPathComponents(home);
+    const auto firstRule = [&](const std::string& path, bool isDirectory,
+                               const std::vector<std::string>& siblings) -> const ClutterRule* {
+        for (const ClutterRule& r : set.rules()) {
+            if ((r.target == RuleTarget::directory) != isDirectory) continue;
+            if (r.requiresSibling && std::ranges::find(siblings, *r.requiresSibling) == siblings.end()) continue;
+            if (ClutterGlob::compile(r.pattern).matches(clutterPathComponents(path), homeComponents)) return &r;
+        }
+        return nullptr;
+    };
+    if (const ClutterRule* r = firstRule(tree.rootPath(), true, {})) return {ClutterMatch{0, *r, tree.size(0), {}}};
+    std::vector<ClutterMatch> found;
+    std::vector<std::pair<int32_t, std::string>> stack{{0, tree.rootPath()}};
+    while (!stack.empty()) {
+        const auto [node, path] = stack.back();
+        stack.pop_back();
+        const std::string folder = path.ends_with('/') ? path : path + "/";
+        std::vector<std::string> siblings;
+        for (const int32_t child : tree.childIDs(node)) siblings.push_back(tree.name(child));
+        for (const int32_t child : tree.childIDs(node)) {
+            const NodeFlags flags = tree.flags(child);
+            const bool isDirectory = flags.contains(NodeFlags::directory);
+            if (!isDirectory && flags.intersects(NodeFlags{NodeFlags::symlink, NodeFlags::special})) continue;
+            const std::string childPath = folder + tree.name(child);
+            if (const ClutterRule* r = firstRule(childPath, isDirectory, siblings))
+                found.push_back({child, *r, tree.size(child), {}});
+            else if (isDirectory && !flags.contains(NodeFlags::package))
+                stack.push_back({child, childPath});
+        }
+    }
+    return found;
+}
+
+// The name index, the literal prefixes (a trailing "**" included) and gathering sibling names only
+// when needed must never change the answer.
+TEST(ClutterTreeMatching, TheWalksShortcutsGiveTheSameMatchesAsAskingEveryRule) {
+    const std::vector<std::string> parts{"**", "~", "a", "b", "*", "a*", "{a,b}", "*b", "h", "{,a}", "lib{,64}", "x"};
+    const std::vector<std::string> names{"a", "b", "ab", "h", "ba", "lib64", "x", "lib"};
+    const std::vector<std::string> places{"/", "/h", "/h/a"};
+    uint32_t seed = 777;
+    const auto next = [&](size_t bound) {
+        seed = seed * 1103515245 + 12345;
+        return size_t((seed >> 16) % bound);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<ClutterRule> rules;
+        std::string described;
+        for (size_t k = 0, count = 1 + next(4); k < count; ++k) {
+            std::string pattern;
+            for (size_t j = 0, length = next(5); j < length; ++j) pattern += "/" + parts[next(parts.size())];
+            ClutterRule r = rule("r" + std::to_string(k), pattern, next(3) == 0 ? RuleTarget::file : RuleTarget::directory);
+            if (next(3) == 0) r = withSibling(r, names[next(names.size())]);
+            described += pattern + (r.requiresSibling ? " [" + *r.requiresSibling + "]" : "") + "; ";
+            rules.push_back(std::move(r));
+        }
+        std::vector<Entry> entries;
+        std::vector<std::string> folders{""};
+        for (size_t k = 0, count = next(25); k < count; ++k) {
+            const std::string& parent = folders[next(folders.size())];
+            const std::string path = (parent.empty() ? "" : parent + "/") + names[next(names.size())];
+            switch (next(6)) {
+            case 0: case 1: case 2: entries.push_back(dir(path)); folders.push_back(path); break;
+            case 3: entries.push_back(package(path)); break;
+            case 4: entries.push_back(link(path)); break;
+            default: entries.push_back(file(path)); break;
+            }
+        }
+        const std::string& root = places[next(places.size())];
+        const std::string& home = places[next(places.size())];
+        const ScanTree tree = treeOf(root, entries);
+        const ClutterRuleSet set(rules);
+        std::vector<ClutterMatch> walked = set.matches(tree, home, {});
+        for (ClutterMatch& match : walked) match.caution.reset();
+        const std::vector<ClutterMatch> expected = askingEveryRule(set, tree, home);
+        ASSERT_EQ(describe(tree, walked), describe(tree, expected)) << described << "root " << root << ", home " << home;
+        ASSERT_EQ(walked, expected);
+    }
 }
 
 TEST(ClutterTreeMatching, AnEmptyRuleSetFindsNothing) {
