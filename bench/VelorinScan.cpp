@@ -1,12 +1,14 @@
 // Scans a folder (or, with --startup, the startup disk) with the real default options and the
-// standard lister, and prints one result line; with --progress, the throttled progress values first.
+// standard lister, and prints the finished tree's footprint and, last, one result line; with
+// --progress, the throttled progress values first.
 //
-//   velorin-scan [--progress] [--startup] [folder]      (default folder: the user's home)
+//   velorin-scan [--progress] [--startup] [--workers N] [folder]   (default: the user's home)
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,7 @@ struct Arguments {
     bool progress = false;
     bool startup = false;
     std::string folder;
+    std::optional<int64_t> workers;
 };
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -34,6 +37,8 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.progress = true;
         } else if (argument == "--startup") {
             arguments.startup = true;
+        } else if (argument == "--workers" && i + 1 < argc) {
+            arguments.workers = std::atoll(argv[++i]);
         } else if (argument.starts_with("--")) {
             return std::nullopt;
         } else {
@@ -70,7 +75,7 @@ const char* failureText(const ScanFailure& failure) {
 int main(int argc, char** argv) {
     const auto arguments = parse(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [folder]\n");
+        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]\n");
         return 2;
     }
     const ScanRoot root = arguments->startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments->folder);
@@ -81,7 +86,9 @@ int main(int argc, char** argv) {
         const auto examined = ScanOptions::defaultStatPath(arguments->folder);
         scope = ScanScope(arguments->folder, examined ? examined->identity.device : 0);
     }
-    ScanSession session(root, ScanOptions(std::move(scope)), AdaptiveLister::standard(),
+    ScanOptions options(std::move(scope));
+    if (arguments->workers) options.workerCount = *arguments->workers;
+    ScanSession session(root, std::move(options), AdaptiveLister::standard(),
                         std::make_shared<SystemScanClock>(), usedBytes(root.path()));
 
     const auto started = std::chrono::steady_clock::now();
@@ -103,6 +110,8 @@ int main(int argc, char** argv) {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const SizePair size = tree.size(0);
+    std::printf("tree footprint_bytes=%llu bytes_per_node=%.1f\n", (unsigned long long)tree.footprintBytes(),
+                double(tree.footprintBytes()) / double(tree.nodeCount()));
     std::printf("result items=%d folders=%lld logical=%llu allocated=%llu issues=%zu complete=%s seconds=%.3f "
                 "items_per_second=%.0f peak_rss_bytes=%lld\n",
                 tree.nodeCount(), (long long)folders, (unsigned long long)size.logical,
