@@ -113,7 +113,7 @@ TreePreview::Item ScanTree::previewItem(int32_t node) const {
     item.path = fullPath(node);
     item.size = size(node);
     item.category = category(node);
-    item.isComplete = !flags(node).contains(NodeFlags::incomplete);
+    item.isComplete = isPreviewComplete(node);
     return item;
 }
 

@@ -150,6 +150,8 @@ public:
     std::optional<int32_t> nodeAtPath(std::string_view path) const;
 
     TreePreview::Item previewItem(int32_t node) const;
+    // Whether the node's preview item is complete: the node is not marked incomplete.
+    bool isPreviewComplete(int32_t node) const { return !flags(node).contains(NodeFlags::incomplete); }
     TreePreview preview(int64_t maxItemsPerLevel) const;
 
     // Bytes reserved by the columns (root path, category totals and clone ids not counted).

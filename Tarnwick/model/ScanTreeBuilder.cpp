@@ -268,7 +268,7 @@ TreePreview::Item ScanTreeBuilder::previewItem(int32_t node) const {
         const auto live = liveCategories_.find(node);
         if (live != liveCategories_.end()) item.category = live->second.dominantCategory().value_or(ItemCategory::other);
     }
-    item.isComplete = pending_[node] == 0 && !flags_[node].contains(NodeFlags::incompleteHere);
+    item.isComplete = isPreviewComplete(node);
     return item;
 }
 

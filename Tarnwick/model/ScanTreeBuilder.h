@@ -98,6 +98,10 @@ public:
     // Reading.
     std::vector<int32_t> children(int32_t node) const;
     TreePreview::Item previewItem(int32_t node) const;
+    // Whether the node's preview item is complete: nothing below it waits and it was not marked incomplete.
+    bool isPreviewComplete(int32_t node) const {
+        return pending_[node] == 0 && !flags_[node].contains(NodeFlags::incompleteHere);
+    }
     TreePreview preview(int64_t maxItemsPerLevel) const;
     // The node's full path as bytes.
     std::string fullPath(int32_t node) const;

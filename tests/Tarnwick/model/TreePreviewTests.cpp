@@ -186,3 +186,32 @@ TEST(TreePreview, IsTheSameWhenMadeTwice) {
     const ScanTree tree(builder);
     EXPECT_EQ(tree.preview(200), tree.preview(200));
 }
+
+TEST(TreePreview, TreesAndBuildersGiveWhatTheCommonAlgorithmGives) {
+    // Ties in both sizes, names repaired alike, a composed and a decomposed spelling, and an
+    // incomplete folder among the folded ones.
+    ScanTreeBuilder builder = builderAt("/r");
+    std::vector<RawEntry> entries{folder("waiting"), folder("listed")};
+    for (const char* name : {"b", "a\xFE", "a\xFF", "caf\xC3\xA9", "cafe\xCC\x81", "file10", "file2", "B"})
+        entries.push_back(file(name, 1, 1));
+    for (int i = 0; i < 12; ++i) entries.push_back(file("s" + std::to_string(i), uint64_t(i % 3), uint64_t(i % 4)));
+    builder.appendEntries(0, entries);
+    builder.appendEntries(2, {{file("x", 3, 3), file("y", 3, 3), file("z", 2, 2)}});
+
+    const ScanTree tree(builder);
+    const TreePreview::ChildrenOf treeChildren = [&tree](int32_t node) {
+        const ScanTree::NodeRange children = tree.childIDs(node);
+        return std::vector<int32_t>(children.begin(), children.end());
+    };
+    const TreePreview::ItemOf treeItem = [&tree](int32_t node) { return tree.previewItem(node); };
+    const TreePreview::ChildrenOf builderChildren = [&builder](int32_t node) { return builder.children(node); };
+    const TreePreview::ItemOf builderItem = [&builder](int32_t node) { return builder.previewItem(node); };
+    for (int64_t maximum : {-1, 0, 1, 2, 5, 13, 21, 22, 200}) {
+        EXPECT_EQ(TreePreview::itemsFromTree(0, true, maximum, tree),
+                  TreePreview::levelItems(0, true, treeChildren, treeItem, maximum))
+            << maximum;
+        EXPECT_EQ(TreePreview::itemsFromBuilder(0, true, maximum, builder),
+                  TreePreview::levelItems(0, true, builderChildren, builderItem, maximum))
+            << maximum;
+    }
+}
