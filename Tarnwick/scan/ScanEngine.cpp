@@ -156,7 +156,7 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
             }
         }
         outstanding += int64_t(produced.size()) - int64_t(batch.size());
-        pushWork(produced);
+        pushWork(produced, &batch);
         report(progress);
         answer(requests);
         if (endedEarly) completed = false;
@@ -239,6 +239,7 @@ void ScanEngine::startWorkers(int64_t count) {
 
 void ScanEngine::workerLoop(size_t slot) {
     nameCurrentThread("Tarnwick scan worker");
+    std::vector<Listing> spent;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (workHead_ >= work_.size() || control_->isPaused()) {
@@ -250,7 +251,9 @@ void ScanEngine::workerLoop(size_t slot) {
         // First in, first out: folders are listed roughly level by level.
         inFlight_[slot] = std::move(work_[workHead_++]);
         const std::string& path = inFlight_[slot]->path;
+        spent.swap(spent_);
         lock.unlock();
+        spent.clear();
         // Only the root may be reached through a symbolic link.
         const FinalLink finalLink = inFlight_[slot]->node == 0 ? FinalLink::follow : FinalLink::refuse;
         Tarnwick::Listing listed = lister_->list(path, finalLink);
@@ -438,11 +441,19 @@ void ScanEngine::offerBiggest(const RawEntry& entry, std::string_view folderPath
     if (finds.size() > maxBiggestFinds) finds.pop_back();
 }
 
-void ScanEngine::pushWork(std::vector<WorkItem>& items) {
-    if (items.empty()) return;
+void ScanEngine::pushWork(std::vector<WorkItem>& items, std::vector<Listing>* merged) {
+    const bool recycle = merged && !merged->empty();
+    if (items.empty() && !recycle) return;
     size_t idle = 0;
     {
         std::lock_guard guard(mutex_);
+        if (recycle) {
+            if (spent_.empty()) {
+                spent_.swap(*merged);
+            } else {
+                for (Listing& listing : *merged) spent_.push_back(std::move(listing));
+            }
+        }
         if (workHead_ > compactAfterTaken && work_.size() < 2 * workHead_) {
             work_.erase(work_.begin(), work_.begin() + std::ptrdiff_t(workHead_));
             workHead_ = 0;
@@ -450,7 +461,7 @@ void ScanEngine::pushWork(std::vector<WorkItem>& items) {
         for (WorkItem& item : items) work_.push_back(std::move(item));
         idle = idleWorkers_.load(std::memory_order_relaxed);
     }
-    if (idle == 0) return;
+    if (idle == 0 || items.empty()) return;
     if (items.size() >= idle) {
         workersWake_.notify_all();
     } else {

@@ -117,7 +117,9 @@ private:
     void countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category);
     void offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size, ItemCategory category);
 
-    void pushWork(std::vector<WorkItem>& items);
+    // Queues new folders and wakes idle workers. Merged listings, when given, are handed to the
+    // workers to free, which keeps that work off the builder thread.
+    void pushWork(std::vector<WorkItem>& items, std::vector<Listing>* merged = nullptr);
     std::vector<WorkItem> stopAndCollectUnmerged();
     void answer(std::vector<Request>& requests);
     static void answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree);
@@ -137,6 +139,7 @@ private:
     size_t workHead_ = 0;
     std::vector<std::optional<WorkItem>> inFlight_; // one slot per worker
     std::vector<Listing> results_;
+    std::vector<Listing> spent_; // merged, waiting for a worker to free them
     std::vector<Request> requests_;
     bool stopping_ = false;
     std::shared_ptr<const ScanTree> finalTree_;
