@@ -1,4 +1,5 @@
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,56 @@ TEST(ScanTreeRestoring, ARootAloneIsATree) {
     ASSERT_TRUE(restored.has_value());
     EXPECT_EQ(restored->nodeCount(), 1);
     EXPECT_TRUE(restored->children(0).empty());
+}
+
+namespace {
+
+// Reads every node the way screens and passes do; under the sanitizers a bad index shows here.
+void readEverything(const ScanTree& tree) {
+    for (int32_t node = 0; node < tree.nodeCount(); ++node) {
+        (void)tree.name(node);
+        (void)tree.identity(node);
+        (void)tree.ancestors(node);
+        (void)tree.category(node);
+        for (SizeMode mode : {SizeMode::logical, SizeMode::allocated, SizeMode::cloud})
+            (void)tree.sizeInMode(node, mode), (void)tree.itemCountInMode(node, mode);
+        for (int32_t child : tree.children(node)) EXPECT_EQ(tree.parent(child), node);
+        (void)tree.nodeAtPath(tree.fullPath(node));
+    }
+    (void)tree.preview(2);
+}
+
+} // namespace
+
+TEST(ScanTreeRestoring, DamagedColumnsAreRefusedOrReadSafely) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("d"), file("a", 1, 1), folder("e", 0, 2)}});
+    builder.appendEntries(1, {{file("b", 2, 2), inCloud(file("c", 3, 0)), folder("f")}});
+    builder.appendEntries(3, {{cloned(file("g", 4, 4, 7), 1)}});
+    const ScanTree::Storage original = ScanTree(builder).storage();
+    std::mt19937 random(7);
+    const auto any = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const auto nudge = [&]<typename T>(std::vector<T>& column) {
+        if (column.empty()) return;
+        const int64_t values[] = {-2, -1, 0, 1, 2, 3, 7, 8, 255, 65'535, 0x7FFFFFFF};
+        column[any(column.size())] = static_cast<T>(values[any(std::size(values))]);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        ScanTree::Storage storage = original;
+        for (int change = 0; change <= round % 3; ++change) {
+            switch (any(9)) {
+            case 0: nudge(storage.parents); break;
+            case 1: nudge(storage.firstChild); break;
+            case 2: nudge(storage.childCount); break;
+            case 3: nudge(storage.names.offsets); break;
+            case 4: nudge(storage.deviceIndex); break;
+            case 5: nudge(storage.categories); break;
+            case 6: nudge(storage.ownCategory); break;
+            case 7: storage.fullCloneIDs[static_cast<int32_t>(any(12)) - 2] = 5; break;
+            default: storage.names.bytes.resize(any(storage.names.bytes.size() + 2)); break;
+            }
+        }
+        const auto restored = ScanTree::fromStorage("/r", std::move(storage));
+        if (restored) readEverything(*restored);
+    }
 }
