@@ -43,6 +43,21 @@ const icu::Collator* sharedCollator() {
     return collator.get();
 }
 
+// Keys come from a copy that normalises what the collator would otherwise read as written, so
+// canonically equivalent texts (combining marks in another order, say) always get equal keys.
+const icu::Collator* keyCollator() {
+    static const std::unique_ptr<icu::Collator> collator = []() -> std::unique_ptr<icu::Collator> {
+        const icu::Collator* shared = sharedCollator();
+        if (!shared) return nullptr;
+        std::unique_ptr<icu::Collator> copy(shared->clone());
+        UErrorCode status = U_ZERO_ERROR;
+        if (copy) copy->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+        if (!copy || U_FAILURE(status)) return nullptr;
+        return copy;
+    }();
+    return collator.get();
+}
+
 } // namespace
 
 std::strong_ordering byteCompare(std::string_view a, std::string_view b) {
@@ -71,7 +86,7 @@ std::strong_ordering localizedStandardCompare(std::string_view a, std::string_vi
 }
 
 void appendCollationKey(std::string_view text, std::string& out) {
-    const icu::Collator* collator = sharedCollator();
+    const icu::Collator* collator = keyCollator();
     if (!collator || text.size() > size_t(std::numeric_limits<int32_t>::max())) return;
     std::string repaired;
     if (!isValidUtf8(text)) {

@@ -12,8 +12,8 @@ std::strong_ordering localizedStandardCompare(std::string_view a, std::string_vi
 
 // Appends the collator's sort key of `text` (invalid UTF-8 repaired first) to `out`. byteCompare of
 // two keys orders their texts as localizedStandardCompare does before its byte-order fallback, and
-// texts the collator leaves equal get equal keys: sort by keys to compare each text once, not per
-// comparison. Appends nothing when no collator is available or the text is too long to collate.
+// texts the collator leaves equal get equal keys, canonically equivalent texts always: sort by keys to
+// compare each text once, not per comparison. Appends nothing when no collator is available or the text is too long to collate.
 void appendCollationKey(std::string_view text, std::string& out);
 
 // Unsigned byte-by-byte order, a prefix first.

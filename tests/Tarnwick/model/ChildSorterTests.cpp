@@ -14,6 +14,10 @@ namespace ChildSorter = Tarnwick::ChildSorter;
 namespace {
 
 const std::string composedE = "\xC3\xA9", decomposedE = "e\xCC\x81";
+// a with acute (U+0301) and dot below (U+0323): in canonical order, in the other order, and with the
+// acute precomposed. All three are one text.
+const std::string marksInOrder = "a\xCC\xA3\xCC\x81", marksSwapped = "a\xCC\x81\xCC\xA3",
+                  precomposedAcute = "\xC3\xA1\xCC\xA3";
 
 TEST(ChildSorterNames, NumericRunsByValue) {
     EXPECT_EQ(ChildSorter::compareNames("file2", "file10"), std::weak_ordering::less);
@@ -25,6 +29,8 @@ TEST(ChildSorterNames, CollatorTiesGoToBytesUnlessCanonicallyEqual) {
     EXPECT_EQ(ChildSorter::compareNames("file001", "file01"), std::weak_ordering::less);
     EXPECT_EQ(ChildSorter::compareNames("file1", "file01"), std::weak_ordering::greater);
     EXPECT_EQ(ChildSorter::compareNames(composedE + "t", decomposedE + "t"), std::weak_ordering::equivalent);
+    EXPECT_EQ(ChildSorter::compareNames(marksSwapped, marksInOrder), std::weak_ordering::equivalent);
+    EXPECT_EQ(ChildSorter::compareNames(marksInOrder, precomposedAcute), std::weak_ordering::equivalent);
     EXPECT_EQ(ChildSorter::compareNames("same", "same"), std::weak_ordering::equivalent);
 }
 
@@ -228,6 +234,22 @@ TEST(ChildSorter, TextThatIsTheSameKeepsItsSliceOrder) {
     EXPECT_EQ(folder.sorted(SortKey::name, true), (std::vector<int32_t>{3, 1, 4, 6, 2, 5}));
     EXPECT_EQ(folder.sorted(SortKey::name, false), (std::vector<int32_t>{2, 5, 6, 1, 4, 3}));
     EXPECT_EQ(folder.sorted(SortKey::size, false), (std::vector<int32_t>{3, 1, 4, 6, 2, 5}));
+}
+
+// The collator reads marks in a non-canonical order as written unless told to normalise; the names
+// are one text all the same, in either slice order.
+TEST(ChildSorter, MarksInAnotherOrderAreTheSameText) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<int32_t> ascending, descending;
+    };
+    for (const Case& c : {Case{{marksSwapped, "b", marksInOrder, precomposedAcute}, {1, 3, 4, 2}, {2, 1, 3, 4}},
+                          Case{{precomposedAcute, marksInOrder, "b", marksSwapped}, {1, 2, 4, 3}, {3, 1, 2, 4}}}) {
+        const NamedFolder folder(c.names);
+        EXPECT_EQ(folder.sorted(SortKey::name, true), c.ascending);
+        EXPECT_EQ(folder.sorted(SortKey::name, false), c.descending);
+        EXPECT_EQ(folder.sorted(SortKey::size, false), c.ascending);
+    }
 }
 
 TEST(ChildSorter, CollatorTiesAreOrderedByBytes) {
