@@ -29,7 +29,8 @@ struct Item {
 void orderItems(std::span<Item> items);
 
 // The one-level layout of `items` in `rect`. Items of size 0 get no rectangle; the rectangles of the
-// others exactly fill `rect`.
+// others exactly fill `rect`, unless rounding uses up the area first (sizes many orders of magnitude
+// apart): the items still to place then get none.
 std::vector<TreemapRect> squarify(std::span<const Item> items, LayoutRect rect);
 
 // The one-level layout used for the live map of a running scan; the same as squarify.

@@ -39,6 +39,7 @@ ScanTree oldTree(bool keepWaitingFolder = false) {
 // /r/link also names, now larger and newer), and plain, a single-link file that shares other's inode.
 ScanTree rescan() {
     ScanTreeBuilder builder("/x/renamed", 3, 99, {77, 0});
+    builder.setRootOwnCategory(ItemCategory::documents);
     builder.appendEntries(0, std::vector<RawEntry>{file("new1", 200, 200),
                                                    modifiedAt(linked(file("inner", 7, 4096, 50), 2), {9, 9}),
                                                    file("plain", 1, 1, 60)});
@@ -58,6 +59,7 @@ TEST(SubtreeReplacement, SplicesTheRescanUnderTheOldName) {
     EXPECT_EQ(result.name(spliced), "target");
     EXPECT_EQ(result.identity(spliced), (FileIdentity{3, 99}));
     EXPECT_EQ(result.modified(spliced), (FileTimestamp{77, 0}));
+    EXPECT_EQ(result.ownCategoryRaw(spliced), rawValue(ItemCategory::documents));
     EXPECT_EQ(childNames(result, 0), (std::vector<std::string>{"keep", "target", "link", "other"}));
     EXPECT_EQ(childNames(result, spliced), (std::vector<std::string>{"new1", "inner", "plain"}));
     EXPECT_EQ(nodeAt(result, "/r/target/old1"), -1);
@@ -128,6 +130,7 @@ TEST(SubtreeReplacement, ReplacingTheRootTakesTheRescanWhole) {
     EXPECT_EQ(result.rootPath(), "/r");
     EXPECT_EQ(result.identity(0), (FileIdentity{3, 99}));
     EXPECT_EQ(result.modified(0), (FileTimestamp{77, 0}));
+    EXPECT_EQ(result.ownCategoryRaw(0), rawValue(ItemCategory::documents));
     EXPECT_EQ(childNames(result, 0), (std::vector<std::string>{"new1", "inner", "plain"}));
     EXPECT_EQ(result.nodeCount(), 4);
     EXPECT_EQ(result.size(0), (SizePair{208, 4297}));
