@@ -1,6 +1,7 @@
 #include "Tarnwick/scan/ScanEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
 #include "Tarnwick/model/PathJoin.h"
@@ -15,6 +16,13 @@ namespace {
 constexpr size_t compactAfterTaken = 4096;
 constexpr int maxBiggestFinds = 4;
 constexpr size_t eagerPushSize = 256;
+constexpr auto builderSpin = std::chrono::microseconds(100);
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 // Developer is strongest, then apps, then system; every other category ties.
 int strength(ItemCategory category) {
@@ -252,7 +260,10 @@ void ScanEngine::workerLoop(size_t slot) {
         inFlight_[slot] = std::move(work_[workHead_++]);
         const std::string& path = inFlight_[slot]->path;
         spent.swap(spent_);
+        // Wakes pass from worker to worker while folders wait, so the builder thread wakes one.
+        const bool wakeAnother = workHead_ < work_.size() && idleWorkers_.load(std::memory_order_relaxed) > 0;
         lock.unlock();
+        if (wakeAnother) workersWake_.notify_one();
         spent.clear();
         // Only the root may be reached through a symbolic link.
         const FinalLink finalLink = inFlight_[slot]->node == 0 ? FinalLink::follow : FinalLink::refuse;
@@ -275,11 +286,18 @@ void ScanEngine::workerLoop(size_t slot) {
             continue;
         }
         results_.push_back(std::move(finished));
+        arrived_.store(true, std::memory_order_release);
         if (builderWaiting_) builderWake_.notify_one();
     }
 }
 
 ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests) {
+    // Listings arrive every few microseconds while a scan runs; a short spin saves the builder
+    // thread a sleep and a wake-up for each of them.
+    const auto spinUntil = std::chrono::steady_clock::now() + builderSpin;
+    while (!arrived_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
+        cpuRelax();
+    }
     {
         std::unique_lock lock(mutex_);
         while (results_.empty() && requests_.empty() && !control_->isCancelled()) {
@@ -289,6 +307,7 @@ ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vec
         }
         batch.swap(results_);
         requests.swap(requests_);
+        arrived_.store(false, std::memory_order_relaxed);
     }
     return control_->isCancelled() ? BatchEnd::cancelled : BatchEnd::goOn;
 }
@@ -461,12 +480,8 @@ void ScanEngine::pushWork(std::vector<WorkItem>& items, std::vector<Listing>* me
         for (WorkItem& item : items) work_.push_back(std::move(item));
         idle = idleWorkers_.load(std::memory_order_relaxed);
     }
-    if (idle == 0 || items.empty()) return;
-    if (items.size() >= idle) {
-        workersWake_.notify_all();
-    } else {
-        for (size_t i = 0; i < items.size(); ++i) workersWake_.notify_one();
-    }
+    // One worker is woken; it wakes the next while folders are left (see the worker loop).
+    if (idle > 0 && !items.empty()) workersWake_.notify_one();
 }
 
 std::vector<ScanEngine::WorkItem> ScanEngine::stopAndCollectUnmerged() {
@@ -496,6 +511,7 @@ void ScanEngine::preview(int64_t maxItemsPerLevel, PreviewReply reply) {
         tree = finalTree_;
         if (!tree) {
             requests_.push_back(Request{maxItemsPerLevel, std::move(reply), {}});
+            arrived_.store(true, std::memory_order_release);
             if (builderWaiting_) builderWake_.notify_one();
             return;
         }
@@ -510,6 +526,7 @@ void ScanEngine::snapshot(SnapshotReply reply) {
         tree = finalTree_;
         if (!tree) {
             requests_.push_back(Request{0, {}, std::move(reply)});
+            arrived_.store(true, std::memory_order_release);
             if (builderWaiting_) builderWake_.notify_one();
             return;
         }

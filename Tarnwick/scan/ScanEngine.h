@@ -144,6 +144,9 @@ private:
     bool stopping_ = false;
     std::shared_ptr<const ScanTree> finalTree_;
     bool builderWaiting_ = false;
+    // Set under mutex_ when a listing or request arrives, cleared when the builder takes them; the
+    // builder thread polls it for a moment before it sleeps.
+    std::atomic<bool> arrived_ = false;
     // Changed under mutex_; read without it by the builder thread as a hint.
     std::atomic<size_t> idleWorkers_ = 0;
     std::shared_ptr<ScanControl> control_; // set before the workers start
