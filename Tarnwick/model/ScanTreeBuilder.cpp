@@ -1,6 +1,7 @@
 #include "Tarnwick/model/ScanTreeBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/model/ScanTree.h"
@@ -68,6 +69,35 @@ ScanTreeBuilder::ScanTreeBuilder(std::string_view rootPath, int32_t rootDevice, 
     newNode(-1, name, root);
 }
 
+size_t ScanTreeBuilder::SeenIdentities::slotOf(FileIdentity identity) const {
+    // Fibonacci hashing: the top bits of the product spread nearby inode numbers apart.
+    const uint64_t hash = std::hash<FileIdentity>{}(identity) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(hash >> (64 - indexBits_));
+}
+
+void ScanTreeBuilder::SeenIdentities::grow() {
+    std::vector<Slot> old = std::exchange(slots_, {});
+    indexBits_ = std::max(indexBits_ + 1, 6);
+    slots_.resize(size_t(1) << indexBits_);
+    count_ = 0;
+    for (const Slot& slot : old)
+        if (slot.used) insert({slot.device, slot.inode});
+}
+
+bool ScanTreeBuilder::SeenIdentities::insert(FileIdentity identity) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = slotOf(identity);; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (!slot.used) {
+            slot = {identity.inode, identity.device, true};
+            ++count_;
+            return true;
+        }
+        if (slot.inode == identity.inode && slot.device == identity.device) return false;
+    }
+}
+
 std::optional<uint16_t> ScanTreeBuilder::deviceIndexOf(int32_t device) {
     if (!lastDeviceIndex_ || device != lastDevice_) {
         lastDeviceIndex_ = devices_.index(device);
@@ -111,7 +141,7 @@ int32_t ScanTreeBuilder::newNode(int32_t parent, std::string_view name, const No
 
 void ScanTreeBuilder::countBytes(int32_t node, const RawEntry& entry, uint8_t category, ListingSums& sums) {
     const bool multiplyLinked = flags_[node].contains(NodeFlags::multipleLinks);
-    if (multiplyLinked && !seenLinks_.insert(entry.identity).second) return;
+    if (multiplyLinked && !seenLinks_.insert(entry.identity)) return;
     uint64_t allocatedBytes = entry.allocatedSize;
     if (entry.fullCloneID && !seenClones_.insert(CloneKey{entry.identity.device, *entry.fullCloneID}).second)
         allocatedBytes = 0;

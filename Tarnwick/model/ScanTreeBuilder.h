@@ -134,6 +134,28 @@ public:
     bool limitReached() const { return !cutShortFolders_.empty(); }
 
 private:
+    // The identities of multiply-linked files already counted. Trees full of hard links (package
+    // stores, snapshots) meet one per file, so this is one flat table probed in place rather than
+    // a node per identity.
+    class SeenIdentities {
+    public:
+        // Whether `identity` was new.
+        bool insert(FileIdentity identity);
+
+    private:
+        struct Slot {
+            uint64_t inode = 0;
+            int32_t device = 0;
+            bool used = false;
+        };
+        size_t slotOf(FileIdentity identity) const;
+        void grow();
+
+        std::vector<Slot> slots_;
+        size_t count_ = 0;
+        int indexBits_ = 0;
+    };
+
     struct ListingSums {
         uint64_t logical = 0;
         uint64_t allocated = 0;
@@ -174,7 +196,7 @@ private:
     DeviceTable devices_;
     std::vector<int32_t> pending_;
     std::unordered_map<int32_t, CategoryTotals> liveCategories_;
-    std::unordered_set<FileIdentity> seenLinks_;
+    SeenIdentities seenLinks_;
     std::unordered_map<int32_t, uint64_t> fullCloneIDs_;
     std::unordered_set<CloneKey> seenClones_;
 

@@ -140,6 +140,24 @@ TEST(ScanTreeBuilder, CountsMultiplyLinkedFilesOnce) {
     EXPECT_EQ(builder.allocated()[0], 4096u);
 }
 
+TEST(ScanTreeBuilder, CountsEachOfManyLinkedFilesOnce) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a"), folder("b")}});
+    const auto links = [](uint64_t firstInode, int32_t device) {
+        std::vector<RawEntry> entries;
+        for (uint64_t inode = firstInode; inode < firstInode + 5000; ++inode)
+            entries.push_back(linked(file("f" + std::to_string(inode), 1, 2, inode, device), 2));
+        return entries;
+    };
+    builder.appendEntries(1, links(0, 1));
+    std::vector<RawEntry> second = links(2500, 1);
+    second.push_back(linked(file("other device", 1, 2, 0, 2), 2));
+    builder.appendEntries(2, second);
+    EXPECT_EQ(builder.logical()[1], 5000u);
+    EXPECT_EQ(builder.logical()[2], 2501u);
+    EXPECT_EQ(builder.allocated()[0], 2u * 7501);
+}
+
 TEST(ScanTreeBuilder, CountsTheAllocatedBytesOfClonesOnce) {
     ScanTreeBuilder builder = builderAt("/r");
     builder.appendEntries(0, {{cloned(file("a", 100, 4096, 1), 55), cloned(file("b", 100, 4096, 2), 55),
