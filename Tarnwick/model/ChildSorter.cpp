@@ -123,8 +123,10 @@ private:
     }
 
     // Entries whose keys are equal up to zero padding.
+    // "Same text, else bytes" is not transitive for every set of names a disk can hold, so this
+    // uses a merge sort, which stays within bounds whatever the comparison answers.
     void finishTies(std::span<Entry> entries, bool ascending) {
-        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
             std::weak_ordering order = keyLength_[a.position] <=> keyLength_[b.position];
             if (order == 0) order = compareCollatorEqual(text(a.position), text(b.position));
             if (order != 0) return ascending ? order < 0 : order > 0;

@@ -33,6 +33,8 @@ std::unique_ptr<icu::Collator> makeCollator() {
     if (U_FAILURE(status) || !collator) return nullptr;
     collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
     collator->setAttribute(UCOL_STRENGTH, UCOL_TERTIARY, status);
+    // Marks stacked in another order are the same text and must collate equal.
+    collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
     if (U_FAILURE(status)) return nullptr;
     return collator;
 }
@@ -40,21 +42,6 @@ std::unique_ptr<icu::Collator> makeCollator() {
 // Collators are safe to share between threads for comparisons once their attributes are set.
 const icu::Collator* sharedCollator() {
     static const std::unique_ptr<icu::Collator> collator = makeCollator();
-    return collator.get();
-}
-
-// Keys come from a copy that normalises what the collator would otherwise read as written, so
-// canonically equivalent texts (combining marks in another order, say) always get equal keys.
-const icu::Collator* keyCollator() {
-    static const std::unique_ptr<icu::Collator> collator = []() -> std::unique_ptr<icu::Collator> {
-        const icu::Collator* shared = sharedCollator();
-        if (!shared) return nullptr;
-        std::unique_ptr<icu::Collator> copy(shared->clone());
-        UErrorCode status = U_ZERO_ERROR;
-        if (copy) copy->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
-        if (!copy || U_FAILURE(status)) return nullptr;
-        return copy;
-    }();
     return collator.get();
 }
 
@@ -86,7 +73,7 @@ std::strong_ordering localizedStandardCompare(std::string_view a, std::string_vi
 }
 
 void appendCollationKey(std::string_view text, std::string& out) {
-    const icu::Collator* collator = keyCollator();
+    const icu::Collator* collator = sharedCollator();
     if (!collator || text.size() > size_t(std::numeric_limits<int32_t>::max())) return;
     std::string repaired;
     if (!isValidUtf8(text)) {

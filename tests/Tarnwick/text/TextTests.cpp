@@ -91,3 +91,9 @@ TEST(LocalizedCompare, IgnoresCaseBeforeLettersEvenInThePosixLocale) {
     EXPECT_EQ(localizedStandardCompare("a", "C"), std::strong_ordering::less);
     EXPECT_EQ(localizedStandardCompare("apple", "Banana"), std::strong_ordering::less);
 }
+
+TEST(LocalizedCompare, MarksInAnotherOrderCollateEqualAndFallToBytes) {
+    const std::string acuteThenDot = "a\xCC\x81\xCC\xA3", dotThenAcute = "a\xCC\xA3\xCC\x81";
+    EXPECT_EQ(localizedStandardCompare(acuteThenDot, dotThenAcute), byteCompare(acuteThenDot, dotThenAcute));
+    EXPECT_EQ(localizedStandardCompare(acuteThenDot + "b", dotThenAcute + "a"), std::strong_ordering::greater);
+}
