@@ -16,7 +16,7 @@ namespace {
 constexpr size_t compactAfterTaken = 4096;
 constexpr int maxBiggestFinds = 4;
 constexpr size_t eagerPushSize = 256;
-constexpr auto builderSpin = std::chrono::microseconds(100);
+constexpr auto builderSpin = std::chrono::microseconds(50);
 
 void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
