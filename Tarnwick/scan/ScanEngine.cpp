@@ -403,6 +403,11 @@ ScanEngine::PreparedListing ScanEngine::prepare(const WorkItem& folder, std::vec
 }
 
 void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced) {
+    mergeEntries(listing, produced);
+    stats_.bytes = SizePair{builder_->logical()[0], builder_->allocated()[0]};
+}
+
+void ScanEngine::mergeEntries(Listing& listing, std::vector<WorkItem>& produced) {
     PreparedListing& prepared = *listing.result;
     const WorkItem& folder = listing.item;
     const RawEntry* first = prepared.kept.data();
@@ -432,15 +437,19 @@ void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced)
     }
 }
 
+// The running bytes are the builder's own (its root counts each file once, and a clone group's
+// allocated bytes once), so here only the biggest finds need the same rules. A file that cannot
+// enter them is passed over: the fourth-largest size only grows, and every link of a file has
+// the file's size, so a later link of a file passed over cannot enter them either.
 void ScanEngine::countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category) {
-    if (entry.linkCount > 1 && !seenLinks_.insert(entry.identity).second) return;
     uint64_t allocatedShare = entry.allocatedSize;
     if (entry.fullCloneID && !seenClones_.insert(CloneKey{entry.identity.device, *entry.fullCloneID}).second) {
         allocatedShare = 0;
     }
-    const SizePair size{entry.logicalSize, allocatedShare};
-    stats_.bytes += size;
-    offerBiggest(entry, folderPath, size, category.value_or(ItemCategory::other));
+    const auto& finds = stats_.biggestFinds;
+    if (finds.size() == maxBiggestFinds && finds.back().size.allocated >= allocatedShare) return;
+    if (entry.linkCount > 1 && !seenLinks_.insert(entry.identity).second) return;
+    offerBiggest(entry, folderPath, SizePair{entry.logicalSize, allocatedShare}, category.value_or(ItemCategory::other));
 }
 
 void ScanEngine::offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size,

@@ -113,6 +113,7 @@ private:
     BatchEnd takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests);
     PreparedListing prepare(const WorkItem& folder, std::vector<ListedEntry>& entries) const;
     void mergeListing(Listing& listing, std::vector<WorkItem>& produced);
+    void mergeEntries(Listing& listing, std::vector<WorkItem>& produced);
     bool handleFailedListing(const Listing& listing);
     void countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category);
     void offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size, ItemCategory category);
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<ScanTreeBuilder> builder_;
     std::vector<ScanIssue> issues_;
     EngineStats stats_;
+    // Multi-link files already offered to the biggest finds.
     std::unordered_set<FileIdentity> seenLinks_;
     std::unordered_set<CloneKey> seenClones_;
     std::optional<ItemCategory> rootCategory_;

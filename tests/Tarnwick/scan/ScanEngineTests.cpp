@@ -122,9 +122,27 @@ TEST(ScanEngine, BiggestFindsKeepTheFourLargestFirstMetFirst) {
     EXPECT_EQ(finds[1].name, "a50");
     EXPECT_EQ(finds[2].name, "b50");
     EXPECT_EQ(finds[3].name, "s30");
+    EXPECT_EQ(scan.receiver.reports().back().bytes, (SizePair{5, 210}));
     EXPECT_EQ(finds[1].path, "/r/a50");
     EXPECT_EQ(finds[1].category, ItemCategory::other);
     EXPECT_TRUE(finds[1].isComplete);
+}
+
+TEST(ScanEngine, AFileWithSeveralLinksIsOneFind) {
+    Scan scan;
+    auto link = [](std::string name) {
+        RawEntry entry = fileEntry(std::move(name), 900, 900, 77);
+        entry.linkCount = 2;
+        return entry;
+    };
+    scan.lister->set("/r", {fileEntry("small", 1, 10, 1), link("first"), fileEntry("mid", 1, 500, 2), link("second")});
+    ASSERT_TRUE(scan.run(scriptedOptions("/r", scan.stat)));
+    const auto last = scan.receiver.reports().back();
+    ASSERT_EQ(last.biggestFinds.size(), 3u);
+    EXPECT_EQ(last.biggestFinds[0].name, "first");
+    EXPECT_EQ(last.biggestFinds[1].name, "mid");
+    EXPECT_EQ(last.bytes, (SizePair{902, 1410}));
+    EXPECT_EQ(last.files, 4);
 }
 
 TEST(ScanEngine, UserExclusionsAreShownEmptyAndOutOfScopeItemsVanish) {
