@@ -89,7 +89,9 @@ int main(int argc, char** argv) {
     ScanOptions options(std::move(scope));
     if (arguments->workers) options.workerCount = *arguments->workers;
     ScanSession session(root, std::move(options), AdaptiveLister::standard(),
-                        std::make_shared<SystemScanClock>(), usedBytes(root.path()));
+                        std::make_shared<SystemScanClock>(),
+                        // A fraction of the volume means something only when the whole volume is scanned.
+                        arguments->startup ? usedBytes("/") : std::nullopt);
 
     const auto started = std::chrono::steady_clock::now();
     session.start();
