@@ -1,6 +1,8 @@
-// Finding developer clutter in a finished tree with the shipped rules, and the remembered "**" match
-// that keeps many-"**" patterns linear over deep paths.
+// Finding developer clutter in a finished tree with the shipped rules, the per-entry questions a scan
+// asks of the rules, and the remembered "**" match that keeps many-"**" patterns linear over deep paths.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -76,6 +78,95 @@ void matchesOverAMillionNodes(benchmark::State& state) {
         benchmark::Counter(double(tree.nodeCount()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(matchesOverAMillionNodes)->Unit(benchmark::kMillisecond);
+
+struct Entry {
+    std::string_view path;
+    std::string_view name;
+    bool isDirectory = false;
+};
+
+// Every 64th item of the home tree as a scan lists it: its path (back to back in one buffer, as names
+// lie in a listing buffer), its name and its kind. Few enough to stay in the cache, as a listing
+// that was just read does, so that the rules' own cost shows rather than the memory's.
+struct Entries {
+    std::string bytes;
+    std::vector<Entry> list;
+};
+
+const Entries& homeEntries() {
+    static const Entries made = [] {
+        const ScanTree tree = homeTree();
+        std::vector<std::pair<std::string, bool>> items;
+        size_t total = 0;
+        for (int32_t node = 1; node < tree.nodeCount(); node += 64) {
+            items.emplace_back(tree.fullPath(node), tree.flags(node).contains(NodeFlags::directory));
+            total += items.back().first.size();
+        }
+        Entries entries;
+        entries.bytes.reserve(total);
+        for (const auto& item : items) entries.bytes += item.first;
+        size_t offset = 0;
+        for (const auto& [path, isDirectory] : items) {
+            const std::string_view stored(entries.bytes.data() + offset, path.size());
+            offset += path.size();
+            entries.list.push_back({stored, stored.substr(stored.rfind('/') + 1), isDirectory});
+        }
+        return entries;
+    }();
+    return made;
+}
+
+void perEntry(benchmark::State& state) {
+    state.counters["ns_per_entry"] = benchmark::Counter(double(homeEntries().list.size()),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+
+// The question the category classifier asks for every entry of a scan, without sibling names;
+// argument 1 with the shipped rules, 0 with none.
+void firstMatchingRulePerEntry(benchmark::State& state) {
+    const bool shipped = state.range(0) != 0;
+    const auto loaded = shipped ? ClutterRuleSet::fromResource() : ClutterRuleSet();
+    if (!loaded) {
+        state.SkipWithError("developer-clutter.json not found beside the program");
+        return;
+    }
+    const ClutterRuleSet& rules = *loaded;
+    const std::vector<std::string> home = ClutterRuleSet::homeComponents("/home/dev");
+    const std::vector<std::optional<std::string>> prefixes = rules.literalPrefixes("/home/dev");
+    const ClutterRuleSet::NameSet noSiblings;
+    const std::vector<Entry>& entries = homeEntries().list;
+    size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const Entry& entry : entries)
+            found += rules.firstMatchingRule(entry.path, entry.name, entry.isDirectory, noSiblings, home, prefixes) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["matched"] = double(found);
+    state.SetLabel(shipped ? "shipped rules" : "no rules");
+    perEntry(state);
+}
+BENCHMARK(firstMatchingRulePerEntry)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The scan asks this for every entry before it classifies it.
+void needsSiblingNamesPerEntry(benchmark::State& state) {
+    const auto rules = ClutterRuleSet::fromResource();
+    if (!rules) {
+        state.SkipWithError("developer-clutter.json not found beside the program");
+        return;
+    }
+    const std::vector<Entry>& entries = homeEntries().list;
+    size_t needed = 0;
+    for (auto _ : state) {
+        needed = 0;
+        for (const Entry& entry : entries) needed += rules->needsSiblingNames(entry.name);
+        benchmark::DoNotOptimize(needed);
+    }
+    state.counters["needed"] = double(needed);
+    perEntry(state);
+}
+BENCHMARK(needsSiblingNamesPerEntry)->Unit(benchmark::kMicrosecond);
 
 void manyAnyDepthPartsOverADeepPath(benchmark::State& state) {
     const ClutterGlob glob = ClutterGlob::compile("**/**/**/x");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tarnwick/rules/ClutterGlob.h"
+#include "Tarnwick/rules/ClutterNameFilter.h"
 #include "Tarnwick/rules/ClutterRule.h"
 
 namespace Tarnwick {
@@ -30,11 +31,30 @@ struct ClutterCompiled {
     // The rules that byLastName cannot find: no parts, or a last part that is "~", "**" or holds "*".
     std::vector<size_t> unindexed;
 
+    // Derived from the tables above by the constructor, for the per-item questions of a scan.
+    // The keys of byLastName, to turn most other names away without hashing them.
+    ClutterNameFilter lastNames;
+    // requiredSibling in canonical form.
+    std::vector<std::optional<std::string>> canonicalSibling;
+    // unindexed split by target, and the unindexed rules that require a sibling.
+    std::vector<size_t> unindexedDirectories;
+    std::vector<size_t> unindexedFiles;
+    std::vector<size_t> unindexedWithSibling;
+    bool anyRequiresSibling = false;
+
     ClutterCompiled() = default;
     explicit ClutterCompiled(const std::vector<ClutterRule>& rules);
 
     // The rule indices listed under a name given in canonical form, or nothing.
     const std::vector<size_t>* rulesNamed(std::string_view canonicalName) const;
+    // The same for a name in any form: an ASCII name is its own canonical form and is hashed only
+    // when the filter cannot rule it out; any other name is looked up in canonical form.
+    const std::vector<size_t>* rulesForName(std::string_view name) const;
+
+    // The unindexed rules whose target is a folder (or a file).
+    const std::vector<size_t>& unindexedTargeting(bool isDirectory) const {
+        return isDirectory ? unindexedDirectories : unindexedFiles;
+    }
 };
 
 } // namespace Tarnwick

@@ -43,6 +43,14 @@ std::vector<std::string> canonicalPathComponents(std::string_view path) {
     return components;
 }
 
+// Whether the path's bytes begin with the prefix. Most paths differ from a folder prefix where the
+// prefix ends in "/", so that byte is compared before the rest.
+bool beginsWithFolder(std::string_view path, std::string_view prefix) {
+    if (prefix.size() > path.size()) return false;
+    if (!prefix.empty() && path[prefix.size() - 1] != prefix.back()) return false;
+    return path.starts_with(prefix);
+}
+
 bool endsWithLooseLastPart(const ClutterGlob& glob) {
     return glob.pieces.empty() || glob.pieces.back().kind != ClutterGlob::Part::Kind::component;
 }
@@ -147,18 +155,19 @@ const ClutterRule* ClutterRuleSet::firstMatchingRule(std::string_view path, std:
                                                      const NameSet& siblingNames,
                                                      std::span<const std::string> homeComponents,
                                                      std::span<const std::optional<std::string>> prefixes) const {
-    std::string nameStorage;
-    const std::vector<size_t>* named = compiled_.rulesNamed(canonicalName(name, nameStorage));
-    MergedIndices candidates(named ? std::span<const size_t>(*named) : std::span<const size_t>(), compiled_.unindexed);
+    // Unindexed rules of the other target could never pass the first test, so they are not tried.
+    const std::vector<size_t>& unindexed = compiled_.unindexedTargeting(isDirectory);
+    const std::vector<size_t>* named = compiled_.rulesForName(name);
+    if (!named && unindexed.empty()) return nullptr;
+    MergedIndices candidates(named ? std::span<const size_t>(*named) : std::span<const size_t>(), unindexed);
     std::optional<std::vector<std::string>> components;
     while (const std::optional<size_t> next = candidates.next()) {
         const size_t i = *next;
         if (compiled_.targetsDirectory[i] != isDirectory) continue;
-        if (const std::optional<std::string>& sibling = compiled_.requiredSibling[i]) {
-            std::string siblingStorage;
-            if (siblingNames.empty() || !siblingNames.contains(canonicalName(*sibling, siblingStorage))) continue;
-        }
-        if (i < prefixes.size() && prefixes[i] && !path.starts_with(*prefixes[i])) continue;
+        // All tests must hold, so their order changes nothing; the cheapest come first.
+        if (i < prefixes.size() && prefixes[i] && !beginsWithFolder(path, *prefixes[i])) continue;
+        if (const std::optional<std::string>& sibling = compiled_.canonicalSibling[i])
+            if (siblingNames.empty() || !siblingNames.contains(*sibling)) continue;
         if (!components) components = canonicalPathComponents(path);
         if (compiled_.patterns[i].matchesCanonical(*components, homeComponents)) return &rules_[i];
     }
@@ -166,13 +175,14 @@ const ClutterRule* ClutterRuleSet::firstMatchingRule(std::string_view path, std:
 }
 
 bool ClutterRuleSet::needsSiblingNames(std::string_view name) const {
-    std::string storage;
-    const std::string_view canonical = canonicalName(name, storage);
-    if (const std::vector<size_t>* named = compiled_.rulesNamed(canonical))
+    if (!compiled_.anyRequiresSibling) return false;
+    if (const std::vector<size_t>* named = compiled_.rulesForName(name))
         for (size_t i : *named)
             if (compiled_.requiredSibling[i]) return true;
-    for (size_t i : compiled_.unindexed) {
-        if (!compiled_.requiredSibling[i]) continue;
+    if (compiled_.unindexedWithSibling.empty()) return false;
+    std::string storage;
+    const std::string_view canonical = canonicalName(name, storage);
+    for (size_t i : compiled_.unindexedWithSibling) {
         const ClutterGlob& glob = compiled_.patterns[i];
         if (endsWithLooseLastPart(glob) || glob.pieces.back().acceptsCanonical(canonical)) return true;
     }

@@ -74,15 +74,14 @@ void ClutterTreeMatcher::walkFolder(const Folder& folder, std::vector<Folder>& s
     const ClutterCompiled& compiled = rules_.compiled();
     ClutterRuleSet::NameSet siblings;
     bool siblingsGathered = false;
-    std::string nameStorage, keyStorage, childPath;
+    std::string nameStorage, childPath;
 
     for (const int32_t child : tree_.childIDs(folder.node)) {
         const NodeFlags flags = tree_.flags(child);
         const bool isDirectory = flags.contains(NodeFlags::directory);
         if (!isDirectory && flags.intersects(NodeFlags{NodeFlags::symlink, NodeFlags::special})) continue;
         const std::string_view name = textOf(tree_.rawName(child), nameStorage);
-        const bool candidate =
-            unindexedApplies || compiled.rulesNamed(ClutterRuleSet::canonicalName(name, keyStorage)) != nullptr;
+        const bool candidate = unindexedApplies || compiled.rulesForName(name) != nullptr;
         const bool walk = isDirectory && !flags.contains(NodeFlags::package);
         if (!candidate && !walk) continue;
         childPath.assign(folderPath).append(name);

@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "Tarnwick/rules/ClutterRuleSet.h"
+#include "Tarnwick/text/CanonicalText.h"
 
 using Tarnwick::ClutterCaution;
+using Tarnwick::ClutterGlob;
 using Tarnwick::ClutterLabel;
 using Tarnwick::ClutterRule;
 using Tarnwick::ClutterRuleSet;
@@ -109,6 +114,84 @@ TEST(ClutterRuleSet, NeedsSiblingNamesOnlyWhereASiblingRuleCouldMatch) {
     EXPECT_FALSE(narrow.needsSiblingNames("build"));
     EXPECT_FALSE(narrow.needsSiblingNames("src"));
     EXPECT_TRUE(narrow.needsSiblingNames("a.egg-info"));
+}
+
+// The two per-item questions read literally: every rule in file order, no index, no filter, no
+// shortcut for ASCII names; siblings and names compared as canonical text.
+const ClutterRule* everyRuleInOrder(const std::vector<ClutterRule>& rules, const std::string& path, bool isDirectory,
+                                    const std::vector<std::string>& siblings, const std::string& home) {
+    for (const ClutterRule& r : rules) {
+        if ((r.target == RuleTarget::directory) != isDirectory) continue;
+        if (r.requiresSibling && std::ranges::none_of(siblings, [&](const std::string& sibling) {
+                return Tarnwick::text::canonicallyEqual(sibling, *r.requiresSibling);
+            }))
+            continue;
+        const ClutterGlob glob = ClutterGlob::compile(r.pattern);
+        if (const auto prefix = glob.literalPrefix(home); prefix && !path.starts_with(*prefix)) continue;
+        if (glob.matches(Tarnwick::clutterPathComponents(path), Tarnwick::clutterPathComponents(home))) return &r;
+    }
+    return nullptr;
+}
+
+bool someSiblingRuleCouldMeet(const std::vector<ClutterRule>& rules, const std::string& name) {
+    return std::ranges::any_of(rules, [&](const ClutterRule& r) {
+        if (!r.requiresSibling) return false;
+        const ClutterGlob glob = ClutterGlob::compile(r.pattern);
+        return glob.pieces.empty() || glob.pieces.back().kind != ClutterGlob::Part::Kind::component ||
+               glob.pieces.back().accepts(name);
+    });
+}
+
+// The name index, its byte filter, the ASCII shortcut, the split by target and the order of the
+// tests must never change an answer: names that share length and outer bytes with a key, composed
+// and decomposed accents, a Kelvin sign whose canonical form is "K", and bytes that are not UTF-8.
+TEST(ClutterRuleSet, PerItemAnswersAgreeWithAskingEveryRule) {
+    const std::vector<std::string> parts{"**",  "~",          "h",           "*",          "a*",        "{a,b}",
+                                         "target", "caf\xC3\xA9", "cafe\xCC\x81", "K",          "\xE2\x84\xAA", "b\xFF",
+                                         "lib{,64}", "node_modules", "{.cache,x}", "*.o",        "ta*et"};
+    const std::vector<std::string> words{"a",    "b",          "h",           "target",      "tarxet",       "tar",
+                                         "caf\xC3\xA9", "cafe\xCC\x81", "K",           "\xE2\x84\xAA", "b\xFF", "lib",
+                                         "lib64", "node_modules", "node-modules", ".cache",    "x",            "m.o"};
+    const std::vector<std::string> homes{"/", "/h", "/h/a", "/caf\xC3\xA9"};
+    uint32_t seed = 4242;
+    const auto next = [&](size_t bound) {
+        seed = seed * 1103515245 + 12345;
+        return size_t((seed >> 16) % bound);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<ClutterRule> rules;
+        std::string described;
+        for (size_t k = 0, count = 1 + next(5); k < count; ++k) {
+            std::string pattern;
+            for (size_t j = 0, length = next(4); j < length; ++j) pattern += "/" + parts[next(parts.size())];
+            std::optional<std::string> sibling;
+            if (next(3) == 0) sibling = words[next(words.size())];
+            described += pattern + (sibling ? " [" + *sibling + "]" : "") + "; ";
+            rules.push_back(rule("r" + std::to_string(k), pattern,
+                                 next(3) == 0 ? RuleTarget::file : RuleTarget::directory, sibling));
+        }
+        const ClutterRuleSet set(rules);
+        const std::string& home = homes[next(homes.size())];
+        const std::vector<std::string> homeComponents = ClutterRuleSet::homeComponents(home);
+        const auto prefixes = set.literalPrefixes(home);
+        for (int item = 0; item < 20; ++item) {
+            std::string path = next(2) == 0 && home != "/" ? home : "";
+            for (size_t j = 0, length = next(4); j < length; ++j) path += "/" + words[next(words.size())];
+            if (path.empty()) path = "/";
+            const std::string name(Tarnwick::clutterLastComponent(path));
+            const bool isDirectory = next(2) == 0;
+            std::vector<std::string> siblings;
+            for (size_t j = 0, count = next(4); j < count; ++j) siblings.push_back(words[next(words.size())]);
+            ClutterRuleSet::NameSet siblingSet;
+            for (const std::string& sibling : siblings) siblingSet.insert(ClutterRuleSet::canonicalName(sibling));
+
+            ASSERT_EQ(idOf(set.firstMatchingRule(path, name, isDirectory, siblingSet, homeComponents, prefixes)),
+                      idOf(everyRuleInOrder(set.rules(), path, isDirectory, siblings, home)))
+                << described << "path " << path << (isDirectory ? " (folder)" : " (file)") << ", home " << home;
+            ASSERT_EQ(set.needsSiblingNames(name), someSiblingRuleCouldMeet(set.rules(), name))
+                << described << "name " << name;
+        }
+    }
 }
 
 TEST(ClutterRuleSet, AnEmptyRuleSetMatchesNothing) {
