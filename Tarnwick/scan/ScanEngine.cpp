@@ -507,6 +507,9 @@ std::vector<ScanEngine::WorkItem> ScanEngine::stopAndCollectUnmerged() {
         work_.clear();
         workHead_ = 0;
         dropped.swap(results_);
+        // No worker takes work any more, so nobody else would free these before finishing.
+        for (Listing& listing : spent_) dropped.push_back(std::move(listing));
+        spent_.clear();
     }
     workersWake_.notify_all();
     builderWake_.notify_all();
