@@ -1,5 +1,6 @@
 #include "Tarnwick/scan/ScanOptions.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <thread>
@@ -20,7 +21,12 @@ std::shared_ptr<const EntryClassifier> defaultClassifier() {
     return std::make_shared<UnclassifiedEntryClassifier>();
 }
 
+// The processors this process may run on (a container or a CPU set may allow fewer than the
+// machine has).
 int64_t activeProcessorCount() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return CPU_COUNT(&allowed);
     const unsigned count = std::thread::hardware_concurrency();
     return count == 0 ? 1 : int64_t(count);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <thread>
@@ -101,7 +102,9 @@ TEST(ScanScope, StartupDiskWithoutARootMountStillAllowsTheRootDevice) {
 
 TEST(ScanOptions, DefaultsOfTheRunningSystem) {
     const Tarnwick::ScanOptions options(ScanScope("/tmp", 1));
-    EXPECT_EQ(options.workerCount, int64_t(std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    EXPECT_EQ(options.workerCount, CPU_COUNT(&allowed));
     EXPECT_TRUE(options.classifier);
     EXPECT_TRUE(options.mounts);
     EXPECT_TRUE(options.installGuard());

@@ -263,3 +263,23 @@ TEST(ScanSession, RescanThatLeavesAFolderUnlistedIsIncomplete) {
     EXPECT_FALSE(rescan->completed);
     EXPECT_TRUE(rescan->tree->flags(0).contains(NodeFlags::incomplete));
 }
+
+TEST(ScanSession, RescanOfTheFileSystemRootDropsEveryEarlierIssue) {
+    auto lister = std::make_shared<ScriptedLister>();
+    auto stat = std::make_shared<ScriptedStat>();
+    lister->set("/", {folderEntry("a", 2), folderEntry("b", 3)});
+    lister->fail("/a", ListingError::permissionDenied());
+    lister->fail("/b", ListingError::other(5));
+    ScanSession session(ScanRoot::startupDisk(), scriptedOptions("/", stat), lister,
+                        std::make_shared<Tarnwick::SystemScanClock>(), std::nullopt);
+    const auto before = session.result().get();
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->issues.size(), 2u);
+    lister->set("/a", {});
+    lister->set("/b", {});
+    const auto rescan = session.rescan("/", *before).get();
+    ASSERT_TRUE(rescan);
+    EXPECT_TRUE(rescan->issues.empty());
+    EXPECT_TRUE(rescan->completed);
+    EXPECT_EQ(rescan->root, ScanRoot::startupDisk());
+}
