@@ -1,6 +1,8 @@
 #include "Tarnwick/rules/ClutterGlob.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "Tarnwick/text/CanonicalText.h"
 
@@ -41,13 +43,15 @@ std::vector<std::string> canonicalComponents(const std::vector<std::string>& com
     return result;
 }
 
-bool homeAt(std::span<const std::string> components, size_t at, std::span<const std::string> home) {
+template <typename Component>
+bool homeAt(std::span<const Component> components, size_t at, std::span<const std::string> home) {
     return !home.empty() && at + home.size() <= components.size() &&
            std::equal(home.begin(), home.end(), components.begin() + long(at));
 }
 
 // Without "**" a pattern consumes the path part by part, with no choice to make.
-bool matchStraight(const std::vector<ClutterGlob::Part>& parts, std::span<const std::string> components,
+template <typename Component>
+bool matchStraight(const std::vector<ClutterGlob::Part>& parts, std::span<const Component> components,
                    std::span<const std::string> home) {
     size_t at = 0;
     for (const ClutterGlob::Part& part : parts) {
@@ -66,10 +70,15 @@ bool matchStraight(const std::vector<ClutterGlob::Part>& parts, std::span<const 
 // answer for each (part, component) position is worked out once, from the last part backwards, in
 // one row: row[j] tells whether the parts from the current one on match the components from j on.
 // A "**" either matches nothing or one more component, so the work is parts × components.
-bool matchRemembering(const std::vector<ClutterGlob::Part>& parts, std::span<const std::string> components,
+template <typename Component>
+bool matchRemembering(const std::vector<ClutterGlob::Part>& parts, std::span<const Component> components,
                       std::span<const std::string> home) {
     const size_t n = components.size();
-    std::vector<uint8_t> row(n + 1, 0);
+    // Paths are rarely deep; the row of a usual one lives on the stack.
+    std::array<uint8_t, 128> shortRow{};
+    std::vector<uint8_t> longRow;
+    if (n >= shortRow.size()) longRow.assign(n + 1, 0);
+    const std::span<uint8_t> row = n < shortRow.size() ? std::span<uint8_t>(shortRow).first(n + 1) : std::span<uint8_t>(longRow);
     row[n] = 1;
     for (size_t i = parts.size(); i-- > 0;) {
         const ClutterGlob::Part& part = parts[i];
@@ -87,6 +96,12 @@ bool matchRemembering(const std::vector<ClutterGlob::Part>& parts, std::span<con
         }
     }
     return row[0] != 0;
+}
+
+template <typename Component>
+bool matchParts(const ClutterGlob& glob, std::span<const Component> components, std::span<const std::string> home) {
+    return glob.hasAnyDepth() ? matchRemembering(glob.pieces, components, home)
+                              : matchStraight(glob.pieces, components, home);
 }
 
 } // namespace
@@ -157,8 +172,12 @@ bool ClutterGlob::matches(const std::vector<std::string>& components, const std:
 }
 
 bool ClutterGlob::matchesCanonical(std::span<const std::string> components, std::span<const std::string> homeComponents) const {
-    return hasAnyDepth() ? matchRemembering(pieces, components, homeComponents)
-                         : matchStraight(pieces, components, homeComponents);
+    return matchParts(*this, components, homeComponents);
+}
+
+bool ClutterGlob::matchesCanonical(std::span<const std::string_view> components,
+                                   std::span<const std::string> homeComponents) const {
+    return matchParts(*this, components, homeComponents);
 }
 
 std::optional<std::string> ClutterGlob::literalPrefix(std::string_view home) const {

@@ -43,12 +43,77 @@ std::vector<std::string> canonicalPathComponents(std::string_view path) {
     return components;
 }
 
+// An item's path split at "/" once, its components in canonical form. An ASCII path of usual depth
+// is its own canonical form and is only looked at in place; any other is copied.
+class SplitPath {
+public:
+    explicit SplitPath(std::string_view path) {
+        if (!text::isAscii(path) || !splitInPlace(path)) copies_ = canonicalPathComponents(path);
+    }
+
+    bool matches(const ClutterGlob& glob, std::span<const std::string> homeComponents) const {
+        if (inPlace_) return glob.matchesCanonical(std::span<const std::string_view>(views_.data(), count_), homeComponents);
+        return glob.matchesCanonical(copies_, homeComponents);
+    }
+
+private:
+    bool splitInPlace(std::string_view path) {
+        size_t start = 0;
+        while (start <= path.size()) {
+            const size_t slash = std::min(path.find('/', start), path.size());
+            if (slash > start) {
+                if (count_ == views_.size()) return false;
+                views_[count_++] = path.substr(start, slash - start);
+            }
+            start = slash + 1;
+        }
+        inPlace_ = true;
+        return true;
+    }
+
+    std::array<std::string_view, 64> views_;
+    size_t count_ = 0;
+    bool inPlace_ = false;
+    std::vector<std::string> copies_;
+};
+
 // Whether the path's bytes begin with the prefix. Most paths differ from a folder prefix where the
 // prefix ends in "/", so that byte is compared before the rest.
 bool beginsWithFolder(std::string_view path, std::string_view prefix) {
     if (prefix.size() > path.size()) return false;
     if (!prefix.empty() && path[prefix.size() - 1] != prefix.back()) return false;
     return path.starts_with(prefix);
+}
+
+struct Candidates {
+    std::span<const size_t> named, unindexed;
+};
+
+struct Item {
+    std::string_view path;
+    bool isDirectory;
+    const ClutterRuleSet::NameSet& siblingNames;
+    std::span<const std::string> homeComponents;
+    std::span<const std::optional<std::string>> prefixes;
+};
+
+// Out of line, so that the items no rule can meet, which are most, return without paying for the
+// locals of this loop.
+[[gnu::noinline]] const ClutterRule* firstMatchAmong(const ClutterCompiled& compiled, const std::vector<ClutterRule>& rules,
+                                                     const Candidates& candidates, const Item& item) {
+    MergedIndices next(candidates.named, candidates.unindexed);
+    std::optional<SplitPath> components;
+    while (const std::optional<size_t> candidate = next.next()) {
+        const size_t i = *candidate;
+        if (compiled.targetsDirectory[i] != item.isDirectory) continue;
+        // All tests must hold, so their order changes nothing; the cheapest come first.
+        if (i < item.prefixes.size() && item.prefixes[i] && !beginsWithFolder(item.path, *item.prefixes[i])) continue;
+        if (const std::optional<std::string>& sibling = compiled.canonicalSibling[i])
+            if (item.siblingNames.empty() || !item.siblingNames.contains(*sibling)) continue;
+        if (!components) components.emplace(item.path);
+        if (components->matches(compiled.patterns[i], item.homeComponents)) return &rules[i];
+    }
+    return nullptr;
 }
 
 bool endsWithLooseLastPart(const ClutterGlob& glob) {
@@ -159,19 +224,8 @@ const ClutterRule* ClutterRuleSet::firstMatchingRule(std::string_view path, std:
     const std::vector<size_t>& unindexed = compiled_.unindexedTargeting(isDirectory);
     const std::vector<size_t>* named = compiled_.rulesForName(name);
     if (!named && unindexed.empty()) return nullptr;
-    MergedIndices candidates(named ? std::span<const size_t>(*named) : std::span<const size_t>(), unindexed);
-    std::optional<std::vector<std::string>> components;
-    while (const std::optional<size_t> next = candidates.next()) {
-        const size_t i = *next;
-        if (compiled_.targetsDirectory[i] != isDirectory) continue;
-        // All tests must hold, so their order changes nothing; the cheapest come first.
-        if (i < prefixes.size() && prefixes[i] && !beginsWithFolder(path, *prefixes[i])) continue;
-        if (const std::optional<std::string>& sibling = compiled_.canonicalSibling[i])
-            if (siblingNames.empty() || !siblingNames.contains(*sibling)) continue;
-        if (!components) components = canonicalPathComponents(path);
-        if (compiled_.patterns[i].matchesCanonical(*components, homeComponents)) return &rules_[i];
-    }
-    return nullptr;
+    const Candidates candidates{named ? std::span<const size_t>(*named) : std::span<const size_t>(), unindexed};
+    return firstMatchAmong(compiled_, rules_, candidates, Item{path, isDirectory, siblingNames, homeComponents, prefixes});
 }
 
 bool ClutterRuleSet::needsSiblingNames(std::string_view name) const {
