@@ -194,6 +194,28 @@ TEST(ClutterRuleSet, PerItemAnswersAgreeWithAskingEveryRule) {
     }
 }
 
+// A path is split in place only when it is ASCII and of usual depth; deeper paths and paths that
+// need a canonical form take the general way, with the same answers.
+TEST(ClutterRuleSet, DeepAndAccentedPathsMatchLikeShortOnes) {
+    const std::vector<ClutterRule> rules{rule("accented", "**/caf\xC3\xA9/**/x"), rule("home", "~/**/d/x"),
+                                         rule("anywhere", "**/y")};
+    const ClutterRuleSet set(rules);
+    const std::string home = "/h";
+    const std::vector<std::string> homeComponents = ClutterRuleSet::homeComponents(home);
+    const auto prefixes = set.literalPrefixes(home);
+    for (const size_t depth : {0, 1, 62, 63, 64, 65, 127, 128, 200}) {
+        std::string folders;
+        for (size_t k = 0; k < depth; ++k) folders += "/d";
+        for (const std::string& path : {"/h" + folders + "/x", "/h/cafe\xCC\x81" + folders + "/x", "/h" + folders + "/y",
+                                        "/z" + folders + "/x"}) {
+            const std::string name(Tarnwick::clutterLastComponent(path));
+            EXPECT_EQ(idOf(set.firstMatchingRule(path, name, true, {}, homeComponents, prefixes)),
+                      idOf(everyRuleInOrder(rules, path, true, {}, home)))
+                << depth << " " << path.substr(0, 12);
+        }
+    }
+}
+
 TEST(ClutterRuleSet, AnEmptyRuleSetMatchesNothing) {
     const ClutterRuleSet set;
     EXPECT_EQ(set.ruleForPath("/", true, {}, "/home/me"), nullptr);
