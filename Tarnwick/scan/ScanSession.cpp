@@ -157,7 +157,11 @@ ScanSession::ScanSession(ScanRoot root, ScanOptions options, std::shared_ptr<con
     : core_(std::make_shared<Core>(std::move(root), std::move(options), std::move(lister), std::move(clock),
                                    volumeUsedBytes)) {}
 
-ScanSession::~ScanSession() = default;
+// A running scan outlives its session and ends by itself; a paused one could never be resumed
+// again, so it is cancelled rather than left holding its threads and tree for good.
+ScanSession::~ScanSession() {
+    if (core_->control->isPaused()) core_->control->cancel();
+}
 
 std::shared_ptr<ProgressChannel> ScanSession::progress() const { return core_->channel; }
 

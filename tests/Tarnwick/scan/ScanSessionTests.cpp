@@ -195,6 +195,28 @@ TEST(ScanSession, SessionLivesUntilItsScanEnds) {
     EXPECT_EQ(last->files, 1);
 }
 
+TEST(ScanSession, APausedScanWhoseSessionIsGoneEndsCancelled) {
+    auto lister = std::make_shared<ScriptedLister>();
+    auto stat = std::make_shared<ScriptedStat>();
+    lister->set("/r", {folderEntry("a", 2)});
+    lister->set("/r/a", {fileEntry("f", 1, 1, 3)});
+    lister->hold("/r");
+    std::shared_ptr<Tarnwick::ProgressChannel> progress;
+    {
+        ScanSession session(ScanRoot::folder("/r"), scriptedOptions("/r", stat), lister,
+                            std::make_shared<Tarnwick::SystemScanClock>(), std::nullopt);
+        progress = session.progress();
+        session.start();
+        lister->waitUntilAsked("/r");
+        session.pause();
+    }
+    lister->release("/r");
+    std::optional<ScanProgress> last;
+    while (auto value = progress->next()) last = value;
+    EXPECT_TRUE(progress->isClosed());
+    EXPECT_EQ(lister->callCount("/r/a"), 0u);
+}
+
 namespace {
 
 // A finished scan of /r with issues inside and outside /r/a, ready to be rescanned.
