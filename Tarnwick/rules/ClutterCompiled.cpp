@@ -1,40 +1,8 @@
 #include "Tarnwick/rules/ClutterCompiled.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "Tarnwick/text/CanonicalText.h"
 
 namespace Tarnwick {
-
-namespace {
-
-// Eight bytes at a time: names are short, and this runs for every item of a scan.
-bool isAsciiName(std::string_view bytes) {
-    constexpr uint64_t highBits = 0x8080808080808080ull;
-    const char* at = bytes.data();
-    const size_t n = bytes.size();
-    if (n >= 8) {
-        uint64_t seen = 0, word = 0;
-        for (size_t i = 0; i + 8 <= n; i += 8) {
-            std::memcpy(&word, at + i, 8);
-            seen |= word;
-        }
-        std::memcpy(&word, at + n - 8, 8);
-        return ((seen | word) & highBits) == 0;
-    }
-    if (n >= 4) {
-        uint32_t first = 0, last = 0;
-        std::memcpy(&first, at, 4);
-        std::memcpy(&last, at + n - 4, 4);
-        return ((first | last) & uint32_t(highBits)) == 0;
-    }
-    uint8_t seen = 0;
-    for (size_t i = 0; i < n; ++i) seen |= static_cast<uint8_t>(at[i]);
-    return seen < 0x80;
-}
-
-} // namespace
 
 ClutterCompiled::ClutterCompiled(const std::vector<ClutterRule>& rules) {
     patterns.reserve(rules.size());
@@ -70,9 +38,7 @@ const std::vector<size_t>* ClutterCompiled::rulesNamed(std::string_view canonica
     return found == byLastName.end() ? nullptr : &found->second;
 }
 
-const std::vector<size_t>* ClutterCompiled::rulesForName(std::string_view name) const {
-    if (byLastName.empty()) return nullptr;
-    if (isAsciiName(name)) return lastNames.mayContain(name) ? rulesNamed(name) : nullptr;
+const std::vector<size_t>* ClutterCompiled::rulesNamedCanonically(std::string_view name) const {
     return rulesNamed(text::canonicalForm(name));
 }
 

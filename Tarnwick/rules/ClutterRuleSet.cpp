@@ -71,7 +71,7 @@ private:
         return true;
     }
 
-    std::array<std::string_view, 64> views_;
+    std::array<std::string_view, 32> views_;
     size_t count_ = 0;
     bool inPlace_ = false;
     std::vector<std::string> copies_;
@@ -83,37 +83,6 @@ bool beginsWithFolder(std::string_view path, std::string_view prefix) {
     if (prefix.size() > path.size()) return false;
     if (!prefix.empty() && path[prefix.size() - 1] != prefix.back()) return false;
     return path.starts_with(prefix);
-}
-
-struct Candidates {
-    std::span<const size_t> named, unindexed;
-};
-
-struct Item {
-    std::string_view path;
-    bool isDirectory;
-    const ClutterRuleSet::NameSet& siblingNames;
-    std::span<const std::string> homeComponents;
-    std::span<const std::optional<std::string>> prefixes;
-};
-
-// Out of line, so that the items no rule can meet, which are most, return without paying for the
-// locals of this loop.
-[[gnu::noinline]] const ClutterRule* firstMatchAmong(const ClutterCompiled& compiled, const std::vector<ClutterRule>& rules,
-                                                     const Candidates& candidates, const Item& item) {
-    MergedIndices next(candidates.named, candidates.unindexed);
-    std::optional<SplitPath> components;
-    while (const std::optional<size_t> candidate = next.next()) {
-        const size_t i = *candidate;
-        if (compiled.targetsDirectory[i] != item.isDirectory) continue;
-        // All tests must hold, so their order changes nothing; the cheapest come first.
-        if (i < item.prefixes.size() && item.prefixes[i] && !beginsWithFolder(item.path, *item.prefixes[i])) continue;
-        if (const std::optional<std::string>& sibling = compiled.canonicalSibling[i])
-            if (item.siblingNames.empty() || !item.siblingNames.contains(*sibling)) continue;
-        if (!components) components.emplace(item.path);
-        if (components->matches(compiled.patterns[i], item.homeComponents)) return &rules[i];
-    }
-    return nullptr;
 }
 
 bool endsWithLooseLastPart(const ClutterGlob& glob) {
@@ -216,16 +185,32 @@ void ClutterRuleSet::setRules(std::vector<ClutterRule> rules) {
     compiled_ = Compiled(rules_);
 }
 
-const ClutterRule* ClutterRuleSet::firstMatchingRule(std::string_view path, std::string_view name, bool isDirectory,
-                                                     const NameSet& siblingNames,
-                                                     std::span<const std::string> homeComponents,
-                                                     std::span<const std::optional<std::string>> prefixes) const {
+const ClutterRule* ClutterRuleSet::firstMatchAmong(const std::vector<size_t>* named, std::string_view path,
+                                                   bool isDirectory, const NameSet& siblingNames,
+                                                   std::span<const std::string> homeComponents,
+                                                   std::span<const std::optional<std::string>> prefixes) const {
     // Unindexed rules of the other target could never pass the first test, so they are not tried.
-    const std::vector<size_t>& unindexed = compiled_.unindexedTargeting(isDirectory);
-    const std::vector<size_t>* named = compiled_.rulesForName(name);
-    if (!named && unindexed.empty()) return nullptr;
-    const Candidates candidates{named ? std::span<const size_t>(*named) : std::span<const size_t>(), unindexed};
-    return firstMatchAmong(compiled_, rules_, candidates, Item{path, isDirectory, siblingNames, homeComponents, prefixes});
+    MergedIndices candidates(named ? std::span<const size_t>(*named) : std::span<const size_t>(),
+                             compiled_.unindexedTargeting(isDirectory));
+    // All tests must hold, so their order changes nothing; the cheapest come first.
+    const auto nextPassingCheapTests = [&]() -> std::optional<size_t> {
+        while (const std::optional<size_t> candidate = candidates.next()) {
+            const size_t i = *candidate;
+            if (compiled_.targetsDirectory[i] != isDirectory) continue;
+            if (i < prefixes.size() && prefixes[i] && !beginsWithFolder(path, *prefixes[i])) continue;
+            if (const std::optional<std::string>& sibling = compiled_.canonicalSibling[i])
+                if (siblingNames.empty() || !siblingNames.contains(*sibling)) continue;
+            return i;
+        }
+        return std::nullopt;
+    };
+    std::optional<size_t> candidate = nextPassingCheapTests();
+    if (!candidate) return nullptr;
+    // Split once, and only for an item that got this far.
+    const SplitPath components(path);
+    for (; candidate; candidate = nextPassingCheapTests())
+        if (components.matches(compiled_.patterns[*candidate], homeComponents)) return &rules_[*candidate];
+    return nullptr;
 }
 
 bool ClutterRuleSet::needsSiblingNames(std::string_view name) const {

@@ -99,9 +99,14 @@ public:
     // component; `siblingNames` holds every name of the parent folder in canonical form (it may
     // be empty when needsSiblingNames said no); `homeComponents` comes from homeComponents() and
     // `prefixes` from literalPrefixes(), both made once for many items.
+    // Inline up to the answer for the most items: no rule can meet them.
     const ClutterRule* firstMatchingRule(std::string_view path, std::string_view name, bool isDirectory,
                                          const NameSet& siblingNames, std::span<const std::string> homeComponents,
-                                         std::span<const std::optional<std::string>> prefixes) const;
+                                         std::span<const std::optional<std::string>> prefixes) const {
+        const std::vector<size_t>* named = compiled_.rulesForName(name);
+        if (!named && compiled_.unindexedTargeting(isDirectory).empty()) return nullptr;
+        return firstMatchAmong(named, path, isDirectory, siblingNames, homeComponents, prefixes);
+    }
 
     // Whether a rule that could match an item of this name requires a sibling.
     bool needsSiblingNames(std::string_view name) const;
@@ -137,6 +142,12 @@ public:
     static std::optional<Version> simulatorRuntimeVersion(const std::string& folderPath);
 
 private:
+    // firstMatchingRule for the items that some rule could meet: `named` are the rules listed
+    // under the item's name, if any.
+    const ClutterRule* firstMatchAmong(const std::vector<size_t>* named, std::string_view path, bool isDirectory,
+                                       const NameSet& siblingNames, std::span<const std::string> homeComponents,
+                                       std::span<const std::optional<std::string>> prefixes) const;
+
     std::vector<ClutterRule> rules_;
     Compiled compiled_;
 };

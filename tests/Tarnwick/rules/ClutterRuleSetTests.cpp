@@ -203,7 +203,7 @@ TEST(ClutterRuleSet, DeepAndAccentedPathsMatchLikeShortOnes) {
     const std::string home = "/h";
     const std::vector<std::string> homeComponents = ClutterRuleSet::homeComponents(home);
     const auto prefixes = set.literalPrefixes(home);
-    for (const size_t depth : {0, 1, 62, 63, 64, 65, 127, 128, 200}) {
+    for (const size_t depth : {0, 1, 29, 30, 31, 32, 125, 126, 200}) {
         std::string folders;
         for (size_t k = 0; k < depth; ++k) folders += "/d";
         for (const std::string& path : {"/h" + folders + "/x", "/h/cafe\xCC\x81" + folders + "/x", "/h" + folders + "/y",
