@@ -1,5 +1,6 @@
 // Finding developer clutter in a finished tree with the shipped rules, the per-entry questions a scan
 // asks of the rules, and the remembered "**" match that keeps many-"**" patterns linear over deep paths.
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,7 +127,8 @@ void perEntry(benchmark::State& state) {
 // argument 1 with the shipped rules, 0 with none.
 void firstMatchingRulePerEntry(benchmark::State& state) {
     const bool shipped = state.range(0) != 0;
-    const auto loaded = shipped ? ClutterRuleSet::fromResource() : ClutterRuleSet();
+    const std::expected<ClutterRuleSet, ClutterRuleSet::LoadError> loaded =
+        shipped ? ClutterRuleSet::fromResource() : ClutterRuleSet();
     if (!loaded) {
         state.SkipWithError("developer-clutter.json not found beside the program");
         return;
@@ -139,8 +141,11 @@ void firstMatchingRulePerEntry(benchmark::State& state) {
     size_t found = 0;
     for (auto _ : state) {
         found = 0;
-        for (const Entry& entry : entries)
-            found += rules.firstMatchingRule(entry.path, entry.name, entry.isDirectory, noSiblings, home, prefixes) != nullptr;
+        for (const Entry& entry : entries) {
+            const ClutterRule* rule =
+                rules.firstMatchingRule(entry.path, entry.name, entry.isDirectory, noSiblings, home, prefixes);
+            found += rule != nullptr;
+        }
         benchmark::DoNotOptimize(found);
     }
     state.counters["matched"] = double(found);

@@ -58,6 +58,7 @@ struct ClutterCompiled {
         return rulesNamedCanonically(name);
     }
 
+    // rulesNamed of the name's canonical form.
     const std::vector<size_t>* rulesNamedCanonically(std::string_view name) const;
 
     // Eight bytes at a time: names are short, and this runs for every item of a scan.

@@ -78,7 +78,8 @@ bool matchRemembering(const std::vector<ClutterGlob::Part>& parts, std::span<con
     std::array<uint8_t, 128> shortRow{};
     std::vector<uint8_t> longRow;
     if (n >= shortRow.size()) longRow.assign(n + 1, 0);
-    const std::span<uint8_t> row = n < shortRow.size() ? std::span<uint8_t>(shortRow).first(n + 1) : std::span<uint8_t>(longRow);
+    const std::span<uint8_t> row =
+        n < shortRow.size() ? std::span<uint8_t>(shortRow).first(n + 1) : std::span<uint8_t>(longRow);
     row[n] = 1;
     for (size_t i = parts.size(); i-- > 0;) {
         const ClutterGlob::Part& part = parts[i];

@@ -49,7 +49,8 @@ struct ClutterGlob {
     bool matches(const std::vector<std::string>& components, const std::vector<std::string>& homeComponents) const;
     // The same, for components and home components already in canonical form.
     bool matchesCanonical(std::span<const std::string> components, std::span<const std::string> homeComponents) const;
-    bool matchesCanonical(std::span<const std::string_view> components, std::span<const std::string> homeComponents) const;
+    bool matchesCanonical(std::span<const std::string_view> components,
+                          std::span<const std::string> homeComponents) const;
 
     // The literal folder path every matching path begins with, ending in "/", or nothing.
     std::optional<std::string> literalPrefix(std::string_view home) const;

@@ -52,8 +52,8 @@ public:
     }
 
     bool matches(const ClutterGlob& glob, std::span<const std::string> homeComponents) const {
-        if (inPlace_) return glob.matchesCanonical(std::span<const std::string_view>(views_.data(), count_), homeComponents);
-        return glob.matchesCanonical(copies_, homeComponents);
+        if (!inPlace_) return glob.matchesCanonical(copies_, homeComponents);
+        return glob.matchesCanonical(std::span<const std::string_view>(views_.data(), count_), homeComponents);
     }
 
 private:

@@ -206,8 +206,8 @@ TEST(ClutterRuleSet, DeepAndAccentedPathsMatchLikeShortOnes) {
     for (const size_t depth : {0, 1, 29, 30, 31, 32, 125, 126, 200}) {
         std::string folders;
         for (size_t k = 0; k < depth; ++k) folders += "/d";
-        for (const std::string& path : {"/h" + folders + "/x", "/h/cafe\xCC\x81" + folders + "/x", "/h" + folders + "/y",
-                                        "/z" + folders + "/x"}) {
+        for (const std::string& path :
+             {"/h" + folders + "/x", "/h/cafe\xCC\x81" + folders + "/x", "/h" + folders + "/y", "/z" + folders + "/x"}) {
             const std::string name(Tarnwick::clutterLastComponent(path));
             EXPECT_EQ(idOf(set.firstMatchingRule(path, name, true, {}, homeComponents, prefixes)),
                       idOf(everyRuleInOrder(rules, path, true, {}, home)))
