@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Tarnwick/text/Utf8.h"
 #include "Tarnwick/rules/ClutterGlob.h"
 #include "Tarnwick/rules/ClutterNameFilter.h"
 #include "Tarnwick/rules/ClutterRule.h"
@@ -54,37 +55,13 @@ struct ClutterCompiled {
     // Inline: it is asked for every item of a scan, and most items end here.
     const std::vector<size_t>* rulesForName(std::string_view name) const {
         if (byLastName.empty()) return nullptr;
-        if (isAsciiName(name)) return lastNames.mayContain(name) ? rulesNamed(name) : nullptr;
+        if (text::isAscii(name)) return lastNames.mayContain(name) ? rulesNamed(name) : nullptr;
         return rulesNamedCanonically(name);
     }
 
     // rulesNamed of the name's canonical form.
     const std::vector<size_t>* rulesNamedCanonically(std::string_view name) const;
 
-    // Eight bytes at a time: names are short, and this runs for every item of a scan.
-    static bool isAsciiName(std::string_view bytes) {
-        constexpr uint64_t highBits = 0x8080808080808080ull;
-        const char* at = bytes.data();
-        const size_t n = bytes.size();
-        if (n >= 8) {
-            uint64_t seen = 0, word = 0;
-            for (size_t i = 0; i + 8 <= n; i += 8) {
-                std::memcpy(&word, at + i, 8);
-                seen |= word;
-            }
-            std::memcpy(&word, at + n - 8, 8);
-            return ((seen | word) & highBits) == 0;
-        }
-        if (n >= 4) {
-            uint32_t first = 0, last = 0;
-            std::memcpy(&first, at, 4);
-            std::memcpy(&last, at + n - 4, 4);
-            return ((first | last) & uint32_t(highBits)) == 0;
-        }
-        uint8_t seen = 0;
-        for (size_t i = 0; i < n; ++i) seen |= static_cast<uint8_t>(at[i]);
-        return seen < 0x80;
-    }
 
     // The unindexed rules whose target is a folder (or a file).
     const std::vector<size_t>& unindexedTargeting(bool isDirectory) const {

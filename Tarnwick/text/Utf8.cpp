@@ -49,12 +49,6 @@ size_t sequenceLength(std::string_view bytes, size_t at, size_t& subpart) {
 
 } // namespace
 
-bool isAscii(std::string_view bytes) {
-    for (char c : bytes)
-        if (static_cast<uint8_t>(c) >= 0x80) return false;
-    return true;
-}
-
 bool isValidUtf8(std::string_view bytes) {
     size_t subpart = 0;
     for (size_t at = 0; at < bytes.size();) {

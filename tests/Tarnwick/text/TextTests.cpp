@@ -97,3 +97,15 @@ TEST(LocalizedCompare, MarksInAnotherOrderCollateEqualAndFallToBytes) {
     EXPECT_EQ(localizedStandardCompare(acuteThenDot, dotThenAcute), byteCompare(acuteThenDot, dotThenAcute));
     EXPECT_EQ(localizedStandardCompare(acuteThenDot + "b", dotThenAcute + "a"), std::strong_ordering::greater);
 }
+
+TEST(Utf8, AsciiCheckSeesEveryByte) {
+    for (size_t length = 0; length < 24; ++length) {
+        const std::string ascii(length, 'a');
+        EXPECT_TRUE(isAscii(ascii)) << length;
+        for (size_t at = 0; at < length; ++at) {
+            std::string marked = ascii;
+            marked[at] = '\xC3';
+            EXPECT_FALSE(isAscii(marked)) << length << " " << at;
+        }
+    }
+}
