@@ -9,15 +9,28 @@ std::shared_ptr<ProgressPump> ProgressPump::create(std::shared_ptr<PreviewSource
                                                    std::shared_ptr<const ScanClock> clock,
                                                    std::shared_ptr<ProgressChannel> channel,
                                                    std::optional<uint64_t> volumeUsedBytes) {
+    return create(std::move(engine), std::move(control), std::move(clock), std::move(channel), volumeUsedBytes,
+                  [](ScanDuration delay, std::function<void()> job) {
+                      DelayedJobs::shared().schedule(delay, std::move(job));
+                  });
+}
+
+std::shared_ptr<ProgressPump> ProgressPump::create(std::shared_ptr<PreviewSource> engine,
+                                                   std::shared_ptr<ScanControl> control,
+                                                   std::shared_ptr<const ScanClock> clock,
+                                                   std::shared_ptr<ProgressChannel> channel,
+                                                   std::optional<uint64_t> volumeUsedBytes,
+                                                   FollowUpScheduler scheduleFollowUp) {
     return std::shared_ptr<ProgressPump>(new ProgressPump(std::move(engine), std::move(control), std::move(clock),
-                                                          std::move(channel), volumeUsedBytes));
+                                                          std::move(channel), volumeUsedBytes,
+                                                          std::move(scheduleFollowUp)));
 }
 
 ProgressPump::ProgressPump(std::shared_ptr<PreviewSource> engine, std::shared_ptr<ScanControl> control,
                            std::shared_ptr<const ScanClock> clock, std::shared_ptr<ProgressChannel> channel,
-                           std::optional<uint64_t> volumeUsedBytes)
+                           std::optional<uint64_t> volumeUsedBytes, FollowUpScheduler scheduleFollowUp)
     : engine_(std::move(engine)), control_(std::move(control)), clock_(std::move(clock)),
-      channel_(std::move(channel)), estimator_(volumeUsedBytes) {}
+      channel_(std::move(channel)), scheduleFollowUp_(std::move(scheduleFollowUp)), estimator_(volumeUsedBytes) {}
 
 ScanDuration ProgressPump::elapsedLocked() const { return clock_->elapsed() - startOffset_; }
 
@@ -70,7 +83,7 @@ void ProgressPump::report(const EngineStats& stats) {
     }
     publish(std::move(value));
     if (wantPreview) requestPreview();
-    if (wantFollowUp) scheduleFollowUp();
+    if (wantFollowUp) startFollowUp();
 }
 
 void ProgressPump::requestPreview() {
@@ -78,8 +91,8 @@ void ProgressPump::requestPreview() {
                      [self = shared_from_this()](TreePreview preview) { self->previewArrived(std::move(preview)); });
 }
 
-void ProgressPump::scheduleFollowUp() {
-    DelayedJobs::shared().schedule(previewInterval, [self = shared_from_this()] { self->followUp(); });
+void ProgressPump::startFollowUp() {
+    scheduleFollowUp_(previewInterval, [self = shared_from_this()] { self->followUp(); });
 }
 
 void ProgressPump::previewArrived(TreePreview preview) {

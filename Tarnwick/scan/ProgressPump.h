@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,10 +33,19 @@ public:
     static constexpr int64_t previewItemsPerLevel = 200;
     static constexpr ScanDuration previewInterval = std::chrono::milliseconds(250);
 
+    // Runs `job` once `delay` has passed on a monotonic clock, never on the calling thread.
+    using FollowUpScheduler = std::function<void(ScanDuration delay, std::function<void()> job)>;
+
+    // Follow-ups go to the process's shared queue of delayed jobs.
     static std::shared_ptr<ProgressPump> create(std::shared_ptr<PreviewSource> engine, std::shared_ptr<ScanControl> control,
                                                 std::shared_ptr<const ScanClock> clock,
                                                 std::shared_ptr<ProgressChannel> channel,
                                                 std::optional<uint64_t> volumeUsedBytes);
+    static std::shared_ptr<ProgressPump> create(std::shared_ptr<PreviewSource> engine, std::shared_ptr<ScanControl> control,
+                                                std::shared_ptr<const ScanClock> clock,
+                                                std::shared_ptr<ProgressChannel> channel,
+                                                std::optional<uint64_t> volumeUsedBytes,
+                                                FollowUpScheduler scheduleFollowUp);
 
     // From the engine's builder thread.
     void report(const EngineStats& stats) override;
@@ -59,18 +69,19 @@ private:
 
     ProgressPump(std::shared_ptr<PreviewSource> engine, std::shared_ptr<ScanControl> control,
                  std::shared_ptr<const ScanClock> clock, std::shared_ptr<ProgressChannel> channel,
-                 std::optional<uint64_t> volumeUsedBytes);
+                 std::optional<uint64_t> volumeUsedBytes, FollowUpScheduler scheduleFollowUp);
 
     ScanDuration elapsedLocked() const;
     Stamped makeProgress(ScanDuration elapsed);
     void publish(std::optional<Stamped> value);
     void requestPreview();
-    void scheduleFollowUp();
+    void startFollowUp();
 
     const std::shared_ptr<PreviewSource> engine_;
     const std::shared_ptr<ScanControl> control_;
     const std::shared_ptr<const ScanClock> clock_;
     const std::shared_ptr<ProgressChannel> channel_;
+    const FollowUpScheduler scheduleFollowUp_;
 
     std::mutex lock_;
     ProgressEstimator estimator_;

@@ -54,6 +54,23 @@ TEST(ProgressEstimator, FractionNeverGoesDown) {
     EXPECT_NEAR(double(later.remaining->count()), double(ScanDuration(60s).count()), 1000);
 }
 
+// The first few bytes of a big volume give a time left longer than a duration holds: it stays the
+// longest duration and never wraps round to a negative one.
+TEST(ProgressEstimator, AVeryLongTimeLeftStaysPositive) {
+    const struct {
+        uint64_t used;
+        uint64_t bytes;
+    } cases[] = {{10'000'000'000'000, 512}, {UINT64_MAX, 1}, {1'000'000'000'000, 1'000'000}};
+    for (const auto& c : cases) {
+        ProgressEstimator estimator(c.used);
+        const auto estimate = estimator.estimate(1, c.bytes, 5s);
+        ASSERT_TRUE(estimate.remaining) << c.used;
+        EXPECT_GT(*estimate.remaining, ScanDuration(1'000'000s)) << c.used;
+    }
+    ProgressEstimator huge(UINT64_MAX);
+    EXPECT_EQ(huge.estimate(1, 1, 5s).remaining, ScanDuration::max());
+}
+
 TEST(ProgressEstimator, NoElapsedTimeMeansNoRate) {
     ProgressEstimator estimator;
     EXPECT_EQ(estimator.estimate(100, 0, 0s).filesPerSecond, 0);

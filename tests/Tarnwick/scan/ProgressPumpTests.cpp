@@ -84,17 +84,56 @@ EngineStats statsWithFiles(int64_t files) {
     return stats;
 }
 
+// Delayed jobs that run only when the test says their time has come.
+class ManualJobs {
+public:
+    void schedule(ScanDuration delay, std::function<void()> job) {
+        std::lock_guard guard(lock_);
+        delays_.push_back(delay);
+        jobs_.push_back(std::move(job));
+    }
+    size_t pending() const {
+        std::lock_guard guard(lock_);
+        return jobs_.size();
+    }
+    std::vector<ScanDuration> delays() const {
+        std::lock_guard guard(lock_);
+        return delays_;
+    }
+    // Runs the jobs pending now, oldest first.
+    void runPending() {
+        std::deque<std::function<void()>> due;
+        {
+            std::lock_guard guard(lock_);
+            due.swap(jobs_);
+        }
+        for (auto& job : due) job();
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<ScanDuration> delays_;
+};
+
 struct Pump {
     std::shared_ptr<HeldPreviews> previews = std::make_shared<HeldPreviews>();
     std::shared_ptr<ScanControl> control = std::make_shared<ScanControl>();
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     std::shared_ptr<ProgressChannel> channel = std::make_shared<ProgressChannel>();
+    std::shared_ptr<ManualJobs> jobs = std::make_shared<ManualJobs>();
     std::shared_ptr<ProgressPump> pump;
 
     explicit Pump(std::optional<uint64_t> used = std::nullopt) {
-        pump = ProgressPump::create(previews, control, clock, channel, used);
+        pump = ProgressPump::create(previews, control, clock, channel, used,
+                                    [jobs = jobs](ScanDuration delay, std::function<void()> job) {
+                                        jobs->schedule(delay, std::move(job));
+                                    });
     }
-    ~Pump() { previews->drain(); }
+    ~Pump() {
+        jobs->runPending();
+        previews->drain();
+    }
     // Reports at scan time t and says whether a value came out.
     bool reportAt(ScanDuration t, int64_t files) {
         clock->set(t);
@@ -142,6 +181,7 @@ TEST(ProgressPump, OnePreviewRequestAtATimeAndOneFollowUp) {
     p.reportAt(300ms, 2);
     p.reportAt(600ms, 3);
     EXPECT_EQ(p.previews->requests(), 1);
+    EXPECT_EQ(p.jobs->pending(), 0u);
     p.previews->answer(namedPreview("first"));
     const auto afterArrival = p.channel->tryNext();
     ASSERT_TRUE(afterArrival);
@@ -150,14 +190,24 @@ TEST(ProgressPump, OnePreviewRequestAtATimeAndOneFollowUp) {
     p.reportAt(700ms, 4);
     EXPECT_EQ(p.previews->requests(), 2);
     p.previews->answer(namedPreview("second"));
-    // Too early now: owed, with a single follow-up however many reports come.
+    // Too early now: owed, with a single follow-up a quarter of a second later however many
+    // reports come.
     for (int i = 0; i < 5; ++i) p.reportAt(710ms + i * 10ms, 5 + i);
     EXPECT_EQ(p.previews->requests(), 2);
-    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(p.jobs->pending(), 1u);
+    EXPECT_EQ(p.jobs->delays(), std::vector<ScanDuration>{250ms});
+    p.clock->set(960ms);
+    p.jobs->runPending();
     EXPECT_EQ(p.previews->requests(), 3);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(p.previews->requests(), 3);
+    // That request is in flight: reports owe nothing and schedule nothing.
+    p.reportAt(1000ms, 10);
+    EXPECT_EQ(p.jobs->pending(), 0u);
     p.previews->answer(namedPreview("third"));
+    // The follow-up's request counts as the last one: 0.25 s from 960 ms, not from 700 ms.
+    p.reportAt(1100ms, 11);
+    EXPECT_EQ(p.previews->requests(), 3);
+    p.reportAt(1210ms, 12);
+    EXPECT_EQ(p.previews->requests(), 4);
 }
 
 TEST(ProgressPump, FollowUpSendsNothingWhenAReportAlreadySentTheOwedRequest) {
@@ -167,9 +217,40 @@ TEST(ProgressPump, FollowUpSendsNothingWhenAReportAlreadySentTheOwedRequest) {
     p.reportAt(100ms, 2); // owed; follow-up scheduled
     p.reportAt(260ms, 3); // due: sends the owed request itself
     EXPECT_EQ(p.previews->requests(), 2);
-    std::this_thread::sleep_for(400ms);
+    p.jobs->runPending();
     EXPECT_EQ(p.previews->requests(), 2);
     p.previews->answer(namedPreview("b"));
+    // A follow-up that finds nothing owed is spent: the next early report schedules a new one.
+    p.reportAt(300ms, 4);
+    EXPECT_EQ(p.jobs->pending(), 1u);
+}
+
+TEST(ProgressPump, NoRequestOrFollowUpAfterTheEnd) {
+    Pump p;
+    p.reportAt(0ms, 1);
+    p.previews->answer(namedPreview("a"));
+    p.reportAt(100ms, 2); // owed
+    ASSERT_EQ(p.jobs->pending(), 1u);
+    Tarnwick::ScanTreeBuilder builder("/r", 1, 1, {});
+    p.pump->finish(Tarnwick::ScanTree(builder));
+    p.jobs->runPending();
+    p.reportAt(900ms, 3);
+    EXPECT_EQ(p.previews->requests(), 1);
+    EXPECT_EQ(p.jobs->pending(), 0u);
+}
+
+// The follow-up really runs later on the shared queue of delayed jobs.
+TEST(ProgressPump, DefaultFollowUpRunsOnTheSharedQueue) {
+    auto previews = std::make_shared<HeldPreviews>();
+    auto clock = std::make_shared<ManualClock>();
+    auto pump = ProgressPump::create(previews, std::make_shared<ScanControl>(), clock,
+                                     std::make_shared<ProgressChannel>(), std::nullopt);
+    pump->report(statsWithFiles(1));
+    previews->answer(namedPreview("a"));
+    clock->set(10ms);
+    pump->report(statsWithFiles(2)); // owed
+    while (previews->requests() < 2) std::this_thread::sleep_for(1ms);
+    previews->drain();
 }
 
 TEST(ProgressPump, TheLastValueCarriesTheFinishedTreeAndNothingFollows) {

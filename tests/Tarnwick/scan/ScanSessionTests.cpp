@@ -120,6 +120,31 @@ TEST(ScanSession, PauseBeforeTheStartAndResumeAfterTheEnd) {
     EXPECT_EQ(s.session->progress()->tryNext(), std::nullopt);
 }
 
+// Before the start the flags are only set; the engine sees them once it runs.
+TEST(ScanSession, CancelBeforeTheStartGivesAnIncompleteResult) {
+    Session s;
+    s.session->cancel();
+    auto outcome = s.session->result().get();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->completed);
+    EXPECT_TRUE(outcome->tree->flags(0).contains(NodeFlags::incomplete));
+    const auto values = s.drain();
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back().files, 0);
+}
+
+TEST(ScanSession, SnapshotOfASessionPausedBeforeTheStartStartsItWithoutListing) {
+    Session s;
+    s.session->pause();
+    EXPECT_EQ(s.session->snapshot().get()->nodeCount(), 1);
+    EXPECT_TRUE(s.lister->calls().empty());
+    s.session->resume();
+    auto outcome = s.session->result().get();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->completed);
+    EXPECT_EQ(outcome->tree->nodeCount(), 4);
+}
+
 TEST(ScanSession, PausedSessionListsNothingNewAndStillAnswersSnapshots) {
     Session s;
     s.lister->hold("/r");
