@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -8,11 +9,22 @@
 
 #include "ScriptedLister.h"
 #include "Tarnwick/scan/MountTable.h"
+#include "Tarnwick/scan/ScanClock.h"
 #include "Tarnwick/scan/ScanEngine.h"
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/UnclassifiedEntryClassifier.h"
 
 namespace TestSupport {
+
+// A clock that moves only when the test sets it.
+class ManualClock final : public Tarnwick::ScanClock {
+public:
+    Tarnwick::ScanDuration elapsed() const override { return Tarnwick::ScanDuration(now_.load()); }
+    void set(Tarnwick::ScanDuration t) { now_.store(t.count()); }
+
+private:
+    std::atomic<int64_t> now_{0};
+};
 
 class FixedMountTable final : public Tarnwick::MountTable {
 public:

@@ -4,6 +4,7 @@
 #include <deque>
 #include <thread>
 
+#include "EngineFixture.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
 #include "Tarnwick/scan/ProgressPump.h"
@@ -19,16 +20,9 @@ using Tarnwick::ScanDuration;
 using Tarnwick::ScanProgress;
 using Tarnwick::TreePreview;
 
+using TestSupport::ManualClock;
+
 namespace {
-
-class ManualClock final : public ScanClock {
-public:
-    ScanDuration elapsed() const override { return ScanDuration(now_.load()); }
-    void set(ScanDuration t) { now_.store(t.count()); }
-
-private:
-    std::atomic<int64_t> now_{0};
-};
 
 // Keeps preview requests until the test answers them.
 class HeldPreviews final : public PreviewSource {

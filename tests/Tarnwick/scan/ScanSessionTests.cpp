@@ -21,15 +21,6 @@ using Tarnwick::ScanSession;
 
 namespace {
 
-class ManualClock final : public ScanClock {
-public:
-    ScanDuration elapsed() const override { return ScanDuration(now_.load()); }
-    void set(ScanDuration t) { now_.store(t.count()); }
-
-private:
-    std::atomic<int64_t> now_{0};
-};
-
 struct Session {
     std::shared_ptr<ScriptedLister> lister = std::make_shared<ScriptedLister>();
     std::shared_ptr<ScriptedStat> stat = std::make_shared<ScriptedStat>();
