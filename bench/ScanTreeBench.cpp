@@ -1,7 +1,11 @@
 // Building and finishing synthetic scan trees of 1 and 5 million nodes: nanoseconds per node for
-// each step, and the finished tree's footprint per node.
+// each step, and the finished tree's footprint per node. Building is timed twice: from entries
+// with the per-entry functions (appendListing), and from listings already in column form, as a
+// scan's workers hand them to the builder thread (appendColumns). Finishing is timed for a
+// snapshot (the builder stays) and for the end of a scan (the builder is consumed).
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,15 +52,18 @@ std::vector<RawEntry> folderListing(uint64_t firstInode) {
     return entries;
 }
 
+std::optional<ItemCategory> categoryOf(const RawEntry& entry) {
+    if (entry.kind == EntryKind::directory) return std::nullopt;
+    return static_cast<ItemCategory>(entry.identity.inode % 8);
+}
+
 // Lists folders breadth-first, as a scan does, until the tree holds `nodes` nodes.
-ScanTreeBuilder buildTree(int64_t nodes) {
+ScanTreeBuilder buildTree(int64_t nodes, bool prepared = false) {
     ScanTreeBuilder builder("/home/bench", 66306, 2, {1'700'000'000, 0});
     const std::vector<RawEntry> listing = folderListing(3);
     const ScanTreeBuilder::ExtraFlags noExtraFlags = [](const RawEntry&) { return NodeFlags{}; };
-    const ScanTreeBuilder::OwnCategory categoryOf = [](const RawEntry& entry) -> std::optional<ItemCategory> {
-        if (entry.kind == EntryKind::directory) return std::nullopt;
-        return static_cast<ItemCategory>(entry.identity.inode % 8);
-    };
+    ScanTreeBuilder::ListingColumns columns;
+    for (const RawEntry& entry : listing) columns.add(entry, {}, categoryOf(entry));
     std::deque<int32_t> waiting{0};
     while (!waiting.empty()) {
         const int32_t folder = waiting.front();
@@ -67,9 +74,15 @@ ScanTreeBuilder buildTree(int64_t nodes) {
             continue;
         }
         const size_t count = std::min<size_t>(listing.size(), static_cast<size_t>(room));
-        const std::span<const RawEntry> entries(listing.data() + listing.size() - count, count);
-        for (int32_t node : builder.appendListing(folder, entries, noExtraFlags, categoryOf))
-            if (builder.flags()[node].contains(NodeFlags::directory)) waiting.push_back(node);
+        const int32_t first = builder.nodeCount();
+        if (prepared && count == listing.size()) {
+            builder.appendColumns(folder, columns);
+        } else {
+            const std::span<const RawEntry> entries(listing.data() + listing.size() - count, count);
+            builder.appendListing(folder, entries, noExtraFlags, categoryOf);
+        }
+        for (int32_t node = first; node < builder.nodeCount(); ++node)
+            if (builder.flags()[size_t(node)].contains(NodeFlags::directory)) waiting.push_back(node);
     }
     return builder;
 }
@@ -80,7 +93,7 @@ double nanosecondsPerNode(std::chrono::steady_clock::duration elapsed, int64_t n
 
 void buildAndFinish(benchmark::State& state) {
     const int64_t nodes = state.range(0);
-    double buildNs = 0, finishNs = 0, restoreNs = 0, footprint = 0, nameBytes = 0;
+    double buildNs = 0, appendNs = 0, finishNs = 0, consumingNs = 0, restoreNs = 0, footprint = 0, nameBytes = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ScanTreeBuilder builder = buildTree(nodes);
@@ -89,6 +102,15 @@ void buildAndFinish(benchmark::State& state) {
         const auto finished = std::chrono::steady_clock::now();
         buildNs = nanosecondsPerNode(built - start, nodes);
         finishNs = nanosecondsPerNode(finished - built, nodes);
+        {
+            const auto appendStart = std::chrono::steady_clock::now();
+            ScanTreeBuilder appended = buildTree(nodes, true);
+            const auto appendEnd = std::chrono::steady_clock::now();
+            const ScanTree consumed(std::move(appended));
+            consumingNs = nanosecondsPerNode(std::chrono::steady_clock::now() - appendEnd, nodes);
+            appendNs = nanosecondsPerNode(appendEnd - appendStart, nodes);
+            if (consumed.nodeCount() != nodes) state.SkipWithError("unexpected tree");
+        }
         footprint = double(tree.footprintBytes()) / double(nodes);
         nameBytes = double(tree.names().bytes.size()) / double(nodes);
 
@@ -100,7 +122,9 @@ void buildAndFinish(benchmark::State& state) {
         if (tree.nodeCount() != nodes || !restored) state.SkipWithError("unexpected tree");
     }
     state.counters["build_ns_per_node"] = buildNs;
+    state.counters["append_columns_ns_per_node"] = appendNs;
     state.counters["finish_ns_per_node"] = finishNs;
+    state.counters["finish_consuming_ns_per_node"] = consumingNs;
     state.counters["restore_ns_per_node"] = restoreNs;
     state.counters["footprint_bytes_per_node"] = footprint;
     state.counters["name_bytes_per_node"] = nameBytes;

@@ -18,6 +18,7 @@
 #include "Tarnwick/model/ItemCategory.h"
 #include "Tarnwick/model/NameTable.h"
 #include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/ScanTreeColumn.h"
 #include "Tarnwick/model/SizeMode.h"
 #include "Tarnwick/model/SizePair.h"
 #include "Tarnwick/model/TreePreview.h"
@@ -81,6 +82,10 @@ public:
     // Finishing: renumbers breadth-first, groups hard links and clones, marks incomplete folders and
     // computes sizes, counts, categories, category totals and the cloud split. The builder is only read.
     explicit ScanTree(const ScanTreeBuilder& builder);
+    // The same tree from a builder that is not needed any more: finishing reuses or frees the
+    // builder's columns as it goes, so the two are never held in full side by side. The builder is
+    // left empty and must not be used again.
+    explicit ScanTree(ScanTreeBuilder&& builder);
 
     // From stored columns, which come from outside: every invariant is checked first, and columns
     // that break one are refused.
@@ -164,34 +169,47 @@ public:
                                                                   std::span<const uint64_t> allocated);
 
 private:
+    class RegionPool;
+    // Where the builder's nodes go: builder ids [from, from + length) become ids [to, to + length).
+    struct Run {
+        int32_t from;
+        int32_t to;
+        int32_t length;
+    };
+
     ScanTree() = default;
-    // The steps of finishing a builder, in order; `order` maps new ids to builder ids.
-    std::vector<int32_t> numberBreadthFirst(const ScanTreeBuilder& builder, int32_t& foldersWaitingAtOnce);
-    void copyColumns(const ScanTreeBuilder& builder, const std::vector<int32_t>& order);
-    void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<int32_t>& order);
+    // The steps of finishing a builder, in order. `consumed` is the builder itself when finishing
+    // may take its columns, else null.
+    void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
+    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, RegionPool& pool,
+                                        int32_t& foldersWaitingAtOnce);
+    void copyColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const std::vector<Run>& runs,
+                     RegionPool& pool);
+    void copyNames(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs);
+    void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs);
     void rollUpBottomUp(int32_t foldersWaitingAtOnce);
     void deriveTotals();
 
     std::string rootPath_;
     uint64_t generation_ = 0;
-    std::vector<int32_t> parents_;
+    ScanTreeColumn<int32_t> parents_;
     // One more element than nodes, the last being the node count: a node's children end where the
     // next node's begin, so child counts need no column of their own.
-    std::vector<int32_t> firstChild_;
+    ScanTreeColumn<int32_t> firstChild_;
     NameTable names_;
-    std::vector<uint64_t> logical_;
-    std::vector<uint64_t> allocated_;
-    std::vector<uint64_t> dataLengths_;
-    std::vector<NodeFlags> storedFlags_;
-    std::vector<int64_t> modifiedSeconds_;
-    std::vector<int32_t> modifiedNanos_;
-    std::vector<int64_t> addedSeconds_;
-    std::vector<int32_t> addedNanos_;
-    std::vector<uint32_t> itemCounts_;
-    std::vector<uint8_t> categories_;
-    std::vector<uint8_t> ownCategory_;
-    std::vector<uint64_t> inodes_;
-    std::vector<uint16_t> deviceIndex_;
+    ScanTreeColumn<uint64_t> logical_;
+    ScanTreeColumn<uint64_t> allocated_;
+    ScanTreeColumn<uint64_t> dataLengths_;
+    ScanTreeColumn<NodeFlags> storedFlags_;
+    ScanTreeColumn<int64_t> modifiedSeconds_;
+    ScanTreeColumn<int32_t> modifiedNanos_;
+    ScanTreeColumn<int64_t> addedSeconds_;
+    ScanTreeColumn<int32_t> addedNanos_;
+    ScanTreeColumn<uint32_t> itemCounts_;
+    ScanTreeColumn<uint8_t> categories_;
+    ScanTreeColumn<uint8_t> ownCategory_;
+    ScanTreeColumn<uint64_t> inodes_;
+    ScanTreeColumn<uint16_t> deviceIndex_;
     DeviceTable devices_;
     std::map<ItemCategory, SizePair> categoryTotals_;
     std::optional<CloudSplit> cloudSplit_;

@@ -1,11 +1,13 @@
 #include "Tarnwick/model/ScanTreeBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick {
 
@@ -110,7 +112,7 @@ int32_t ScanTreeBuilder::newNode(int32_t parent, std::string_view name, const No
     const int64_t id = nodeCount();
     if (id >= limits_.maxNodes || names_.bytes.size() + name.size() > limits_.maxNameBytes) return -1;
     const std::optional<uint16_t> device = deviceIndexOf(attributes.device);
-    if (!device || names_.append(name) < 0) return -1;
+    if (!device) return -1;
 
     const auto node = static_cast<int32_t>(id);
     parent_.push_back(parent);
@@ -124,6 +126,8 @@ int32_t ScanTreeBuilder::newNode(int32_t parent, std::string_view name, const No
             nextSibling_[lastChild_[parent]] = node;
         lastChild_[parent] = node;
     }
+    if (!name.empty()) std::memcpy(names_.bytes.extend(name.size()), name.data(), name.size());
+    names_.offsets.push_back(static_cast<uint32_t>(names_.bytes.size()));
     logical_.push_back(attributes.logical);
     allocated_.push_back(attributes.allocated);
     dataLength_.push_back(attributes.dataLength);
@@ -139,78 +143,168 @@ int32_t ScanTreeBuilder::newNode(int32_t parent, std::string_view name, const No
     return node;
 }
 
-void ScanTreeBuilder::countBytes(int32_t node, const RawEntry& entry, uint8_t category, ListingSums& sums) {
-    const bool multiplyLinked = flags_[node].contains(NodeFlags::multipleLinks);
-    if (multiplyLinked && !seenLinks_.insert(entry.identity)) return;
-    uint64_t allocatedBytes = entry.allocatedSize;
-    if (entry.fullCloneID && !seenClones_.insert(CloneKey{entry.identity.device, *entry.fullCloneID}).second)
-        allocatedBytes = 0;
-    sums.logical += entry.logicalSize;
-    sums.allocated += allocatedBytes;
-    const ItemCategory counted = itemCategoryFromRaw(category).value_or(ItemCategory::other);
-    sums.categories.add(counted, entry.logicalSize, allocatedBytes);
+void ScanTreeBuilder::ListingColumns::reserve(size_t entries) {
+    nameEnds.reserve(entries);
+    logical.reserve(entries);
+    allocated.reserve(entries);
+    dataLength.reserve(entries);
+    flags.reserve(entries);
+    modifiedSeconds.reserve(entries);
+    modifiedNanos.reserve(entries);
+    addedSeconds.reserve(entries);
+    addedNanos.reserve(entries);
+    ownCategory.reserve(entries);
+    inode.reserve(entries);
+    device.reserve(entries);
 }
 
-bool ScanTreeBuilder::appendEntry(int32_t parent, const RawEntry& entry, NodeFlags extraFlags, uint8_t category,
-                                  ListingSums& sums) {
+void ScanTreeBuilder::ListingColumns::add(const RawEntry& entry, NodeFlags extraFlags,
+                                          std::optional<ItemCategory> category) {
     const bool isDirectory = entry.kind == EntryKind::directory;
-    NodeAttributes attributes;
-    attributes.flags = callerFlags(extraFlags) | kindFlags(entry.kind) | residencyFlags(entry.residency);
-    if (entry.mayShareStorage.value_or(false)) attributes.flags |= NodeFlags::mayShareStorage;
-    if (!isDirectory && entry.linkCount >= 2) attributes.flags |= NodeFlags::multipleLinks;
-    if (!isDirectory) {
-        attributes.logical = entry.logicalSize;
-        attributes.allocated = entry.allocatedSize;
+    NodeFlags entryFlags = callerFlags(extraFlags) | kindFlags(entry.kind) | residencyFlags(entry.residency);
+    if (entry.mayShareStorage.value_or(false)) entryFlags |= NodeFlags::mayShareStorage;
+    if (!isDirectory && entry.linkCount >= 2) entryFlags |= NodeFlags::multipleLinks;
+    // A folder that needs no listing counts as listed from the start.
+    if (isDirectory && entryFlags.intersects(needsNoListing)) entryFlags |= NodeFlags::listed;
+    if (!isDirectory && entry.fullCloneID) cloneIDs.emplace_back(size(), *entry.fullCloneID);
+
+    nameBytes += entry.name;
+    nameEnds.push_back(nameBytes.size());
+    logical.push_back(isDirectory ? 0 : entry.logicalSize);
+    allocated.push_back(isDirectory ? 0 : entry.allocatedSize);
+    dataLength.push_back(entry.dataLength);
+    flags.push_back(entryFlags);
+    modifiedSeconds.push_back(entry.modified.seconds);
+    modifiedNanos.push_back(entry.modified.nanoseconds);
+    addedSeconds.push_back(entry.added ? entry.added->seconds : FileTimestamp::unknownSeconds);
+    addedNanos.push_back(entry.added ? entry.added->nanoseconds : 0);
+    ownCategory.push_back(category ? rawValue(*category) : noCategoryRawValue);
+    inode.push_back(entry.identity.inode);
+    device.push_back(entry.identity.device);
+}
+
+std::string ScanTreeBuilder::NameColumns::name(int64_t index) const { return text::repairedUtf8(rawName(index)); }
+
+// How many of the entries, from the first, fit the node and name-byte limits.
+size_t ScanTreeBuilder::fittingCount(const ListingColumns& entries) const {
+    size_t count = std::min<size_t>(entries.size(), static_cast<size_t>(limits_.maxNodes - nodeCount()));
+    const uint64_t roomForNames = limits_.maxNameBytes - names_.bytes.size();
+    if (count > 0 && entries.nameEnds[count - 1] > roomForNames) {
+        const auto past = entries.nameEnds.begin() + std::ptrdiff_t(count);
+        count = size_t(std::upper_bound(entries.nameEnds.begin(), past, roomForNames) - entries.nameEnds.begin());
     }
-    attributes.dataLength = entry.dataLength;
-    attributes.modified = entry.modified;
-    if (entry.added) {
-        attributes.addedSeconds = entry.added->seconds;
-        attributes.addedNanos = entry.added->nanoseconds;
-    }
-    attributes.ownCategory = category;
-    attributes.inode = entry.identity.inode;
-    attributes.device = entry.identity.device;
-    if (isDirectory) {
-        if (attributes.flags.intersects(needsNoListing)) {
-            attributes.flags |= NodeFlags::listed;
-        } else {
-            attributes.pending = 1;
-            ++sums.newWaitingFolders;
+    return count;
+}
+
+size_t ScanTreeBuilder::appendColumns(int32_t parent, const ListingColumns& entries) {
+    const int32_t first = nodeCount();
+    size_t count = fittingCount(entries);
+    // The device table may fill up on the way: entries stop at the first device that does not fit.
+    uint16_t* deviceIndexes = deviceIndex_.extend(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<uint16_t> index = deviceIndexOf(entries.device[i]);
+        if (!index) {
+            count = i;
+            deviceIndex_.truncate(size_t(first) + count);
+            break;
         }
+        deviceIndexes[i] = *index;
     }
 
-    const int32_t node = newNode(parent, entry.name, attributes);
-    if (node < 0) {
-        if (isDirectory && attributes.pending == 1) --sums.newWaitingFolders;
-        return false;
+    if (count > 0) {
+        const auto last = static_cast<int32_t>(size_t(first) + count - 1);
+        std::fill_n(parent_.extend(count), count, parent);
+        std::fill_n(firstChild_.extend(count), count, -1);
+        std::fill_n(lastChild_.extend(count), count, -1);
+        int32_t* next = nextSibling_.extend(count);
+        for (size_t i = 0; i < count; ++i) next[i] = first + static_cast<int32_t>(i) + 1;
+        next[count - 1] = -1;
+        if (lastChild_[parent] < 0)
+            firstChild_[parent] = first;
+        else
+            nextSibling_[lastChild_[parent]] = first;
+        lastChild_[parent] = last;
+
+        const uint64_t nameBase = names_.bytes.size();
+        const size_t byteCount = entries.nameEnds[count - 1];
+        if (byteCount > 0) std::memcpy(names_.bytes.extend(byteCount), entries.nameBytes.data(), byteCount);
+        uint32_t* offsets = names_.offsets.extend(count);
+        for (size_t i = 0; i < count; ++i) offsets[i] = static_cast<uint32_t>(nameBase + entries.nameEnds[i]);
+
+        const auto copy = [count](auto& column, const auto& source) {
+            std::memcpy(column.extend(count), source.data(), count * sizeof(source[0]));
+        };
+        copy(logical_, entries.logical);
+        copy(allocated_, entries.allocated);
+        copy(dataLength_, entries.dataLength);
+        copy(flags_, entries.flags);
+        copy(modifiedSeconds_, entries.modifiedSeconds);
+        copy(modifiedNanos_, entries.modifiedNanos);
+        copy(addedSeconds_, entries.addedSeconds);
+        copy(addedNanos_, entries.addedNanos);
+        copy(ownCategory_, entries.ownCategory);
+        copy(inode_, entries.inode);
     }
-    if (!isDirectory) {
-        if (entry.fullCloneID) fullCloneIDs_.emplace(node, *entry.fullCloneID);
-        countBytes(node, entry, category, sums);
+
+    // A folder waits for its listing unless it needs none.
+    int32_t newWaitingFolders = 0;
+    int32_t* pending = pending_.extend(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t raw = entries.flags[i].rawValue;
+        pending[i] = (raw & NodeFlags::directory.rawValue) && !(raw & NodeFlags::listed.rawValue) ? 1 : 0;
+        newWaitingFolders += pending[i];
     }
-    return true;
+    for (const auto& [index, cloneID] : entries.cloneIDs) {
+        if (index >= count) break;
+        fullCloneIDs_.emplace(first + static_cast<int32_t>(index), cloneID);
+    }
+    const ListingSums sums = countBytes(entries, count);
+
+    if (count < entries.size()) cutShort(parent);
+    const bool wasListed = flags_[parent].contains(NodeFlags::listed);
+    flags_[parent] |= NodeFlags::listed;
+    const int32_t pendingChange = newWaitingFolders - (wasListed ? 0 : 1);
+    rollUp(parent, sums.logical, sums.allocated, sums.categories, pendingChange);
+    return count;
+}
+
+// The bytes of the first `count` entries, each file's once: further links of a file add nothing,
+// further clones no allocated bytes.
+ScanTreeBuilder::ListingSums ScanTreeBuilder::countBytes(const ListingColumns& entries, size_t count) {
+    ListingSums sums;
+    size_t nextClone = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const NodeFlags entryFlags = entries.flags[i];
+        if (entryFlags.contains(NodeFlags::directory)) continue;
+        while (nextClone < entries.cloneIDs.size() && entries.cloneIDs[nextClone].first < i) ++nextClone;
+        const bool hasClone = nextClone < entries.cloneIDs.size() && entries.cloneIDs[nextClone].first == i;
+        if (entryFlags.contains(NodeFlags::multipleLinks) && !seenLinks_.insert({entries.device[i], entries.inode[i]}))
+            continue;
+        uint64_t allocatedBytes = entries.allocated[i];
+        if (hasClone && !seenClones_.insert(CloneKey{entries.device[i], entries.cloneIDs[nextClone].second}).second)
+            allocatedBytes = 0;
+        sums.logical += entries.logical[i];
+        sums.allocated += allocatedBytes;
+        const uint8_t category = entries.ownCategory[i];
+        const size_t counted = category < 8 ? category : rawValue(ItemCategory::other);
+        sums.categories.logical[counted] += entries.logical[i];
+        sums.categories.allocated[counted] += allocatedBytes;
+    }
+    return sums;
 }
 
 template <typename FlagsOf, typename CategoryOf>
 std::vector<int32_t> ScanTreeBuilder::appendWith(int32_t parent, std::span<const RawEntry> entries, FlagsOf flagsOf,
                                                  CategoryOf categoryOf) {
-    std::vector<int32_t> ids;
-    ids.reserve(entries.size());
-    ListingSums sums;
+    ListingColumns columns;
+    columns.reserve(entries.size());
     for (const RawEntry& entry : entries) {
         const std::optional<ItemCategory> category = categoryOf(entry);
-        const uint8_t raw = category ? rawValue(*category) : noCategoryRawValue;
-        if (!appendEntry(parent, entry, flagsOf(entry), raw, sums)) {
-            cutShort(parent);
-            break;
-        }
-        ids.push_back(nodeCount() - 1);
+        columns.add(entry, flagsOf(entry), category);
     }
-    const bool wasListed = flags_[parent].contains(NodeFlags::listed);
-    flags_[parent] |= NodeFlags::listed;
-    const int32_t pendingChange = sums.newWaitingFolders - (wasListed ? 0 : 1);
-    rollUp(parent, sums.logical, sums.allocated, sums.categories, pendingChange);
+    const int32_t first = nodeCount();
+    std::vector<int32_t> ids(appendColumns(parent, columns));
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = first + static_cast<int32_t>(i);
     return ids;
 }
 

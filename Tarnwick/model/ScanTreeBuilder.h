@@ -20,6 +20,7 @@
 #include "Tarnwick/model/NameTable.h"
 #include "Tarnwick/model/NodeFlags.h"
 #include "Tarnwick/model/RawEntry.h"
+#include "Tarnwick/model/ScanTreeColumn.h"
 #include "Tarnwick/model/TreePreview.h"
 
 namespace Tarnwick {
@@ -62,6 +63,49 @@ public:
     using ExtraFlags = std::function<NodeFlags(const RawEntry&)>;
     using OwnCategory = std::function<std::optional<ItemCategory>(const RawEntry&)>;
 
+    // One folder's entries already in the form of the builder's columns, with their flags and own
+    // categories decided. A scan's workers make these, so that the builder thread only copies.
+    struct ListingColumns {
+        std::string nameBytes;
+        std::vector<uint64_t> nameEnds;
+        std::vector<uint64_t> logical;
+        std::vector<uint64_t> allocated;
+        std::vector<uint64_t> dataLength;
+        std::vector<NodeFlags> flags;
+        std::vector<int64_t> modifiedSeconds;
+        std::vector<int32_t> modifiedNanos;
+        std::vector<int64_t> addedSeconds;
+        std::vector<int32_t> addedNanos;
+        std::vector<uint8_t> ownCategory;
+        std::vector<uint64_t> inode;
+        std::vector<int32_t> device;
+        // Entry index and full clone id of each non-folder that carries one, in entry order.
+        std::vector<std::pair<size_t, uint64_t>> cloneIDs;
+
+        size_t size() const { return flags.size(); }
+        void reserve(size_t entries);
+        // The entry as appendListing would store it, given the caller's flags and own category.
+        void add(const RawEntry& entry, NodeFlags extraFlags, std::optional<ItemCategory> category);
+        std::string_view name(size_t index) const {
+            const size_t start = index == 0 ? 0 : nameEnds[index - 1];
+            return std::string_view(nameBytes).substr(start, nameEnds[index] - start);
+        }
+    };
+
+    // The builder's names: every name's bytes in one column, and where each begins plus one end.
+    struct NameColumns {
+        ScanTreeColumn<uint8_t> bytes;
+        ScanTreeColumn<uint32_t> offsets = ScanTreeColumn<uint32_t>::filled(1, 0);
+
+        int64_t count() const { return static_cast<int64_t>(offsets.size()) - 1; }
+        std::string_view rawName(int64_t index) const {
+            return {reinterpret_cast<const char*>(bytes.data()) + offsets[size_t(index)],
+                    offsets[size_t(index) + 1] - offsets[size_t(index)]};
+        }
+        // For display: invalid UTF-8 repaired.
+        std::string name(int64_t index) const;
+    };
+
     ScanTreeBuilder(std::string_view rootPath, int32_t rootDevice, uint64_t rootInode, FileTimestamp rootModified,
                     Limits limits = {});
 
@@ -73,6 +117,9 @@ public:
     std::vector<int32_t> appendEntries(int32_t parent, std::span<const RawEntry> entries);
     // Own categories by the sample trees' rule.
     std::vector<int32_t> appendSampleEntries(int32_t parent, std::span<const RawEntry> entries);
+    // The same as appendListing for entries prepared elsewhere. Returns how many were appended:
+    // their ids are consecutive, from the node count before the call.
+    size_t appendColumns(int32_t parent, const ListingColumns& entries);
 
     // A placeholder for an entry that could not be read; -1 (and the parent cut short) past a limit.
     int32_t appendFailedEntry(int32_t parent, std::string_view name);
@@ -112,7 +159,7 @@ public:
     std::span<const int32_t> firstChild() const { return firstChild_; }
     std::span<const int32_t> lastChild() const { return lastChild_; }
     std::span<const int32_t> nextSibling() const { return nextSibling_; }
-    const NameTable& names() const { return names_; }
+    const NameColumns& names() const { return names_; }
     std::span<const uint64_t> logical() const { return logical_; }
     std::span<const uint64_t> allocated() const { return allocated_; }
     std::span<const uint64_t> dataLength() const { return dataLength_; }
@@ -160,15 +207,16 @@ private:
         uint64_t logical = 0;
         uint64_t allocated = 0;
         CategoryTotals categories;
-        int32_t newWaitingFolders = 0;
     };
+
+    // Finishing takes the columns of a builder that is not needed any more.
+    friend class ScanTree;
 
     template <typename FlagsOf, typename CategoryOf>
     std::vector<int32_t> appendWith(int32_t parent, std::span<const RawEntry> entries, FlagsOf flagsOf,
                                     CategoryOf categoryOf);
-    bool appendEntry(int32_t parent, const RawEntry& entry, NodeFlags extraFlags, uint8_t category,
-                     ListingSums& sums);
-    void countBytes(int32_t node, const RawEntry& entry, uint8_t category, ListingSums& sums);
+    size_t fittingCount(const ListingColumns& entries) const;
+    ListingSums countBytes(const ListingColumns& entries, size_t count);
     std::optional<uint16_t> deviceIndexOf(int32_t device);
     void rollUp(int32_t folder, uint64_t logicalBytes, uint64_t allocatedBytes, const CategoryTotals& categories,
                 int32_t pendingChange);
@@ -177,24 +225,24 @@ private:
     std::string rootPath_;
     Limits limits_;
 
-    std::vector<int32_t> parent_;
-    std::vector<int32_t> firstChild_;
-    std::vector<int32_t> lastChild_;
-    std::vector<int32_t> nextSibling_;
-    NameTable names_;
-    std::vector<uint64_t> logical_;
-    std::vector<uint64_t> allocated_;
-    std::vector<uint64_t> dataLength_;
-    std::vector<NodeFlags> flags_;
-    std::vector<int64_t> modifiedSeconds_;
-    std::vector<int32_t> modifiedNanos_;
-    std::vector<int64_t> addedSeconds_;
-    std::vector<int32_t> addedNanos_;
-    std::vector<uint8_t> ownCategory_;
-    std::vector<uint64_t> inode_;
-    std::vector<uint16_t> deviceIndex_;
+    ScanTreeColumn<int32_t> parent_;
+    ScanTreeColumn<int32_t> firstChild_;
+    ScanTreeColumn<int32_t> lastChild_;
+    ScanTreeColumn<int32_t> nextSibling_;
+    NameColumns names_;
+    ScanTreeColumn<uint64_t> logical_;
+    ScanTreeColumn<uint64_t> allocated_;
+    ScanTreeColumn<uint64_t> dataLength_;
+    ScanTreeColumn<NodeFlags> flags_;
+    ScanTreeColumn<int64_t> modifiedSeconds_;
+    ScanTreeColumn<int32_t> modifiedNanos_;
+    ScanTreeColumn<int64_t> addedSeconds_;
+    ScanTreeColumn<int32_t> addedNanos_;
+    ScanTreeColumn<uint8_t> ownCategory_;
+    ScanTreeColumn<uint64_t> inode_;
+    ScanTreeColumn<uint16_t> deviceIndex_;
     DeviceTable devices_;
-    std::vector<int32_t> pending_;
+    ScanTreeColumn<int32_t> pending_;
     std::unordered_map<int32_t, CategoryTotals> liveCategories_;
     SeenIdentities seenLinks_;
     std::unordered_map<int32_t, uint64_t> fullCloneIDs_;

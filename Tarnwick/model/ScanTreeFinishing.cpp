@@ -1,5 +1,10 @@
 // Turning a builder into the immutable tree. Linear in the node count apart from sorting the
 // members of hard-link and clone groups; full paths are built only for members of such groups.
+//
+// A builder appends each listing as one block of consecutive ids, and listings arrive roughly
+// level by level, so the breadth-first order is a short list of runs of consecutive builder ids:
+// columns are copied run by run. A builder that finishing may consume hands its columns' pages
+// over to the tree's columns as soon as it no longer needs them.
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -17,23 +22,16 @@ namespace {
 // Flags kept from the builder: hard link, incomplete and clone are decided again here.
 constexpr uint16_t keptBuilderFlags = 0x76FF;
 // A folder with none of these was found but never listed.
-constexpr NodeFlags listedOrNeedsNone{uint16_t(0x4640)};
+constexpr uint16_t listedOrNeedsNone = 0x4640;
+constexpr uint8_t otherCategory = 6;
 
 bool isDirectory(NodeFlags flags) { return flags.contains(NodeFlags::directory); }
-
-template <typename T>
-std::vector<T> inNewOrder(std::span<const T> column, const std::vector<int32_t>& order) {
-    std::vector<T> result;
-    result.reserve(order.size());
-    for (int32_t builderID : order) result.push_back(column[builderID]);
-    return result;
-}
 
 // Of each group of equal keys, every member but the one with the byte-wise smallest full path (the
 // lower id on equal paths) gets `mark`.
 template <typename Key, typename PathOf>
 void markAllButSmallestPath(std::vector<std::pair<Key, int32_t>>& members, NodeFlags mark,
-                            std::vector<NodeFlags>& flags, PathOf pathOf) {
+                            ScanTreeColumn<NodeFlags>& flags, PathOf pathOf) {
     std::sort(members.begin(), members.end());
     for (size_t start = 0; start < members.size();) {
         size_t end = start + 1;
@@ -50,7 +48,7 @@ void markAllButSmallestPath(std::vector<std::pair<Key, int32_t>>& members, NodeF
                 }
             }
             for (size_t i = start; i < end; ++i)
-                if (members[i].second != keeper) flags[members[i].second] |= mark;
+                if (members[i].second != keeper) flags[size_t(members[i].second)] |= mark;
         }
         start = end;
     }
@@ -58,119 +56,234 @@ void markAllButSmallestPath(std::vector<std::pair<Key, int32_t>>& members, NodeF
 
 } // namespace
 
+// Pages of released builder columns, handed to the tree's columns so that finishing a consumed
+// builder writes mostly into memory that is already there rather than into fresh pages.
+class ScanTree::RegionPool {
+public:
+    template <typename T>
+    void give(ScanTreeColumn<T>& column) {
+        MappedRegion region = column.takeRegion();
+        if (region.data()) regions_.push_back(std::move(region));
+    }
+
+    // `count` elements of unspecified value: in the smallest pooled region that holds them, else in
+    // the largest one grown to fit, else in fresh memory.
+    template <typename T>
+    ScanTreeColumn<T> column(size_t count) {
+        const size_t bytes = count * sizeof(T);
+        if (bytes <= ScanTreeColumn<T>::vectorLimit || regions_.empty()) {
+            return ScanTreeColumn<T>::inRegion(MappedRegion(), count);
+        }
+        auto chosen = regions_.end();
+        for (auto it = regions_.begin(); it != regions_.end(); ++it) {
+            if (chosen == regions_.end()) {
+                chosen = it;
+                continue;
+            }
+            const bool fits = it->bytes() >= bytes, chosenFits = chosen->bytes() >= bytes;
+            if ((fits && (!chosenFits || it->bytes() < chosen->bytes())) || (!fits && !chosenFits && it->bytes() > chosen->bytes()))
+                chosen = it;
+        }
+        MappedRegion region = std::move(*chosen);
+        regions_.erase(chosen);
+        return ScanTreeColumn<T>::inRegion(std::move(region), count);
+    }
+
+    void clear() { regions_.clear(); }
+
+private:
+    std::vector<MappedRegion> regions_;
+};
+
 ScanTree::ScanTree(const ScanTreeBuilder& builder) : rootPath_(builder.rootPath()), generation_(nextTreeGeneration()) {
+    finish(builder, nullptr);
+}
+
+ScanTree::ScanTree(ScanTreeBuilder&& builder) : rootPath_(builder.rootPath()), generation_(nextTreeGeneration()) {
+    finish(builder, &builder);
+}
+
+void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed) {
+    const auto n = size_t(builder.nodeCount());
+    RegionPool pool;
+    if (consumed) {
+        // What only the running scan needed goes first; its pages serve the new numbering.
+        consumed->liveCategories_ = {};
+        consumed->seenClones_ = {};
+        consumed->seenLinks_ = {};
+        pool.give(consumed->pending_);
+        pool.give(consumed->lastChild_);
+        pool.give(consumed->parent_);
+    }
     int32_t foldersWaitingAtOnce = 1;
-    const std::vector<int32_t> order = numberBreadthFirst(builder, foldersWaitingAtOnce);
-    copyColumns(builder, order);
-    markLinkAndCloneGroups(builder, order);
+    const std::vector<Run> runs = numberBreadthFirst(builder, n, pool, foldersWaitingAtOnce);
+    if (consumed) {
+        pool.give(consumed->firstChild_);
+        pool.give(consumed->nextSibling_);
+    }
+    copyColumns(builder, consumed, n, runs, pool);
+    // Pages nobody takes any more go back before the names, which cannot use them, are copied.
+    pool.clear();
+    copyNames(builder, n, runs);
+    if (consumed) consumed->names_ = {};
+    markLinkAndCloneGroups(builder, runs);
+    if (consumed) consumed->fullCloneIDs_ = {};
     rollUpBottomUp(foldersWaitingAtOnce);
     deriveTotals();
 }
 
-// Fills parents and child starts. Also tells how many folders the bottom-up pass will ever hold
-// totals for at once: after a folder is done, the folders among the ids from it up to its first
-// child have been done but not yet taken by their parents.
-std::vector<int32_t> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, int32_t& foldersWaitingAtOnce) {
-    const int32_t n = builder.nodeCount();
-    const auto count = static_cast<size_t>(n);
-    const std::span<const int32_t> builderFirstChild = builder.firstChild();
-    const std::span<const int32_t> builderNextSibling = builder.nextSibling();
-    const std::span<const NodeFlags> builderFlags = builder.flags();
+// Fills parents and child starts, and returns where each builder node goes. Also tells how many
+// folders the bottom-up pass will ever hold totals for at once: after a folder is done, the folders
+// among the ids from it up to its first child have been done but not yet taken by their parents.
+std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, size_t count,
+                                                        RegionPool& pool, int32_t& foldersWaitingAtOnce) {
+    const auto n = static_cast<int32_t>(count);
+    const int32_t* builderFirstChild = builder.firstChild_.data();
+    const int32_t* builderNextSibling = builder.nextSibling_.data();
+    const NodeFlags* builderFlags = builder.flags_.data();
 
-    std::vector<int32_t> order;
-    order.reserve(count);
-    parents_.resize(count);
-    firstChild_.resize(count + 1);
-    order.push_back(0);
+    parents_ = pool.column<int32_t>(size_t(n));
+    firstChild_ = pool.column<int32_t>(size_t(n) + 1);
+    std::vector<Run> runs{{0, 0, 1}};
     parents_[0] = -1;
+    int32_t numbered = 1;
     int32_t foldersNumbered = isDirectory(builderFlags[0]) ? 1 : 0, foldersBefore = 0;
     foldersWaitingAtOnce = 1;
-    for (size_t m = 0; m < order.size(); ++m) {
-        const bool directory = isDirectory(builderFlags[order[m]]);
-        if (directory) foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
-        firstChild_[m] = static_cast<int32_t>(order.size());
-        for (int32_t child = builderFirstChild[order[m]]; child >= 0; child = builderNextSibling[child]) {
-            parents_[order.size()] = static_cast<int32_t>(m);
-            order.push_back(child);
-            if (isDirectory(builderFlags[child])) ++foldersNumbered;
+    int32_t m = 0;
+    // The last run grows while it is walked, so its length is read again at every step.
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (int32_t k = 0; k < runs[r].length; ++k, ++m) {
+            const int32_t node = runs[r].from + k;
+            const bool directory = isDirectory(builderFlags[node]);
+            if (directory) foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
+            firstChild_[size_t(m)] = numbered;
+            for (int32_t child = builderFirstChild[node]; child >= 0; child = builderNextSibling[child]) {
+                parents_[size_t(numbered)] = m;
+                Run& last = runs.back();
+                if (child == last.from + last.length) {
+                    ++last.length;
+                } else {
+                    runs.push_back({child, numbered, 1});
+                }
+                ++numbered;
+                if (isDirectory(builderFlags[child])) ++foldersNumbered;
+            }
+            if (directory) ++foldersBefore;
         }
-        if (directory) ++foldersBefore;
     }
-    firstChild_[count] = n;
-    return order;
+    firstChild_[size_t(n)] = n;
+    return runs;
 }
 
-void ScanTree::copyColumns(const ScanTreeBuilder& builder, const std::vector<int32_t>& order) {
-    const size_t count = order.size();
-    const NameTable& builderNames = builder.names();
-    names_.bytes.resize(builderNames.bytes.size());
-    names_.offsets.resize(count + 1);
-    size_t at = 0;
-    for (size_t m = 0; m < count; ++m) {
-        const std::string_view name = builderNames.rawName(order[m]);
-        if (!name.empty()) std::memcpy(names_.bytes.data() + at, name.data(), name.size());
-        at += name.size();
-        names_.offsets[m + 1] = static_cast<uint32_t>(at);
+namespace {
+
+// A builder column in the new order: copied run by run, or taken over whole when the order is the
+// builder's own and the builder is consumed.
+template <typename Run, typename T, typename Pool>
+ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>* consumed,
+                             const std::vector<Run>& runs, size_t n, Pool& pool) {
+    if (consumed && runs.size() == 1 && size_t(runs[0].length) == n) {
+        ScanTreeColumn<T> whole = std::move(*consumed);
+        whole.shrinkToFit();
+        return whole;
     }
+    ScanTreeColumn<T> result = pool.template column<T>(n);
+    T* to = result.data();
+    const T* from = source.data();
+    for (const Run& run : runs) std::memcpy(to + run.to, from + run.from, size_t(run.length) * sizeof(T));
+    if (consumed) pool.give(*consumed);
+    return result;
+}
 
-    dataLengths_ = inNewOrder(builder.dataLength(), order);
-    modifiedSeconds_ = inNewOrder(builder.modifiedSeconds(), order);
-    modifiedNanos_ = inNewOrder(builder.modifiedNanos(), order);
-    addedSeconds_ = inNewOrder(builder.addedSeconds(), order);
-    addedNanos_ = inNewOrder(builder.addedNanos(), order);
-    ownCategory_ = inNewOrder(builder.ownCategory(), order);
-    inodes_ = inNewOrder(builder.inode(), order);
-    deviceIndex_ = inNewOrder(builder.deviceIndex(), order);
-    devices_ = builder.devices();
+} // namespace
 
+void ScanTree::copyColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                           const std::vector<Run>& runs, RegionPool& pool) {
+    const auto take = [&](auto ScanTreeBuilder::*member) {
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pool);
+    };
+    // Smaller columns first: their released pages then hold the larger ones.
+    storedFlags_ = take(&ScanTreeBuilder::flags_);
     // Folder sizes are summed again bottom-up; a folder never listed is marked "incomplete here".
-    logical_.reserve(count);
-    allocated_.reserve(count);
-    storedFlags_.reserve(count);
-    for (int32_t builderID : order) {
-        const NodeFlags builderFlags = builder.flags()[builderID];
-        NodeFlags flags(uint16_t(builderFlags.rawValue & keptBuilderFlags));
-        const bool directory = isDirectory(builderFlags);
-        if (directory && !builderFlags.intersects(listedOrNeedsNone)) flags |= NodeFlags::incompleteHere;
-        storedFlags_.push_back(flags);
-        logical_.push_back(directory ? 0 : builder.logical()[builderID]);
-        allocated_.push_back(directory ? 0 : builder.allocated()[builderID]);
+    for (NodeFlags& flags : storedFlags_) {
+        const uint16_t raw = flags.rawValue;
+        flags.rawValue = uint16_t(raw & keptBuilderFlags);
+        if ((raw & NodeFlags::directory.rawValue) && !(raw & listedOrNeedsNone))
+            flags.rawValue |= NodeFlags::incompleteHere.rawValue;
+    }
+    deviceIndex_ = take(&ScanTreeBuilder::deviceIndex_);
+    ownCategory_ = take(&ScanTreeBuilder::ownCategory_);
+    modifiedNanos_ = take(&ScanTreeBuilder::modifiedNanos_);
+    addedNanos_ = take(&ScanTreeBuilder::addedNanos_);
+    logical_ = take(&ScanTreeBuilder::logical_);
+    allocated_ = take(&ScanTreeBuilder::allocated_);
+    for (size_t m = 0; m < n; ++m) {
+        if (isDirectory(storedFlags_[m])) logical_[m] = allocated_[m] = 0;
+    }
+    dataLengths_ = take(&ScanTreeBuilder::dataLength_);
+    modifiedSeconds_ = take(&ScanTreeBuilder::modifiedSeconds_);
+    addedSeconds_ = take(&ScanTreeBuilder::addedSeconds_);
+    inodes_ = take(&ScanTreeBuilder::inode_);
+    devices_ = builder.devices();
+    // Filled by the bottom-up pass.
+    itemCounts_ = pool.column<uint32_t>(n);
+    categories_ = pool.column<uint8_t>(n);
+}
+
+void ScanTree::copyNames(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs) {
+    const ScanTreeBuilder::NameColumns& from = builder.names_;
+    names_.bytes.clear();
+    names_.bytes.reserve(from.bytes.size());
+    names_.offsets.assign(1, 0);
+    names_.offsets.reserve(n + 1);
+    for (const Run& run : runs) {
+        const uint32_t start = from.offsets[size_t(run.from)];
+        const uint32_t end = from.offsets[size_t(run.from + run.length)];
+        const auto base = static_cast<uint32_t>(names_.bytes.size());
+        names_.bytes.insert(names_.bytes.end(), from.bytes.data() + start, from.bytes.data() + end);
+        for (int32_t k = 1; k <= run.length; ++k)
+            names_.offsets.push_back(base + (from.offsets[size_t(run.from + k)] - start));
     }
 }
 
-void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<int32_t>& order) {
+void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs) {
     const auto pathOf = [this](int32_t node) { return fullPath(node); };
     const int32_t n = nodeCount();
 
     // Hard links: one member of each group keeps the bytes.
     std::vector<std::pair<FileIdentity, int32_t>> linked;
     for (int32_t node = 0; node < n; ++node)
-        if (storedFlags_[node].contains(NodeFlags::multipleLinks)) linked.emplace_back(identity(node), node);
+        if (storedFlags_[size_t(node)].contains(NodeFlags::multipleLinks)) linked.emplace_back(identity(node), node);
     markAllButSmallestPath(linked, NodeFlags::hardLink, storedFlags_, pathOf);
 
     // Clones: one member of each group keeps its allocated bytes; further hard links take no part.
     if (builder.fullCloneIDs().empty()) return;
-    std::vector<int32_t> newID(order.size());
-    for (int32_t m = 0; m < n; ++m) newID[order[m]] = m;
+    std::vector<Run> byBuilderID = runs;
+    std::sort(byBuilderID.begin(), byBuilderID.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
+    const auto newID = [&](int32_t builderID) {
+        const auto after = std::upper_bound(byBuilderID.begin(), byBuilderID.end(), builderID,
+                                            [](int32_t id, const Run& run) { return id < run.from; });
+        const Run& run = *(after - 1);
+        return run.to + (builderID - run.from);
+    };
     std::vector<std::pair<CloneKey, int32_t>> cloned;
     for (const auto& [builderID, cloneID] : builder.fullCloneIDs()) {
-        const int32_t node = newID[builderID];
-        if (isDirectory(storedFlags_[node])) continue;
+        const int32_t node = newID(builderID);
+        if (isDirectory(storedFlags_[size_t(node)])) continue;
         fullCloneIDs_.emplace(node, cloneID);
-        if (storedFlags_[node].contains(NodeFlags::hardLink)) continue;
+        if (storedFlags_[size_t(node)].contains(NodeFlags::hardLink)) continue;
         cloned.emplace_back(CloneKey{identity(node).device, cloneID}, node);
     }
     markAllButSmallestPath(cloned, NodeFlags::clone, storedFlags_, pathOf);
 }
 
-// Children have larger ids than their parent, so one pass from the last id down sees every child
-// before its parent. Sizes, item counts and incomplete marks are pushed up to the parent; a folder
-// pulls the category totals of its children. A child folder's totals wait in a ring of
-// `foldersWaitingAtOnce` slots indexed by folder rank (the number of folders before it), which two
-// counters walking down through the ids keep without a rank column.
+// Children have larger ids than their parent, so one pass from the last id down finishes every
+// child before its parent, and each node pulls sizes, item counts, incomplete marks and category
+// totals from its children (a consecutive range of ids). A child folder's totals wait in a ring
+// of `foldersWaitingAtOnce` slots indexed by folder rank (the number of folders before it), which
+// two counters walking down through the ids keep without a rank column.
 void ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
     const int32_t n = nodeCount();
-    const auto count = static_cast<size_t>(n);
     std::vector<CategoryTotals> waitingTotals(static_cast<size_t>(foldersWaitingAtOnce));
     const auto slot = [&](int32_t rank) -> CategoryTotals& { return waitingTotals[size_t(rank % foldersWaitingAtOnce)]; };
     const auto folders = static_cast<int32_t>(
@@ -178,38 +291,58 @@ void ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
     int32_t rank = folders;       // of p, once p is a folder
     int32_t childRank = folders;  // of the child last passed on the way down
 
-    itemCounts_.assign(count, 0);
-    categories_.assign(count, rawValue(ItemCategory::other));
+    constexpr uint16_t incompleteBit = NodeFlags::incomplete.rawValue;
+    constexpr uint16_t hardLinkBit = NodeFlags::hardLink.rawValue;
+    constexpr uint16_t cloneBit = NodeFlags::clone.rawValue;
     for (int32_t p = n - 1; p >= 0; --p) {
-        NodeFlags& flags = storedFlags_[p];
-        if (flags.contains(NodeFlags::incompleteHere)) flags |= NodeFlags::incomplete;
-        const bool directory = isDirectory(flags);
-        CategoryTotals totals;
-        for (int32_t child = firstChild_[p + 1] - 1; child >= firstChild_[p]; --child) {
-            const NodeFlags childFlags = storedFlags_[child];
-            if (isDirectory(childFlags)) --childRank;
-            if (childFlags.contains(NodeFlags::hardLink)) continue;
-            if (isDirectory(childFlags))
-                totals += slot(childRank);
-            else
-                totals.add(category(child), logical_[child], childFlags.contains(NodeFlags::clone) ? 0 : allocated_[child]);
-        }
-        const std::optional<ItemCategory> own = itemCategoryFromRaw(ownCategory_[p]);
-        if (directory) {
-            --rank;
-            categories_[p] = rawValue(own ? *own : totals.dominantCategory().value_or(ItemCategory::other));
-            slot(rank) = totals;
-        } else if (own) {
-            categories_[p] = rawValue(*own);
+        const auto at = size_t(p);
+        uint16_t flags = storedFlags_[at].rawValue;
+        if (flags & NodeFlags::incompleteHere.rawValue) flags |= incompleteBit;
+        const bool directory = flags & NodeFlags::directory.rawValue;
+        const uint8_t own = ownCategory_[at];
+        const int32_t begin = firstChild_[at], end = firstChild_[at + 1];
+        if (begin == end) {
+            storedFlags_[at].rawValue = flags;
+            itemCounts_[at] = 0;
+            categories_[at] = own < 8 ? own : otherCategory;
+            if (directory) slot(--rank) = CategoryTotals{};
+            continue;
         }
 
-        const int32_t q = parents_[p];
-        if (q < 0) continue;
-        itemCounts_[q] += itemCounts_[p] + 1;
-        if (flags.contains(NodeFlags::incomplete)) storedFlags_[q] |= NodeFlags::incomplete;
-        if (flags.contains(NodeFlags::hardLink)) continue;
-        logical_[q] += logical_[p];
-        if (!flags.contains(NodeFlags::clone)) allocated_[q] += allocated_[p];
+        uint32_t items = 0;
+        uint64_t logicalBelow = 0, allocatedBelow = 0;
+        CategoryTotals totals;
+        for (int32_t child = end - 1; child >= begin; --child) {
+            const auto c = size_t(child);
+            const uint16_t childFlags = storedFlags_[c].rawValue;
+            const bool childIsDirectory = childFlags & NodeFlags::directory.rawValue;
+            if (childIsDirectory) --childRank;
+            items += itemCounts_[c] + 1;
+            flags |= childFlags & incompleteBit;
+            if (childFlags & hardLinkBit) continue;
+            const uint64_t childAllocated = (childFlags & cloneBit) ? 0 : allocated_[c];
+            logicalBelow += logical_[c];
+            allocatedBelow += childAllocated;
+            if (!directory) continue;
+            if (childIsDirectory) {
+                totals += slot(childRank);
+            } else {
+                totals.logical[categories_[c]] += logical_[c];
+                totals.allocated[categories_[c]] += childAllocated;
+            }
+        }
+        storedFlags_[at].rawValue = flags;
+        itemCounts_[at] = items;
+        logical_[at] += logicalBelow;
+        allocated_[at] += allocatedBelow;
+        if (directory) {
+            --rank;
+            categories_[at] =
+                own < 8 ? own : rawValue(totals.dominantCategory().value_or(ItemCategory::other));
+            slot(rank) = totals;
+        } else {
+            categories_[at] = own < 8 ? own : otherCategory;
+        }
     }
 }
 

@@ -171,9 +171,12 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     }
 
     for (const WorkItem& item : stopAndCollectUnmerged()) builder_->mark(item.node, NodeFlags::incomplete);
-    auto tree = std::make_shared<const ScanTree>(*builder_);
-    finish(tree);
+    // Nothing reads the builder after this: finishing may take its columns over.
+    seenLinks_ = {};
+    seenClones_ = {};
+    auto tree = std::make_shared<const ScanTree>(std::move(*builder_));
     builder_.reset();
+    finish(tree);
     report(progress);
     return EngineOutput{std::move(tree), std::move(issues_), completed};
 }
@@ -339,8 +342,6 @@ bool ScanEngine::handleFailedListing(const Listing& listing) {
 ScanEngine::PreparedListing ScanEngine::prepare(const WorkItem& folder, std::vector<ListedEntry>& entries) const {
     PreparedListing prepared;
     prepared.kept.reserve(entries.size());
-    prepared.flags.reserve(entries.size());
-    prepared.categories.reserve(entries.size());
     const EntryClassifier& classifier = *options_.classifier;
     // Built only when some name needs them; the classifier looks at them for no other name.
     SiblingNames siblings;
@@ -394,10 +395,8 @@ ScanEngine::PreparedListing ScanEngine::prepare(const WorkItem& folder, std::vec
         }
         const std::optional<ItemCategory> found = combined(
             folder.inherited, classifier.category(path, entry->name, directory, package, wantsSiblings ? siblings : none));
-        prepared.categories.push_back(directory ? found : std::optional(classifier.category(entry->name, found)));
-        prepared.flags.push_back(flags);
+        prepared.kept.add(*entry, flags, directory ? found : std::optional(classifier.category(entry->name, found)));
         if (directory && !flags.contains(NodeFlags::excluded)) prepared.folderPaths.push_back(path);
-        prepared.kept.push_back(std::move(*entry));
     }
     return prepared;
 }
@@ -410,10 +409,9 @@ void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced)
 void ScanEngine::mergeEntries(Listing& listing, std::vector<WorkItem>& produced) {
     PreparedListing& prepared = *listing.result;
     const WorkItem& folder = listing.item;
-    const RawEntry* first = prepared.kept.data();
-    const std::vector<int32_t> nodes = builder_->appendListing(
-        folder.node, prepared.kept, [&](const RawEntry& e) { return prepared.flags[size_t(&e - first)]; },
-        [&](const RawEntry& e) { return prepared.categories[size_t(&e - first)]; });
+    const ScanTreeBuilder::ListingColumns& kept = prepared.kept;
+    const int32_t first = builder_->nodeCount();
+    const size_t appended = builder_->appendColumns(folder.node, kept);
 
     for (const ListedEntry::Failed& failure : prepared.failed) {
         builder_->appendFailedEntry(folder.node, failure.name);
@@ -421,18 +419,21 @@ void ScanEngine::mergeEntries(Listing& listing, std::vector<WorkItem>& produced)
         ++stats_.unreadable;
     }
 
-    size_t nextFolderPath = 0;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const RawEntry& entry = prepared.kept[i];
-        if (isDirectory(entry)) {
+    size_t nextFolderPath = 0, nextClone = 0;
+    for (size_t i = 0; i < appended; ++i) {
+        const NodeFlags flags = kept.flags[i];
+        if (flags.contains(NodeFlags::directory)) {
             ++stats_.folders;
-            if (!prepared.flags[i].contains(NodeFlags::excluded)) {
-                produced.push_back(
-                    WorkItem{nodes[i], std::move(prepared.folderPaths[nextFolderPath++]), prepared.categories[i]});
+            if (!flags.contains(NodeFlags::excluded)) {
+                produced.push_back(WorkItem{first + static_cast<int32_t>(i),
+                                            std::move(prepared.folderPaths[nextFolderPath++]),
+                                            itemCategoryFromRaw(kept.ownCategory[i])});
             }
         } else {
             ++stats_.files;
-            countFile(entry, folder.path, prepared.categories[i]);
+            while (nextClone < kept.cloneIDs.size() && kept.cloneIDs[nextClone].first < i) ++nextClone;
+            const bool hasClone = nextClone < kept.cloneIDs.size() && kept.cloneIDs[nextClone].first == i;
+            countFile(kept, i, hasClone ? &kept.cloneIDs[nextClone].second : nullptr, folder.path);
         }
     }
 }
@@ -441,18 +442,20 @@ void ScanEngine::mergeEntries(Listing& listing, std::vector<WorkItem>& produced)
 // allocated bytes once), so here only the biggest finds need the same rules. A file that cannot
 // enter them is passed over: the fourth-largest size only grows, and every link of a file has
 // the file's size, so a later link of a file passed over cannot enter them either.
-void ScanEngine::countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category) {
-    uint64_t allocatedShare = entry.allocatedSize;
-    if (entry.fullCloneID && !seenClones_.insert(CloneKey{entry.identity.device, *entry.fullCloneID}).second) {
-        allocatedShare = 0;
-    }
+void ScanEngine::countFile(const ScanTreeBuilder::ListingColumns& entries, size_t index, const uint64_t* cloneID,
+                           std::string_view folderPath) {
+    uint64_t allocatedShare = entries.allocated[index];
+    if (cloneID && !seenClones_.insert(CloneKey{entries.device[index], *cloneID}).second) allocatedShare = 0;
     const auto& finds = stats_.biggestFinds;
     if (finds.size() == maxBiggestFinds && finds.back().size.allocated >= allocatedShare) return;
-    if (entry.linkCount > 1 && !seenLinks_.insert(entry.identity).second) return;
-    offerBiggest(entry, folderPath, SizePair{entry.logicalSize, allocatedShare}, category.value_or(ItemCategory::other));
+    if (entries.flags[index].contains(NodeFlags::multipleLinks) &&
+        !seenLinks_.insert(FileIdentity{entries.device[index], entries.inode[index]}).second)
+        return;
+    const ItemCategory category = itemCategoryFromRaw(entries.ownCategory[index]).value_or(ItemCategory::other);
+    offerBiggest(entries.name(index), folderPath, SizePair{entries.logical[index], allocatedShare}, category);
 }
 
-void ScanEngine::offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size,
+void ScanEngine::offerBiggest(std::string_view name, std::string_view folderPath, SizePair size,
                               ItemCategory category) {
     auto& finds = stats_.biggestFinds;
     if (finds.size() == maxBiggestFinds && finds.back().size.allocated >= size.allocated) return;
@@ -461,8 +464,8 @@ void ScanEngine::offerBiggest(const RawEntry& entry, std::string_view folderPath
         return item.size.allocated < size.allocated;
     });
     TreePreview::Item item;
-    item.name = text::repairedUtf8(entry.name);
-    item.path = joinPath(folderPath, entry.name);
+    item.name = text::repairedUtf8(name);
+    item.path = joinPath(folderPath, name);
     item.size = size;
     item.category = category;
     finds.insert(position, std::move(item));

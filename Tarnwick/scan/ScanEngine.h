@@ -55,9 +55,8 @@ public:
     // category, and the paths of the subfolders to list next. Made by the worker that listed it,
     // so that the builder thread only appends, counts and queues.
     struct PreparedListing {
-        std::vector<RawEntry> kept;
-        std::vector<NodeFlags> flags;
-        std::vector<std::optional<ItemCategory>> categories;
+        // The kept entries as the builder stores them.
+        ScanTreeBuilder::ListingColumns kept;
         // One per kept directory that is to be listed, in entry order.
         std::vector<std::string> folderPaths;
         std::vector<ListedEntry::Failed> failed;
@@ -115,8 +114,9 @@ private:
     void mergeListing(Listing& listing, std::vector<WorkItem>& produced);
     void mergeEntries(Listing& listing, std::vector<WorkItem>& produced);
     bool handleFailedListing(const Listing& listing);
-    void countFile(const RawEntry& entry, std::string_view folderPath, std::optional<ItemCategory> category);
-    void offerBiggest(const RawEntry& entry, std::string_view folderPath, SizePair size, ItemCategory category);
+    void countFile(const ScanTreeBuilder::ListingColumns& entries, size_t index, const uint64_t* cloneID,
+                   std::string_view folderPath);
+    void offerBiggest(std::string_view name, std::string_view folderPath, SizePair size, ItemCategory category);
 
     // Queues new folders and wakes idle workers. Merged listings, when given, are handed to the
     // workers to free, which keeps that work off the builder thread.

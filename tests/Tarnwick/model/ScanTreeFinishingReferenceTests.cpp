@@ -19,13 +19,13 @@ namespace {
 
 // Fills a builder in a random order: folders listed, left waiting, marked as needing no listing
 // or incomplete; files that share identities, clone ids, sizes and names; cloud-only files.
-ScanTreeBuilder randomBuilder(uint32_t seed) {
+ScanTreeBuilder randomBuilder(uint32_t seed, int32_t maxNodes = 400) {
     std::mt19937 random(seed);
     const auto below = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
     const char* const names[] = {"a", "B", "b", "ab", "caf\xC3\xA9", "x\xFF", "z"};
     ScanTreeBuilder builder = builderAt(seed % 2 ? "/" : "/r");
     std::vector<int32_t> waiting{0};
-    while (!waiting.empty() && builder.nodeCount() < 400) {
+    while (!waiting.empty() && builder.nodeCount() < maxNodes) {
         const size_t pick = below(static_cast<uint32_t>(waiting.size()));
         const int32_t folder = waiting[pick];
         waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(pick));
@@ -179,4 +179,43 @@ TEST(ScanTreeFinishing, AgreesWithAPlainReadingOfTheRulesOnRandomBuilders) {
         for (int32_t node = 0; node < tree.nodeCount(); ++node)
             ASSERT_EQ(tree.rawName(node), builder.names().rawName(expected.order[static_cast<size_t>(node)])) << seed;
     }
+}
+
+// The end of a scan finishes the builder by taking its columns over; a large builder, filled in a
+// random order, makes its columns page-backed and its breadth-first order a list of many runs.
+TEST(ScanTreeFinishing, ConsumingTheBuilderGivesTheSameTree) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        ScanTreeBuilder builder = randomBuilder(seed, seed % 8 == 0 ? 60'000 : 400);
+        const Reference expected = finishPlainly(builder);
+        const ScanTree snapshot(builder);
+        const ScanTree consumed(std::move(builder));
+        const ScanTree::Storage stored = consumed.storage();
+        ASSERT_EQ(stored, snapshot.storage()) << seed;
+        ASSERT_EQ(stored.parents, expected.parents) << seed;
+        EXPECT_EQ(stored.logical, expected.logical) << seed;
+        EXPECT_EQ(stored.allocated, expected.allocated) << seed;
+        EXPECT_EQ(stored.categories, expected.categories) << seed;
+        EXPECT_EQ(consumed.categoryTotals(), expected.totals) << seed;
+        EXPECT_EQ(consumed.cloudSplit(), snapshot.cloudSplit()) << seed;
+        EXPECT_EQ(consumed.footprintBytes(), snapshot.footprintBytes()) << seed;
+    }
+}
+
+// Listings merged in the order they were queued leave the builder in breadth-first order already;
+// the consumed builder's columns then become the tree's as they are.
+TEST(ScanTreeFinishing, ABreadthFirstBuilderIsTakenOverWhole) {
+    ScanTreeBuilder builder = builderAt("/r");
+    std::vector<int32_t> waiting{0};
+    for (size_t next = 0; next < waiting.size() && builder.nodeCount() < 50'000; ++next) {
+        std::vector<RawEntry> entries;
+        for (int i = 0; i < 6; ++i) entries.push_back(file("f" + std::to_string(i), 10 + uint64_t(i), 4096, uint64_t(i)));
+        for (int i = 0; i < 2; ++i) entries.push_back(folder("d" + std::to_string(i)));
+        for (int32_t id : appendWithCategory(builder, waiting[next], entries, ItemCategory::documents))
+            if (builder.flags()[size_t(id)].contains(NodeFlags::directory)) waiting.push_back(id);
+    }
+    const ScanTree snapshot(builder);
+    const ScanTree consumed(std::move(builder));
+    EXPECT_EQ(consumed.storage(), snapshot.storage());
+    EXPECT_EQ(consumed.categoryTotals(), snapshot.categoryTotals());
+    EXPECT_EQ(consumed.size(0), snapshot.size(0));
 }

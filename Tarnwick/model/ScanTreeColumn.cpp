@@ -1,0 +1,35 @@
+#include "Tarnwick/model/ScanTreeColumn.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <new>
+
+namespace Tarnwick {
+
+size_t MappedRegion::pageRounded(size_t bytes) {
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+void MappedRegion::resize(size_t bytes) {
+    if (bytes == 0) {
+        reset();
+        return;
+    }
+    const size_t wanted = pageRounded(bytes);
+    if (wanted == bytes_) return;
+    void* moved = data_ ? mremap(data_, bytes_, wanted, MREMAP_MAYMOVE)
+                        : mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    data_ = moved;
+    bytes_ = wanted;
+}
+
+void MappedRegion::reset() {
+    if (data_) munmap(data_, bytes_);
+    data_ = nullptr;
+    bytes_ = 0;
+}
+
+} // namespace Tarnwick
