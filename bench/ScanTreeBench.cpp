@@ -1,11 +1,13 @@
 // Building and finishing synthetic scan trees of 1 and 5 million nodes: nanoseconds per node for
 // each step, and the finished tree's footprint per node. Building is timed twice: from entries
-// with the per-entry functions (appendListing), and from listings already in column form, as a
-// scan's workers hand them to the builder thread (appendColumns). Finishing is timed for a
-// snapshot (the builder stays) and for the end of a scan (the builder is consumed).
+// with the per-entry functions (appendListing) in breadth-first order, and from listings already
+// in column form, as a scan's workers hand them to the builder thread (appendColumns), in a
+// slightly shuffled order. Finishing is timed for a snapshot of the first (the builder stays)
+// and for the end of a scan on the second (the builder is consumed).
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,11 @@ std::optional<ItemCategory> categoryOf(const RawEntry& entry) {
     return static_cast<ItemCategory>(entry.identity.inode % 8);
 }
 
-// Lists folders breadth-first, as a scan does, until the tree holds `nodes` nodes.
+// Lists folders breadth-first, as a scan does, until the tree holds `nodes` nodes. Prepared
+// listings are merged as a scan's workers deliver them: in queue order give or take a few, so
+// the builder's order is nearly, not exactly, breadth-first.
 ScanTreeBuilder buildTree(int64_t nodes, bool prepared = false) {
+    std::mt19937 random(7);
     ScanTreeBuilder builder("/home/bench", 66306, 2, {1'700'000'000, 0});
     const std::vector<RawEntry> listing = folderListing(3);
     const ScanTreeBuilder::ExtraFlags noExtraFlags = [](const RawEntry&) { return NodeFlags{}; };
@@ -66,8 +71,10 @@ ScanTreeBuilder buildTree(int64_t nodes, bool prepared = false) {
     for (const RawEntry& entry : listing) columns.add(entry, {}, categoryOf(entry));
     std::deque<int32_t> waiting{0};
     while (!waiting.empty()) {
-        const int32_t folder = waiting.front();
-        waiting.pop_front();
+        const size_t window = prepared ? std::min<size_t>(waiting.size(), 16) : 1;
+        const auto picked = waiting.begin() + std::ptrdiff_t(random() % window);
+        const int32_t folder = *picked;
+        waiting.erase(picked);
         const int64_t room = nodes - builder.nodeCount();
         if (room <= 0) {
             builder.appendEntries(folder, {});
@@ -130,6 +137,24 @@ void buildAndFinish(benchmark::State& state) {
     state.counters["name_bytes_per_node"] = nameBytes;
 }
 BENCHMARK(buildAndFinish)->Arg(1'000'000)->Arg(5'000'000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The end of a scan alone: finishing a copy of one nearly breadth-first builder, consumed.
+void finishConsuming(benchmark::State& state) {
+    const int64_t nodes = state.range(0);
+    const ScanTreeBuilder built = buildTree(nodes, true);
+    double totalNs = 0;
+    for (auto _ : state) {
+        ScanTreeBuilder builder = built;
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<ScanTree> tree(std::in_place, std::move(builder));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        totalNs += nanosecondsPerNode(elapsed, nodes);
+        benchmark::DoNotOptimize(tree);
+    }
+    state.counters["ns_per_node"] = totalNs / double(state.iterations());
+}
+BENCHMARK(finishConsuming)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The live preview the scanning screen asks for four times a second.
 void builderPreview(benchmark::State& state) {

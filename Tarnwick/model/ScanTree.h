@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ranges>
@@ -183,10 +184,14 @@ private:
     void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
     std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, RegionPool& pool,
                                         int32_t& foldersWaitingAtOnce);
-    void copyColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const std::vector<Run>& runs,
-                     RegionPool& pool);
+    void copyRollUpColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                           const std::vector<Run>& runs, RegionPool& pool);
+    void copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                         const std::vector<Run>& runs, RegionPool& pool);
     void copyNames(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs);
-    void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs);
+    // `namesReady` is called before a path is built.
+    void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
+                                const std::function<void()>& namesReady);
     void rollUpBottomUp(int32_t foldersWaitingAtOnce);
     void deriveTotals();
 

@@ -158,6 +158,23 @@ void ScanTreeBuilder::ListingColumns::reserve(size_t entries) {
     device.reserve(entries);
 }
 
+void ScanTreeBuilder::ListingColumns::clear() {
+    nameBytes.clear();
+    nameEnds.clear();
+    logical.clear();
+    allocated.clear();
+    dataLength.clear();
+    flags.clear();
+    modifiedSeconds.clear();
+    modifiedNanos.clear();
+    addedSeconds.clear();
+    addedNanos.clear();
+    ownCategory.clear();
+    inode.clear();
+    device.clear();
+    cloneIDs.clear();
+}
+
 void ScanTreeBuilder::ListingColumns::add(const RawEntry& entry, NodeFlags extraFlags,
                                           std::optional<ItemCategory> category) {
     const bool isDirectory = entry.kind == EntryKind::directory;

@@ -84,6 +84,8 @@ public:
 
         size_t size() const { return flags.size(); }
         void reserve(size_t entries);
+        // Empty, keeping the room.
+        void clear();
         // The entry as appendListing would store it, given the caller's flags and own category.
         void add(const RawEntry& entry, NodeFlags extraFlags, std::optional<ItemCategory> category);
         std::string_view name(size_t index) const {

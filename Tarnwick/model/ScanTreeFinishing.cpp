@@ -7,6 +7,8 @@
 // over to the tree's columns as soon as it no longer needs them.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <span>
 
 #include "Tarnwick/model/CategoryTotals.h"
@@ -103,33 +105,60 @@ ScanTree::ScanTree(ScanTreeBuilder&& builder) : rootPath_(builder.rootPath()), g
     finish(builder, &builder);
 }
 
+namespace {
+
+// Below this many nodes the copies are not worth a thread each.
+constexpr size_t parallelFrom = 100'000;
+
+// Runs `work` on a thread of its own when `parallel`, else at once; the result is waited for.
+template <typename Work>
+std::future<void> started(bool parallel, Work work) {
+    if (parallel) return std::async(std::launch::async, std::move(work));
+    work();
+    return {};
+}
+
+void waitFor(std::future<void>& work) {
+    if (work.valid()) work.get();
+}
+
+} // namespace
+
 void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed) {
     const auto n = size_t(builder.nodeCount());
-    RegionPool pool;
+    RegionPool rollUpPool, remainingPool;
     if (consumed) {
         // What only the running scan needed goes first; its pages serve the new numbering.
         consumed->liveCategories_ = {};
         consumed->seenClones_ = {};
         consumed->seenLinks_ = {};
-        pool.give(consumed->pending_);
-        pool.give(consumed->lastChild_);
-        pool.give(consumed->parent_);
+        rollUpPool.give(consumed->pending_);
+        rollUpPool.give(consumed->lastChild_);
+        rollUpPool.give(consumed->parent_);
     }
     int32_t foldersWaitingAtOnce = 1;
-    const std::vector<Run> runs = numberBreadthFirst(builder, n, pool, foldersWaitingAtOnce);
+    const std::vector<Run> runs = numberBreadthFirst(builder, n, rollUpPool, foldersWaitingAtOnce);
     if (consumed) {
-        pool.give(consumed->firstChild_);
-        pool.give(consumed->nextSibling_);
+        rollUpPool.give(consumed->nextSibling_);
+        remainingPool.give(consumed->firstChild_);
     }
-    copyColumns(builder, consumed, n, runs, pool);
-    // Pages nobody takes any more go back before the names, which cannot use them, are copied.
-    pool.clear();
-    copyNames(builder, n, runs);
-    if (consumed) consumed->names_ = {};
-    markLinkAndCloneGroups(builder, runs);
+    // Three independent copies, each reading its own builder columns and writing its own tree
+    // columns. The names go into fresh memory and take longest; only paths need them, so they are
+    // waited for just before a path is first built, or at the end.
+    const bool parallel = n >= parallelFrom;
+    std::future<void> names = started(parallel, [&] {
+        copyNames(builder, n, runs);
+        if (consumed) consumed->names_ = {};
+    });
+    std::future<void> remaining =
+        started(parallel, [&] { copyRemainingColumns(builder, consumed, n, runs, remainingPool); });
+    copyRollUpColumns(builder, consumed, n, runs, rollUpPool);
+    waitFor(remaining);
+    devices_ = builder.devices();
+    markLinkAndCloneGroups(builder, runs, [&] { waitFor(names); });
     if (consumed) consumed->fullCloneIDs_ = {};
     rollUpBottomUp(foldersWaitingAtOnce);
-    deriveTotals();
+    waitFor(names);
 }
 
 // Fills parents and child starts, and returns where each builder node goes. Also tells how many
@@ -144,29 +173,51 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
 
     parents_ = pool.column<int32_t>(size_t(n));
     firstChild_ = pool.column<int32_t>(size_t(n) + 1);
+    int32_t* parents = parents_.data();
     std::vector<Run> runs{{0, 0, 1}};
-    parents_[0] = -1;
+    parents[0] = -1;
     int32_t numbered = 1;
     int32_t foldersNumbered = isDirectory(builderFlags[0]) ? 1 : 0, foldersBefore = 0;
     foldersWaitingAtOnce = 1;
     int32_t m = 0;
     // The last run grows while it is walked, so its length is read again at every step.
+    // Runs jump through the builder's columns, so the next ones are fetched ahead, and so are the
+    // children of nodes a few places ahead.
+    const auto fetchRun = [&](size_t r) {
+        if (r >= runs.size()) return;
+        __builtin_prefetch(builderFlags + runs[r].from);
+        __builtin_prefetch(builderFirstChild + runs[r].from);
+    };
+    constexpr int32_t childrenAhead = 4;
     for (size_t r = 0; r < runs.size(); ++r) {
+        fetchRun(r + 2);
         for (int32_t k = 0; k < runs[r].length; ++k, ++m) {
             const int32_t node = runs[r].from + k;
+            if (k + childrenAhead < runs[r].length) {
+                const int32_t ahead = builderFirstChild[node + childrenAhead];
+                if (ahead >= 0) {
+                    __builtin_prefetch(builderNextSibling + ahead);
+                    __builtin_prefetch(builderFlags + ahead);
+                }
+            }
             const bool directory = isDirectory(builderFlags[node]);
             if (directory) foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
             firstChild_[size_t(m)] = numbered;
-            for (int32_t child = builderFirstChild[node]; child >= 0; child = builderNextSibling[child]) {
-                parents_[size_t(numbered)] = m;
-                Run& last = runs.back();
-                if (child == last.from + last.length) {
-                    ++last.length;
+            for (int32_t child = builderFirstChild[node]; child >= 0;) {
+                // The entries of one listing have consecutive ids: they are taken as one span.
+                int32_t last = child;
+                while (builderNextSibling[last] == last + 1) ++last;
+                const int32_t length = last - child + 1;
+                std::fill_n(parents + numbered, length, m);
+                Run& tail = runs.back();
+                if (child == tail.from + tail.length) {
+                    tail.length += length;
                 } else {
-                    runs.push_back({child, numbered, 1});
+                    runs.push_back({child, numbered, length});
                 }
-                ++numbered;
-                if (isDirectory(builderFlags[child])) ++foldersNumbered;
+                for (int32_t c = child; c <= last; ++c) foldersNumbered += builderFlags[c].rawValue & 1;
+                numbered += length;
+                child = builderNextSibling[last];
             }
             if (directory) ++foldersBefore;
         }
@@ -197,14 +248,15 @@ ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>*
 
 } // namespace
 
-void ScanTree::copyColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                           const std::vector<Run>& runs, RegionPool& pool) {
+// The columns the bottom-up pass reads or fills, with the small ones whose pages lead into theirs.
+// Each column in turn, so that the pages a consumed builder's column leaves serve the next one.
+void ScanTree::copyRollUpColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                                 const std::vector<Run>& runs, RegionPool& pool) {
     const auto take = [&](auto ScanTreeBuilder::*member) {
         return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pool);
     };
-    // Smaller columns first: their released pages then hold the larger ones.
     storedFlags_ = take(&ScanTreeBuilder::flags_);
-    // Folder sizes are summed again bottom-up; a folder never listed is marked "incomplete here".
+    // A folder never listed is marked "incomplete here".
     for (NodeFlags& flags : storedFlags_) {
         const uint16_t raw = flags.rawValue;
         flags.rawValue = uint16_t(raw & keptBuilderFlags);
@@ -215,19 +267,26 @@ void ScanTree::copyColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* cons
     ownCategory_ = take(&ScanTreeBuilder::ownCategory_);
     modifiedNanos_ = take(&ScanTreeBuilder::modifiedNanos_);
     addedNanos_ = take(&ScanTreeBuilder::addedNanos_);
+    // Folder sizes among these are summed again by the bottom-up pass.
     logical_ = take(&ScanTreeBuilder::logical_);
     allocated_ = take(&ScanTreeBuilder::allocated_);
-    for (size_t m = 0; m < n; ++m) {
-        if (isDirectory(storedFlags_[m])) logical_[m] = allocated_[m] = 0;
-    }
-    dataLengths_ = take(&ScanTreeBuilder::dataLength_);
-    modifiedSeconds_ = take(&ScanTreeBuilder::modifiedSeconds_);
-    addedSeconds_ = take(&ScanTreeBuilder::addedSeconds_);
-    inodes_ = take(&ScanTreeBuilder::inode_);
-    devices_ = builder.devices();
     // Filled by the bottom-up pass.
     itemCounts_ = pool.column<uint32_t>(n);
     categories_ = pool.column<uint8_t>(n);
+    pool.clear();
+}
+
+// The other wide columns: only hard-link groups read any of them (the inodes) while finishing.
+void ScanTree::copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                               const std::vector<Run>& runs, RegionPool& pool) {
+    const auto take = [&](auto ScanTreeBuilder::*member) {
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pool);
+    };
+    inodes_ = take(&ScanTreeBuilder::inode_);
+    dataLengths_ = take(&ScanTreeBuilder::dataLength_);
+    modifiedSeconds_ = take(&ScanTreeBuilder::modifiedSeconds_);
+    addedSeconds_ = take(&ScanTreeBuilder::addedSeconds_);
+    pool.clear();
 }
 
 void ScanTree::copyNames(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs) {
@@ -246,8 +305,12 @@ void ScanTree::copyNames(const ScanTreeBuilder& builder, size_t n, const std::ve
     }
 }
 
-void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs) {
-    const auto pathOf = [this](int32_t node) { return fullPath(node); };
+void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
+                                      const std::function<void()>& namesReady) {
+    const auto pathOf = [&](int32_t node) {
+        namesReady();
+        return fullPath(node);
+    };
     const int32_t n = nodeCount();
 
     // Hard links: one member of each group keeps the bytes.
@@ -281,31 +344,45 @@ void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std:
 // child before its parent, and each node pulls sizes, item counts, incomplete marks and category
 // totals from its children (a consecutive range of ids). A child folder's totals wait in a ring
 // of `foldersWaitingAtOnce` slots indexed by folder rank (the number of folders before it), which
-// two counters walking down through the ids keep without a rank column.
+// two counters walking down through the ids keep without a rank column. The root's totals are the
+// tree's category totals; the pass also notes whether a cloud split is needed.
 void ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
     const int32_t n = nodeCount();
-    std::vector<CategoryTotals> waitingTotals(static_cast<size_t>(foldersWaitingAtOnce));
-    const auto slot = [&](int32_t rank) -> CategoryTotals& { return waitingTotals[size_t(rank % foldersWaitingAtOnce)]; };
-    const auto folders = static_cast<int32_t>(
+    const auto ringSize = static_cast<size_t>(foldersWaitingAtOnce);
+    std::vector<CategoryTotals> waitingTotals(ringSize);
+    // Folders without children (many) leave an empty slot rather than 128 bytes of zeros.
+    std::vector<uint8_t> slotHolds(ringSize, 0);
+    const auto folders = static_cast<size_t>(
         std::count_if(storedFlags_.begin(), storedFlags_.end(), [](NodeFlags f) { return isDirectory(f); }));
-    int32_t rank = folders;       // of p, once p is a folder
-    int32_t childRank = folders;  // of the child last passed on the way down
+    // Ring slots of the rank of p (once p is a folder) and of the child last passed on the way down.
+    size_t rankSlot = folders % ringSize, childRankSlot = rankSlot;
+    const auto down = [ringSize](size_t& slot) -> size_t& { return slot = (slot == 0 ? ringSize : slot) - 1; };
 
+    CategoryTotals rootTotals;
+    // Nodes that are not folders but have children, and folders marked as further hard links,
+    // never come from a scan; they make the root's totals differ from the tree's.
+    bool unusual = false;
+    uint16_t allFlags = 0;
     constexpr uint16_t incompleteBit = NodeFlags::incomplete.rawValue;
     constexpr uint16_t hardLinkBit = NodeFlags::hardLink.rawValue;
     constexpr uint16_t cloneBit = NodeFlags::clone.rawValue;
+    constexpr uint16_t directoryBit = NodeFlags::directory.rawValue;
     for (int32_t p = n - 1; p >= 0; --p) {
         const auto at = size_t(p);
         uint16_t flags = storedFlags_[at].rawValue;
         if (flags & NodeFlags::incompleteHere.rawValue) flags |= incompleteBit;
-        const bool directory = flags & NodeFlags::directory.rawValue;
+        const bool directory = flags & directoryBit;
         const uint8_t own = ownCategory_[at];
         const int32_t begin = firstChild_[at], end = firstChild_[at + 1];
         if (begin == end) {
             storedFlags_[at].rawValue = flags;
+            allFlags |= flags;
             itemCounts_[at] = 0;
             categories_[at] = own < 8 ? own : otherCategory;
-            if (directory) slot(--rank) = CategoryTotals{};
+            if (directory) {
+                logical_[at] = allocated_[at] = 0;
+                slotHolds[down(rankSlot)] = 0;
+            }
             continue;
         }
 
@@ -315,35 +392,56 @@ void ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
         for (int32_t child = end - 1; child >= begin; --child) {
             const auto c = size_t(child);
             const uint16_t childFlags = storedFlags_[c].rawValue;
-            const bool childIsDirectory = childFlags & NodeFlags::directory.rawValue;
-            if (childIsDirectory) --childRank;
+            const bool childIsDirectory = childFlags & directoryBit;
+            const size_t childSlot = childIsDirectory ? down(childRankSlot) : 0;
             items += itemCounts_[c] + 1;
             flags |= childFlags & incompleteBit;
-            if (childFlags & hardLinkBit) continue;
+            if (childFlags & hardLinkBit) {
+                unusual |= childIsDirectory;
+                continue;
+            }
+            const uint64_t childLogical = logical_[c];
             const uint64_t childAllocated = (childFlags & cloneBit) ? 0 : allocated_[c];
-            logicalBelow += logical_[c];
+            logicalBelow += childLogical;
             allocatedBelow += childAllocated;
-            if (!directory) continue;
             if (childIsDirectory) {
-                totals += slot(childRank);
-            } else {
-                totals.logical[categories_[c]] += logical_[c];
+                if (directory && slotHolds[childSlot]) totals += waitingTotals[childSlot];
+            } else if (directory) {
+                totals.logical[categories_[c]] += childLogical;
                 totals.allocated[categories_[c]] += childAllocated;
             }
         }
         storedFlags_[at].rawValue = flags;
+        allFlags |= flags;
         itemCounts_[at] = items;
-        logical_[at] += logicalBelow;
-        allocated_[at] += allocatedBelow;
         if (directory) {
-            --rank;
-            categories_[at] =
-                own < 8 ? own : rawValue(totals.dominantCategory().value_or(ItemCategory::other));
-            slot(rank) = totals;
+            // The builder's running sums are replaced by the finished ones.
+            logical_[at] = logicalBelow;
+            allocated_[at] = allocatedBelow;
+            categories_[at] = own < 8 ? own : rawValue(totals.dominantCategory().value_or(ItemCategory::other));
+            const size_t slot = down(rankSlot);
+            waitingTotals[slot] = totals;
+            slotHolds[slot] = 1;
+            if (p == 0) rootTotals = totals;
         } else {
+            unusual = true;
+            logical_[at] += logicalBelow;
+            allocated_[at] += allocatedBelow;
             categories_[at] = own < 8 ? own : otherCategory;
         }
     }
+    // The root folder's totals hold every counted item once, which is what the tree's are.
+    if (unusual || !(storedFlags_[0].rawValue & directoryBit)) {
+        categoryTotals_ = computeCategoryTotals(categories_, storedFlags_, logical_, allocated_);
+    } else {
+        categoryTotals_.clear();
+        for (ItemCategory category : allItemCategories) {
+            const SizePair pair{rootTotals.logical[rawValue(category)], rootTotals.allocated[rawValue(category)]};
+            if (pair != SizePair::zero()) categoryTotals_.emplace(category, pair);
+        }
+    }
+    constexpr uint16_t cloudRelated = 0x70;
+    if (allFlags & cloudRelated) cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
 }
 
 } // namespace Tarnwick

@@ -17,6 +17,9 @@ constexpr size_t compactAfterTaken = 4096;
 constexpr int maxBiggestFinds = 4;
 constexpr size_t eagerPushSize = 256;
 constexpr auto builderSpin = std::chrono::microseconds(50);
+// A worker keeps the room of a few merged listings for its next ones, unless they were large.
+constexpr size_t keptForReuse = 4;
+constexpr size_t largestReused = 4096;
 
 void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -241,6 +244,7 @@ void ScanEngine::startWorkers(int64_t count) {
     {
         std::lock_guard guard(mutex_);
         inFlight_.resize(size_t(count));
+        spent_.resize(size_t(count));
     }
     workers_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
@@ -251,6 +255,7 @@ void ScanEngine::startWorkers(int64_t count) {
 void ScanEngine::workerLoop(size_t slot) {
     nameCurrentThread("Tarnwick scan worker");
     std::vector<Listing> spent;
+    std::vector<PreparedListing> reusable;
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         if (workHead_ >= work_.size() || control_->isPaused()) {
@@ -262,24 +267,37 @@ void ScanEngine::workerLoop(size_t slot) {
         // First in, first out: folders are listed roughly level by level.
         inFlight_[slot] = std::move(work_[workHead_++]);
         const std::string& path = inFlight_[slot]->path;
-        spent.swap(spent_);
+        spent.swap(spent_[slot]);
         // Wakes pass from worker to worker while folders wait, so the builder thread wakes one.
         const bool wakeAnother = workHead_ < work_.size() && idleWorkers_.load(std::memory_order_relaxed) > 0;
         lock.unlock();
         if (wakeAnother) workersWake_.notify_one();
+        for (Listing& listing : spent) {
+            if (!listing.result || reusable.size() >= keptForReuse || listing.result->kept.size() > largestReused) continue;
+            PreparedListing& room = reusable.emplace_back(std::move(*listing.result));
+            room.kept.clear();
+            room.folderPaths.clear();
+            room.failed.clear();
+        }
         spent.clear();
         // Only the root may be reached through a symbolic link.
         const FinalLink finalLink = inFlight_[slot]->node == 0 ? FinalLink::follow : FinalLink::refuse;
         Tarnwick::Listing listed = lister_->list(path, finalLink);
         std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
         if (listed) {
-            result = prepare(*inFlight_[slot], *listed);
+            PreparedListing prepared;
+            if (!reusable.empty()) {
+                prepared = std::move(reusable.back());
+                reusable.pop_back();
+            }
+            prepare(*inFlight_[slot], *listed, prepared);
+            result = std::move(prepared);
         } else {
             result = std::unexpected(listed.error());
         }
         listed = Tarnwick::Listing();
         lock.lock();
-        Listing finished{std::move(*inFlight_[slot]), std::move(result)};
+        Listing finished{std::move(*inFlight_[slot]), std::move(result), slot};
         inFlight_[slot].reset();
         if (stopping_) {
             // Thrown away, and freed outside the lock.
@@ -339,8 +357,7 @@ bool ScanEngine::handleFailedListing(const Listing& listing) {
 }
 
 // On a worker thread: everything about a listing's entries that does not need the tree.
-ScanEngine::PreparedListing ScanEngine::prepare(const WorkItem& folder, std::vector<ListedEntry>& entries) const {
-    PreparedListing prepared;
+void ScanEngine::prepare(const WorkItem& folder, std::vector<ListedEntry>& entries, PreparedListing& prepared) const {
     prepared.kept.reserve(entries.size());
     const EntryClassifier& classifier = *options_.classifier;
     // Built only when some name needs them; the classifier looks at them for no other name.
@@ -398,7 +415,6 @@ ScanEngine::PreparedListing ScanEngine::prepare(const WorkItem& folder, std::vec
         prepared.kept.add(*entry, flags, directory ? found : std::optional(classifier.category(entry->name, found)));
         if (directory && !flags.contains(NodeFlags::excluded)) prepared.folderPaths.push_back(path);
     }
-    return prepared;
 }
 
 void ScanEngine::mergeListing(Listing& listing, std::vector<WorkItem>& produced) {
@@ -479,11 +495,7 @@ void ScanEngine::pushWork(std::vector<WorkItem>& items, std::vector<Listing>* me
     {
         std::lock_guard guard(mutex_);
         if (recycle) {
-            if (spent_.empty()) {
-                spent_.swap(*merged);
-            } else {
-                for (Listing& listing : *merged) spent_.push_back(std::move(listing));
-            }
+            for (Listing& listing : *merged) spent_[listing.worker].push_back(std::move(listing));
         }
         if (workHead_ > compactAfterTaken && work_.size() < 2 * workHead_) {
             work_.erase(work_.begin(), work_.begin() + std::ptrdiff_t(workHead_));
@@ -511,8 +523,10 @@ std::vector<ScanEngine::WorkItem> ScanEngine::stopAndCollectUnmerged() {
         workHead_ = 0;
         dropped.swap(results_);
         // No worker takes work any more, so nobody else would free these before finishing.
-        for (Listing& listing : spent_) dropped.push_back(std::move(listing));
-        spent_.clear();
+        for (std::vector<Listing>& listings : spent_) {
+            for (Listing& listing : listings) dropped.push_back(std::move(listing));
+            listings.clear();
+        }
     }
     workersWake_.notify_all();
     builderWake_.notify_all();

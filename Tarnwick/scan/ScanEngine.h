@@ -65,6 +65,9 @@ public:
     struct Listing {
         WorkItem item;
         std::expected<PreparedListing, ListingError> result;
+        // The worker that prepared it, and that frees or reuses it once merged: memory goes back
+        // to the allocator it came from, without contending with other threads.
+        size_t worker = 0;
     };
 
     using SnapshotReply = std::function<void(std::shared_ptr<const ScanTree>)>;
@@ -110,7 +113,8 @@ private:
     // Waits for finished listings or requests and takes them all; says whether the scan was cancelled.
     enum class BatchEnd { goOn, cancelled };
     BatchEnd takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests);
-    PreparedListing prepare(const WorkItem& folder, std::vector<ListedEntry>& entries) const;
+    // Fills `prepared`, which is empty but may hold room from an earlier listing.
+    void prepare(const WorkItem& folder, std::vector<ListedEntry>& entries, PreparedListing& prepared) const;
     void mergeListing(Listing& listing, std::vector<WorkItem>& produced);
     void mergeEntries(Listing& listing, std::vector<WorkItem>& produced);
     bool handleFailedListing(const Listing& listing);
@@ -140,7 +144,7 @@ private:
     size_t workHead_ = 0;
     std::vector<std::optional<WorkItem>> inFlight_; // one slot per worker
     std::vector<Listing> results_;
-    std::vector<Listing> spent_; // merged, waiting for a worker to free them
+    std::vector<std::vector<Listing>> spent_; // per worker: merged, waiting for it to free or reuse them
     std::vector<Request> requests_;
     bool stopping_ = false;
     std::shared_ptr<const ScanTree> finalTree_;
