@@ -185,7 +185,7 @@ TEST(ScanTreeFinishing, AgreesWithAPlainReadingOfTheRulesOnRandomBuilders) {
 // random order, makes its columns page-backed and its breadth-first order a list of many runs.
 TEST(ScanTreeFinishing, ConsumingTheBuilderGivesTheSameTree) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-        ScanTreeBuilder builder = randomBuilder(seed, seed % 8 == 0 ? 60'000 : 400);
+        ScanTreeBuilder builder = randomBuilder(seed, seed % 20 == 0 ? 60'000 : 400);
         const Reference expected = finishPlainly(builder);
         const ScanTree snapshot(builder);
         const ScanTree consumed(std::move(builder));
@@ -199,6 +199,25 @@ TEST(ScanTreeFinishing, ConsumingTheBuilderGivesTheSameTree) {
         EXPECT_EQ(consumed.cloudSplit(), snapshot.cloudSplit()) << seed;
         EXPECT_EQ(consumed.footprintBytes(), snapshot.footprintBytes()) << seed;
     }
+}
+
+// Past a hundred thousand nodes finishing copies on several threads.
+TEST(ScanTreeFinishing, ALargeBuilderFinishesAlike) {
+    ScanTreeBuilder builder = randomBuilder(7, 150'000);
+    ASSERT_GE(builder.nodeCount(), 150'000);
+    const Reference expected = finishPlainly(builder);
+    const ScanTree snapshot(builder);
+    const ScanTree consumed(std::move(builder));
+    for (const ScanTree* tree : {&snapshot, &consumed}) {
+        const ScanTree::Storage stored = tree->storage();
+        ASSERT_EQ(stored.parents, expected.parents);
+        EXPECT_EQ(stored.logical, expected.logical);
+        EXPECT_EQ(stored.allocated, expected.allocated);
+        EXPECT_EQ(stored.itemCounts, expected.itemCounts);
+        EXPECT_EQ(stored.categories, expected.categories);
+        EXPECT_EQ(tree->categoryTotals(), expected.totals);
+    }
+    EXPECT_EQ(consumed.storage(), snapshot.storage());
 }
 
 // Listings merged in the order they were queued leave the builder in breadth-first order already;
