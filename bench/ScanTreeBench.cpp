@@ -6,6 +6,7 @@
 // and for the end of a scan on the second (the builder is consumed).
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -138,21 +139,43 @@ void buildAndFinish(benchmark::State& state) {
 }
 BENCHMARK(buildAndFinish)->Arg(1'000'000)->Arg(5'000'000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// The end of a scan alone: finishing a copy of one nearly breadth-first builder, consumed.
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"), or 0.
+uint64_t statusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(key + ":")) return std::stoull(line.substr(key.size() + 1)) * 1024;
+    }
+    return 0;
+}
+
+// Starts a new peak of the resident set; false where the system does not allow it.
+bool resetPeakMemory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+// The end of a scan alone: finishing a copy of one nearly breadth-first builder, consumed. Also
+// how far above the builder alone the resident memory goes while it becomes the tree.
 void finishConsuming(benchmark::State& state) {
     const int64_t nodes = state.range(0);
     const ScanTreeBuilder built = buildTree(nodes, true);
-    double totalNs = 0;
+    double totalNs = 0, aboveBuilder = 0;
     for (auto _ : state) {
-        ScanTreeBuilder builder = built;
+        std::optional<ScanTreeBuilder> builder(built);
+        const uint64_t withBuilder = statusBytes("VmRSS");
+        const bool measured = resetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
-        std::optional<ScanTree> tree(std::in_place, std::move(builder));
+        std::optional<ScanTree> tree(std::in_place, std::move(*builder));
         const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (measured) aboveBuilder += double(statusBytes("VmHWM")) - double(withBuilder);
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         totalNs += nanosecondsPerNode(elapsed, nodes);
         benchmark::DoNotOptimize(tree);
     }
     state.counters["ns_per_node"] = totalNs / double(state.iterations());
+    state.counters["peak_above_builder_bytes_per_node"] = aboveBuilder / double(state.iterations()) / double(nodes);
 }
 BENCHMARK(finishConsuming)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

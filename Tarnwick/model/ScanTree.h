@@ -188,7 +188,8 @@ private:
                            const std::vector<Run>& runs, RegionPool& pool);
     void copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
                          const std::vector<Run>& runs, RegionPool& pool);
-    void copyNames(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs);
+    void copyNameBytes(const ScanTreeBuilder& builder, const std::vector<Run>& runs);
+    void copyNameOffsets(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs);
     // `namesReady` is called before a path is built.
     void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
                                 const std::function<void()>& namesReady);

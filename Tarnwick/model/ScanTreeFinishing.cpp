@@ -142,23 +142,27 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
         rollUpPool.give(consumed->nextSibling_);
         remainingPool.give(consumed->firstChild_);
     }
-    // Three independent copies, each reading its own builder columns and writing its own tree
-    // columns. The names go into fresh memory and take longest; only paths need them, so they are
-    // waited for just before a path is first built, or at the end.
+    // The column copies, each reading its own builder columns and writing its own tree columns.
+    // The pages each consumed builder column leaves serve the next tree column of its chain.
     const bool parallel = n >= parallelFrom;
-    std::future<void> names = started(parallel, [&] {
-        copyNames(builder, n, runs);
-        if (consumed) consumed->names_ = {};
-    });
     std::future<void> remaining =
         started(parallel, [&] { copyRemainingColumns(builder, consumed, n, runs, remainingPool); });
     copyRollUpColumns(builder, consumed, n, runs, rollUpPool);
     waitFor(remaining);
+    // The names go into fresh memory, so they come when most of the builder has gone; only paths
+    // need them, so they are waited for just before a path is first built, or at the end.
+    std::future<void> nameBytes = started(parallel, [&] { copyNameBytes(builder, runs); });
+    std::future<void> nameOffsets = started(parallel, [&] { copyNameOffsets(builder, n, runs); });
+    const auto namesReady = [&] {
+        waitFor(nameBytes);
+        waitFor(nameOffsets);
+        if (consumed) consumed->names_ = {};
+    };
     devices_ = builder.devices();
-    markLinkAndCloneGroups(builder, runs, [&] { waitFor(names); });
+    markLinkAndCloneGroups(builder, runs, namesReady);
     if (consumed) consumed->fullCloneIDs_ = {};
     rollUpBottomUp(foldersWaitingAtOnce);
-    waitFor(names);
+    namesReady();
 }
 
 // Fills parents and child starts, and returns where each builder node goes. Also tells how many
@@ -289,19 +293,29 @@ void ScanTree::copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuil
     pool.clear();
 }
 
-void ScanTree::copyNames(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs) {
+// The names' bytes, run by run.
+void ScanTree::copyNameBytes(const ScanTreeBuilder& builder, const std::vector<Run>& runs) {
     const ScanTreeBuilder::NameColumns& from = builder.names_;
     names_.bytes.clear();
     names_.bytes.reserve(from.bytes.size());
+    for (const Run& run : runs) {
+        const uint8_t* first = from.bytes.data() + from.offsets[size_t(run.from)];
+        const uint8_t* last = from.bytes.data() + from.offsets[size_t(run.from + run.length)];
+        names_.bytes.insert(names_.bytes.end(), first, last);
+    }
+}
+
+// Where each name ends, worked out from the builder's offsets alone.
+void ScanTree::copyNameOffsets(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs) {
+    const ScanTreeBuilder::NameColumns& from = builder.names_;
     names_.offsets.assign(1, 0);
     names_.offsets.reserve(n + 1);
+    uint32_t base = 0;
     for (const Run& run : runs) {
         const uint32_t start = from.offsets[size_t(run.from)];
-        const uint32_t end = from.offsets[size_t(run.from + run.length)];
-        const auto base = static_cast<uint32_t>(names_.bytes.size());
-        names_.bytes.insert(names_.bytes.end(), from.bytes.data() + start, from.bytes.data() + end);
         for (int32_t k = 1; k <= run.length; ++k)
             names_.offsets.push_back(base + (from.offsets[size_t(run.from + k)] - start));
+        base = names_.offsets.back();
     }
 }
 

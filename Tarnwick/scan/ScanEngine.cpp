@@ -45,6 +45,17 @@ std::optional<ItemCategory> combined(std::optional<ItemCategory> inherited, std:
 
 bool isDirectory(const RawEntry& entry) { return entry.kind == EntryKind::directory; }
 
+// The engine's lock is only ever held for a moment, so a thread that finds it taken tries again
+// briefly before it sleeps: going to sleep and being woken cost more than the wait.
+void lockSoon(std::unique_lock<std::mutex>& lock) {
+    constexpr int attempts = 64;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (lock.try_lock()) return;
+        cpuRelax();
+    }
+    lock.lock();
+}
+
 std::vector<std::string_view> pathPieces(std::string_view path) {
     std::vector<std::string_view> pieces;
     size_t start = 0;
@@ -296,7 +307,7 @@ void ScanEngine::workerLoop(size_t slot) {
             result = std::unexpected(listed.error());
         }
         listed = Tarnwick::Listing();
-        lock.lock();
+        lockSoon(lock);
         Listing finished{std::move(*inFlight_[slot]), std::move(result), slot};
         inFlight_[slot].reset();
         if (stopping_) {
@@ -320,7 +331,8 @@ ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vec
         cpuRelax();
     }
     {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(mutex_, std::defer_lock);
+        lockSoon(lock);
         while (results_.empty() && requests_.empty() && !control_->isCancelled()) {
             builderWaiting_ = true;
             builderWake_.wait(lock);
@@ -493,7 +505,8 @@ void ScanEngine::pushWork(std::vector<WorkItem>& items, std::vector<Listing>* me
     if (items.empty() && !recycle) return;
     size_t idle = 0;
     {
-        std::lock_guard guard(mutex_);
+        std::unique_lock lock(mutex_, std::defer_lock);
+        lockSoon(lock);
         if (recycle) {
             for (Listing& listing : *merged) spent_[listing.worker].push_back(std::move(listing));
         }
