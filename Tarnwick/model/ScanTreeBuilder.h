@@ -40,6 +40,9 @@ struct ScanTreeBuilderLimits {
 // bytes counted below them so far and how many folders of their subtree still wait for a listing.
 // Each file's bytes count once: further links of a file add nothing, further clones no allocated bytes.
 //
+// A listing is appended as one block of consecutive ids, and the columns grow by remapping their
+// pages, never by copying, so that a scan of millions of items never holds a column twice.
+//
 // Not thread-safe: one thread fills, previews and finishes it.
 class ScanTreeBuilder {
 public:

@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <span>
+#include <system_error>
 
 #include "Tarnwick/model/CategoryTotals.h"
 #include "Tarnwick/model/CloneKey.h"
@@ -110,10 +111,16 @@ namespace {
 // Below this many nodes the copies are not worth a thread each.
 constexpr size_t parallelFrom = 100'000;
 
-// Runs `work` on a thread of its own when `parallel`, else at once; the result is waited for.
+// Runs `work` on a thread of its own when `parallel` (and a thread can be had), else at once; the
+// result is waited for.
 template <typename Work>
 std::future<void> started(bool parallel, Work work) {
-    if (parallel) return std::async(std::launch::async, std::move(work));
+    if (parallel) {
+        try {
+            return std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+        }
+    }
     work();
     return {};
 }

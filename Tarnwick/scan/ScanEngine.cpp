@@ -18,8 +18,8 @@ constexpr int maxBiggestFinds = 4;
 constexpr size_t eagerPushSize = 256;
 constexpr auto builderSpin = std::chrono::microseconds(50);
 // A worker keeps the room of a few merged listings for its next ones, unless they were large.
-constexpr size_t keptForReuse = 4;
-constexpr size_t largestReused = 4096;
+constexpr size_t keptForReuse = 2;
+constexpr size_t largestReused = 1024;
 
 void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
