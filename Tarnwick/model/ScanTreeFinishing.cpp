@@ -111,6 +111,16 @@ namespace {
 // Below this many nodes the copies are not worth a thread each.
 constexpr size_t parallelFrom = 100'000;
 
+// Nodes numbered, or finished bottom-up, at once when none of them has children.
+constexpr int32_t numberedAtOnce = 8;
+
+// Whether none of `numberedAtOnce` first children is a node (-1 is none).
+bool noneHasChildren(const int32_t* firstChildren) {
+    int32_t all = -1;
+    for (int32_t i = 0; i < numberedAtOnce; ++i) all &= firstChildren[i];
+    return all < 0;
+}
+
 // Runs `work` on a thread of its own when `parallel` (and a thread can be had), else at once; the
 // result is waited for.
 template <typename Work>
@@ -202,8 +212,21 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
     constexpr int32_t childrenAhead = 4;
     for (size_t r = 0; r < runs.size(); ++r) {
         fetchRun(r + 2);
-        for (int32_t k = 0; k < runs[r].length; ++k, ++m) {
+        for (int32_t k = 0; k < runs[r].length;) {
             const int32_t node = runs[r].from + k;
+            // Most nodes are files: a chunk of them without children is numbered at once.
+            if (k + numberedAtOnce <= runs[r].length && noneHasChildren(builderFirstChild + node)) {
+                std::fill_n(firstChild_.data() + m, numberedAtOnce, numbered);
+                int32_t folders = 0;
+                for (int32_t i = 0; i < numberedAtOnce; ++i) folders += builderFlags[node + i].rawValue & 1;
+                if (folders > 0) {
+                    foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
+                    foldersBefore += folders;
+                }
+                k += numberedAtOnce;
+                m += numberedAtOnce;
+                continue;
+            }
             if (k + childrenAhead < runs[r].length) {
                 const int32_t ahead = builderFirstChild[node + childrenAhead];
                 if (ahead >= 0) {
@@ -231,6 +254,8 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
                 child = builderNextSibling[last];
             }
             if (directory) ++foldersBefore;
+            ++k;
+            ++m;
         }
     }
     firstChild_[size_t(n)] = n;
@@ -389,6 +414,24 @@ void ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
     constexpr uint16_t cloneBit = NodeFlags::clone.rawValue;
     constexpr uint16_t directoryBit = NodeFlags::directory.rawValue;
     for (int32_t p = n - 1; p >= 0; --p) {
+        // Files without children, a chunk at a time: their own category or other, nothing below.
+        if (p + 1 >= numberedAtOnce) {
+            const auto low = size_t(p + 1 - numberedAtOnce);
+            uint16_t chunkFlags = 0;
+            for (size_t i = low; i <= size_t(p); ++i) chunkFlags |= storedFlags_[i].rawValue;
+            if (firstChild_[low] == firstChild_[size_t(p) + 1] && !(chunkFlags & directoryBit)) {
+                for (size_t i = low; i <= size_t(p); ++i) {
+                    uint16_t flags = storedFlags_[i].rawValue;
+                    if (flags & NodeFlags::incompleteHere.rawValue) flags |= incompleteBit;
+                    storedFlags_[i].rawValue = flags;
+                    allFlags |= flags;
+                    itemCounts_[i] = 0;
+                    categories_[i] = ownCategory_[i] < 8 ? ownCategory_[i] : otherCategory;
+                }
+                p -= numberedAtOnce - 1;
+                continue;
+            }
+        }
         const auto at = size_t(p);
         uint16_t flags = storedFlags_[at].rawValue;
         if (flags & NodeFlags::incompleteHere.rawValue) flags |= incompleteBit;
