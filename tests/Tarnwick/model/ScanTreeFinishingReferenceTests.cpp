@@ -221,20 +221,34 @@ TEST(ScanTreeFinishing, ALargeBuilderFinishesAlike) {
 }
 
 // Listings merged in the order they were queued leave the builder in breadth-first order already;
-// the consumed builder's columns then become the tree's as they are.
+// the consumed builder's columns then become the tree's as they are. Long runs of files are
+// numbered and rolled up a chunk at a time.
 TEST(ScanTreeFinishing, ABreadthFirstBuilderIsTakenOverWhole) {
     ScanTreeBuilder builder = builderAt("/r");
     std::vector<int32_t> waiting{0};
     for (size_t next = 0; next < waiting.size() && builder.nodeCount() < 50'000; ++next) {
         std::vector<RawEntry> entries;
-        for (int i = 0; i < 6; ++i) entries.push_back(file("f" + std::to_string(i), 10 + uint64_t(i), 4096, uint64_t(i)));
+        const int files = 3 + int(next % 11);
+        for (int i = 0; i < files; ++i) entries.push_back(file("f" + std::to_string(i), 10 + uint64_t(i), 4096, uint64_t(i)));
         for (int i = 0; i < 2; ++i) entries.push_back(folder("d" + std::to_string(i)));
-        for (int32_t id : appendWithCategory(builder, waiting[next], entries, ItemCategory::documents))
+        for (int32_t id : appendWithCategory(builder, waiting[next], entries, static_cast<ItemCategory>(next % 8)))
             if (builder.flags()[size_t(id)].contains(NodeFlags::directory)) waiting.push_back(id);
     }
+    // A few files marked incomplete make their folders incomplete too.
+    for (int32_t node = 1; node < builder.nodeCount(); node += 997)
+        if (!builder.flags()[size_t(node)].contains(NodeFlags::directory)) builder.mark(node, NodeFlags::incomplete);
+    const Reference expected = finishPlainly(builder);
     const ScanTree snapshot(builder);
     const ScanTree consumed(std::move(builder));
-    EXPECT_EQ(consumed.storage(), snapshot.storage());
-    EXPECT_EQ(consumed.categoryTotals(), snapshot.categoryTotals());
-    EXPECT_EQ(consumed.size(0), snapshot.size(0));
+    const ScanTree::Storage stored = consumed.storage();
+    EXPECT_EQ(stored, snapshot.storage());
+    ASSERT_EQ(stored.parents, expected.parents);
+    EXPECT_EQ(stored.logical, expected.logical);
+    EXPECT_EQ(stored.allocated, expected.allocated);
+    EXPECT_EQ(stored.itemCounts, expected.itemCounts);
+    EXPECT_EQ(stored.categories, expected.categories);
+    std::vector<uint16_t> flags;
+    for (NodeFlags f : stored.storedFlags) flags.push_back(f.rawValue);
+    EXPECT_EQ(flags, expected.flags);
+    EXPECT_EQ(consumed.categoryTotals(), expected.totals);
 }
