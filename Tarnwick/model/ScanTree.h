@@ -187,7 +187,7 @@ private:
     void copyRollUpColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
                            const std::vector<Run>& runs, RegionPool& pool);
     void copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                         const std::vector<Run>& runs, RegionPool& pool);
+                              const std::vector<Run>& runs, RegionPool& pool);
     void copyNameBytes(const ScanTreeBuilder& builder, const std::vector<Run>& runs);
     void copyNameOffsets(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs);
     // `namesReady` is called before a path is built.

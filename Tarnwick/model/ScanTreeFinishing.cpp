@@ -77,16 +77,14 @@ public:
         if (bytes <= ScanTreeColumn<T>::vectorLimit || regions_.empty()) {
             return ScanTreeColumn<T>::inRegion(MappedRegion(), count);
         }
-        auto chosen = regions_.end();
-        for (auto it = regions_.begin(); it != regions_.end(); ++it) {
-            if (chosen == regions_.end()) {
-                chosen = it;
-                continue;
-            }
-            const bool fits = it->bytes() >= bytes, chosenFits = chosen->bytes() >= bytes;
-            if ((fits && (!chosenFits || it->bytes() < chosen->bytes())) || (!fits && !chosenFits && it->bytes() > chosen->bytes()))
-                chosen = it;
-        }
+        // Whether `a` serves better than `b`: fitting beats growing, and less room to spare or to
+        // add beats more.
+        const auto better = [bytes](const MappedRegion& a, const MappedRegion& b) {
+            const bool aFits = a.bytes() >= bytes, bFits = b.bytes() >= bytes;
+            if (aFits != bFits) return aFits;
+            return aFits ? a.bytes() < b.bytes() : a.bytes() > b.bytes();
+        };
+        const auto chosen = std::min_element(regions_.begin(), regions_.end(), better);
         MappedRegion region = std::move(*chosen);
         regions_.erase(chosen);
         return ScanTreeColumn<T>::inRegion(std::move(region), count);
@@ -314,7 +312,7 @@ void ScanTree::copyRollUpColumns(const ScanTreeBuilder& builder, ScanTreeBuilder
 
 // The other wide columns: only hard-link groups read any of them (the inodes) while finishing.
 void ScanTree::copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                               const std::vector<Run>& runs, RegionPool& pool) {
+                                    const std::vector<Run>& runs, RegionPool& pool) {
     const auto take = [&](auto ScanTreeBuilder::*member) {
         return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pool);
     };

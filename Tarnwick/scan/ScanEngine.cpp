@@ -284,7 +284,9 @@ void ScanEngine::workerLoop(size_t slot) {
         lock.unlock();
         if (wakeAnother) workersWake_.notify_one();
         for (Listing& listing : spent) {
-            if (!listing.result || reusable.size() >= keptForReuse || listing.result->kept.size() > largestReused) continue;
+            const bool keep =
+                listing.result && reusable.size() < keptForReuse && listing.result->kept.size() <= largestReused;
+            if (!keep) continue;
             PreparedListing& room = reusable.emplace_back(std::move(*listing.result));
             room.kept.clear();
             room.folderPaths.clear();

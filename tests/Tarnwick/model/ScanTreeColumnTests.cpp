@@ -33,7 +33,8 @@ TEST(ScanTreeColumn, GrowingKeepsEveryValue) {
         EXPECT_EQ(copy, column) << count;
         // A copy reserves no more than it needs.
         const size_t bytes = count * sizeof(uint64_t);
-        const size_t reserved = bytes <= ScanTreeColumn<uint64_t>::vectorLimit ? bytes : MappedRegion::pageRounded(bytes);
+        const size_t reserved =
+            bytes <= ScanTreeColumn<uint64_t>::vectorLimit ? bytes : MappedRegion::pageRounded(bytes);
         EXPECT_EQ(copy.capacity() * sizeof(uint64_t), reserved) << count;
         ScanTreeColumn<uint64_t> moved = std::move(column);
         EXPECT_EQ(moved.toVector(), expected) << count;

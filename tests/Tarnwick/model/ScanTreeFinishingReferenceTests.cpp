@@ -229,7 +229,8 @@ TEST(ScanTreeFinishing, ABreadthFirstBuilderIsTakenOverWhole) {
     for (size_t next = 0; next < waiting.size() && builder.nodeCount() < 50'000; ++next) {
         std::vector<RawEntry> entries;
         const int files = 3 + int(next % 11);
-        for (int i = 0; i < files; ++i) entries.push_back(file("f" + std::to_string(i), 10 + uint64_t(i), 4096, uint64_t(i)));
+        for (int i = 0; i < files; ++i)
+            entries.push_back(file("f" + std::to_string(i), 10 + uint64_t(i), 4096, uint64_t(i)));
         for (int i = 0; i < 2; ++i) entries.push_back(folder("d" + std::to_string(i)));
         for (int32_t id : appendWithCategory(builder, waiting[next], entries, static_cast<ItemCategory>(next % 8)))
             if (builder.flags()[size_t(id)].contains(NodeFlags::directory)) waiting.push_back(id);
