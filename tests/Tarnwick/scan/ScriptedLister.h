@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tarnwick/model/RawEntry.h"
+#include "../model/TreeFixtures.h"
 #include "Tarnwick/scan/DirectoryLister.h"
 
 namespace TestSupport {
@@ -18,23 +19,13 @@ using Tarnwick::ListedEntry;
 using Tarnwick::ListingError;
 using Tarnwick::RawEntry;
 
+// The scan tests' names for the model tests' entry fixtures.
 inline RawEntry fileEntry(std::string name, uint64_t logical, uint64_t allocated, uint64_t inode, int32_t device = 1) {
-    RawEntry entry;
-    entry.name = std::move(name);
-    entry.kind = EntryKind::file;
-    entry.logicalSize = logical;
-    entry.dataLength = logical;
-    entry.allocatedSize = allocated;
-    entry.identity = {device, inode};
-    return entry;
+    return TreeFixtures::file(std::move(name), logical, allocated, inode, device);
 }
 
 inline RawEntry folderEntry(std::string name, uint64_t inode, int32_t device = 1) {
-    RawEntry entry;
-    entry.name = std::move(name);
-    entry.kind = EntryKind::directory;
-    entry.identity = {device, inode};
-    return entry;
+    return TreeFixtures::folder(std::move(name), inode, device);
 }
 
 // A lister that answers from a script of folder listings and can hold chosen folders back until
