@@ -2,12 +2,17 @@
 # Times velorin-scan against du -s, gdu -n -p and the plain 8-thread getdents64 + statx walk on
 # one warm tree, and prints wall seconds, items per second and peak memory per node for each.
 # Items per second of du and gdu use the item count of velorin-scan (they scan the same tree).
+# Installs the Debian packages gdu and time when they are missing.
 #
 #   bench/compare-scan.sh TREE [build-dir]
 set -euo pipefail
 tree="${1:?usage: compare-scan.sh TREE [build-dir]}"
 build="${2:-build}"
 runs="${RUNS:-3}"
+
+# shellcheck source=../scripts/deps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/deps.sh"
+install_missing gdu time
 
 # Warm the caches once with every tool before anything is timed.
 "$build/bin/plain-walk" "$tree" > /dev/null

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,8 +15,11 @@ namespace Tarnwick {
 
 // Remembers slow answers per lowercased extension, "no answer" included. It never shrinks; past
 // `capacity` entries new answers are returned without being stored, so a tree full of made-up
-// extensions cannot grow it without bound. The lock is held only to read or to store one entry,
-// never while an answer is computed: two threads that miss together both compute and both store.
+// extensions cannot grow it without bound. Never locked while an answer is computed: two threads
+// that miss together both compute and both store.
+//
+// Every worker of a scan asks for nearly every file, and nearly every question is answered from
+// memory, so readers share their shard's lock: a hit costs no system call however many threads ask.
 template <typename Value>
 class ExtensionCache {
 public:
@@ -26,16 +32,28 @@ public:
 
     // The remembered answer, or nothing when the extension has not been answered yet.
     std::optional<std::optional<Value>> find(std::string_view extension) const {
-        std::lock_guard lock(mutex_);
-        const auto found = entries_.find(extension);
-        if (found == entries_.end()) return std::nullopt;
+        const size_t hash = Hash{}(extension);
+        const Shard& shard = shardOf(hash);
+        std::shared_lock lock(shard.mutex);
+        const auto found = shard.entries.find(extension);
+        if (found == shard.entries.end()) return std::nullopt;
         return found->second;
     }
 
     void store(std::string_view extension, std::optional<Value> answer) {
-        std::lock_guard lock(mutex_);
-        if (entries_.size() >= capacity && !entries_.contains(extension)) return;
-        entries_.insert_or_assign(std::string(extension), answer);
+        const size_t hash = Hash{}(extension);
+        Shard& shard = shardOf(hash);
+        std::unique_lock lock(shard.mutex);
+        if (const auto found = shard.entries.find(extension); found != shard.entries.end()) {
+            found->second = answer;
+            return;
+        }
+        // Counted before the insert so that racing stores in other shards never pass the capacity.
+        if (size_.fetch_add(1, std::memory_order_relaxed) >= capacity) {
+            size_.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
+        shard.entries.emplace(std::string(extension), answer);
     }
 
     // The remembered answer, or compute's answer, remembered.
@@ -47,14 +65,22 @@ public:
         return computed;
     }
 
-    size_t size() const {
-        std::lock_guard lock(mutex_);
-        return entries_.size();
-    }
+    size_t size() const { return size_.load(std::memory_order_relaxed); }
 
 private:
-    mutable std::mutex mutex_;
-    std::unordered_map<std::string, std::optional<Value>, Hash, std::equal_to<>> entries_;
+    static constexpr size_t shardCount = 32;
+
+    // A cache line each, so that readers of different shards do not slow each other down.
+    struct alignas(64) Shard {
+        mutable std::shared_mutex mutex;
+        std::unordered_map<std::string, std::optional<Value>, Hash, std::equal_to<>> entries;
+    };
+
+    const Shard& shardOf(size_t hash) const { return shards_[(hash >> 7) % shardCount]; }
+    Shard& shardOf(size_t hash) { return shards_[(hash >> 7) % shardCount]; }
+
+    std::array<Shard, shardCount> shards_;
+    std::atomic<size_t> size_ = 0;
 };
 
 } // namespace Tarnwick
