@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Tarnwick/classify/ShortExtensionSlots.h"
+
 namespace Tarnwick {
 
 // Remembers slow answers per lowercased extension, "no answer" included. It never shrinks; past
@@ -19,7 +21,7 @@ namespace Tarnwick {
 // that miss together both compute and both store.
 //
 // Every worker of a scan asks for nearly every file, and nearly every question is answered from
-// memory, so readers share their shard's lock: a hit costs no system call however many threads ask.
+// memory: short extensions are read without any lock, longer ones under a shard's shared lock.
 template <typename Value>
 class ExtensionCache {
 public:
@@ -32,6 +34,11 @@ public:
 
     // The remembered answer, or nothing when the extension has not been answered yet.
     std::optional<std::optional<Value>> find(std::string_view extension) const {
+        if (ShortSlots::fits(extension)) {
+            if (auto remembered = shortSlots_.find(extension)) return remembered;
+            // Not stored anywhere unless the slots ever refused one.
+            if (!shortSlotsRefused_.load(std::memory_order_acquire)) return std::nullopt;
+        }
         const size_t hash = Hash{}(extension);
         const Shard& shard = shardOf(hash);
         std::shared_lock lock(shard.mutex);
@@ -41,6 +48,7 @@ public:
     }
 
     void store(std::string_view extension, std::optional<Value> answer) {
+        if (ShortSlots::fits(extension) && storeShort(extension, answer)) return;
         const size_t hash = Hash{}(extension);
         Shard& shard = shardOf(hash);
         std::unique_lock lock(shard.mutex);
@@ -68,7 +76,24 @@ public:
     size_t size() const { return size_.load(std::memory_order_relaxed); }
 
 private:
+    using ShortSlots = ShortExtensionSlots<Value>;
     static constexpr size_t shardCount = 32;
+
+    // Whether the short slots took the answer (or had it); false sends it to the shards.
+    bool storeShort(std::string_view extension, std::optional<Value> answer) {
+        if (size_.fetch_add(1, std::memory_order_relaxed) >= capacity) {
+            size_.fetch_sub(1, std::memory_order_relaxed);
+            return true; // full: nothing more is remembered anywhere
+        }
+        switch (shortSlots_.store(extension, answer)) {
+        case ShortSlots::Stored::added: return true;
+        case ShortSlots::Stored::alreadyThere: size_.fetch_sub(1, std::memory_order_relaxed); return true;
+        case ShortSlots::Stored::refused: break;
+        }
+        size_.fetch_sub(1, std::memory_order_relaxed);
+        shortSlotsRefused_.store(true, std::memory_order_release);
+        return false;
+    }
 
     // A cache line each, so that readers of different shards do not slow each other down.
     struct alignas(64) Shard {
@@ -79,6 +104,8 @@ private:
     const Shard& shardOf(size_t hash) const { return shards_[(hash >> 7) % shardCount]; }
     Shard& shardOf(size_t hash) { return shards_[(hash >> 7) % shardCount]; }
 
+    ShortSlots shortSlots_;
+    std::atomic<bool> shortSlotsRefused_ = false;
     std::array<Shard, shardCount> shards_;
     std::atomic<size_t> size_ = 0;
 };

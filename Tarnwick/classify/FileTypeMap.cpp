@@ -1,5 +1,6 @@
 #include "Tarnwick/classify/FileTypeMap.h"
 
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -90,7 +91,11 @@ std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
             const ExtensionTable::Key lowered = key.asciiLowercased();
             if (lowered != key)
                 if (const auto found = table_->find(lowered)) return found;
-            return systemCache_->answer(text::lowercased(extension), ask);
+            // The lowered key's own bytes: ASCII lowercasing is the whole of it here.
+            char bytes[ExtensionTable::packedBytes];
+            std::memcpy(bytes, &lowered.low, 8);
+            std::memcpy(bytes + 8, &lowered.high, 8);
+            return systemCache_->answer(std::string_view(bytes, lowered.length), ask);
         }
     } else if (text::isAscii(extension)) {
         if (const auto found = table_->find(extension)) return found;

@@ -13,12 +13,14 @@ namespace Tarnwick {
 
 namespace {
 
-constexpr size_t compactAfterTaken = 4096;
 constexpr int maxBiggestFinds = 4;
 constexpr size_t eagerPushSize = 256;
-constexpr auto builderSpin = std::chrono::microseconds(50);
+// While enough folders wait to keep every worker busy, listings gather this long or up to this
+// many before the builder thread merges them: fewer, larger batches, fewer wake-ups.
+constexpr auto gatherFor = std::chrono::milliseconds(1);
+constexpr size_t fullBatch = 64;
 // A worker keeps the room of a few merged listings for its next ones, unless they were large.
-constexpr size_t keptForReuse = 2;
+constexpr size_t keptForReuse = 16;
 constexpr size_t largestReused = 1024;
 
 void cpuRelax() {
@@ -121,8 +123,9 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     std::weak_ptr<ScanEngine> weakSelf = weak_from_this();
     control->addObserver([weakSelf] {
         if (auto self = weakSelf.lock()) {
-            { std::lock_guard guard(self->mutex_); }
+            { std::lock_guard guard(self->workMutex_); }
             self->workersWake_.notify_all();
+            { std::lock_guard guard(self->resultsMutex_); }
             self->builderWake_.notify_all();
         }
     });
@@ -133,17 +136,15 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     pushWork(rootItem);
     report(progress);
 
-    int64_t outstanding = 1;
     bool completed = true;
     std::vector<Listing> batch;
     std::vector<Request> requests;
     std::vector<WorkItem> produced;
-    while (completed && outstanding > 0) {
+    while (completed && !unmerged_.empty()) {
         batch.clear();
         requests.clear();
         const BatchEnd end = takeBatch(batch, requests);
         if (end == BatchEnd::cancelled) {
-            for (const Listing& listing : batch) builder_->mark(listing.item.node, NodeFlags::incomplete);
             answer(requests);
             completed = false;
             break;
@@ -153,23 +154,21 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
         for (Listing& listing : batch) {
             if (listing.item.node == 0 && !listing.result) {
                 const ListingError error = listing.result.error();
-                stopAndCollectUnmerged();
+                stopWorkers();
                 auto tree = rootOnlyTree();
                 finish(tree);
                 answerFromTree(requests, tree);
                 return std::unexpected(ScanFailure::rootUnavailable(error));
             }
-            if (endedEarly) {
-                builder_->mark(listing.item.node, NodeFlags::incomplete);
-                continue;
-            }
+            // Left unmerged, so marked incomplete with the rest at the end.
+            if (endedEarly) continue;
+            unmerged_.erase(listing.item.node);
             stats_.currentPath = listing.item.path;
             if (listing.result) {
                 mergeListing(listing, produced);
                 // Idle workers get the new folders at once instead of after the whole batch.
                 if (!produced.empty() && (idleWorkers_.load(std::memory_order_relaxed) > 0 ||
                                           produced.size() >= eagerPushSize)) {
-                    outstanding += int64_t(produced.size());
                     pushWork(produced);
                     produced.clear();
                 }
@@ -177,14 +176,15 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
                 endedEarly = true;
             }
         }
-        outstanding += int64_t(produced.size()) - int64_t(batch.size());
         pushWork(produced, &batch);
         report(progress);
         answer(requests);
         if (endedEarly) completed = false;
     }
 
-    for (const WorkItem& item : stopAndCollectUnmerged()) builder_->mark(item.node, NodeFlags::incomplete);
+    stopWorkers();
+    for (const int32_t node : unmerged_) builder_->mark(node, NodeFlags::incomplete);
+    unmerged_ = {};
     // Nothing reads the builder after this: finishing may take its columns over.
     seenLinks_ = {};
     seenClones_ = {};
@@ -253,10 +253,10 @@ void ScanEngine::workRootCategory() {
 
 void ScanEngine::startWorkers(int64_t count) {
     {
-        std::lock_guard guard(mutex_);
-        inFlight_.resize(size_t(count));
+        std::lock_guard guard(workMutex_);
         spent_.resize(size_t(count));
     }
+    workerCount_ = size_t(count);
     workers_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
         workers_.emplace_back([self = shared_from_this(), slot = size_t(i)] { self->workerLoop(slot); });
@@ -267,20 +267,21 @@ void ScanEngine::workerLoop(size_t slot) {
     nameCurrentThread("Tarnwick scan worker");
     std::vector<Listing> spent;
     std::vector<PreparedListing> reusable;
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(workMutex_);
     while (!stopping_) {
-        if (workHead_ >= work_.size() || control_->isPaused()) {
+        if (work_.empty() || control_->isPaused()) {
             ++idleWorkers_;
             workersWake_.wait(lock);
             --idleWorkers_;
             continue;
         }
         // First in, first out: folders are listed roughly level by level.
-        inFlight_[slot] = std::move(work_[workHead_++]);
-        const std::string& path = inFlight_[slot]->path;
+        WorkItem item = std::move(work_.front());
+        work_.pop_front();
+        queuedWork_.store(work_.size(), std::memory_order_relaxed);
         spent.swap(spent_[slot]);
         // Wakes pass from worker to worker while folders wait, so the builder thread wakes one.
-        const bool wakeAnother = workHead_ < work_.size() && idleWorkers_.load(std::memory_order_relaxed) > 0;
+        const bool wakeAnother = !work_.empty() && idleWorkers_.load(std::memory_order_relaxed) > 0;
         lock.unlock();
         if (wakeAnother) workersWake_.notify_one();
         for (Listing& listing : spent) {
@@ -294,8 +295,8 @@ void ScanEngine::workerLoop(size_t slot) {
         }
         spent.clear();
         // Only the root may be reached through a symbolic link.
-        const FinalLink finalLink = inFlight_[slot]->node == 0 ? FinalLink::follow : FinalLink::refuse;
-        Tarnwick::Listing listed = lister_->list(path, finalLink);
+        const FinalLink finalLink = item.node == 0 ? FinalLink::follow : FinalLink::refuse;
+        Tarnwick::Listing listed = lister_->list(item.path, finalLink);
         std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
         if (listed) {
             PreparedListing prepared;
@@ -303,47 +304,60 @@ void ScanEngine::workerLoop(size_t slot) {
                 prepared = std::move(reusable.back());
                 reusable.pop_back();
             }
-            prepare(*inFlight_[slot], *listed, prepared);
+            prepare(item, *listed, prepared);
             result = std::move(prepared);
         } else {
             result = std::unexpected(listed.error());
         }
         listed = Tarnwick::Listing();
+        handOver(Listing{std::move(item), std::move(result), slot});
         lockSoon(lock);
-        Listing finished{std::move(*inFlight_[slot]), std::move(result), slot};
-        inFlight_[slot].reset();
-        if (stopping_) {
-            // Thrown away, and freed outside the lock.
-            lock.unlock();
-            finished = Listing{};
-            lock.lock();
-            continue;
-        }
-        results_.push_back(std::move(finished));
-        arrived_.store(true, std::memory_order_release);
-        if (builderWaiting_) builderWake_.notify_one();
     }
 }
 
-ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests) {
-    // Listings arrive every few microseconds while a scan runs; a short spin saves the builder
-    // thread a sleep and a wake-up for each of them.
-    const auto spinUntil = std::chrono::steady_clock::now() + builderSpin;
-    while (!arrived_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
-        cpuRelax();
-    }
+void ScanEngine::handOver(Listing&& listing) {
+    Listing finished = std::move(listing);
+    bool wake = false;
     {
-        std::unique_lock lock(mutex_, std::defer_lock);
+        std::unique_lock lock(resultsMutex_, std::defer_lock);
         lockSoon(lock);
-        while (results_.empty() && requests_.empty() && !control_->isCancelled()) {
-            builderWaiting_ = true;
-            builderWake_.wait(lock);
-            builderWaiting_ = false;
+        if (!stopping_) {
+            results_.push_back(std::move(finished));
+            // The first listing of a batch starts the builder's gathering time.
+            wake = builderWaiting_ && (results_.size() == 1 || builderNeededSoon());
         }
-        batch.swap(results_);
-        requests.swap(requests_);
-        arrived_.store(false, std::memory_order_relaxed);
     }
+    // A listing that comes too late is freed here, outside the lock.
+    if (wake) builderWake_.notify_one();
+}
+
+bool ScanEngine::builderNeededSoon() const {
+    return !requests_.empty() || results_.size() >= fullBatch ||
+           queuedWork_.load(std::memory_order_relaxed) < workerCount_;
+}
+
+ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests) {
+    std::unique_lock lock(resultsMutex_, std::defer_lock);
+    lockSoon(lock);
+    std::optional<std::chrono::steady_clock::time_point> gatheredBy;
+    while (!control_->isCancelled() && requests_.empty()) {
+        if (!results_.empty()) {
+            if (builderNeededSoon()) break;
+            const auto now = std::chrono::steady_clock::now();
+            if (!gatheredBy) gatheredBy = now + gatherFor;
+            if (now >= *gatheredBy) break;
+        }
+        builderWaiting_ = true;
+        if (gatheredBy) {
+            builderWake_.wait_until(lock, *gatheredBy);
+        } else {
+            builderWake_.wait(lock);
+        }
+        builderWaiting_ = false;
+    }
+    batch.swap(results_);
+    requests.swap(requests_);
+    lock.unlock();
     return control_->isCancelled() ? BatchEnd::cancelled : BatchEnd::goOn;
 }
 
@@ -505,37 +519,30 @@ void ScanEngine::offerBiggest(std::string_view name, std::string_view folderPath
 void ScanEngine::pushWork(std::vector<WorkItem>& items, std::vector<Listing>* merged) {
     const bool recycle = merged && !merged->empty();
     if (items.empty() && !recycle) return;
+    for (const WorkItem& item : items) unmerged_.insert(item.node);
     size_t idle = 0;
     {
-        std::unique_lock lock(mutex_, std::defer_lock);
+        std::unique_lock lock(workMutex_, std::defer_lock);
         lockSoon(lock);
         if (recycle) {
             for (Listing& listing : *merged) spent_[listing.worker].push_back(std::move(listing));
         }
-        if (workHead_ > compactAfterTaken && work_.size() < 2 * workHead_) {
-            work_.erase(work_.begin(), work_.begin() + std::ptrdiff_t(workHead_));
-            workHead_ = 0;
-        }
         for (WorkItem& item : items) work_.push_back(std::move(item));
+        queuedWork_.store(work_.size(), std::memory_order_relaxed);
         idle = idleWorkers_.load(std::memory_order_relaxed);
     }
     // One worker is woken; it wakes the next while folders are left (see the worker loop).
     if (idle > 0 && !items.empty()) workersWake_.notify_one();
 }
 
-std::vector<ScanEngine::WorkItem> ScanEngine::stopAndCollectUnmerged() {
-    std::vector<WorkItem> unmerged;
+void ScanEngine::stopWorkers() {
+    std::deque<WorkItem> waiting;
     std::vector<Listing> dropped;
     {
-        std::lock_guard guard(mutex_);
+        std::scoped_lock guard(workMutex_, resultsMutex_);
         stopping_ = true;
-        for (size_t i = workHead_; i < work_.size(); ++i) unmerged.push_back(std::move(work_[i]));
-        for (const std::optional<WorkItem>& item : inFlight_) {
-            if (item) unmerged.push_back(*item);
-        }
-        for (Listing& listing : results_) unmerged.push_back(std::move(listing.item));
-        work_.clear();
-        workHead_ = 0;
+        waiting.swap(work_);
+        queuedWork_.store(0, std::memory_order_relaxed);
         dropped.swap(results_);
         // No worker takes work any more, so nobody else would free these before finishing.
         for (std::vector<Listing>& listings : spent_) {
@@ -545,17 +552,15 @@ std::vector<ScanEngine::WorkItem> ScanEngine::stopAndCollectUnmerged() {
     }
     workersWake_.notify_all();
     builderWake_.notify_all();
-    return unmerged;
 }
 
 void ScanEngine::preview(int64_t maxItemsPerLevel, PreviewReply reply) {
     std::shared_ptr<const ScanTree> tree;
     {
-        std::lock_guard guard(mutex_);
+        std::lock_guard guard(resultsMutex_);
         tree = finalTree_;
         if (!tree) {
             requests_.push_back(Request{maxItemsPerLevel, std::move(reply), {}});
-            arrived_.store(true, std::memory_order_release);
             if (builderWaiting_) builderWake_.notify_one();
             return;
         }
@@ -566,11 +571,10 @@ void ScanEngine::preview(int64_t maxItemsPerLevel, PreviewReply reply) {
 void ScanEngine::snapshot(SnapshotReply reply) {
     std::shared_ptr<const ScanTree> tree;
     {
-        std::lock_guard guard(mutex_);
+        std::lock_guard guard(resultsMutex_);
         tree = finalTree_;
         if (!tree) {
             requests_.push_back(Request{0, {}, std::move(reply)});
-            arrived_.store(true, std::memory_order_release);
             if (builderWaiting_) builderWake_.notify_one();
             return;
         }
@@ -620,7 +624,7 @@ void ScanEngine::answerFromTree(std::vector<Request>& requests, const std::share
 void ScanEngine::finish(std::shared_ptr<const ScanTree> tree) {
     std::vector<Request> waiting;
     {
-        std::lock_guard guard(mutex_);
+        std::scoped_lock guard(workMutex_, resultsMutex_);
         finalTree_ = tree;
         stopping_ = true;
         waiting.swap(requests_);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -37,9 +38,13 @@ struct EngineOutput {
     bool completed = false;
 };
 
-// Walks everything a scope allows below its root into one tree. Worker threads list folders,
-// outside every lock; the thread that calls run (the builder thread) merges their listings in
-// batches, decides per child, queues the subfolders and keeps the totals. Run once.
+// Walks everything a scope allows below its root into one tree. Worker threads list folders and
+// make every per-entry decision, outside every lock; the thread that calls run (the builder
+// thread) merges their listings in batches, queues the subfolders and keeps the totals. Run once.
+//
+// Workers take folders under one lock and hand listings back under another, so that they rarely
+// wait for each other or for the builder. The builder sleeps between batches and is woken only
+// when it is needed soon: few folders left to list, many listings waiting, or a request.
 //
 // Workers are not waited for when run returns: each holds the engine (and so the lister and the
 // control) until it leaves, and a listing that finishes after the end is thrown away.
@@ -111,6 +116,7 @@ private:
     void workerLoop(size_t slot);
 
     // Waits for finished listings or requests and takes them all; says whether the scan was cancelled.
+    // Listings are let to gather for a moment while enough folders wait to keep the workers busy.
     enum class BatchEnd { goOn, cancelled };
     BatchEnd takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests);
     // Fills `prepared`, which is empty but may hold room from an earlier listing.
@@ -125,7 +131,12 @@ private:
     // Queues new folders and wakes idle workers. Merged listings, when given, are handed to the
     // workers to free, which keeps that work off the builder thread.
     void pushWork(std::vector<WorkItem>& items, std::vector<Listing>* merged = nullptr);
-    std::vector<WorkItem> stopAndCollectUnmerged();
+    // Stops the workers and drops what they have not handed over or what was not merged yet.
+    void stopWorkers();
+    // Whether the builder thread should be woken for the listings waiting now. Under resultsMutex_.
+    bool builderNeededSoon() const;
+    // Gives a worker's listing to the builder thread, or drops it once the walk has stopped.
+    void handOver(Listing&& listing);
     void answer(std::vector<Request>& requests);
     static void answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree);
     void finish(std::shared_ptr<const ScanTree> tree);
@@ -136,26 +147,29 @@ private:
     const std::shared_ptr<const DirectoryLister> lister_;
     const ScanOptions options_;
 
-    // Guarded by mutex_. Workers wait on workersWake_, the builder thread on builderWake_.
-    std::mutex mutex_;
+    // Guarded by workMutex_: the folders waiting to be listed and what the workers are to free.
+    // Workers wait on workersWake_.
+    std::mutex workMutex_;
     std::condition_variable workersWake_;
-    std::condition_variable builderWake_;
-    std::vector<WorkItem> work_;
-    size_t workHead_ = 0;
-    std::vector<std::optional<WorkItem>> inFlight_; // one slot per worker
-    std::vector<Listing> results_;
+    std::deque<WorkItem> work_;
     std::vector<std::vector<Listing>> spent_; // per worker: merged, waiting for it to free or reuse them
-    std::vector<Request> requests_;
-    bool stopping_ = false;
-    std::shared_ptr<const ScanTree> finalTree_;
-    bool builderWaiting_ = false;
-    // Set under mutex_ when a listing or request arrives, cleared when the builder takes them; the
-    // builder thread polls it for a moment before it sleeps.
-    std::atomic<bool> arrived_ = false;
-    // Changed under mutex_; read without it by the builder thread as a hint.
+    // Changed under workMutex_; read without it as hints.
     std::atomic<size_t> idleWorkers_ = 0;
+    std::atomic<size_t> queuedWork_ = 0;
+
+    // Guarded by resultsMutex_: what goes to the builder thread, which waits on builderWake_.
+    std::mutex resultsMutex_;
+    std::condition_variable builderWake_;
+    std::vector<Listing> results_;
+    std::vector<Request> requests_;
+    bool builderWaiting_ = false;
+    std::shared_ptr<const ScanTree> finalTree_;
+
+    // Set while both locks are held; read under either.
+    std::atomic<bool> stopping_ = false;
     std::shared_ptr<ScanControl> control_; // set before the workers start
     std::vector<std::thread> workers_;
+    size_t workerCount_ = 0;
 
     // Set before the workers start and only read after that, by the workers too.
     std::vector<std::string> exclusions_;
@@ -164,6 +178,8 @@ private:
 
     // The builder thread's own.
     std::unique_ptr<ScanTreeBuilder> builder_;
+    // Folders queued and not merged yet: at the end, those left were not listed in full.
+    std::unordered_set<int32_t> unmerged_;
     std::vector<ScanIssue> issues_;
     EngineStats stats_;
     // Multi-link files already offered to the biggest finds.
