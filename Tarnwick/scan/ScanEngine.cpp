@@ -19,6 +19,7 @@ constexpr size_t eagerPushSize = 256;
 // many before the builder thread merges them: fewer, larger batches, fewer wake-ups.
 constexpr auto gatherFor = std::chrono::milliseconds(1);
 constexpr size_t fullBatch = 64;
+constexpr size_t maxTakenAtOnce = 8;
 // A worker keeps the room of a few merged listings for its next ones, unless they were large.
 constexpr size_t keptForReuse = 16;
 constexpr size_t largestReused = 1024;
@@ -252,10 +253,8 @@ void ScanEngine::workRootCategory() {
 }
 
 void ScanEngine::startWorkers(int64_t count) {
-    {
-        std::lock_guard guard(workMutex_);
-        spent_.resize(size_t(count));
-    }
+    spent_.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i) spent_.push_back(std::make_unique<SpentListings>());
     workerCount_ = size_t(count);
     workers_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
@@ -265,7 +264,7 @@ void ScanEngine::startWorkers(int64_t count) {
 
 void ScanEngine::workerLoop(size_t slot) {
     nameCurrentThread("Tarnwick scan worker");
-    std::vector<Listing> spent;
+    std::vector<WorkItem> taken;
     std::vector<PreparedListing> reusable;
     std::unique_lock lock(workMutex_);
     while (!stopping_) {
@@ -275,44 +274,84 @@ void ScanEngine::workerLoop(size_t slot) {
             --idleWorkers_;
             continue;
         }
-        // First in, first out: folders are listed roughly level by level.
-        WorkItem item = std::move(work_.front());
-        work_.pop_front();
-        queuedWork_.store(work_.size(), std::memory_order_relaxed);
-        spent.swap(spent_[slot]);
+        takeWork(taken);
         // Wakes pass from worker to worker while folders wait, so the builder thread wakes one.
         const bool wakeAnother = !work_.empty() && idleWorkers_.load(std::memory_order_relaxed) > 0;
         lock.unlock();
         if (wakeAnother) workersWake_.notify_one();
-        for (Listing& listing : spent) {
-            const bool keep =
-                listing.result && reusable.size() < keptForReuse && listing.result->kept.size() <= largestReused;
-            if (!keep) continue;
-            PreparedListing& room = reusable.emplace_back(std::move(*listing.result));
-            room.kept.clear();
-            room.folderPaths.clear();
-            room.failed.clear();
-        }
-        spent.clear();
-        // Only the root may be reached through a symbolic link.
-        const FinalLink finalLink = item.node == 0 ? FinalLink::follow : FinalLink::refuse;
-        Tarnwick::Listing listed = lister_->list(item.path, finalLink);
-        std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
-        if (listed) {
-            PreparedListing prepared;
-            if (!reusable.empty()) {
-                prepared = std::move(reusable.back());
-                reusable.pop_back();
+        reclaimSpent(slot, reusable);
+        for (size_t index = 0; index < taken.size() && !stopping_; ++index) {
+            if (control_->isPaused()) {
+                giveBack(taken, index);
+                break;
             }
-            prepare(item, *listed, prepared);
-            result = std::move(prepared);
-        } else {
-            result = std::unexpected(listed.error());
+            listFolder(std::move(taken[index]), slot, reusable);
         }
-        listed = Tarnwick::Listing();
-        handOver(Listing{std::move(item), std::move(result), slot});
+        taken.clear();
         lockSoon(lock);
     }
+}
+
+void ScanEngine::takeWork(std::vector<WorkItem>& taken) {
+    // While many folders wait, a worker takes a few at once: fewer trips through the lock.
+    const size_t share = work_.size() / (2 * workerCount_);
+    const size_t count = std::clamp<size_t>(share, 1, maxTakenAtOnce);
+    // First in, first out: folders are listed roughly level by level.
+    for (size_t i = 0; i < count; ++i) {
+        taken.push_back(std::move(work_.front()));
+        work_.pop_front();
+    }
+    queuedWork_.store(work_.size(), std::memory_order_relaxed);
+}
+
+void ScanEngine::giveBack(std::vector<WorkItem>& taken, size_t from) {
+    {
+        std::unique_lock lock(workMutex_, std::defer_lock);
+        lockSoon(lock);
+        work_.insert(work_.begin(), std::make_move_iterator(taken.begin() + std::ptrdiff_t(from)),
+                     std::make_move_iterator(taken.end()));
+        queuedWork_.store(work_.size(), std::memory_order_relaxed);
+    }
+    workersWake_.notify_one();
+}
+
+// Frees the merged listings the builder gave back, keeping the room of a few for the next ones.
+void ScanEngine::reclaimSpent(size_t slot, std::vector<PreparedListing>& reusable) {
+    std::vector<Listing> spent;
+    {
+        SpentListings& mine = *spent_[slot];
+        std::lock_guard guard(mine.mutex);
+        spent.swap(mine.listings);
+    }
+    for (Listing& listing : spent) {
+        const bool keep =
+            listing.result && reusable.size() < keptForReuse && listing.result->kept.size() <= largestReused;
+        if (!keep) continue;
+        PreparedListing& room = reusable.emplace_back(std::move(*listing.result));
+        room.kept.clear();
+        room.folderPaths.clear();
+        room.failed.clear();
+    }
+}
+
+void ScanEngine::listFolder(WorkItem item, size_t slot, std::vector<PreparedListing>& reusable) {
+    // Only the root may be reached through a symbolic link.
+    const FinalLink finalLink = item.node == 0 ? FinalLink::follow : FinalLink::refuse;
+    Tarnwick::Listing listed = lister_->list(item.path, finalLink);
+    std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
+    if (listed) {
+        PreparedListing prepared;
+        if (!reusable.empty()) {
+            prepared = std::move(reusable.back());
+            reusable.pop_back();
+        }
+        prepare(item, *listed, prepared);
+        result = std::move(prepared);
+    } else {
+        result = std::unexpected(listed.error());
+    }
+    listed = Tarnwick::Listing();
+    handOver(Listing{std::move(item), std::move(result), slot});
 }
 
 void ScanEngine::handOver(Listing&& listing) {
@@ -517,22 +556,37 @@ void ScanEngine::offerBiggest(std::string_view name, std::string_view folderPath
 }
 
 void ScanEngine::pushWork(std::vector<WorkItem>& items, std::vector<Listing>* merged) {
-    const bool recycle = merged && !merged->empty();
-    if (items.empty() && !recycle) return;
+    if (merged) returnSpent(*merged);
+    if (items.empty()) return;
     for (const WorkItem& item : items) unmerged_.insert(item.node);
     size_t idle = 0;
     {
         std::unique_lock lock(workMutex_, std::defer_lock);
         lockSoon(lock);
-        if (recycle) {
-            for (Listing& listing : *merged) spent_[listing.worker].push_back(std::move(listing));
-        }
         for (WorkItem& item : items) work_.push_back(std::move(item));
         queuedWork_.store(work_.size(), std::memory_order_relaxed);
         idle = idleWorkers_.load(std::memory_order_relaxed);
     }
     // One worker is woken; it wakes the next while folders are left (see the worker loop).
-    if (idle > 0 && !items.empty()) workersWake_.notify_one();
+    if (idle > 0) workersWake_.notify_one();
+}
+
+void ScanEngine::returnSpent(std::vector<Listing>& merged) {
+    if (returning_.size() < spent_.size()) returning_.resize(spent_.size());
+    for (Listing& listing : merged) returning_[listing.worker].push_back(std::move(listing));
+    merged.clear();
+    for (size_t worker = 0; worker < returning_.size(); ++worker) {
+        std::vector<Listing>& listings = returning_[worker];
+        if (listings.empty()) continue;
+        SpentListings& theirs = *spent_[worker];
+        std::lock_guard guard(theirs.mutex);
+        if (theirs.listings.empty()) {
+            theirs.listings.swap(listings);
+        } else {
+            std::move(listings.begin(), listings.end(), std::back_inserter(theirs.listings));
+            listings.clear();
+        }
+    }
 }
 
 void ScanEngine::stopWorkers() {
@@ -544,11 +598,12 @@ void ScanEngine::stopWorkers() {
         waiting.swap(work_);
         queuedWork_.store(0, std::memory_order_relaxed);
         dropped.swap(results_);
-        // No worker takes work any more, so nobody else would free these before finishing.
-        for (std::vector<Listing>& listings : spent_) {
-            for (Listing& listing : listings) dropped.push_back(std::move(listing));
-            listings.clear();
-        }
+    }
+    // No worker takes work any more, so nobody else would free these before finishing.
+    for (const std::unique_ptr<SpentListings>& spent : spent_) {
+        std::lock_guard guard(spent->mutex);
+        for (Listing& listing : spent->listings) dropped.push_back(std::move(listing));
+        spent->listings.clear();
     }
     workersWake_.notify_all();
     builderWake_.notify_all();

@@ -114,6 +114,12 @@ private:
     void workRootCategory();
     void startWorkers(int64_t count);
     void workerLoop(size_t slot);
+    // Under workMutex_: moves the next folders (one, or a few while many wait) into `taken`.
+    void takeWork(std::vector<WorkItem>& taken);
+    // Puts taken folders from `from` on back at the front of the queue (the scan was paused).
+    void giveBack(std::vector<WorkItem>& taken, size_t from);
+    void reclaimSpent(size_t slot, std::vector<PreparedListing>& reusable);
+    void listFolder(WorkItem item, size_t slot, std::vector<PreparedListing>& reusable);
 
     // Waits for finished listings or requests and takes them all; says whether the scan was cancelled.
     // Listings are let to gather for a moment while enough folders wait to keep the workers busy.
@@ -131,6 +137,7 @@ private:
     // Queues new folders and wakes idle workers. Merged listings, when given, are handed to the
     // workers to free, which keeps that work off the builder thread.
     void pushWork(std::vector<WorkItem>& items, std::vector<Listing>* merged = nullptr);
+    void returnSpent(std::vector<Listing>& merged);
     // Stops the workers and drops what they have not handed over or what was not merged yet.
     void stopWorkers();
     // Whether the builder thread should be woken for the listings waiting now. Under resultsMutex_.
@@ -152,10 +159,16 @@ private:
     std::mutex workMutex_;
     std::condition_variable workersWake_;
     std::deque<WorkItem> work_;
-    std::vector<std::vector<Listing>> spent_; // per worker: merged, waiting for it to free or reuse them
     // Changed under workMutex_; read without it as hints.
     std::atomic<size_t> idleWorkers_ = 0;
     std::atomic<size_t> queuedWork_ = 0;
+
+    // Per worker: merged listings waiting for it to free or reuse them, under their own lock.
+    struct SpentListings {
+        std::mutex mutex;
+        std::vector<Listing> listings;
+    };
+    std::vector<std::unique_ptr<SpentListings>> spent_; // filled before the workers start
 
     // Guarded by resultsMutex_: what goes to the builder thread, which waits on builderWake_.
     std::mutex resultsMutex_;
@@ -180,6 +193,7 @@ private:
     std::unique_ptr<ScanTreeBuilder> builder_;
     // Folders queued and not merged yet: at the end, those left were not listed in full.
     std::unordered_set<int32_t> unmerged_;
+    std::vector<std::vector<Listing>> returning_; // per worker, reused between batches
     std::vector<ScanIssue> issues_;
     EngineStats stats_;
     // Multi-link files already offered to the biggest finds.

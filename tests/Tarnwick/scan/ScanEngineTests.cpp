@@ -445,3 +445,67 @@ TEST(ScanEngine, ManyFoldersWithManyWorkers) {
     EXPECT_EQ(output->tree->nodeCount(), 1 + 50 + 1000);
     EXPECT_EQ(output->tree->size(0), (SizePair{10000, 16000}));
 }
+
+namespace {
+
+// One worker and a root of many folders: the worker takes several queued folders at a time.
+struct WideRoot {
+    static constexpr int folders = 40;
+    Scan scan;
+    std::shared_ptr<ScanEngine> engine;
+
+    WideRoot() {
+        std::vector<RawEntry> top;
+        for (int i = 0; i < folders; ++i) {
+            top.push_back(folderEntry(name(i), uint64_t(100 + i)));
+            scan.lister->set("/r/" + name(i), {fileEntry("f", 1, 2, uint64_t(1000 + i))});
+        }
+        scan.lister->set("/r", std::move(top));
+        scan.lister->hold("/r/" + name(0));
+        auto options = scriptedOptions("/r", scan.stat);
+        options.workerCount = 1;
+        engine = ScanEngine::create(scan.lister, options);
+    }
+    static std::string name(int i) { return (i < 10 ? "d0" : "d") + std::to_string(i); }
+    size_t foldersListed() const {
+        size_t listed = 0;
+        for (int i = 0; i < folders; ++i) listed += scan.lister->callCount("/r/" + name(i));
+        return listed;
+    }
+};
+
+} // namespace
+
+TEST(ScanEngine, PauseHoldsFoldersAWorkerHasAlreadyTaken) {
+    WideRoot wide;
+    auto future = wide.scan.start(wide.engine);
+    wide.scan.lister->waitUntilAsked("/r/d00");
+    wide.scan.control->pause();
+    wide.scan.lister->release("/r/d00");
+    for (int i = 0; i < 10000 && wide.engine->waitForSnapshot()->nodeCount() < 1 + WideRoot::folders + 1; ++i) {
+    }
+    EXPECT_EQ(wide.engine->waitForSnapshot()->nodeCount(), 1 + WideRoot::folders + 1);
+    EXPECT_EQ(wide.foldersListed(), 1u);
+    wide.scan.control->resume();
+    auto output = future.get();
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->completed);
+    EXPECT_EQ(wide.foldersListed(), size_t(WideRoot::folders));
+    EXPECT_EQ(output->tree->size(0), (SizePair{WideRoot::folders, 2 * WideRoot::folders}));
+}
+
+TEST(ScanEngine, CancelMarksFoldersAWorkerHasTakenButNotListed) {
+    WideRoot wide;
+    auto future = wide.scan.start(wide.engine);
+    wide.scan.lister->waitUntilAsked("/r/d00");
+    wide.scan.control->cancel();
+    wide.scan.lister->release("/r/d00");
+    auto output = future.get();
+    ASSERT_TRUE(output);
+    EXPECT_FALSE(output->completed);
+    const ScanTree& tree = *output->tree;
+    for (int i = 0; i < WideRoot::folders; ++i) {
+        EXPECT_TRUE(tree.flags(*nodeAt(tree, "/r/" + WideRoot::name(i))).contains(NodeFlags::incomplete)) << i;
+    }
+    EXPECT_EQ(tree.size(0), (SizePair{0, 0}));
+}
