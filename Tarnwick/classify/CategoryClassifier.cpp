@@ -81,14 +81,51 @@ bool CategoryClassifier::matchesClutterRule(std::string_view path, std::string_v
     return rules_.firstMatchingRule(path, name, isDirectory, canonical, home_, rulePrefixes_) != nullptr;
 }
 
+template <typename InList>
+std::optional<ItemCategory> CategoryClassifier::decide(std::string_view path, std::string_view name, bool isDirectory,
+                                                       bool isPackage, const SiblingNames& siblingNames,
+                                                       const InList& inList) const {
+    if (matchesClutterRule(path, name, isDirectory, siblingNames)) return ItemCategory::developer;
+    if (inList(developer_)) return ItemCategory::developer;
+    if (isPackage && isApplicationName(name)) return ItemCategory::apps;
+    if (inList(apps_)) return ItemCategory::apps;
+    if (inList(system_)) return ItemCategory::system;
+    return std::nullopt;
+}
+
 std::optional<ItemCategory> CategoryClassifier::category(std::string_view path, std::string_view name, bool isDirectory,
                                                          bool isPackage, const SiblingNames& siblingNames) const {
-    if (matchesClutterRule(path, name, isDirectory, siblingNames)) return ItemCategory::developer;
-    if (developer_.contains(path)) return ItemCategory::developer;
-    if (isPackage && isApplicationName(name)) return ItemCategory::apps;
-    if (apps_.contains(path)) return ItemCategory::apps;
-    if (system_.contains(path)) return ItemCategory::system;
-    return std::nullopt;
+    return decide(path, name, isDirectory, isPackage, siblingNames,
+                  [path](const LocationList& list) { return list.contains(path); });
+}
+
+class CategoryClassifier::FolderEntries final : public FolderEntryClassifier {
+public:
+    FolderEntries(const CategoryClassifier& classifier, std::string_view folderPath)
+        : classifier_(classifier), developer_(classifier.developer_.forFolder(folderPath)),
+          apps_(classifier.apps_.forFolder(folderPath)), system_(classifier.system_.forFolder(folderPath)) {}
+
+    std::optional<ItemCategory> category(std::string_view path, std::string_view name, bool isDirectory,
+                                         bool isPackage, const SiblingNames& siblingNames) const override {
+        return classifier_.decide(path, name, isDirectory, isPackage, siblingNames, [&](const LocationList& list) {
+            return of(list).containsEntry(name);
+        });
+    }
+
+private:
+    const FolderLocations& of(const LocationList& list) const {
+        if (&list == &classifier_.developer_) return developer_;
+        return &list == &classifier_.apps_ ? apps_ : system_;
+    }
+
+    const CategoryClassifier& classifier_;
+    FolderLocations developer_;
+    FolderLocations apps_;
+    FolderLocations system_;
+};
+
+std::unique_ptr<FolderEntryClassifier> CategoryClassifier::forFolder(std::string_view folderPath) const {
+    return std::make_unique<FolderEntries>(*this, folderPath);
 }
 
 ItemCategory CategoryClassifier::category(std::string_view name, std::optional<ItemCategory> status) const {

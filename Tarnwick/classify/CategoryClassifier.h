@@ -51,6 +51,8 @@ public:
                                          bool isPackage, const SiblingNames& siblingNames) const override;
     ItemCategory category(std::string_view name, std::optional<ItemCategory> status) const override;
     bool needsSiblingNames(std::string_view name) const override;
+    // The developer, application and system folder tests are made once for the folder.
+    std::unique_ptr<FolderEntryClassifier> forFolder(std::string_view folderPath) const override;
 
     const ClutterRuleSet& rules() const { return rules_; }
     const FileTypeMap& types() const { return types_; }
@@ -61,6 +63,12 @@ public:
     const std::vector<Location>& system() const { return system_.locations(); }
 
 private:
+    class FolderEntries;
+
+    // The first operation, with `inList` saying whether the entry lies in a folder list.
+    template <typename InList>
+    std::optional<ItemCategory> decide(std::string_view path, std::string_view name, bool isDirectory, bool isPackage,
+                                       const SiblingNames& siblingNames, const InList& inList) const;
     bool matchesClutterRule(std::string_view path, std::string_view name, bool isDirectory,
                             const SiblingNames& siblingNames) const;
 

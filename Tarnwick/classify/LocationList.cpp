@@ -31,4 +31,18 @@ LocationList::LocationList(const std::vector<std::string>& folders, std::string_
     }
 }
 
+FolderLocations LocationList::forFolder(std::string_view folderPath) const {
+    // An entry's path is `base` followed by its name.
+    std::string base(folderPath);
+    if (!base.ends_with('/')) base += '/';
+    std::vector<std::string_view> entryNames;
+    for (const Location& location : all_) {
+        if (base.starts_with(location.withSlash)) return FolderLocations(true, {});
+        if (location.path.size() <= base.size() || !location.path.starts_with(base)) continue;
+        const std::string_view rest = std::string_view(location.path).substr(base.size());
+        if (rest.find('/') == std::string_view::npos) entryNames.push_back(rest);
+    }
+    return FolderLocations(false, std::move(entryNames));
+}
+
 } // namespace Tarnwick

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Tarnwick/classify/FolderLocations.h"
+
 namespace Tarnwick {
 
 // A folder and everything below it, compared byte for byte (so case-sensitively): a path lies in
@@ -51,6 +53,9 @@ public:
             if (location.contains(path)) return true;
         return false;
     }
+
+    // The same answers for every entry of the folder `folderPath` (normalised), worked out once.
+    FolderLocations forFolder(std::string_view folderPath) const;
 
     // In the order given.
     const std::vector<Location>& locations() const { return all_; }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 
 #include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/scan/EachEntryClassifier.h"
+#include "Tarnwick/scan/SiblingNames.h"
 
 namespace Tarnwick {
 
-// The names of all items listed in one folder; they stay valid for the duration of a call.
-using SiblingNames = std::unordered_set<std::string_view>;
-
-// Decides the category of listed items while a scan runs. Called from the scan's builder thread;
+// Decides the category of listed items while a scan runs. Called from the scan's worker threads;
 // implementations must be safe to share.
 class EntryClassifier {
 public:
@@ -26,6 +25,13 @@ public:
 
     // Whether the first operation needs the sibling names to answer for an item of this name.
     virtual bool needsSiblingNames(std::string_view name) const = 0;
+
+    // The first operation for the entries of the listed folder `folderPath` (normalised), with the
+    // same answers. It lives no longer than this classifier.
+    virtual std::unique_ptr<FolderEntryClassifier> forFolder(std::string_view folderPath) const {
+        (void)folderPath;
+        return std::make_unique<EachEntryClassifier>(*this);
+    }
 };
 
 } // namespace Tarnwick

@@ -427,6 +427,7 @@ bool ScanEngine::handleFailedListing(const Listing& listing) {
 void ScanEngine::prepare(const WorkItem& folder, std::vector<ListedEntry>& entries, PreparedListing& prepared) const {
     prepared.kept.reserve(entries.size());
     const EntryClassifier& classifier = *options_.classifier;
+    const std::unique_ptr<FolderEntryClassifier> inFolder = classifier.forFolder(folder.path);
     // Built only when some name needs them; the classifier looks at them for no other name.
     SiblingNames siblings;
     bool siblingsMade = false;
@@ -478,7 +479,7 @@ void ScanEngine::prepare(const WorkItem& folder, std::vector<ListedEntry>& entri
             siblingsMade = true;
         }
         const std::optional<ItemCategory> found = combined(
-            folder.inherited, classifier.category(path, entry->name, directory, package, wantsSiblings ? siblings : none));
+            folder.inherited, inFolder->category(path, entry->name, directory, package, wantsSiblings ? siblings : none));
         prepared.kept.add(*entry, flags, directory ? found : std::optional(classifier.category(entry->name, found)));
         if (directory && !flags.contains(NodeFlags::excluded)) prepared.folderPaths.push_back(path);
     }

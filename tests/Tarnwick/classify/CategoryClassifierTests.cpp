@@ -201,3 +201,38 @@ TEST(CategoryClassifier, MakingFailsWithTheFirstBrokenDataFile) {
     EXPECT_TRUE(CategoryClassifier::make("/home/ann", ResourceBundle(bundle.string())).has_value());
     fs::remove_all(bundle);
 }
+
+// Answers made once per folder are the answers made for each entry, wherever the folder lies
+// against the folder tables: inside one, above one, beside one, at the root.
+TEST(CategoryClassifier, FolderAnswersAreTheEntryAnswers) {
+    const std::vector<std::pair<std::string, CategoryClassifier::Folders>> tables{
+        {"/home/ann", CategoryClassifier::Folders::linuxDesktop()},
+        {"/Users/ann", CategoryClassifier::Folders::macOS()},
+        {"/", CategoryClassifier::Folders::linuxDesktop()},
+    };
+    const std::vector<std::string> folders{
+        "/", "/usr", "/usr/lib", "/home", "/home/ann", "/home/ann/.local", "/home/ann/.local/share",
+        "/home/ann/.local/share/applications", "/home/ann/.var", "/home/ann/snapshots", "/var", "/var/lib",
+        "/var/lib/flatpak", "/opt", "/opt/tool", "/tmp", "/Users/ann", "/Users/ann/Library", "/Library",
+        "/System", "/private/var", "/libx", "/usrx/lib"};
+    const std::vector<std::string> names{"applications", "flatpak", "lib", "lib64", "usr", "app", "snap", ".var",
+                                         "share", "Library", "Developer", "Caches", "var", "vm", "x.app", "node_modules",
+                                         "a.pyc", "tool", "home", "ann", "opt", "System"};
+    const SiblingNames siblings{"package.json"};
+    for (const auto& [home, table] : tables) {
+        const CategoryClassifier classifier(sampleRules(), sampleTypes(), home, table);
+        for (const std::string& folder : folders) {
+            const auto inFolder = classifier.forFolder(folder);
+            const std::string base = folder == "/" ? "/" : folder + "/";
+            for (const std::string& name : names) {
+                for (const bool isDirectory : {false, true}) {
+                    const std::string path = base + name;
+                    const bool isPackage = isDirectory && name.ends_with(".app");
+                    EXPECT_EQ(inFolder->category(path, name, isDirectory, isPackage, siblings),
+                              classifier.category(path, name, isDirectory, isPackage, siblings))
+                        << home << " " << path << (isDirectory ? " (folder)" : "");
+                }
+            }
+        }
+    }
+}
