@@ -1,6 +1,7 @@
 // Listing a generated tree of 202,220 entries: the adaptive lister against the floor, a plain
 // getdents64 + statx walk of the same tree in the same run. Both walk folders by path, one
-// thread, warm caches.
+// thread, warm caches. Then the lister's own work per entry without the kernel's: packing
+// records from status results and parsing them into entries.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Tarnwick/platform/BulkAttributeReader.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/BulkAttributeLister.h"
+#include "Tarnwick/scan/BulkAttributeParser.h"
 #include "Tarnwick/scan/FileManagerLister.h"
 
 namespace {
@@ -149,6 +152,69 @@ void fileManagerLister(benchmark::State& state) {
     for (auto _ : state) entries = listerWalk(lister, root);
     report(state, entries);
 }
+
+// A batch of one folder as the kernel might describe it: mostly files, a few folders, one name in
+// nine longer than a short string holds.
+struct SyntheticFolder {
+    static constexpr int entries = 1000;
+    std::vector<std::string> names;
+    std::vector<struct statx> statuses;
+
+    SyntheticFolder() {
+        for (int i = 0; i < entries; ++i) {
+            names.push_back(i % 9 == 0 ? "a-rather-long-file-name-" + std::to_string(i) + ".jpeg"
+                                       : "f-" + std::to_string(i) + ".txt");
+            struct statx status {};
+            status.stx_mask = STATX_BASIC_STATS | STATX_BTIME;
+            status.stx_mode = i % 10 == 0 ? S_IFDIR | 0755 : S_IFREG | 0644;
+            status.stx_nlink = 1;
+            status.stx_ino = 1000 + uint64_t(i);
+            status.stx_size = uint64_t(i) * 1000;
+            status.stx_blocks = uint64_t(i) * 2;
+            status.stx_mtime = {1'700'000'000 + i, 5, 0};
+            status.stx_btime = {1'600'000'000 + i, 9, 0};
+            status.stx_dev_major = 8;
+            status.stx_dev_minor = 1;
+            status.stx_attributes_mask = STATX_ATTR_MOUNT_ROOT;
+            statuses.push_back(status);
+        }
+    }
+
+    // Packs every entry into `buffer` and returns the bytes used.
+    size_t pack(std::vector<std::byte>& buffer) const {
+        size_t used = 0;
+        for (size_t i = 0; i < names.size(); ++i) used += Tarnwick::packBulkRecord(buffer.data() + used, names[i], statuses[i], 0);
+        return used;
+    }
+};
+
+void packRecords(benchmark::State& state) {
+    const SyntheticFolder folder;
+    std::vector<std::byte> buffer(262'144);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(folder.pack(buffer));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
+}
+
+// As the lister gathers a batch and its caller drops it: one vector of entries per call.
+void parseRecords(benchmark::State& state) {
+    const SyntheticFolder folder;
+    std::vector<std::byte> buffer(262'144);
+    folder.pack(buffer);
+    for (auto _ : state) {
+        std::vector<Tarnwick::ListedEntry> entries;
+        entries.reserve(SyntheticFolder::entries);
+        Tarnwick::BulkAttributeParser::appendEntries(buffer, SyntheticFolder::entries, entries,
+                                                     [](Tarnwick::ListedEntry&, auto) { return true; });
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
+}
+
+BENCHMARK(packRecords);
+BENCHMARK(parseRecords);
 
 // Interleaved so that both see the same cache state.
 BENCHMARK(floorGetdentsStatx)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include <sys/stat.h>
 
 #include "Tarnwick/platform/BulkAttributeLayout.h"
 
@@ -18,6 +21,11 @@ namespace Tarnwick {
 // known, flags without dataless or firmlink bits, no may-share-blocks, and the mount status only
 // when the kernel knows whether an entry is a mount root. Only BulkAttributeLayout::listingRequest
 // with BulkAttributeLayout::listingOptions is served; anything else fails with EINVAL.
+// The record of one entry, packed at `record` from its statx result, or from `error` when statx
+// failed; returns its length. `record` has room for the file fixed part, the name and its NUL,
+// rounded up to 8 bytes.
+size_t packBulkRecord(std::byte* record, std::string_view name, const struct statx& status, int error);
+
 int32_t readBulkAttributes(int32_t directory, const AttributeRequest& request, void* buffer, size_t bufferSize,
                            uint64_t options);
 

@@ -56,33 +56,43 @@ public:
     explicit FolderDevice(int directory) : directory_(directory) {}
 
     std::expected<int32_t, ListingError> get() {
-        if (!device_) {
+        if (!known_) {
             struct stat status;
             if (retryingInterrupts([&] { return ::fstat(directory_, &status); }) != 0)
                 return std::unexpected(ListingError::fromErrno(errno));
             device_ = encodedDevice(status.st_dev);
+            known_ = true;
         }
-        return *device_;
+        return device_;
     }
 
 private:
     int directory_;
-    std::optional<int32_t> device_;
+    int32_t device_ = 0;
+    bool known_ = false;
 };
 
 // Fills in what the file system left out with one status call; the entry may become failed.
-std::expected<ListedEntry, ListingError> repaired(RawEntry raw, Missing missing, int directory,
-                                                  const std::string& folderPath, FolderDevice& folderDevice) {
+// Fails only when the listed folder's own device cannot be read.
+std::expected<void, ListingError> repair(ListedEntry& entry, Missing missing, int directory,
+                                         const std::string& folderPath, FolderDevice& folderDevice) {
+    RawEntry& raw = *entry.raw();
+    const auto fail = [&](ListingError error) { entry = ListedEntry::failed(std::move(raw.name), error); };
     struct stat status;
-    if (retryingInterrupts([&] { return ::fstatat(directory, raw.name.c_str(), &status, AT_SYMLINK_NOFOLLOW); }) != 0)
-        return ListedEntry::failed(std::move(raw.name), ListingError::fromErrno(errno));
+    if (retryingInterrupts([&] { return ::fstatat(directory, raw.name.c_str(), &status, AT_SYMLINK_NOFOLLOW); }) != 0) {
+        fail(ListingError::fromErrno(errno));
+        return {};
+    }
     const uint64_t size = status.st_size < 0 ? 0 : static_cast<uint64_t>(status.st_size);
     if (missing.contains(Missing::linkCount)) raw.linkCount = static_cast<uint32_t>(status.st_nlink);
     if (missing.contains(Missing::dataLength)) raw.dataLength = size;
     if (missing.contains(Missing::allocatedSize)) raw.allocatedSize = static_cast<uint64_t>(status.st_blocks) * 512;
     if (missing.contains(Missing::totalSize)) {
         const std::optional<uint64_t> forkSize = resourceForkSize(joined(folderPath, raw.name));
-        if (!forkSize) return ListedEntry::failed(std::move(raw.name), ListingError::other(ENODATA));
+        if (!forkSize) {
+            fail(ListingError::other(ENODATA));
+            return {};
+        }
         raw.logicalSize = size + *forkSize;
     }
     if (missing.contains(Missing::flags)) {
@@ -95,7 +105,17 @@ std::expected<ListedEntry, ListingError> repaired(RawEntry raw, Missing missing,
         if (!device) return std::unexpected(device.error());
         raw.isMountPoint = encodedDevice(status.st_dev) != *device;
     }
-    return ListedEntry::entry(std::move(raw));
+    return {};
+}
+
+// Makes room for `count` more entries: exactly that many for a folder's first batch, which is
+// usually its only one, and at least doubling after that. No record is shorter than a folder's
+// fixed part, so a count beyond what the buffer can hold is not believed.
+void reserveFor(std::vector<ListedEntry>& entries, int32_t count, size_t bufferSize) {
+    const size_t most = bufferSize / BulkAttributeLayout::directoryFixedSize + 1; // + the malformed-batch entry
+    const size_t wanted = entries.size() + std::min(static_cast<size_t>(count), most);
+    if (wanted <= entries.capacity()) return;
+    entries.reserve(entries.empty() ? wanted : std::max(wanted, 2 * entries.capacity()));
 }
 
 // The reply buffer of this thread, reused across listings so a folder costs no allocation.
@@ -180,23 +200,14 @@ Listing BulkAttributeLister::list(const std::string& path, FinalLink finalLink) 
             if (error == EINVAL || error == ENOTSUP) return std::unexpected(ListingError::unsupported());
             return std::unexpected(ListingError::fromErrno(error));
         }
-        entries.reserve(entries.size() + static_cast<size_t>(count));
+        reserveFor(entries, count, buffer.size());
         std::optional<ListingError> failure;
-        BulkAttributeParser::forEachRecord(buffer, count, [&](BulkAttributeParser::Parsed&& parsed) {
-            if (failure) return;
-            RawEntry* raw = parsed.entry.raw();
-            if (!raw || parsed.missing.empty()) {
-                entries.push_back(std::move(parsed.entry));
-                return;
-            }
-            auto fixed = repaired(std::move(*raw), parsed.missing, directory.get(), path, folderDevice);
-            if (!fixed) {
-                failure = fixed.error();
-                return;
-            }
-            entries.push_back(std::move(*fixed));
-        });
-        if (failure) return std::unexpected(*failure);
+        const auto fillIn = [&](ListedEntry& entry, Missing missing) {
+            auto repaired = repair(entry, missing, directory.get(), path, folderDevice);
+            if (!repaired) failure = repaired.error();
+            return !failure;
+        };
+        if (!BulkAttributeParser::appendEntries(buffer, count, entries, fillIn)) return std::unexpected(*failure);
     }
 
     for (ListedEntry& entry : entries) {

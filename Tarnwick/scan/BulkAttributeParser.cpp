@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "Tarnwick/platform/BulkAttributeLayout.h"
 
@@ -11,95 +12,24 @@ namespace {
 
 using Layout = BulkAttributeLayout;
 
-// Reads consecutive fields; a read past the record's end yields 0 and still advances.
-class FieldReader {
-public:
-    explicit FieldReader(std::span<const std::byte> record) : record_(record) {}
-
-    template <class Value>
-    Value next() {
-        Value value{};
-        if (position_ + sizeof value <= record_.size()) std::memcpy(&value, record_.data() + position_, sizeof value);
-        position_ += sizeof value;
-        return value;
-    }
-
-    size_t position() const { return position_; }
-
-private:
-    std::span<const std::byte> record_;
-    size_t position_ = 0;
-};
-
-struct Record {
-    uint32_t returnedCommon = 0;
-    uint32_t returnedDirectory = 0;
-    uint32_t returnedFile = 0;
-    uint32_t returnedFork = 0;
-    uint32_t error = 0;
-    int32_t nameOffset = 0;
-    uint32_t nameLength = 0;
-    int32_t device = 0;
-    uint32_t objectType = 0;
-    int64_t modifiedSeconds = 0;
-    int64_t modifiedNanoseconds = 0;
-    uint32_t flags = 0;
-    uint64_t fileID = 0;
-    int64_t addedSeconds = 0;
-    int64_t addedNanoseconds = 0;
-    uint32_t mountStatus = 0;
-    uint32_t linkCount = 0;
-    int64_t totalSize = 0;
-    int64_t allocatedSize = 0;
-    int64_t dataLength = 0;
-    uint64_t extendedFlags = 0;
-    size_t fixedEnd = 0;
-
-    bool isDirectory() const { return objectType == Layout::typeDirectory; }
-};
-
-Record readFields(std::span<const std::byte> bytes) {
-    FieldReader reader(bytes);
-    Record record;
-    reader.next<uint32_t>(); // length
-    record.returnedCommon = reader.next<uint32_t>();
-    reader.next<uint32_t>(); // volume attributes
-    record.returnedDirectory = reader.next<uint32_t>();
-    record.returnedFile = reader.next<uint32_t>();
-    record.returnedFork = reader.next<uint32_t>();
-    record.error = reader.next<uint32_t>();
-    record.nameOffset = reader.next<int32_t>();
-    record.nameLength = reader.next<uint32_t>();
-    record.device = reader.next<int32_t>();
-    record.objectType = reader.next<uint32_t>();
-    record.modifiedSeconds = reader.next<int64_t>();
-    record.modifiedNanoseconds = reader.next<int64_t>();
-    record.flags = reader.next<uint32_t>();
-    record.fileID = reader.next<uint64_t>();
-    record.addedSeconds = reader.next<int64_t>();
-    record.addedNanoseconds = reader.next<int64_t>();
-    if (record.isDirectory()) {
-        record.mountStatus = reader.next<uint32_t>();
-        record.extendedFlags = reader.next<uint64_t>();
-    } else {
-        record.linkCount = reader.next<uint32_t>();
-        record.totalSize = reader.next<int64_t>();
-        record.allocatedSize = reader.next<int64_t>();
-        record.dataLength = reader.next<int64_t>();
-        record.extendedFlags = reader.next<uint64_t>();
-    }
-    record.fixedEnd = reader.position();
-    return record;
+// The field at a fixed offset; the caller made sure the record holds it.
+template <class Value>
+Value field(const std::byte* record, size_t offset) {
+    Value value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
 }
 
-// The name's exact bytes, or nothing when the reference is unusable.
-std::optional<std::string> readName(std::span<const std::byte> bytes, const Record& record) {
-    if (!(record.returnedCommon & Layout::commonName) || record.nameLength == 0) return std::nullopt;
-    const int64_t start = static_cast<int64_t>(Layout::nameReferenceOffset) + record.nameOffset;
-    const int64_t end = start + record.nameLength;
-    if (start < static_cast<int64_t>(record.fixedEnd) || end > static_cast<int64_t>(bytes.size())) return std::nullopt;
+// The name's exact bytes, or nothing when the reference is unusable. `fixedEnd` is within the record.
+std::optional<std::string_view> readName(std::span<const std::byte> bytes, size_t fixedEnd, uint32_t returnedCommon) {
+    const auto offset = field<int32_t>(bytes.data(), Layout::nameReferenceOffset);
+    const auto length = field<uint32_t>(bytes.data(), Layout::nameReferenceOffset + 4);
+    if (!(returnedCommon & Layout::commonName) || length == 0) return std::nullopt;
+    const int64_t start = static_cast<int64_t>(Layout::nameReferenceOffset) + offset;
+    const int64_t end = start + length;
+    if (start < static_cast<int64_t>(fixedEnd) || end > static_cast<int64_t>(bytes.size())) return std::nullopt;
     if (bytes[static_cast<size_t>(end - 1)] != std::byte{0}) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(bytes.data() + start), record.nameLength - 1);
+    return std::string_view(reinterpret_cast<const char*>(bytes.data() + start), length - 1);
 }
 
 uint64_t nonNegative(int64_t value) { return value < 0 ? 0 : static_cast<uint64_t>(value); }
@@ -113,60 +43,98 @@ EntryKind kindOf(uint32_t objectType) {
     }
 }
 
-RawEntry makeEntry(std::string name, const Record& record) {
-    RawEntry raw;
-    raw.name = std::move(name);
-    raw.kind = kindOf(record.objectType);
-    if (raw.kind != EntryKind::directory) {
-        raw.logicalSize = nonNegative(record.totalSize);
-        raw.dataLength = nonNegative(record.dataLength);
-        raw.allocatedSize = nonNegative(record.allocatedSize);
-        raw.linkCount = record.linkCount;
-    }
-    raw.identity = FileIdentity{record.device, record.fileID};
-    raw.modified = FileTimestamp::narrowing(record.modifiedSeconds, record.modifiedNanoseconds);
-    if (record.returnedCommon & Layout::commonAdded)
-        raw.added = FileTimestamp::narrowing(record.addedSeconds, record.addedNanoseconds);
-    const bool hasFlags = record.returnedCommon & Layout::commonFlags;
-    raw.residency = !hasFlags                             ? Residency::unknown
-                    : (record.flags & Layout::flagDataless) ? Residency::cloudOnly
-                                                           : Residency::local;
-    raw.isFirmlink = hasFlags && (record.flags & Layout::flagFirmlink);
-    if (record.returnedFork & Layout::extendedFlags)
-        raw.mayShareStorage = (record.extendedFlags & Layout::extendedFlagMayShareBlocks) != 0;
-    raw.isMountPoint = raw.kind == EntryKind::directory && (record.returnedDirectory & Layout::directoryMountStatus) &&
-                       (record.mountStatus & Layout::mountStatusMountPoint);
-    return raw;
+BulkAttributeParser::Missing markFailed(ListedEntry& entry, std::optional<std::string_view> name, ListingError error) {
+    entry.value.emplace<ListedEntry::Failed>(std::string(name.value_or("?")), error);
+    return {};
 }
 
-BulkAttributeParser::Missing missingOf(const Record& record) {
+// The record's attributes, over every field of `raw`; `record` holds the whole fixed part of its kind.
+void readAttributes(const std::byte* record, uint32_t objectType, RawEntry& raw) {
+    const auto returnedCommon = field<uint32_t>(record, Layout::returnedCommonOffset);
+    raw.kind = kindOf(objectType);
+    raw.identity = FileIdentity{field<int32_t>(record, Layout::deviceOffset), field<uint64_t>(record, Layout::fileIDOffset)};
+    raw.modified = FileTimestamp::narrowing(field<int64_t>(record, Layout::modifiedSecondsOffset),
+                                            field<int64_t>(record, Layout::modifiedNanosecondsOffset));
+    raw.added.reset();
+    if (returnedCommon & Layout::commonAdded)
+        raw.added = FileTimestamp::narrowing(field<int64_t>(record, Layout::addedSecondsOffset),
+                                             field<int64_t>(record, Layout::addedNanosecondsOffset));
+    const bool hasFlags = returnedCommon & Layout::commonFlags;
+    const auto flags = field<uint32_t>(record, Layout::flagsOffset);
+    raw.residency = !hasFlags                      ? Residency::unknown
+                    : (flags & Layout::flagDataless) ? Residency::cloudOnly
+                                                    : Residency::local;
+    raw.isFirmlink = hasFlags && (flags & Layout::flagFirmlink);
+    raw.fullCloneID.reset();
+
+    const bool isDirectory = raw.kind == EntryKind::directory;
+    const size_t extendedFlagsOffset = isDirectory ? Layout::directoryExtendedFlagsOffset : Layout::fileExtendedFlagsOffset;
+    raw.mayShareStorage.reset();
+    if (field<uint32_t>(record, Layout::returnedForkOffset) & Layout::extendedFlags)
+        raw.mayShareStorage = (field<uint64_t>(record, extendedFlagsOffset) & Layout::extendedFlagMayShareBlocks) != 0;
+    if (isDirectory) {
+        raw.logicalSize = 0;
+        raw.dataLength = 0;
+        raw.allocatedSize = 0;
+        raw.linkCount = 1;
+        raw.isMountPoint = (field<uint32_t>(record, Layout::returnedDirectoryOffset) & Layout::directoryMountStatus) &&
+                           (field<uint32_t>(record, Layout::mountStatusOffset) & Layout::mountStatusMountPoint);
+        return;
+    }
+    raw.logicalSize = nonNegative(field<int64_t>(record, Layout::totalSizeOffset));
+    raw.dataLength = nonNegative(field<int64_t>(record, Layout::dataLengthOffset));
+    raw.allocatedSize = nonNegative(field<int64_t>(record, Layout::allocatedSizeOffset));
+    raw.linkCount = field<uint32_t>(record, Layout::linkCountOffset);
+    raw.isMountPoint = false;
+}
+
+BulkAttributeParser::Missing missingOf(const std::byte* record, bool isDirectory) {
     using Missing = BulkAttributeParser::Missing;
     uint8_t missing = 0;
-    if (!(record.returnedCommon & Layout::commonFlags)) missing |= Missing::flags;
-    if (record.isDirectory()) {
-        if (!(record.returnedDirectory & Layout::directoryMountStatus)) missing |= Missing::mountStatus;
+    if (!(field<uint32_t>(record, Layout::returnedCommonOffset) & Layout::commonFlags)) missing |= Missing::flags;
+    if (isDirectory) {
+        if (!(field<uint32_t>(record, Layout::returnedDirectoryOffset) & Layout::directoryMountStatus))
+            missing |= Missing::mountStatus;
         return Missing{missing};
     }
-    if (!(record.returnedFile & Layout::fileLinkCount)) missing |= Missing::linkCount;
-    if (!(record.returnedFile & Layout::fileTotalSize)) missing |= Missing::totalSize;
-    if (!(record.returnedFile & Layout::fileAllocatedSize)) missing |= Missing::allocatedSize;
-    if (!(record.returnedFile & Layout::fileDataLength)) missing |= Missing::dataLength;
+    const auto returnedFile = field<uint32_t>(record, Layout::returnedFileOffset);
+    if (!(returnedFile & Layout::fileLinkCount)) missing |= Missing::linkCount;
+    if (!(returnedFile & Layout::fileTotalSize)) missing |= Missing::totalSize;
+    if (!(returnedFile & Layout::fileAllocatedSize)) missing |= Missing::allocatedSize;
+    if (!(returnedFile & Layout::fileDataLength)) missing |= Missing::dataLength;
     return Missing{missing};
 }
 
 } // namespace
 
-BulkAttributeParser::Parsed BulkAttributeParser::parse(std::span<const std::byte> bytes) {
-    const Record record = readFields(bytes);
-    std::optional<std::string> name = readName(bytes, record);
-    const auto failed = [&](ListingError error) {
-        return Parsed{ListedEntry::failed(name ? std::move(*name) : std::string("?"), error), Missing{}};
-    };
-    if (bytes.size() < record.fixedEnd) return failed(ListingError::other(EINVAL));
-    if (record.error != 0) return failed(ListingError::fromErrno(static_cast<int>(record.error)));
-    if ((record.returnedCommon & Layout::commonRequired) != Layout::commonRequired || !name)
-        return failed(ListingError::other(EINVAL));
-    return Parsed{ListedEntry::entry(makeEntry(std::move(*name), record)), missingOf(record)};
+BulkAttributeParser::Missing BulkAttributeParser::parse(std::span<const std::byte> bytes, ListedEntry& entry) {
+    const std::byte* record = bytes.data();
+    // Too short to tell its type is too short for either fixed part.
+    const uint32_t objectType =
+        bytes.size() >= Layout::objectTypeOffset + 4 ? field<uint32_t>(record, Layout::objectTypeOffset) : 0;
+    const bool isDirectory = objectType == Layout::typeDirectory;
+    const size_t fixedEnd = isDirectory ? Layout::directoryFixedSize : Layout::fileFixedSize;
+    // Past the fixed part's end no name is readable either.
+    if (bytes.size() < fixedEnd) return markFailed(entry, std::nullopt, ListingError::other(EINVAL));
+
+    const auto returnedCommon = field<uint32_t>(record, Layout::returnedCommonOffset);
+    const std::optional<std::string_view> name = readName(bytes, fixedEnd, returnedCommon);
+    if (const auto error = field<uint32_t>(record, Layout::errorOffset); error != 0)
+        return markFailed(entry, name, ListingError::fromErrno(static_cast<int>(error)));
+    if ((returnedCommon & Layout::commonRequired) != Layout::commonRequired || !name)
+        return markFailed(entry, name, ListingError::other(EINVAL));
+
+    RawEntry* raw = entry.raw();
+    if (!raw) raw = &entry.value.emplace<RawEntry>();
+    raw->name.assign(name->data(), name->size());
+    readAttributes(record, objectType, *raw);
+    return missingOf(record, isDirectory);
+}
+
+BulkAttributeParser::Parsed BulkAttributeParser::parse(std::span<const std::byte> record) {
+    Parsed parsed;
+    parsed.missing = parse(record, parsed.entry);
+    return parsed;
 }
 
 BulkAttributeParser::Parsed BulkAttributeParser::malformedBatch() {
@@ -175,7 +143,16 @@ BulkAttributeParser::Parsed BulkAttributeParser::malformedBatch() {
 
 std::vector<BulkAttributeParser::Parsed> BulkAttributeParser::parse(std::span<const std::byte> buffer, int32_t count) {
     std::vector<Parsed> result;
-    forEachRecord(buffer, count, [&](Parsed&& parsed) { result.push_back(std::move(parsed)); });
+    size_t position = 0;
+    for (int32_t index = 0; index < count; ++index) {
+        const std::optional<size_t> length = recordLength(buffer, position);
+        if (!length) {
+            result.push_back(malformedBatch());
+            break;
+        }
+        result.push_back(parse(buffer.subspan(position, *length)));
+        position += *length;
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,31 +40,49 @@ struct BulkAttributeParser {
     // gives one failed entry "?" and ends the batch.
     static std::vector<Parsed> parse(std::span<const std::byte> buffer, int32_t count);
 
-    // Calls visit(Parsed&&) for each record, as parse(buffer, count) lists them.
-    template <class Visit>
-    static void forEachRecord(std::span<const std::byte> buffer, int32_t count, Visit&& visit);
+    // Appends to `entries` what parse(buffer, count) lists, each entry made in place, and calls
+    // incomplete(ListedEntry&, Missing) on every appended entry whose `missing` is not empty. Stops
+    // and returns false as soon as `incomplete` returns false.
+    template <class Incomplete>
+    static bool appendEntries(std::span<const std::byte> buffer, int32_t count, std::vector<ListedEntry>& entries,
+                              Incomplete&& incomplete);
 
     // One record; `record` spans exactly its length.
     static Parsed parse(std::span<const std::byte> record);
+
+    // The same, written over `entry`; returns what the file system left out.
+    static Missing parse(std::span<const std::byte> record, ListedEntry& entry);
+
+    // The length of the record at `position`, or nothing when it is 0 or passes the buffer's end.
+    static std::optional<size_t> recordLength(std::span<const std::byte> buffer, size_t position) {
+        uint32_t length = 0;
+        const size_t remaining = buffer.size() - position;
+        if (remaining < sizeof length) return std::nullopt;
+        std::memcpy(&length, buffer.data() + position, sizeof length);
+        if (length == 0 || length > remaining) return std::nullopt;
+        return length;
+    }
 
     // The failed entry that stands for the unreadable rest of a batch.
     static Parsed malformedBatch();
 };
 
-template <class Visit>
-void BulkAttributeParser::forEachRecord(std::span<const std::byte> buffer, int32_t count, Visit&& visit) {
+template <class Incomplete>
+bool BulkAttributeParser::appendEntries(std::span<const std::byte> buffer, int32_t count,
+                                        std::vector<ListedEntry>& entries, Incomplete&& incomplete) {
     size_t position = 0;
     for (int32_t index = 0; index < count; ++index) {
-        uint32_t length = 0;
-        const size_t remaining = buffer.size() - position;
-        if (remaining >= sizeof length) std::memcpy(&length, buffer.data() + position, sizeof length);
-        if (remaining < sizeof length || length == 0 || length > remaining) {
-            visit(malformedBatch());
-            return;
+        const std::optional<size_t> length = recordLength(buffer, position);
+        if (!length) {
+            entries.push_back(malformedBatch().entry);
+            return true;
         }
-        visit(parse(buffer.subspan(position, length)));
-        position += length;
+        ListedEntry& entry = entries.emplace_back();
+        const Missing missing = parse(buffer.subspan(position, *length), entry);
+        if (!missing.empty() && !incomplete(entry, missing)) return false;
+        position += *length;
     }
+    return true;
 }
 
 } // namespace Tarnwick

@@ -29,6 +29,7 @@ namespace {
 struct Batch {
     std::vector<std::vector<std::byte>> records;
     int error = 0;
+    std::optional<int32_t> count{}; // the count the call claims, when not the number of records
 
     static Batch of(std::vector<RecordBuilder> builders) {
         Batch batch;
@@ -76,7 +77,7 @@ struct FakeCalls {
                         std::memcpy(static_cast<std::byte*>(buffer) + position, record.data(), record.size());
                         position += record.size();
                     }
-                    return static_cast<int32_t>(batch.records.size());
+                    return batch.count.value_or(static_cast<int32_t>(batch.records.size()));
                 },
             .fullCloneID =
                 [this](int32_t, const std::string& name) {
@@ -133,6 +134,17 @@ TEST(BulkAttributeLister, GathersBatchesInOrder) {
     EXPECT_EQ(namesOf(*listing), (std::vector<std::string>{"a", "b", "c", "?", "d"}));
     EXPECT_EQ((*listing)[3], ListedEntry::failed("?", ListingError::other(EBADMSG)));
     EXPECT_EQ(fake.bulkCalls, 4);
+}
+
+TEST(BulkAttributeLister, ACountBeyondWhatTheBufferHoldsEndsTheBatch) {
+    TempFolder temp;
+    Batch claimingTooMuch = Batch::of({RecordBuilder::file("a"), RecordBuilder::directory("b")});
+    claimingTooMuch.count = 1'000'000'000;
+    FakeCalls fake{.folder = temp.path(), .script = {claimingTooMuch, Batch::of({RecordBuilder::file("c")})}};
+    const auto listing = BulkAttributeLister(4096, fake.calls()).list("/x", FinalLink::follow);
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(namesOf(*listing), (std::vector<std::string>{"a", "b", "?", "c"}));
+    EXPECT_EQ((*listing)[2], ListedEntry::failed("?", ListingError::other(EBADMSG)));
 }
 
 TEST(BulkAttributeLister, MapsBulkReadFailures) {

@@ -202,6 +202,76 @@ TEST(BulkAttributeParser, ARecordPassingTheBufferEndsTheBatch) {
     EXPECT_EQ(BulkAttributeParser::parse(tiny, 3).back().entry, ListedEntry::failed("?", ListingError::other(EBADMSG)));
 }
 
+TEST(BulkAttributeParser, ParsingOverAnEntryLeavesNothingOfItBehind) {
+    RawEntry everything;
+    everything.name = std::string(40, 'x'); // past the short-string room
+    everything.kind = EntryKind::directory;
+    everything.logicalSize = everything.dataLength = everything.allocatedSize = 9;
+    everything.linkCount = 9;
+    everything.added = FileTimestamp(1, 2);
+    everything.residency = Residency::cloudOnly;
+    everything.mayShareStorage = true;
+    everything.isMountPoint = true;
+    everything.isFirmlink = true;
+    everything.fullCloneID = 9;
+    RecordBuilder bareFile = RecordBuilder::file("bare");
+    bareFile.returnedCommon &= ~(Layout::commonAdded | Layout::commonFlags);
+    bareFile.returnedFork = 0;
+    RecordBuilder unreadable = RecordBuilder::file("unreadable");
+    unreadable.error = EACCES;
+    const struct {
+        const char* what;
+        ListedEntry before;
+        RecordBuilder record;
+    } cases[] = {
+        {"entry over an entry", ListedEntry::entry(everything), bareFile},
+        {"folder over an entry", ListedEntry::entry(everything), RecordBuilder::directory("d")},
+        {"entry over a failure", ListedEntry::failed("old", ListingError::vanished()), bareFile},
+        {"failure over an entry", ListedEntry::entry(everything), unreadable},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::byte> bytes = c.record.bytes();
+        ListedEntry entry = c.before;
+        const Missing missing = BulkAttributeParser::parse(std::span<const std::byte>(bytes), entry);
+        const auto fresh = BulkAttributeParser::parse(std::span<const std::byte>(bytes));
+        EXPECT_EQ(entry, fresh.entry) << c.what;
+        EXPECT_EQ(missing, fresh.missing) << c.what;
+        // Names compare as text; the bytes must match too.
+        const auto nameOf = [](const ListedEntry& e) { return e.raw() ? e.raw()->name : e.failure()->name; };
+        EXPECT_EQ(nameOf(entry), nameOf(fresh.entry)) << c.what;
+    }
+}
+
+TEST(BulkAttributeParser, AppendsEntriesInPlaceAndStopsWhenARepairFails) {
+    RecordBuilder incomplete = RecordBuilder::file("incomplete");
+    incomplete.returnedFile = 0;
+    RecordBuilder second = incomplete;
+    second.name = "second";
+    const auto buffer = packed({RecordBuilder::file("a").bytes(), incomplete.bytes(), RecordBuilder::file("b").bytes(),
+                                second.bytes(), RecordBuilder::file("c").bytes()},
+                               4096);
+    std::vector<ListedEntry> entries{ListedEntry::failed("earlier", ListingError::vanished())};
+    std::vector<std::string> repaired;
+    const auto repair = [&](ListedEntry& entry, Missing missing) {
+        EXPECT_EQ(missing.rawValue, Missing::linkCount | Missing::totalSize | Missing::allocatedSize | Missing::dataLength);
+        repaired.push_back(entry.raw()->name);
+        return repaired.size() < 2;
+    };
+    EXPECT_FALSE(BulkAttributeParser::appendEntries(buffer, 5, entries, repair));
+    EXPECT_EQ(repaired, (std::vector<std::string>{"incomplete", "second"}));
+    ASSERT_EQ(entries.size(), 5u); // the earlier entry, then everything up to the failed repair
+    EXPECT_EQ(entries[0], ListedEntry::failed("earlier", ListingError::vanished()));
+    EXPECT_EQ(entries[4].raw()->name, "second");
+
+    // A malformed batch ends with its failed entry, as parse(buffer, count) lists it.
+    entries.clear();
+    EXPECT_TRUE(BulkAttributeParser::appendEntries(buffer, 7, entries, [](ListedEntry&, Missing) { return true; }));
+    std::vector<ListedEntry> listed;
+    for (auto& parsed : BulkAttributeParser::parse(buffer, 7)) listed.push_back(parsed.entry);
+    EXPECT_EQ(entries, listed);
+    EXPECT_EQ(entries.back(), ListedEntry::failed("?", ListingError::other(EBADMSG)));
+}
+
 TEST(BulkAttributeParser, SurvivesMutatedBuffers) {
     RecordBuilder folder = RecordBuilder::directory("folder");
     RecordBuilder failed = RecordBuilder::file("failed");
