@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "Tarnwick/platform/ThreadName.h"
 
@@ -13,19 +12,20 @@ struct DelayedJobs::State {
     std::mutex lock;
     std::condition_variable changed;
     std::multimap<std::chrono::steady_clock::time_point, Job> jobs;
+    bool stopping = false;
 };
 
 DelayedJobs& DelayedJobs::shared() {
-    // Never destroyed: its thread may still wait when the process ends.
-    static DelayedJobs* const jobs = new DelayedJobs();
-    return *jobs;
+    // Destroyed in exit(), so no job is left running library code while the libraries shut down.
+    static DelayedJobs jobs;
+    return jobs;
 }
 
-DelayedJobs::DelayedJobs() : state_(new State) {
-    std::thread([state = state_] {
+DelayedJobs::DelayedJobs() : state_(std::make_shared<State>()) {
+    thread_ = std::thread([state = state_] {
         nameCurrentThread("Tarnwick delayed jobs");
         std::unique_lock lock(state->lock);
-        while (true) {
+        while (!state->stopping) {
             if (state->jobs.empty()) {
                 state->changed.wait(lock);
                 continue;
@@ -39,10 +39,23 @@ DelayedJobs::DelayedJobs() : state_(new State) {
             state->jobs.erase(first);
             lock.unlock();
             job();
-            job = nullptr;
+            job = nullptr; // what the job held is released before the next one runs
             lock.lock();
         }
-    }).detach();
+    });
+}
+
+DelayedJobs::~DelayedJobs() {
+    {
+        std::lock_guard guard(state_->lock);
+        state_->stopping = true;
+    }
+    state_->changed.notify_all();
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();
+    } else {
+        thread_.join();
+    }
 }
 
 void DelayedJobs::schedule(std::chrono::nanoseconds delay, Job job) {

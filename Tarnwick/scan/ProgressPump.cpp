@@ -92,7 +92,10 @@ void ProgressPump::requestPreview() {
 }
 
 void ProgressPump::startFollowUp() {
-    scheduleFollowUp_(previewInterval, [self = shared_from_this()] { self->followUp(); });
+    // A pending follow-up keeps nothing alive: once the session has let go of the pump, it does nothing.
+    scheduleFollowUp_(previewInterval, [pump = weak_from_this()] {
+        if (const auto self = pump.lock()) self->followUp();
+    });
 }
 
 void ProgressPump::previewArrived(TreePreview preview) {
@@ -107,18 +110,22 @@ void ProgressPump::previewArrived(TreePreview preview) {
 }
 
 void ProgressPump::followUp() {
-    bool wantPreview = false;
     {
         std::lock_guard guard(lock_);
         followUpScheduled_ = false;
-        if (previewStale_ && !previewInFlight_ && !finished_) {
-            previewStale_ = false;
-            previewInFlight_ = true;
-            lastPreviewRequest_ = elapsedLocked();
-            wantPreview = true;
-        }
+        if (!previewStale_ || previewInFlight_ || finished_) return;
+        previewStale_ = false;
+        previewInFlight_ = true;
+        lastPreviewRequest_ = elapsedLocked();
+        followUpRequesting_ = true;
     }
-    if (wantPreview) requestPreview();
+    // An engine that has ended answers at once, on this thread.
+    requestPreview();
+    {
+        std::lock_guard guard(lock_);
+        followUpRequesting_ = false;
+    }
+    followUpRequestEnded_.notify_all();
 }
 
 void ProgressPump::publishNow() {
@@ -130,14 +137,19 @@ void ProgressPump::publishNow() {
     publish(std::move(value));
 }
 
+void ProgressPump::finishLocked(std::unique_lock<std::mutex>& lock) {
+    finished_ = true;
+    followUpRequestEnded_.wait(lock, [this] { return !followUpRequesting_; });
+}
+
 void ProgressPump::finish(const ScanTree& tree) {
     TreePreview finalPreview{TreePreview::itemsFromTree(0, true, previewItemsPerLevel, tree)};
     std::optional<Stamped> value;
     {
-        std::lock_guard guard(lock_);
+        std::unique_lock lock(lock_);
+        finishLocked(lock);
         preview_ = std::move(finalPreview);
         value = makeProgress(elapsedLocked());
-        finished_ = true;
     }
     publish(std::move(value));
     channel_->close();
@@ -145,8 +157,8 @@ void ProgressPump::finish(const ScanTree& tree) {
 
 void ProgressPump::finishWithoutValue() {
     {
-        std::lock_guard guard(lock_);
-        finished_ = true;
+        std::unique_lock lock(lock_);
+        finishLocked(lock);
     }
     channel_->close();
 }

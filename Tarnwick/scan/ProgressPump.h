@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +52,9 @@ public:
     void report(const EngineStats& stats) override;
     // A value at once, unless finished; the throttle is neither asked nor moved.
     void publishNow();
-    // The last value, with a preview of the finished tree; then the stream ends.
+    // The last value, with a preview of the finished tree; then the stream ends. Both ways of
+    // finishing first wait for a follow-up's preview request that is under way, so that once the
+    // stream has ended no follow-up is in the engine and none will go there.
     void finish(const ScanTree& tree);
     // Ends the stream without a last value (a failed scan).
     void finishWithoutValue();
@@ -76,6 +79,8 @@ private:
     void publish(std::optional<Stamped> value);
     void requestPreview();
     void startFollowUp();
+    // Sets `finished_` and waits until no follow-up is asking the engine for a preview.
+    void finishLocked(std::unique_lock<std::mutex>& lock);
 
     const std::shared_ptr<PreviewSource> engine_;
     const std::shared_ptr<ScanControl> control_;
@@ -84,6 +89,7 @@ private:
     const FollowUpScheduler scheduleFollowUp_;
 
     std::mutex lock_;
+    std::condition_variable followUpRequestEnded_;
     ProgressEstimator estimator_;
     ProgressThrottle throttle_{valuesPerSecond};
     EngineStats stats_;
@@ -93,6 +99,7 @@ private:
     bool previewInFlight_ = false;
     bool previewStale_ = false;
     bool followUpScheduled_ = false;
+    bool followUpRequesting_ = false;
     bool finished_ = false;
     uint64_t nextSequence_ = 1;
 };

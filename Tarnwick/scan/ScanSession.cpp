@@ -49,6 +49,7 @@ struct ScanSession::Core : std::enable_shared_from_this<Core> {
 
     // Touched only on the strand.
     bool started = false;
+    std::thread builder;
     std::optional<Outcome> outcome;
     std::vector<SharedPromise<Outcome>> waiters;
 
@@ -83,17 +84,18 @@ void ScanSession::Core::startOnStrand() {
     started = true;
     const ScanDuration startedAt = clock->elapsed();
     pump->setStartOffset(startedAt);
-    // The thread holds the session until it has handed the outcome to the strand.
-    std::thread([self = shared_from_this(), startedAt] {
+    // The thread holds the session until it has handed the outcome to the strand, which joins it.
+    builder = std::thread([self = shared_from_this(), startedAt] {
         nameCurrentThread("Tarnwick scan builder");
         auto output = std::make_shared<ScanEngine::Result>(self->engine->run(self->control, *self->pump));
         const auto endedAt = std::chrono::system_clock::now();
         self->strand.post([self, output, endedAt, startedAt] { self->finishOnStrand(output, endedAt, startedAt); });
-    }).detach();
+    });
 }
 
 void ScanSession::Core::finishOnStrand(std::shared_ptr<ScanEngine::Result> output,
                                        std::chrono::system_clock::time_point endedAt, ScanDuration startedAt) {
+    builder.join(); // it has posted this and is ending
     const ScanDuration duration = clock->elapsed() - startedAt;
     if (!*output) {
         pump->finishWithoutValue();
@@ -123,16 +125,19 @@ void ScanSession::Core::rescanOnStrand(const std::string& folderPath, ScanResult
                                     options.scope.userExclusions);
     auto rescanEngine = ScanEngine::create(lister, std::move(rescanOptions));
     const ScanDuration startedAt = clock->elapsed();
-    std::thread([self = shared_from_this(), rescanEngine, result = std::move(result), node = *node, folder, startedAt,
-                 promise]() mutable {
+    // The splice joins the thread that posted it; it runs after this job, once the thread is stored.
+    auto thread = std::make_shared<std::thread>();
+    *thread = std::thread([self = shared_from_this(), rescanEngine, result = std::move(result), node = *node, folder,
+                           startedAt, promise, thread]() mutable {
         nameCurrentThread("Tarnwick rescan builder");
         // Its own control, which nobody else can reach: a rescan is neither paused nor cancelled.
         auto output = std::make_shared<ScanEngine::Result>(rescanEngine->run(std::make_shared<ScanControl>()));
         rescanEngine.reset();
-        self->strand.post([self, output, result = std::move(result), node, folder, startedAt, promise] {
+        self->strand.post([self, output, result = std::move(result), node, folder, startedAt, promise, thread] {
+            thread->join();
             self->spliceOnStrand(output, result, node, folder, startedAt, promise);
         });
-    }).detach();
+    });
 }
 
 void ScanSession::Core::spliceOnStrand(std::shared_ptr<ScanEngine::Result> output, const ScanResult& result,
@@ -161,6 +166,9 @@ ScanSession::ScanSession(ScanRoot root, ScanOptions options, std::shared_ptr<con
 // again, so it is cancelled rather than left holding its threads and tree for good.
 ScanSession::~ScanSession() {
     if (core_->control->isPaused()) core_->control->cancel();
+    // Once the strand's earlier jobs have let go of the core, an ended session is torn down here,
+    // its strand joined, instead of on its own thread while the process may be exiting.
+    core_->runAndWait([] {});
 }
 
 std::shared_ptr<ProgressChannel> ScanSession::progress() const { return core_->channel; }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <future>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -61,6 +62,30 @@ private:
     mutable std::mutex lock_;
     std::deque<PreviewReply> replies_;
     int requests_ = 0;
+};
+
+// Answers on the asking thread, as an engine that has ended does; once the gate is closed, only
+// when the test opens it.
+class GatedPreviews final : public PreviewSource {
+public:
+    void preview(int64_t, PreviewReply reply) override {
+        if (gated_) {
+            atGate_.set_value();
+            open_.get_future().wait();
+        }
+        reply(TreePreview{});
+        answered_.fetch_add(1);
+    }
+    void closeGate() { gated_ = true; }
+    void waitAtGate() { atGate_.get_future().wait(); }
+    void openGate() { open_.set_value(); }
+    int answered() const { return answered_.load(); }
+
+private:
+    std::atomic<bool> gated_{false};
+    std::promise<void> atGate_;
+    std::promise<void> open_;
+    std::atomic<int> answered_{0};
 };
 
 TreePreview namedPreview(const std::string& name) {
@@ -231,6 +256,66 @@ TEST(ProgressPump, NoRequestOrFollowUpAfterTheEnd) {
     p.reportAt(900ms, 3);
     EXPECT_EQ(p.previews->requests(), 1);
     EXPECT_EQ(p.jobs->pending(), 0u);
+}
+
+// The session holds the pump; a follow-up still pending once it has let go must neither keep the
+// pump, its engine and tree alive nor reach the engine.
+TEST(ProgressPump, AFollowUpThatOutlivesThePumpHoldsNothingAndAsksNothing) {
+    Pump p;
+    p.reportAt(0ms, 1);
+    p.previews->answer(namedPreview("a"));
+    p.reportAt(100ms, 2); // owed
+    ASSERT_EQ(p.jobs->pending(), 1u);
+    const std::weak_ptr<ProgressPump> pump = p.pump;
+    p.pump.reset();
+    EXPECT_TRUE(pump.expired());
+    p.jobs->runPending();
+    EXPECT_EQ(p.previews->requests(), 1);
+}
+
+// An ended engine builds a follow-up's preview on the follow-up's own thread. Finishing waits for
+// it, so that nothing of the scan is still running there once the stream has ended and the
+// program may exit.
+TEST(ProgressPump, FinishingWaitsForAFollowUpThatIsStillAskingTheEngine) {
+    auto previews = std::make_shared<GatedPreviews>();
+    auto clock = std::make_shared<ManualClock>();
+    auto channel = std::make_shared<ProgressChannel>();
+    auto jobs = std::make_shared<ManualJobs>();
+    auto pump = ProgressPump::create(previews, std::make_shared<ScanControl>(), clock, channel, std::nullopt,
+                                     [jobs](ScanDuration delay, std::function<void()> job) {
+                                         jobs->schedule(delay, std::move(job));
+                                     });
+    pump->report(statsWithFiles(1)); // answered at once
+    clock->set(100ms);
+    pump->report(statsWithFiles(2)); // owed
+    ASSERT_EQ(jobs->pending(), 1u);
+    previews->closeGate();
+    std::thread followUp([&] { jobs->runPending(); });
+    previews->waitAtGate();
+    // Opens the gate only once the pump takes no more values, that is once finishing has begun.
+    std::thread opener([&] {
+        while (true) {
+            const auto before = channel->newestSequence();
+            pump->publishNow();
+            if (channel->newestSequence() == before) break;
+            std::this_thread::yield();
+        }
+        previews->openGate();
+    });
+    Tarnwick::ScanTreeBuilder builder("/r", 1, 1, {});
+    Tarnwick::RawEntry file;
+    file.name = "done";
+    builder.appendEntries(0, std::span<const Tarnwick::RawEntry>(&file, 1));
+    pump->finish(Tarnwick::ScanTree(builder));
+    EXPECT_EQ(previews->answered(), 2);
+    opener.join();
+    followUp.join();
+    // The follow-up's late preview does not replace the finished tree's in the last value.
+    std::optional<ScanProgress> last;
+    while (auto value = channel->next()) last = value;
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->preview.items.size(), 1u);
+    EXPECT_EQ(last->preview.items[0].name, "done");
 }
 
 // The follow-up really runs later on the shared queue of delayed jobs.
