@@ -80,8 +80,10 @@ std::shared_ptr<ScanEngine> ScanEngine::create(std::shared_ptr<const DirectoryLi
 ScanEngine::ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options)
     : lister_(std::move(lister)), options_(std::move(options)) {}
 
-ScanEngine::~ScanEngine() {
-    // Every worker has let go of the engine by now; the last one may be the thread running this.
+ScanEngine::~ScanEngine() { joinWorkers(); }
+
+void ScanEngine::joinWorkers() {
+    // The last worker to let go of the engine may be the thread running its destructor.
     for (std::thread& worker : workers_) {
         if (worker.get_id() == std::this_thread::get_id()) {
             worker.detach();
@@ -184,6 +186,8 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     }
 
     stopWorkers();
+    // With every folder merged no worker is listing, so none is left behind holding the engine.
+    if (unmerged_.empty()) joinWorkers();
     for (const int32_t node : unmerged_) builder_->mark(node, NodeFlags::incomplete);
     unmerged_ = {};
     // Nothing reads the builder after this: finishing may take its columns over.

@@ -46,8 +46,9 @@ struct EngineOutput {
 // wait for each other or for the builder. The builder sleeps between batches and is woken only
 // when it is needed soon: few folders left to list, many listings waiting, or a request.
 //
-// Workers are not waited for when run returns: each holds the engine (and so the lister and the
-// control) until it leaves, and a listing that finishes after the end is thrown away.
+// After a cancelled or cut-short walk, workers still listing are not waited for when run returns:
+// each holds the engine (and so the lister and the control) until it leaves, and a listing that
+// finishes after the end is thrown away. After a complete walk they are joined.
 class ScanEngine final : public PreviewSource, public std::enable_shared_from_this<ScanEngine> {
 public:
     struct WorkItem {
@@ -140,6 +141,7 @@ private:
     void returnSpent(std::vector<Listing>& merged);
     // Stops the workers and drops what they have not handed over or what was not merged yet.
     void stopWorkers();
+    void joinWorkers();
     // Whether the builder thread should be woken for the listings waiting now. Under resultsMutex_.
     bool builderNeededSoon() const;
     // Gives a worker's listing to the builder thread, or drops it once the walk has stopped.
