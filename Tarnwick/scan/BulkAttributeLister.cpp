@@ -123,7 +123,7 @@ std::span<std::byte> replyBuffer(size_t size) {
     thread_local std::unique_ptr<std::byte[]> buffer;
     thread_local size_t capacity = 0;
     if (capacity < size) {
-        buffer = std::make_unique<std::byte[]>(size);
+        buffer = std::make_unique_for_overwrite<std::byte[]>(size); // pages are touched only as records need them
         capacity = size;
     }
     return {buffer.get(), size};
