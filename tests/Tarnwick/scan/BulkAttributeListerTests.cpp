@@ -77,6 +77,9 @@ struct FakeCalls {
                         std::memcpy(static_cast<std::byte*>(buffer) + position, record.data(), record.size());
                         position += record.size();
                     }
+                    // Whatever earlier listings left in the buffer must not decide what an
+                    // overstated count reads.
+                    std::memset(static_cast<std::byte*>(buffer) + position, 0, size - position);
                     return batch.count.value_or(static_cast<int32_t>(batch.records.size()));
                 },
             .fullCloneID =
