@@ -71,14 +71,16 @@ template <class Incomplete>
 bool BulkAttributeParser::appendEntries(std::span<const std::byte> buffer, int32_t count,
                                         std::vector<ListedEntry>& entries, Incomplete&& incomplete) {
     size_t position = 0;
+    // Parsed here, then moved in: a new element would be zero-filled first, which costs more.
+    ListedEntry parsed;
     for (int32_t index = 0; index < count; ++index) {
         const std::optional<size_t> length = recordLength(buffer, position);
         if (!length) {
             entries.push_back(malformedBatch().entry);
             return true;
         }
-        ListedEntry& entry = entries.emplace_back();
-        const Missing missing = parse(buffer.subspan(position, *length), entry);
+        const Missing missing = parse(buffer.subspan(position, *length), parsed);
+        ListedEntry& entry = entries.emplace_back(std::move(parsed));
         if (!missing.empty() && !incomplete(entry, missing)) return false;
         position += *length;
     }
