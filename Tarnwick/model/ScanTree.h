@@ -177,6 +177,11 @@ private:
         int32_t to;
         int32_t length;
     };
+    // Bytes [first, last) of the builder's names.
+    struct NameSpan {
+        uint32_t first;
+        uint32_t last;
+    };
 
     ScanTree() = default;
     // The steps of finishing a builder, in order. `consumed` is the builder itself when finishing
@@ -188,8 +193,11 @@ private:
                            const std::vector<Run>& runs, RegionPool& pool);
     void copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
                               const std::vector<Run>& runs, RegionPool& pool);
-    void copyNameBytes(const ScanTreeBuilder& builder, const std::vector<Run>& runs);
-    void copyNameOffsets(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs);
+    // Where each run's names lie in the builder's name bytes.
+    static std::vector<NameSpan> nameSpans(const ScanTreeBuilder& builder, const std::vector<Run>& runs);
+    void copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, const std::vector<NameSpan>& spans);
+    void copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                         const std::vector<Run>& runs, const std::vector<NameSpan>& spans);
     // `namesReady` is called before a path is built.
     void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
                                 const std::function<void()>& namesReady);

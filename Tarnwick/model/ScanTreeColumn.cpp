@@ -3,12 +3,22 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 namespace Tarnwick {
 
-size_t MappedRegion::pageRounded(size_t bytes) {
+namespace {
+
+size_t pageSize() {
     static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+} // namespace
+
+size_t MappedRegion::pageRounded(size_t bytes) {
+    const size_t page = pageSize();
     return (bytes + page - 1) / page * page;
 }
 
@@ -30,6 +40,13 @@ void MappedRegion::reset() {
     if (data_) munmap(data_, bytes_);
     data_ = nullptr;
     bytes_ = 0;
+}
+
+void MappedRegion::discard(size_t offset, size_t bytes) {
+    const size_t first = pageRounded(std::min(offset, bytes_));
+    const size_t last = std::min(offset + bytes, bytes_) / pageSize() * pageSize();
+    // Only advice: should it fail, the pages merely stay until the region goes.
+    if (first < last) madvise(static_cast<char*>(data_) + first, last - first, MADV_DONTNEED);
 }
 
 } // namespace Tarnwick

@@ -39,6 +39,9 @@ public:
     // At least `bytes` (rounded up to whole pages); 0 releases everything. Throws std::bad_alloc.
     void resize(size_t bytes);
     void reset();
+    // Gives the whole pages inside [offset, offset + bytes) back to the system; they read as zero
+    // afterwards. The mapping stays.
+    void discard(size_t offset, size_t bytes);
 
     static size_t pageRounded(size_t bytes);
 
@@ -146,6 +149,12 @@ public:
         region_.reset();
         data_ = nullptr;
         size_ = capacity_ = 0;
+    }
+
+    // Gives back the whole pages inside elements [first, last) once mapped; those elements read as
+    // zero afterwards. For a column on its way out, read once and given back piece by piece.
+    void discard(size_t first, size_t last) {
+        if (region_.data() && first < last) region_.discard(first * sizeof(T), (last - first) * sizeof(T));
     }
 
     std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }

@@ -57,6 +57,40 @@ void markAllButSmallestPath(std::vector<std::pair<Key, int32_t>>& members, NodeF
     }
 }
 
+// Gives a consumed builder column's pages back while it is read once, piece by piece and in any
+// order: each stretch of pages goes as soon as every element in it has been read. Does nothing for
+// a builder that is only read.
+template <typename T>
+class ReadOnce {
+public:
+    explicit ReadOnce(ScanTreeColumn<T>* column) : column_(column) {
+        if (!column_) return;
+        const size_t size = column_->size();
+        left_.assign((size + perStretch - 1) / perStretch, perStretch);
+        if (size % perStretch != 0) left_.back() = size % perStretch;
+    }
+
+    // Elements [first, last) have been read for the last time.
+    void read(size_t first, size_t last) {
+        if (!column_) return;
+        while (first < last) {
+            const size_t stretch = first / perStretch;
+            const size_t stretchEnd = std::min((stretch + 1) * perStretch, column_->size());
+            const size_t end = std::min(last, stretchEnd);
+            left_[stretch] -= end - first;
+            if (left_[stretch] == 0) column_->discard(stretch * perStretch, stretchEnd);
+            first = end;
+        }
+    }
+
+private:
+    // Large enough that giving pages back costs few system calls, small enough that little waits.
+    static constexpr size_t perStretch = 64 * 1024 / sizeof(T);
+
+    ScanTreeColumn<T>* column_;
+    std::vector<size_t> left_;
+};
+
 } // namespace
 
 // Pages of released builder columns, handed to the tree's columns so that finishing a consumed
@@ -166,8 +200,10 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     waitFor(remaining);
     // The names go into fresh memory, so they come when most of the builder has gone; only paths
     // need them, so they are waited for just before a path is first built, or at the end.
-    std::future<void> nameBytes = started(parallel, [&] { copyNameBytes(builder, runs); });
-    std::future<void> nameOffsets = started(parallel, [&] { copyNameOffsets(builder, n, runs); });
+    // Each copy gives back the pages of the builder column it alone reads as it goes.
+    const std::vector<NameSpan> spans = nameSpans(builder, runs);
+    std::future<void> nameBytes = started(parallel, [&] { copyNameBytes(builder, consumed, spans); });
+    std::future<void> nameOffsets = started(parallel, [&] { copyNameOffsets(builder, consumed, n, runs, spans); });
     const auto namesReady = [&] {
         waitFor(nameBytes);
         waitFor(nameOffsets);
@@ -323,29 +359,43 @@ void ScanTree::copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuil
     pool.clear();
 }
 
+std::vector<ScanTree::NameSpan> ScanTree::nameSpans(const ScanTreeBuilder& builder, const std::vector<Run>& runs) {
+    const ScanTreeColumn<uint32_t>& offsets = builder.names_.offsets;
+    std::vector<NameSpan> spans;
+    spans.reserve(runs.size());
+    for (const Run& run : runs) spans.push_back({offsets[size_t(run.from)], offsets[size_t(run.from + run.length)]});
+    return spans;
+}
+
 // The names' bytes, run by run.
-void ScanTree::copyNameBytes(const ScanTreeBuilder& builder, const std::vector<Run>& runs) {
-    const ScanTreeBuilder::NameColumns& from = builder.names_;
+void ScanTree::copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed,
+                             const std::vector<NameSpan>& spans) {
+    const ScanTreeColumn<uint8_t>& from = builder.names_.bytes;
+    ReadOnce<uint8_t> read(consumed ? &consumed->names_.bytes : nullptr);
     names_.bytes.clear();
-    names_.bytes.reserve(from.bytes.size());
-    for (const Run& run : runs) {
-        const uint8_t* first = from.bytes.data() + from.offsets[size_t(run.from)];
-        const uint8_t* last = from.bytes.data() + from.offsets[size_t(run.from + run.length)];
-        names_.bytes.insert(names_.bytes.end(), first, last);
+    names_.bytes.reserve(from.size());
+    for (const NameSpan& span : spans) {
+        names_.bytes.insert(names_.bytes.end(), from.data() + span.first, from.data() + span.last);
+        read.read(span.first, span.last);
     }
 }
 
-// Where each name ends, worked out from the builder's offsets alone.
-void ScanTree::copyNameOffsets(const ScanTreeBuilder& builder, size_t n, const std::vector<Run>& runs) {
-    const ScanTreeBuilder::NameColumns& from = builder.names_;
+// Where each name ends, worked out from the builder's offsets alone; a run's first offset is its
+// span's start, so each run reads only the offsets where its own names end.
+void ScanTree::copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                               const std::vector<Run>& runs, const std::vector<NameSpan>& spans) {
+    const ScanTreeColumn<uint32_t>& from = builder.names_.offsets;
+    ReadOnce<uint32_t> read(consumed ? &consumed->names_.offsets : nullptr);
+    read.read(0, 1);
     names_.offsets.assign(1, 0);
     names_.offsets.reserve(n + 1);
     uint32_t base = 0;
-    for (const Run& run : runs) {
-        const uint32_t start = from.offsets[size_t(run.from)];
-        for (int32_t k = 1; k <= run.length; ++k)
-            names_.offsets.push_back(base + (from.offsets[size_t(run.from + k)] - start));
-        base = names_.offsets.back();
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const auto ends = size_t(runs[r].from) + 1, length = size_t(runs[r].length);
+        const uint32_t start = spans[r].first;
+        for (size_t k = ends; k < ends + length; ++k) names_.offsets.push_back(base + (from[k] - start));
+        read.read(ends, ends + length);
+        base += spans[r].last - start;
     }
 }
 
