@@ -115,17 +115,9 @@ int32_t ScanTreeBuilder::newNode(int32_t parent, std::string_view name, const No
     if (!device) return -1;
 
     const auto node = static_cast<int32_t>(id);
-    parent_.push_back(parent);
-    firstChild_.push_back(-1);
-    lastChild_.push_back(-1);
-    nextSibling_.push_back(-1);
-    if (parent >= 0) {
-        if (lastChild_[parent] < 0)
-            firstChild_[parent] = node;
-        else
-            nextSibling_[lastChild_[parent]] = node;
-        lastChild_[parent] = node;
-    }
+    linkChildren(parent, node);
+    const bool isFolder = attributes.flags.contains(NodeFlags::directory) || attributes.pending != 0;
+    folderOf_.push_back(isFolder ? newFolder(parent, attributes.pending) : -1);
     if (!name.empty()) std::memcpy(names_.bytes.extend(name.size()), name.data(), name.size());
     names_.offsets.push_back(static_cast<uint32_t>(names_.bytes.size()));
     logical_.push_back(attributes.logical);
@@ -139,8 +131,38 @@ int32_t ScanTreeBuilder::newNode(int32_t parent, std::string_view name, const No
     ownCategory_.push_back(attributes.ownCategory);
     inode_.push_back(attributes.inode);
     deviceIndex_.push_back(*device);
-    pending_.push_back(attributes.pending);
     return node;
+}
+
+void ScanTreeBuilder::linkChildren(int32_t parent, int32_t first) {
+    // Right after more children of the same parent: their block grows.
+    if (!blocks_.empty() && blocks_[blocks_.size() - 1].parent == parent) return;
+    const auto block = static_cast<int32_t>(blocks_.size());
+    blocks_.push_back({first, parent, -1});
+    if (parent < 0) return;
+    Folder& folder = folderFor(parent);
+    if (folder.lastBlock < 0)
+        folder.firstBlock = block;
+    else
+        blocks_[size_t(folder.lastBlock)].next = block;
+    folder.lastBlock = block;
+}
+
+ScanTreeBuilder::Folder& ScanTreeBuilder::folderFor(int32_t node) {
+    if (folderOf_[node] < 0) folderOf_[node] = newFolder(parent(node), 0);
+    return folders_[size_t(folderOf_[node])];
+}
+
+int32_t ScanTreeBuilder::newFolder(int32_t parent, int32_t pending) {
+    folders_.push_back({parent, -1, -1, pending});
+    return static_cast<int32_t>(folders_.size() - 1);
+}
+
+int32_t ScanTreeBuilder::parent(int32_t node) const {
+    if (folderOf_[node] >= 0) return folders_[size_t(folderOf_[node])].parent;
+    const Block* after = std::upper_bound(blocks_.begin(), blocks_.end(), node,
+                                          [](int32_t id, const Block& block) { return id < block.first; });
+    return (after - 1)->parent;
 }
 
 void ScanTreeBuilder::ListingColumns::reserve(size_t entries) {
@@ -229,19 +251,7 @@ size_t ScanTreeBuilder::appendColumns(int32_t parent, const ListingColumns& entr
     }
 
     if (count > 0) {
-        const auto last = static_cast<int32_t>(size_t(first) + count - 1);
-        std::fill_n(parent_.extend(count), count, parent);
-        std::fill_n(firstChild_.extend(count), count, -1);
-        std::fill_n(lastChild_.extend(count), count, -1);
-        int32_t* next = nextSibling_.extend(count);
-        for (size_t i = 0; i < count; ++i) next[i] = first + static_cast<int32_t>(i) + 1;
-        next[count - 1] = -1;
-        if (lastChild_[parent] < 0)
-            firstChild_[parent] = first;
-        else
-            nextSibling_[lastChild_[parent]] = first;
-        lastChild_[parent] = last;
-
+        linkChildren(parent, first);
         const uint64_t nameBase = names_.bytes.size();
         const size_t byteCount = entries.nameEnds[count - 1];
         if (byteCount > 0) std::memcpy(names_.bytes.extend(byteCount), entries.nameBytes.data(), byteCount);
@@ -265,11 +275,14 @@ size_t ScanTreeBuilder::appendColumns(int32_t parent, const ListingColumns& entr
 
     // A folder waits for its listing unless it needs none.
     int32_t newWaitingFolders = 0;
-    int32_t* pending = pending_.extend(count);
+    int32_t* folderOf = folderOf_.extend(count);
     for (size_t i = 0; i < count; ++i) {
         const uint16_t raw = entries.flags[i].rawValue;
-        pending[i] = (raw & NodeFlags::directory.rawValue) && !(raw & NodeFlags::listed.rawValue) ? 1 : 0;
-        newWaitingFolders += pending[i];
+        folderOf[i] = -1;
+        if (!(raw & NodeFlags::directory.rawValue)) continue;
+        const int32_t waiting = raw & NodeFlags::listed.rawValue ? 0 : 1;
+        folderOf[i] = newFolder(parent, waiting);
+        newWaitingFolders += waiting;
     }
     for (const auto& [index, cloneID] : entries.cloneIDs) {
         if (index >= count) break;
@@ -370,16 +383,18 @@ void ScanTreeBuilder::rollUp(int32_t folder, uint64_t logicalBytes, uint64_t all
     if (!hasBytes && pendingChange == 0) return;
     // The two nodes just below the root on the way up keep live category totals.
     int32_t below = -1, twoBelow = -1;
-    for (int32_t node = folder; node >= 0; node = parent_[node]) {
+    for (int32_t node = folder; node >= 0;) {
         if (flags_[node].contains(NodeFlags::directory)) {
             logical_[node] += logicalBytes;
             allocated_[node] += allocatedBytes;
         }
-        pending_[node] += pendingChange;
-        if (parent_[node] >= 0) {
+        Folder& entry = folderFor(node);
+        entry.pending += pendingChange;
+        if (entry.parent >= 0) {
             twoBelow = below;
             below = node;
         }
+        node = entry.parent;
     }
     if (!hasBytes) return;
     if (below >= 0) liveCategories_[below] += categories;
@@ -388,13 +403,13 @@ void ScanTreeBuilder::rollUp(int32_t folder, uint64_t logicalBytes, uint64_t all
 
 std::vector<int32_t> ScanTreeBuilder::children(int32_t node) const {
     std::vector<int32_t> result;
-    for (int32_t child = firstChild_[node]; child >= 0; child = nextSibling_[child]) result.push_back(child);
+    forEachChild(node, [&result](int32_t child) { result.push_back(child); });
     return result;
 }
 
 std::string ScanTreeBuilder::fullPath(int32_t node) const {
     std::vector<std::string_view> leafFirst;
-    for (; node > 0; node = parent_[node]) leafFirst.push_back(names_.rawName(node));
+    for (; node > 0; node = parent(node)) leafFirst.push_back(names_.rawName(node));
     return joinPathLeafFirst(rootPath_, leafFirst);
 }
 
@@ -449,7 +464,7 @@ int32_t ScanTreeBuilder::copyNode(int32_t parent, const ScanTree& attributeTree,
 
 void ScanTreeBuilder::copyRootAttributes(const ScanTree& tree) {
     flags_[0] = NodeFlags(uint16_t(tree.storedFlags(0).rawValue & 0x36FF)) | NodeFlags::listed;
-    pending_[0] = 0;
+    folderFor(0).pending = 0;
     ownCategory_[0] = tree.ownCategoryRaw(0);
     dataLength_[0] = tree.dataLength(0);
     const auto added = tree.added(0);

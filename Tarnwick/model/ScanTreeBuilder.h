@@ -35,13 +35,16 @@ struct ScanTreeBuilderLimits {
 };
 
 // The mutable tree that one scan fills while it runs. Nodes are kept in creation order in flat
-// columns (a node id indexes them; the root is 0; a parent always has a smaller id), children as
-// singly linked lists, so a listing can be appended under any folder at any time. Folders carry the
-// bytes counted below them so far and how many folders of their subtree still wait for a listing.
-// Each file's bytes count once: further links of a file add nothing, further clones no allocated bytes.
+// columns (a node id indexes them; the root is 0; a parent always has a smaller id), so a listing
+// can be appended under any folder at any time. Folders carry the bytes counted below them so far
+// and how many folders of their subtree still wait for a listing. Each file's bytes count once:
+// further links of a file add nothing, further clones no allocated bytes.
 //
-// A listing is appended as one block of consecutive ids, and the columns grow by remapping their
-// pages, never by copying, so that a scan of millions of items never holds a column twice.
+// A listing is appended as one block of consecutive ids, and a node's children are the list of
+// blocks appended under it, so links cost nothing per file: only folders, and the rare other nodes
+// given children, keep a parent, their blocks and a pending count, and a file's parent is its
+// block's. The columns grow by remapping their pages, never by copying, so that a scan of millions
+// of items never holds a column twice.
 //
 // Not thread-safe: one thread fills, previews and finishes it.
 class ScanTreeBuilder {
@@ -149,21 +152,31 @@ public:
 
     // Reading.
     std::vector<int32_t> children(int32_t node) const;
+    // Calls `visit` with each child id in append order.
+    template <typename Visit>
+    void forEachChild(int32_t node, Visit visit) const {
+        if (folderOf_[node] < 0) return;
+        for (int32_t block = folders_[folderOf_[node]].firstBlock; block >= 0; block = blocks_[block].next) {
+            const int32_t end = blockEnd(block);
+            for (int32_t child = blocks_[block].first; child < end; ++child) visit(child);
+        }
+    }
+    // -1 for the root.
+    int32_t parent(int32_t node) const;
+    // For a folder: how many folders of its subtree, itself included, still wait for their listing.
+    // 0 for every non-folder.
+    int32_t pending(int32_t node) const { return folderOf_[node] < 0 ? 0 : folders_[folderOf_[node]].pending; }
     TreePreview::Item previewItem(int32_t node) const;
     // Whether the node's preview item is complete: nothing below it waits and it was not marked incomplete.
     bool isPreviewComplete(int32_t node) const {
-        return pending_[node] == 0 && !flags_[node].contains(NodeFlags::incompleteHere);
+        return pending(node) == 0 && !flags_[node].contains(NodeFlags::incompleteHere);
     }
     TreePreview preview(int64_t maxItemsPerLevel) const;
     // The node's full path as bytes.
     std::string fullPath(int32_t node) const;
 
     const std::string& rootPath() const { return rootPath_; }
-    int32_t nodeCount() const { return static_cast<int32_t>(parent_.size()); }
-    std::span<const int32_t> parent() const { return parent_; }
-    std::span<const int32_t> firstChild() const { return firstChild_; }
-    std::span<const int32_t> lastChild() const { return lastChild_; }
-    std::span<const int32_t> nextSibling() const { return nextSibling_; }
+    int32_t nodeCount() const { return static_cast<int32_t>(flags_.size()); }
     const NameColumns& names() const { return names_; }
     std::span<const uint64_t> logical() const { return logical_; }
     std::span<const uint64_t> allocated() const { return allocated_; }
@@ -177,7 +190,6 @@ public:
     std::span<const uint64_t> inode() const { return inode_; }
     std::span<const uint16_t> deviceIndex() const { return deviceIndex_; }
     const DeviceTable& devices() const { return devices_; }
-    std::span<const int32_t> pending() const { return pending_; }
     const std::unordered_map<int32_t, CategoryTotals>& liveCategories() const { return liveCategories_; }
     const std::unordered_map<int32_t, uint64_t>& fullCloneIDs() const { return fullCloneIDs_; }
 
@@ -208,6 +220,22 @@ private:
         int indexBits_ = 0;
     };
 
+    // A folder, or another node once it is given children.
+    struct Folder {
+        int32_t parent = -1;
+        // Its first and last block of children; -1 while it has none.
+        int32_t firstBlock = -1;
+        int32_t lastBlock = -1;
+        int32_t pending = 0;
+    };
+    // Consecutive ids appended under one parent, up to the next block's first id.
+    struct Block {
+        int32_t first = 0;
+        int32_t parent = -1;
+        // The parent's next block; -1 for its last.
+        int32_t next = -1;
+    };
+
     struct ListingSums {
         uint64_t logical = 0;
         uint64_t allocated = 0;
@@ -221,6 +249,14 @@ private:
     std::vector<int32_t> appendWith(int32_t parent, std::span<const RawEntry> entries, FlagsOf flagsOf,
                                     CategoryOf categoryOf);
     size_t fittingCount(const ListingColumns& entries) const;
+    int32_t blockEnd(int32_t block) const {
+        return size_t(block) + 1 < blocks_.size() ? blocks_[size_t(block) + 1].first : nodeCount();
+    }
+    // The node's entry in folders_, made when it has none.
+    Folder& folderFor(int32_t node);
+    int32_t newFolder(int32_t parent, int32_t pending);
+    // Links `count` new nodes from id `first` as `parent`'s last children.
+    void linkChildren(int32_t parent, int32_t first);
     ListingSums countBytes(const ListingColumns& entries, size_t count);
     std::optional<uint16_t> deviceIndexOf(int32_t device);
     void rollUp(int32_t folder, uint64_t logicalBytes, uint64_t allocatedBytes, const CategoryTotals& categories,
@@ -230,10 +266,11 @@ private:
     std::string rootPath_;
     Limits limits_;
 
-    ScanTreeColumn<int32_t> parent_;
-    ScanTreeColumn<int32_t> firstChild_;
-    ScanTreeColumn<int32_t> lastChild_;
-    ScanTreeColumn<int32_t> nextSibling_;
+    // Per node: its entry in folders_, or -1.
+    ScanTreeColumn<int32_t> folderOf_;
+    ScanTreeColumn<Folder> folders_;
+    // In id order; the root's block is the first.
+    ScanTreeColumn<Block> blocks_;
     NameColumns names_;
     ScanTreeColumn<uint64_t> logical_;
     ScanTreeColumn<uint64_t> allocated_;
@@ -247,7 +284,6 @@ private:
     ScanTreeColumn<uint64_t> inode_;
     ScanTreeColumn<uint16_t> deviceIndex_;
     DeviceTable devices_;
-    ScanTreeColumn<int32_t> pending_;
     std::unordered_map<int32_t, CategoryTotals> liveCategories_;
     SeenIdentities seenLinks_;
     std::unordered_map<int32_t, uint64_t> fullCloneIDs_;

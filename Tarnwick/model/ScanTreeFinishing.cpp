@@ -146,10 +146,10 @@ constexpr size_t parallelFrom = 100'000;
 // Nodes numbered, or finished bottom-up, at once when none of them has children.
 constexpr int32_t numberedAtOnce = 8;
 
-// Whether none of `numberedAtOnce` first children is a node (-1 is none).
-bool noneHasChildren(const int32_t* firstChildren) {
+// Whether none of `numberedAtOnce` nodes has a folder entry (-1 is none): none is a folder or has children.
+bool noneIsAFolder(const int32_t* folderOf) {
     int32_t all = -1;
-    for (int32_t i = 0; i < numberedAtOnce; ++i) all &= firstChildren[i];
+    for (int32_t i = 0; i < numberedAtOnce; ++i) all &= folderOf[i];
     return all < 0;
 }
 
@@ -177,19 +177,17 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     const auto n = size_t(builder.nodeCount());
     RegionPool rollUpPool, remainingPool;
     if (consumed) {
-        // What only the running scan needed goes first; its pages serve the new numbering.
+        // What only the running scan needed goes first.
         consumed->liveCategories_ = {};
         consumed->seenClones_ = {};
         consumed->seenLinks_ = {};
-        rollUpPool.give(consumed->pending_);
-        rollUpPool.give(consumed->lastChild_);
-        rollUpPool.give(consumed->parent_);
     }
     int32_t foldersWaitingAtOnce = 1;
     const std::vector<Run> runs = numberBreadthFirst(builder, n, rollUpPool, foldersWaitingAtOnce);
     if (consumed) {
-        rollUpPool.give(consumed->nextSibling_);
-        remainingPool.give(consumed->firstChild_);
+        rollUpPool.give(consumed->folderOf_);
+        consumed->folders_ = {};
+        consumed->blocks_ = {};
     }
     // The column copies, each reading its own builder columns and writing its own tree columns.
     // The pages each consumed builder column leaves serve the next tree column of its chain.
@@ -222,8 +220,9 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
 std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, size_t count,
                                                         RegionPool& pool, int32_t& foldersWaitingAtOnce) {
     const auto n = static_cast<int32_t>(count);
-    const int32_t* builderFirstChild = builder.firstChild_.data();
-    const int32_t* builderNextSibling = builder.nextSibling_.data();
+    const int32_t* builderFolderOf = builder.folderOf_.data();
+    const ScanTreeBuilder::Folder* builderFolders = builder.folders_.data();
+    const ScanTreeBuilder::Block* builderBlocks = builder.blocks_.data();
     const NodeFlags* builderFlags = builder.flags_.data();
 
     parents_ = pool.column<int32_t>(size_t(n));
@@ -237,45 +236,36 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
     int32_t m = 0;
     // The last run grows while it is walked, so its length is read again at every step.
     // Runs jump through the builder's columns, so the next ones are fetched ahead, and so are the
-    // children of nodes a few places ahead.
+    // folder entries of nodes a few places ahead.
     const auto fetchRun = [&](size_t r) {
         if (r >= runs.size()) return;
         __builtin_prefetch(builderFlags + runs[r].from);
-        __builtin_prefetch(builderFirstChild + runs[r].from);
+        __builtin_prefetch(builderFolderOf + runs[r].from);
     };
-    constexpr int32_t childrenAhead = 4;
+    constexpr int32_t foldersAhead = 4;
     for (size_t r = 0; r < runs.size(); ++r) {
         fetchRun(r + 2);
         for (int32_t k = 0; k < runs[r].length;) {
             const int32_t node = runs[r].from + k;
-            // Most nodes are files: a chunk of them without children is numbered at once.
-            if (k + numberedAtOnce <= runs[r].length && noneHasChildren(builderFirstChild + node)) {
+            // Most nodes are files: a chunk of them, none a folder or with children, is numbered at once.
+            if (k + numberedAtOnce <= runs[r].length && noneIsAFolder(builderFolderOf + node)) {
                 std::fill_n(firstChild_.data() + m, numberedAtOnce, numbered);
-                int32_t folders = 0;
-                for (int32_t i = 0; i < numberedAtOnce; ++i) folders += builderFlags[node + i].rawValue & 1;
-                if (folders > 0) {
-                    foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
-                    foldersBefore += folders;
-                }
                 k += numberedAtOnce;
                 m += numberedAtOnce;
                 continue;
             }
-            if (k + childrenAhead < runs[r].length) {
-                const int32_t ahead = builderFirstChild[node + childrenAhead];
-                if (ahead >= 0) {
-                    __builtin_prefetch(builderNextSibling + ahead);
-                    __builtin_prefetch(builderFlags + ahead);
-                }
+            if (k + foldersAhead < runs[r].length) {
+                const int32_t ahead = builderFolderOf[node + foldersAhead];
+                if (ahead >= 0) __builtin_prefetch(builderFolders + ahead);
             }
             const bool directory = isDirectory(builderFlags[node]);
             if (directory) foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
             firstChild_[size_t(m)] = numbered;
-            for (int32_t child = builderFirstChild[node]; child >= 0;) {
-                // The entries of one listing have consecutive ids: they are taken as one span.
-                int32_t last = child;
-                while (builderNextSibling[last] == last + 1) ++last;
-                const int32_t length = last - child + 1;
+            const int32_t folder = builderFolderOf[node];
+            for (int32_t block = folder < 0 ? -1 : builderFolders[folder].firstBlock; block >= 0;
+                 block = builderBlocks[block].next) {
+                const int32_t child = builderBlocks[block].first;
+                const int32_t length = builder.blockEnd(block) - child;
                 std::fill_n(parents + numbered, length, m);
                 Run& tail = runs.back();
                 if (child == tail.from + tail.length) {
@@ -283,9 +273,8 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
                 } else {
                     runs.push_back({child, numbered, length});
                 }
-                for (int32_t c = child; c <= last; ++c) foldersNumbered += builderFlags[c].rawValue & 1;
+                for (int32_t c = child; c < child + length; ++c) foldersNumbered += builderFlags[c].rawValue & 1;
                 numbered += length;
-                child = builderNextSibling[last];
             }
             if (directory) ++foldersBefore;
             ++k;

@@ -74,8 +74,7 @@ struct BuilderSource {
 
     template <typename Visit>
     void forEachChild(int32_t node, Visit visit) const {
-        const std::span<const int32_t> nextSibling = builder.nextSibling();
-        for (int32_t child = builder.firstChild()[node]; child >= 0; child = nextSibling[child]) visit(child);
+        builder.forEachChild(node, visit);
     }
     Candidate candidate(int32_t node) const {
         return {{builder.logical()[node], builder.allocated()[node]}, node, builder.isPreviewComplete(node)};

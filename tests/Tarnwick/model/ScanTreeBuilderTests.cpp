@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
 #include "TreeFixtures.h"
 
@@ -34,9 +35,9 @@ TEST(ScanTreeBuilder, NormalisesTheRootPathAndNamesTheRoot) {
 TEST(ScanTreeBuilder, StartsWithTheRootWaitingForItsListing) {
     ScanTreeBuilder builder("/r", 7, 42, {100, 5});
     ASSERT_EQ(builder.nodeCount(), 1);
-    EXPECT_EQ(builder.parent()[0], -1);
+    EXPECT_EQ(builder.parent(0), -1);
     EXPECT_EQ(builder.flags()[0], NodeFlags::directory);
-    EXPECT_EQ(builder.pending()[0], 1);
+    EXPECT_EQ(builder.pending(0), 1);
     EXPECT_EQ(builder.ownCategory()[0], noCategoryRawValue);
     EXPECT_EQ(builder.addedSeconds()[0], FileTimestamp::unknownSeconds);
     EXPECT_EQ(builder.modifiedSeconds()[0], 100);
@@ -51,9 +52,9 @@ TEST(ScanTreeBuilder, ListingTheRootCountsBytesAndWaitingFolders) {
     EXPECT_EQ(builder.logical()[0], 100u);
     EXPECT_EQ(builder.allocated()[0], 4096u);
     EXPECT_TRUE(builder.flags()[0].contains(NodeFlags::listed));
-    EXPECT_EQ(builder.pending()[0], 1);  // one new waiting folder, the root no longer waits
-    EXPECT_EQ(builder.pending()[1], 0);
-    EXPECT_EQ(builder.pending()[2], 1);
+    EXPECT_EQ(builder.pending(0), 1);  // one new waiting folder, the root no longer waits
+    EXPECT_EQ(builder.pending(1), 0);
+    EXPECT_EQ(builder.pending(2), 1);
     EXPECT_EQ(builder.children(0), (std::vector<int32_t>{1, 2}));
 }
 
@@ -118,14 +119,14 @@ TEST(ScanTreeBuilder, EmptyListingsLowerPendingCountsUpToTheRoot) {
     ScanTreeBuilder builder = builderAt("/r");
     builder.appendEntries(0, {{folder("a"), folder("b")}});
     builder.appendEntries(1, {{folder("c")}});
-    EXPECT_EQ(builder.pending()[0], 2);  // b and c wait
-    EXPECT_EQ(builder.pending()[1], 1);
+    EXPECT_EQ(builder.pending(0), 2);  // b and c wait
+    EXPECT_EQ(builder.pending(1), 1);
     builder.appendEntries(3, {});
-    EXPECT_EQ(builder.pending()[3], 0);
-    EXPECT_EQ(builder.pending()[1], 0);
-    EXPECT_EQ(builder.pending()[0], 1);
+    EXPECT_EQ(builder.pending(3), 0);
+    EXPECT_EQ(builder.pending(1), 0);
+    EXPECT_EQ(builder.pending(0), 1);
     builder.appendEntries(2, {});
-    EXPECT_EQ(builder.pending()[0], 0);
+    EXPECT_EQ(builder.pending(0), 0);
 }
 
 TEST(ScanTreeBuilder, CountsMultiplyLinkedFilesOnce) {
@@ -181,9 +182,9 @@ TEST(ScanTreeBuilder, FoldersThatNeedNoListingDoNotWait) {
         builder.appendListing(
             0, {{folder("x")}}, [flag](const RawEntry&) { return flag; },
             [](const RawEntry&) { return std::optional<ItemCategory>{}; });
-        EXPECT_EQ(builder.pending()[1], 0) << flag.rawValue;
+        EXPECT_EQ(builder.pending(1), 0) << flag.rawValue;
         EXPECT_TRUE(builder.flags()[1].contains(NodeFlags::listed)) << flag.rawValue;
-        EXPECT_EQ(builder.pending()[0], 0) << flag.rawValue;
+        EXPECT_EQ(builder.pending(0), 0) << flag.rawValue;
     }
 }
 
@@ -191,13 +192,13 @@ TEST(ScanTreeBuilder, MarkingAFolderUnreadableEndsItsWaitOnce) {
     ScanTreeBuilder builder = builderAt("/r");
     builder.appendEntries(0, {{folder("a")}});
     builder.appendEntries(1, {{folder("b")}});
-    ASSERT_EQ(builder.pending()[0], 1);
+    ASSERT_EQ(builder.pending(0), 1);
     builder.mark(2, NodeFlags::unreadable);
-    EXPECT_EQ(builder.pending()[2], 0);
-    EXPECT_EQ(builder.pending()[1], 0);
-    EXPECT_EQ(builder.pending()[0], 0);
+    EXPECT_EQ(builder.pending(2), 0);
+    EXPECT_EQ(builder.pending(1), 0);
+    EXPECT_EQ(builder.pending(0), 0);
     builder.mark(2, NodeFlags::unreadable);
-    EXPECT_EQ(builder.pending()[0], 0);
+    EXPECT_EQ(builder.pending(0), 0);
     EXPECT_TRUE(builder.flags()[2].contains(NodeFlags::listed));
 }
 
@@ -206,8 +207,8 @@ TEST(ScanTreeBuilder, MarkingIncompleteKeepsPendingCounts) {
     builder.appendEntries(0, {{folder("a")}});
     builder.mark(1, NodeFlags(uint16_t(0x4800)));
     EXPECT_EQ(builder.flags()[1].rawValue, 0x2801);  // the caller cannot set "listed"
-    EXPECT_EQ(builder.pending()[1], 1);
-    EXPECT_EQ(builder.pending()[0], 1);
+    EXPECT_EQ(builder.pending(1), 1);
+    EXPECT_EQ(builder.pending(0), 1);
 }
 
 TEST(ScanTreeBuilder, FailedEntriesAreUnreadablePlaceholdersOnDeviceZero) {
@@ -218,7 +219,39 @@ TEST(ScanTreeBuilder, FailedEntriesAreUnreadablePlaceholdersOnDeviceZero) {
     EXPECT_EQ(builder.devices().devices, (std::vector<int32_t>{5, 1, 0}));
     EXPECT_EQ(builder.deviceIndex()[2], 2);
     EXPECT_EQ(builder.logical()[0], 10u);
-    EXPECT_EQ(builder.pending()[0], 0);
+    EXPECT_EQ(builder.pending(0), 0);
+}
+
+// Appends to several parents in turn, a file given children among them: each node's children
+// stay in append order, each node knows its parent, and finishing numbers them alike.
+TEST(ScanTreeBuilder, KeepsChildrenInAppendOrderAcrossInterleavedAppends) {
+    ScanTreeBuilder builder = builderAt("/r");
+    builder.appendEntries(0, {{folder("a"), folder("b")}});  // 1, 2
+    builder.appendEntries(1, {{file("x", 1, 0), file("y", 2, 0)}});  // 3, 4
+    builder.appendFailedEntry(1, "bad");  // 5
+    builder.appendEntries(2, {{file("z", 4, 0)}});  // 6
+    builder.appendFailedEntry(1, "late");  // 7
+    builder.appendEntries(3, {{file("w", 8, 0)}});  // 8, below the file x
+    builder.appendEntries(0, {{file("r", 16, 0)}});  // 9
+    builder.appendEntries(2, {});
+
+    const std::vector<std::vector<int32_t>> children{{1, 2, 9}, {3, 4, 5, 7}, {6}, {8}, {}, {}, {}, {}, {}, {}};
+    const std::vector<int32_t> parents{-1, 0, 0, 1, 1, 1, 2, 1, 3, 0};
+    ASSERT_EQ(builder.nodeCount(), 10);
+    for (int32_t node = 0; node < 10; ++node) {
+        EXPECT_EQ(builder.children(node), children[size_t(node)]) << node;
+        EXPECT_EQ(builder.parent(node), parents[size_t(node)]) << node;
+    }
+    EXPECT_EQ(builder.fullPath(8), "/r/a/x/w");
+    EXPECT_EQ(builder.logical()[0], 31u);
+
+    const ScanTree tree(builder);
+    const std::vector<std::string> breadthFirst{"/r",       "/r/a",     "/r/b",       "/r/r",   "/r/a/x",
+                                                "/r/a/y",   "/r/a/bad", "/r/a/late", "/r/b/z", "/r/a/x/w"};
+    ASSERT_EQ(tree.nodeCount(), 10);
+    for (int32_t node = 0; node < 10; ++node) EXPECT_EQ(tree.fullPath(node), breadthFirst[size_t(node)]) << node;
+    EXPECT_EQ(tree.childCount(1), 4u);
+    EXPECT_EQ(tree.size(4), (SizePair{9, 0}));
 }
 
 TEST(ScanTreeBuilder, KeepsLiveCategoriesForTheTwoLevelsBelowTheRoot) {
@@ -254,7 +287,7 @@ TEST(ScanTreeBuilder, SettingTheRootCategoryChangesNothingElse) {
     ScanTreeBuilder builder = builderAt("/r");
     builder.setRootOwnCategory(ItemCategory::apps);
     EXPECT_EQ(builder.ownCategory()[0], rawValue(ItemCategory::apps));
-    EXPECT_EQ(builder.pending()[0], 1);
+    EXPECT_EQ(builder.pending(0), 1);
     EXPECT_EQ(builder.flags()[0], NodeFlags::directory);
 }
 
@@ -265,7 +298,7 @@ TEST(ScanTreeBuilder, StopsAddingUnderAFolderPastTheNodeLimit) {
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(builder.nodeCount(), 3);
     EXPECT_EQ(builder.logical()[0], 10u);
-    EXPECT_EQ(builder.pending()[0], 1);  // b still waits
+    EXPECT_EQ(builder.pending(0), 1);  // b still waits
     EXPECT_TRUE(builder.flags()[0].contains(NodeFlags::incomplete | NodeFlags::incompleteHere));
     EXPECT_EQ(builder.cutShortFolders(), std::vector<int32_t>{0});
     EXPECT_EQ(builder.appendFailedEntry(2, "x"), -1);
@@ -288,7 +321,7 @@ TEST(ScanTreeBuilder, TheRootFitsWhateverTheLimits) {
     EXPECT_EQ(builder.names().rawName(0), "Backup");
     EXPECT_TRUE(builder.appendEntries(0, {{file("f", 1, 1)}}).empty());
     EXPECT_EQ(builder.cutShortFolders(), std::vector<int32_t>{0});
-    EXPECT_EQ(builder.pending()[0], 0);
+    EXPECT_EQ(builder.pending(0), 0);
     EXPECT_TRUE(ScanTree(builder).flags(0).contains(NodeFlags::incomplete));
 }
 
