@@ -102,7 +102,8 @@ public:
 
     const std::string& rootPath() const { return rootPath_; }
     uint64_t generation() const { return generation_; }
-    int32_t nodeCount() const { return static_cast<int32_t>(parents_.size()); }
+    // By the flags, which finishing has before the parents.
+    int32_t nodeCount() const { return static_cast<int32_t>(storedFlags_.size()); }
 
     // One node.
     NodeFlags flags(int32_t node) const { return storedFlags_[node].publicBits(); }
@@ -170,38 +171,30 @@ public:
                                                                   std::span<const uint64_t> allocated);
 
 private:
-    class RegionPool;
     // Where the builder's nodes go: builder ids [from, from + length) become ids [to, to + length).
     struct Run {
         int32_t from;
         int32_t to;
         int32_t length;
     };
-    // Bytes [first, last) of the builder's names.
-    struct NameSpan {
-        uint32_t first;
-        uint32_t last;
-    };
 
     ScanTree() = default;
     // The steps of finishing a builder, in order. `consumed` is the builder itself when finishing
     // may take its columns, else null.
     void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
-    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, RegionPool& pool,
-                                        int32_t& foldersWaitingAtOnce);
-    void copyRollUpColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                           const std::vector<Run>& runs, RegionPool& pool);
-    void copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                              const std::vector<Run>& runs, RegionPool& pool);
-    // Where each run's names lie in the builder's name bytes.
-    static std::vector<NameSpan> nameSpans(const ScanTreeBuilder& builder, const std::vector<Run>& runs);
-    void copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, const std::vector<NameSpan>& spans);
-    void copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                         const std::vector<Run>& runs, const std::vector<NameSpan>& spans);
-    // `namesReady` is called before a path is built.
+    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, int32_t& foldersWaitingAtOnce);
+    MappedRegion copyColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                                      const std::vector<Run>& runs, MappedRegion&& widePages,
+                                      MappedRegion&& folderPages);
+    void copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                          const std::vector<Run>& runs, MappedRegion&& widePages);
+    void fillParents(MappedRegion&& pages, size_t n);
+    void copyNames(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const std::vector<Run>& runs);
+    // `pathsReady` is called before a path is built.
     void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
-                                const std::function<void()>& namesReady);
-    void rollUpBottomUp(int32_t foldersWaitingAtOnce);
+                                const std::function<void()>& pathsReady);
+    // Returns whether any node is in the cloud or of unknown residency.
+    bool rollUpBottomUp(int32_t foldersWaitingAtOnce);
     void deriveTotals();
 
     std::string rootPath_;

@@ -42,6 +42,9 @@ public:
     // Gives the whole pages inside [offset, offset + bytes) back to the system; they read as zero
     // afterwards. The mapping stays.
     void discard(size_t offset, size_t bytes);
+    // Backs every page from `offset` on now, for memory about to be written whole: one call costs
+    // far less than a page fault per page.
+    void populate(size_t offset) const;
 
     static size_t pageRounded(size_t bytes);
 
@@ -156,6 +159,10 @@ public:
     void discard(size_t first, size_t last) {
         if (region_.data() && first < last) region_.discard(first * sizeof(T), (last - first) * sizeof(T));
     }
+
+    // Backs every page now, for a column about to be written whole: one call costs far less than a
+    // page fault per page. Another thread may write the elements meanwhile.
+    void populate() const { region_.populate(0); }
 
     std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }
 

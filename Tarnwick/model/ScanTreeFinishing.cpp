@@ -93,43 +93,6 @@ private:
 
 } // namespace
 
-// Pages of released builder columns, handed to the tree's columns so that finishing a consumed
-// builder writes mostly into memory that is already there rather than into fresh pages.
-class ScanTree::RegionPool {
-public:
-    template <typename T>
-    void give(ScanTreeColumn<T>& column) {
-        MappedRegion region = column.takeRegion();
-        if (region.data()) regions_.push_back(std::move(region));
-    }
-
-    // `count` elements of unspecified value: in the smallest pooled region that holds them, else in
-    // the largest one grown to fit, else in fresh memory.
-    template <typename T>
-    ScanTreeColumn<T> column(size_t count) {
-        const size_t bytes = count * sizeof(T);
-        if (bytes <= ScanTreeColumn<T>::vectorLimit || regions_.empty()) {
-            return ScanTreeColumn<T>::inRegion(MappedRegion(), count);
-        }
-        // Whether `a` serves better than `b`: fitting beats growing, and less room to spare or to
-        // add beats more.
-        const auto better = [bytes](const MappedRegion& a, const MappedRegion& b) {
-            const bool aFits = a.bytes() >= bytes, bFits = b.bytes() >= bytes;
-            if (aFits != bFits) return aFits;
-            return aFits ? a.bytes() < b.bytes() : a.bytes() > b.bytes();
-        };
-        const auto chosen = std::min_element(regions_.begin(), regions_.end(), better);
-        MappedRegion region = std::move(*chosen);
-        regions_.erase(chosen);
-        return ScanTreeColumn<T>::inRegion(std::move(region), count);
-    }
-
-    void clear() { regions_.clear(); }
-
-private:
-    std::vector<MappedRegion> regions_;
-};
-
 ScanTree::ScanTree(const ScanTreeBuilder& builder) : rootPath_(builder.rootPath()), generation_(nextTreeGeneration()) {
     finish(builder, nullptr);
 }
@@ -146,11 +109,15 @@ constexpr size_t parallelFrom = 100'000;
 // Nodes numbered, or finished bottom-up, at once when none of them has children.
 constexpr int32_t numberedAtOnce = 8;
 
-// Whether none of `numberedAtOnce` nodes has a folder entry (-1 is none): none is a folder or has children.
-bool noneIsAFolder(const int32_t* folderOf) {
+// Whether none of `numberedAtOnce` nodes, given by their entries in `folders` (-1 for none), has children.
+template <typename Folder>
+bool noneHasChildren(const int32_t* folderOf, const Folder* folders) {
     int32_t all = -1;
     for (int32_t i = 0; i < numberedAtOnce; ++i) all &= folderOf[i];
-    return all < 0;
+    if (all < 0) return true;
+    for (int32_t i = 0; i < numberedAtOnce; ++i)
+        if (folderOf[i] >= 0 && folders[folderOf[i]].firstBlock >= 0) return false;
+    return true;
 }
 
 // Runs `work` on a thread of its own when `parallel` (and a thread can be had), else at once; the
@@ -175,61 +142,73 @@ void waitFor(std::future<void>& work) {
 
 void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed) {
     const auto n = size_t(builder.nodeCount());
-    RegionPool rollUpPool, remainingPool;
     if (consumed) {
         // What only the running scan needed goes first.
         consumed->liveCategories_ = {};
         consumed->seenClones_ = {};
         consumed->seenLinks_ = {};
     }
+    const bool parallel = n >= parallelFrom;
+    // The tree holds more than the builder. The new pages it needs first, the child starts and the
+    // pages of the first wide column, are backed on another thread while the nodes are numbered.
+    firstChild_ = ScanTreeColumn<int32_t>::inRegion(MappedRegion(), n + 1);
+    MappedRegion widePages;
+    std::future<void> pagesReady = started(parallel, [&] {
+        firstChild_.populate();
+        if (n * sizeof(uint64_t) <= ScanTreeColumn<uint64_t>::vectorLimit) return;
+        widePages.resize(n * sizeof(uint64_t));
+        widePages.populate(0);
+    });
     int32_t foldersWaitingAtOnce = 1;
-    const std::vector<Run> runs = numberBreadthFirst(builder, n, rollUpPool, foldersWaitingAtOnce);
+    const std::vector<Run> runs = numberBreadthFirst(builder, n, foldersWaitingAtOnce);
+    waitFor(pagesReady);
+    MappedRegion folderPages;
     if (consumed) {
-        rollUpPool.give(consumed->folderOf_);
+        folderPages = consumed->folderOf_.takeRegion();
         consumed->folders_ = {};
         consumed->blocks_ = {};
     }
-    // The column copies, each reading its own builder columns and writing its own tree columns.
-    // The pages each consumed builder column leaves serve the next tree column of its chain.
-    const bool parallel = n >= parallelFrom;
-    std::future<void> remaining =
-        started(parallel, [&] { copyRemainingColumns(builder, consumed, n, runs, remainingPool); });
-    copyRollUpColumns(builder, consumed, n, runs, rollUpPool);
-    waitFor(remaining);
-    // The names go into fresh memory, so they come when most of the builder has gone; only paths
-    // need them, so they are waited for just before a path is first built, or at the end.
-    // Each copy gives back the pages of the builder column it alone reads as it goes.
-    const std::vector<NameSpan> spans = nameSpans(builder, runs);
-    std::future<void> nameBytes = started(parallel, [&] { copyNameBytes(builder, consumed, spans); });
-    std::future<void> nameOffsets = started(parallel, [&] { copyNameOffsets(builder, consumed, n, runs, spans); });
-    const auto namesReady = [&] {
-        waitFor(nameBytes);
-        waitFor(nameOffsets);
+    // The names on a thread of their own. Only paths need them, so they are waited for just before
+    // a path is first built, or at the end.
+    std::future<void> names = started(parallel, [&] { copyNames(builder, consumed, n, runs); });
+    ScanTreeColumn<uint32_t> itemCounts;
+    std::future<void> itemCountsReady = started(parallel, [&] {
+        itemCounts = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), n);
+        itemCounts.populate();
+    });
+    // The columns the bottom-up pass and the groups read come first; the others, and the parents,
+    // follow on a thread of their own in the pages the first ones leave, while this one goes on.
+    MappedRegion pages =
+        copyColumnsReadFirst(builder, consumed, n, runs, std::move(widePages), std::move(folderPages));
+    std::future<void> rest = started(parallel, [&] { copyOtherColumns(builder, consumed, n, runs, std::move(pages)); });
+    waitFor(itemCountsReady);
+    itemCounts_ = std::move(itemCounts);
+    const auto pathsReady = [&] {
+        waitFor(rest);
+        waitFor(names);
         if (consumed) consumed->names_ = {};
     };
     devices_ = builder.devices();
-    markLinkAndCloneGroups(builder, runs, namesReady);
+    markLinkAndCloneGroups(builder, runs, pathsReady);
     if (consumed) consumed->fullCloneIDs_ = {};
-    rollUpBottomUp(foldersWaitingAtOnce);
-    namesReady();
+    const bool cloudRelated = rollUpBottomUp(foldersWaitingAtOnce);
+    pathsReady();
+    if (cloudRelated) cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
 }
 
-// Fills parents and child starts, and returns where each builder node goes. Also tells how many
-// folders the bottom-up pass will ever hold totals for at once: after a folder is done, the folders
-// among the ids from it up to its first child have been done but not yet taken by their parents.
+// Fills the child starts, whose room the caller made, and returns where each builder node goes.
+// Also tells how many folders the bottom-up pass will ever hold totals for at once: after a folder
+// is done, the folders among the ids from it up to its first child have been done but not yet
+// taken by their parents.
 std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, size_t count,
-                                                        RegionPool& pool, int32_t& foldersWaitingAtOnce) {
+                                                        int32_t& foldersWaitingAtOnce) {
     const auto n = static_cast<int32_t>(count);
     const int32_t* builderFolderOf = builder.folderOf_.data();
     const ScanTreeBuilder::Folder* builderFolders = builder.folders_.data();
     const ScanTreeBuilder::Block* builderBlocks = builder.blocks_.data();
     const NodeFlags* builderFlags = builder.flags_.data();
 
-    parents_ = pool.column<int32_t>(size_t(n));
-    firstChild_ = pool.column<int32_t>(size_t(n) + 1);
-    int32_t* parents = parents_.data();
     std::vector<Run> runs{{0, 0, 1}};
-    parents[0] = -1;
     int32_t numbered = 1;
     int32_t foldersNumbered = isDirectory(builderFlags[0]) ? 1 : 0, foldersBefore = 0;
     foldersWaitingAtOnce = 1;
@@ -247,9 +226,15 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
         fetchRun(r + 2);
         for (int32_t k = 0; k < runs[r].length;) {
             const int32_t node = runs[r].from + k;
-            // Most nodes are files: a chunk of them, none a folder or with children, is numbered at once.
-            if (k + numberedAtOnce <= runs[r].length && noneIsAFolder(builderFolderOf + node)) {
+            // Most nodes are files: a chunk of them without children is numbered at once.
+            if (k + numberedAtOnce <= runs[r].length && noneHasChildren(builderFolderOf + node, builderFolders)) {
                 std::fill_n(firstChild_.data() + m, numberedAtOnce, numbered);
+                int32_t folders = 0;
+                for (int32_t i = 0; i < numberedAtOnce; ++i) folders += builderFlags[node + i].rawValue & 1;
+                if (folders > 0) {
+                    foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
+                    foldersBefore += folders;
+                }
                 k += numberedAtOnce;
                 m += numberedAtOnce;
                 continue;
@@ -266,7 +251,6 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
                  block = builderBlocks[block].next) {
                 const int32_t child = builderBlocks[block].first;
                 const int32_t length = builder.blockEnd(block) - child;
-                std::fill_n(parents + numbered, length, m);
                 Run& tail = runs.back();
                 if (child == tail.from + tail.length) {
                     tail.length += length;
@@ -287,32 +271,42 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
 
 namespace {
 
-// A builder column in the new order: copied run by run, or taken over whole when the order is the
-// builder's own and the builder is consumed.
-template <typename Run, typename T, typename Pool>
+// A builder column in the new order: in `pages`, resized to fit, or taken over whole when the
+// order is the builder's own and the builder is consumed. A consumed builder's column then leaves
+// its own pages in `pages` for the next.
+template <typename Run, typename T>
 ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>* consumed,
-                             const std::vector<Run>& runs, size_t n, Pool& pool) {
+                             const std::vector<Run>& runs, size_t n, MappedRegion& pages) {
     if (consumed && runs.size() == 1 && size_t(runs[0].length) == n) {
         ScanTreeColumn<T> whole = std::move(*consumed);
         whole.shrinkToFit();
         return whole;
     }
-    ScanTreeColumn<T> result = pool.template column<T>(n);
+    const bool fresh = !pages.data();
+    ScanTreeColumn<T> result = ScanTreeColumn<T>::inRegion(std::move(pages), n);
+    if (fresh) result.populate();
     T* to = result.data();
     const T* from = source.data();
     for (const Run& run : runs) std::memcpy(to + run.to, from + run.from, size_t(run.length) * sizeof(T));
-    if (consumed) pool.give(*consumed);
+    if (consumed) pages = consumed->takeRegion();
     return result;
 }
 
 } // namespace
 
-// The columns the bottom-up pass reads or fills, with the small ones whose pages lead into theirs.
-// Each column in turn, so that the pages a consumed builder's column leaves serve the next one.
-void ScanTree::copyRollUpColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                 const std::vector<Run>& runs, RegionPool& pool) {
+// Columns are copied one after the other, each in the pages of the builder column copied before
+// it, so that the builder gives back what the tree takes; in each chain the widest come first, so
+// that its pages only ever shrink.
+
+// The columns the bottom-up pass and the groups read: the narrow ones in the builder's folder
+// column, giving back pages early, then the wide ones in `widePages`. Returns the pages the last
+// wide one left.
+MappedRegion ScanTree::copyColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                                            const std::vector<Run>& runs, MappedRegion&& widePages,
+                                            MappedRegion&& folderPages) {
+    MappedRegion pages = std::move(folderPages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pool);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pages);
     };
     storedFlags_ = take(&ScanTreeBuilder::flags_);
     // A folder never listed is marked "incomplete here".
@@ -324,74 +318,71 @@ void ScanTree::copyRollUpColumns(const ScanTreeBuilder& builder, ScanTreeBuilder
     }
     deviceIndex_ = take(&ScanTreeBuilder::deviceIndex_);
     ownCategory_ = take(&ScanTreeBuilder::ownCategory_);
-    modifiedNanos_ = take(&ScanTreeBuilder::modifiedNanos_);
-    addedNanos_ = take(&ScanTreeBuilder::addedNanos_);
+    // Filled by the bottom-up pass.
+    categories_ = ScanTreeColumn<uint8_t>::inRegion(std::exchange(pages, std::move(widePages)), n);
     // Folder sizes among these are summed again by the bottom-up pass.
     logical_ = take(&ScanTreeBuilder::logical_);
     allocated_ = take(&ScanTreeBuilder::allocated_);
-    // Filled by the bottom-up pass.
-    itemCounts_ = pool.column<uint32_t>(n);
-    categories_ = pool.column<uint8_t>(n);
-    pool.clear();
+    inodes_ = take(&ScanTreeBuilder::inode_);
+    return pages;
 }
 
-// The other wide columns: only hard-link groups read any of them (the inodes) while finishing.
-void ScanTree::copyRemainingColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                    const std::vector<Run>& runs, RegionPool& pool) {
+// The columns nothing reads while finishing, then the parents, in the pages the last of them leaves.
+void ScanTree::copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                                const std::vector<Run>& runs, MappedRegion&& widePages) {
+    MappedRegion pages = std::move(widePages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pool);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pages);
     };
-    inodes_ = take(&ScanTreeBuilder::inode_);
     dataLengths_ = take(&ScanTreeBuilder::dataLength_);
     modifiedSeconds_ = take(&ScanTreeBuilder::modifiedSeconds_);
     addedSeconds_ = take(&ScanTreeBuilder::addedSeconds_);
-    pool.clear();
+    modifiedNanos_ = take(&ScanTreeBuilder::modifiedNanos_);
+    addedNanos_ = take(&ScanTreeBuilder::addedNanos_);
+    fillParents(std::move(pages), n);
 }
 
-std::vector<ScanTree::NameSpan> ScanTree::nameSpans(const ScanTreeBuilder& builder, const std::vector<Run>& runs) {
-    const ScanTreeColumn<uint32_t>& offsets = builder.names_.offsets;
-    std::vector<NameSpan> spans;
-    spans.reserve(runs.size());
-    for (const Run& run : runs) spans.push_back({offsets[size_t(run.from)], offsets[size_t(run.from + run.length)]});
-    return spans;
+// Each node's parent, from where the children of each node begin.
+void ScanTree::fillParents(MappedRegion&& pages, size_t n) {
+    parents_ = ScanTreeColumn<int32_t>::inRegion(std::move(pages), n);
+    int32_t* parents = parents_.data();
+    parents[0] = -1;
+    for (size_t m = 0; m < n; ++m)
+        std::fill(parents + firstChild_[m], parents + firstChild_[m + 1], static_cast<int32_t>(m));
 }
 
-// The names' bytes, run by run.
-void ScanTree::copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed,
-                             const std::vector<NameSpan>& spans) {
-    const ScanTreeColumn<uint8_t>& from = builder.names_.bytes;
-    ReadOnce<uint8_t> read(consumed ? &consumed->names_.bytes : nullptr);
+// The names' bytes and where each name ends, run by run, giving back the builder's pages as they
+// are read.
+void ScanTree::copyNames(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                         const std::vector<Run>& runs) {
+    const ScanTreeBuilder::NameColumns& from = builder.names_;
+    // Where each run's names begin, read first: that offset is also where the name before it ends,
+    // which another run reads, so each run then reads only the offsets where its own names end.
+    std::vector<uint32_t> starts(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) starts[r] = from.offsets[size_t(runs[r].from)];
+    ReadOnce<uint8_t> bytesRead(consumed ? &consumed->names_.bytes : nullptr);
+    ReadOnce<uint32_t> offsetsRead(consumed ? &consumed->names_.offsets : nullptr);
+    offsetsRead.read(0, 1);
     names_.bytes.clear();
-    names_.bytes.reserve(from.size());
-    for (const NameSpan& span : spans) {
-        names_.bytes.insert(names_.bytes.end(), from.data() + span.first, from.data() + span.last);
-        read.read(span.first, span.last);
-    }
-}
-
-// Where each name ends, worked out from the builder's offsets alone; a run's first offset is its
-// span's start, so each run reads only the offsets where its own names end.
-void ScanTree::copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                               const std::vector<Run>& runs, const std::vector<NameSpan>& spans) {
-    const ScanTreeColumn<uint32_t>& from = builder.names_.offsets;
-    ReadOnce<uint32_t> read(consumed ? &consumed->names_.offsets : nullptr);
-    read.read(0, 1);
+    names_.bytes.reserve(from.bytes.size());
     names_.offsets.assign(1, 0);
     names_.offsets.reserve(n + 1);
     uint32_t base = 0;
     for (size_t r = 0; r < runs.size(); ++r) {
-        const auto ends = size_t(runs[r].from) + 1, length = size_t(runs[r].length);
-        const uint32_t start = spans[r].first;
-        for (size_t k = ends; k < ends + length; ++k) names_.offsets.push_back(base + (from[k] - start));
-        read.read(ends, ends + length);
-        base += spans[r].last - start;
+        const auto ends = size_t(runs[r].from) + 1, past = ends + size_t(runs[r].length);
+        const uint32_t start = starts[r], end = from.offsets[past - 1];
+        names_.bytes.insert(names_.bytes.end(), from.bytes.data() + start, from.bytes.data() + end);
+        bytesRead.read(start, end);
+        for (size_t k = ends; k < past; ++k) names_.offsets.push_back(base + (from.offsets[k] - start));
+        offsetsRead.read(ends, past);
+        base += end - start;
     }
 }
 
 void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
-                                      const std::function<void()>& namesReady) {
+                                      const std::function<void()>& pathsReady) {
     const auto pathOf = [&](int32_t node) {
-        namesReady();
+        pathsReady();
         return fullPath(node);
     };
     const int32_t n = nodeCount();
@@ -429,7 +420,7 @@ void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std:
 // of `foldersWaitingAtOnce` slots indexed by folder rank (the number of folders before it), which
 // two counters walking down through the ids keep without a rank column. The root's totals are the
 // tree's category totals; the pass also notes whether a cloud split is needed.
-void ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
+bool ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
     const int32_t n = nodeCount();
     const auto ringSize = static_cast<size_t>(foldersWaitingAtOnce);
     std::vector<CategoryTotals> waitingTotals(ringSize);
@@ -542,7 +533,7 @@ void ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
         }
     }
     constexpr uint16_t cloudRelated = 0x70;
-    if (allFlags & cloudRelated) cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
+    return allFlags & cloudRelated;
 }
 
 } // namespace Tarnwick
