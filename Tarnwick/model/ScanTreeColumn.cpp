@@ -55,4 +55,9 @@ void MappedRegion::populate(size_t offset) const {
     if (first < bytes_) madvise(static_cast<char*>(data_) + first, bytes_ - first, MADV_POPULATE_WRITE);
 }
 
+void MappedRegion::avoidHugePages() const {
+    // Only advice: where huge pages are not in use, or cannot be turned off, nothing changes.
+    if (data_) madvise(data_, bytes_, MADV_NOHUGEPAGE);
+}
+
 } // namespace Tarnwick

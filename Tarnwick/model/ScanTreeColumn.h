@@ -45,6 +45,9 @@ public:
     // Backs every page from `offset` on now, for memory about to be written whole: one call costs
     // far less than a page fault per page.
     void populate(size_t offset) const;
+    // Keeps the region in small pages. A huge page is backed whole as soon as any byte of it is
+    // written, so a region with room ahead of its contents would hold up to 2 MiB it never used.
+    void avoidHugePages() const;
 
     static size_t pageRounded(size_t bytes);
 
@@ -246,6 +249,7 @@ private:
         } else {
             region_.resize(wanted * sizeof(T));
         }
+        region_.avoidHugePages();
         data_ = static_cast<T*>(region_.data());
         capacity_ = region_.bytes() / sizeof(T);
     }

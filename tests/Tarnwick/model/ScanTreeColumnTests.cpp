@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Tarnwick/model/ScanTreeColumn.h"
@@ -13,6 +18,31 @@ std::vector<uint64_t> counting(size_t count) {
     std::vector<uint64_t> values(count);
     for (size_t i = 0; i < count; ++i) values[i] = i * 7 + 1;
     return values;
+}
+
+// Whether each page of [data, data + bytes) is in memory.
+std::vector<bool> residentPages(const void* data, size_t bytes) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> states((bytes + page - 1) / page);
+    if (mincore(const_cast<void*>(data), bytes, states.data()) != 0) return {};
+    std::vector<bool> resident;
+    for (unsigned char state : states) resident.push_back(state & 1);
+    return resident;
+}
+
+// The "VmFlags" line of the mapping that holds `data`, from /proc/self/smaps.
+std::string mappingFlags(const void* data) {
+    const auto address = reinterpret_cast<uintptr_t>(data);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inMapping = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> start >> dash >> end && dash == '-') inMapping = start <= address && address < end;
+        if (inMapping && line.starts_with("VmFlags:")) return line;
+    }
+    return {};
 }
 
 } // namespace
@@ -78,4 +108,33 @@ TEST(ScanTreeColumn, TruncateDropsTheTail) {
     EXPECT_EQ(column.toVector(), (std::vector<uint16_t>{9, 9}));
     column.push_back(5);
     EXPECT_EQ(column.toVector(), (std::vector<uint16_t>{9, 9, 5}));
+}
+
+// Finishing gives a column's pages back while it still reads the rest, and backs new columns in
+// one call: discarded pages leave memory and read as zero, the others keep their values.
+TEST(ScanTreeColumn, DiscardedPagesLeaveMemoryAndPopulatedOnesAreBacked) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t perPage = page / sizeof(uint64_t);
+    ScanTreeColumn<uint64_t> column = ScanTreeColumn<uint64_t>::inRegion(MappedRegion(), 64 * perPage);
+    column.populate();
+    EXPECT_EQ(residentPages(column.data(), column.size() * sizeof(uint64_t)), std::vector<bool>(64, true));
+    for (size_t i = 0; i < column.size(); ++i) column[i] = i + 1;
+
+    // Only the whole pages inside the range go: pages 2 to 9 here.
+    column.discard(perPage + 1, 10 * perPage);
+    std::vector<bool> expected(64, true);
+    for (size_t p = 2; p < 10; ++p) expected[p] = false;
+    EXPECT_EQ(residentPages(column.data(), column.size() * sizeof(uint64_t)), expected);
+    EXPECT_EQ(column[2 * perPage], 0u);
+    EXPECT_EQ(column[2 * perPage - 1], 2 * perPage);
+    EXPECT_EQ(column[10 * perPage], 10 * perPage + 1);
+}
+
+// A growing column has room ahead of its contents; huge pages there would be backed whole.
+TEST(ScanTreeColumn, AGrowingColumnKeepsToSmallPages) {
+    ScanTreeColumn<uint64_t> column;
+    for (uint64_t i = 0; i < 600'000; ++i) column.push_back(i);
+    const std::string flags = mappingFlags(column.data());
+    ASSERT_FALSE(flags.empty());
+    EXPECT_NE(flags.find(" nh"), std::string::npos) << flags;
 }
