@@ -3,6 +3,7 @@
 // thread, warm caches. Then the lister's own work per entry without the kernel's: packing
 // records from status results and parsing them into entries.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,9 +182,9 @@ struct SyntheticFolder {
     }
 
     // Packs every entry into `buffer` and returns the bytes used.
-    size_t pack(std::vector<std::byte>& buffer) const {
+    size_t pack(std::byte* buffer) const {
         size_t used = 0;
-        for (size_t i = 0; i < names.size(); ++i) used += Tarnwick::packBulkRecord(buffer.data() + used, names[i], statuses[i], 0);
+        for (size_t i = 0; i < names.size(); ++i) used += Tarnwick::packBulkRecord(buffer + used, names[i], statuses[i], 0);
         return used;
     }
 };
@@ -192,7 +193,7 @@ void packRecords(benchmark::State& state) {
     const SyntheticFolder folder;
     std::vector<std::byte> buffer(262'144);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(folder.pack(buffer));
+        benchmark::DoNotOptimize(folder.pack(buffer.data()));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
@@ -202,7 +203,7 @@ void packRecords(benchmark::State& state) {
 void parseRecords(benchmark::State& state) {
     const SyntheticFolder folder;
     std::vector<std::byte> buffer(262'144);
-    folder.pack(buffer);
+    folder.pack(buffer.data());
     for (auto _ : state) {
         std::vector<Tarnwick::ListedEntry> entries;
         entries.reserve(SyntheticFolder::entries);
@@ -213,8 +214,35 @@ void parseRecords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
 }
 
+// The whole listing of the synthetic folder without the kernel's part: the bulk lister over a bulk
+// read that packs the folder's status results, the listing dropped as a scan drops it.
+void listSyntheticFolder(benchmark::State& state) {
+    const SyntheticFolder folder;
+    const int descriptor = ::open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto served = std::make_shared<bool>(false);
+    const Tarnwick::BulkAttributeLister lister(
+        262'144, Tarnwick::ListingCalls{
+                     .open = [=](const std::string&, int32_t) { *served = false; return ::dup(descriptor); },
+                     .bulk = [&folder, served](int32_t, const Tarnwick::AttributeRequest&, void* buffer, size_t,
+                                               uint64_t) {
+                         if (*served) return 0;
+                         *served = true;
+                         folder.pack(static_cast<std::byte*>(buffer));
+                         return SyntheticFolder::entries;
+                     },
+                     .fullCloneID = [](int32_t, const std::string&) { return std::optional<uint64_t>(); },
+                 });
+    for (auto _ : state) {
+        const Tarnwick::Listing listing = lister.list("/synthetic", Tarnwick::FinalLink::refuse);
+        if (!listing || listing->size() != SyntheticFolder::entries) state.SkipWithError("the listing failed");
+    }
+    state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
+    ::close(descriptor);
+}
+
 BENCHMARK(packRecords);
 BENCHMARK(parseRecords);
+BENCHMARK(listSyntheticFolder);
 
 // Interleaved so that both see the same cache state.
 BENCHMARK(floorGetdentsStatx)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
