@@ -157,25 +157,37 @@ bool resetPeakMemory() {
 }
 
 // The end of a scan alone: finishing a copy of one nearly breadth-first builder, consumed. Also
-// how far above the builder alone the resident memory goes while it becomes the tree.
+// what the builder holds in memory, and how far the resident memory goes above the builder alone
+// and above the finished tree alone while the one becomes the other.
 void finishConsuming(benchmark::State& state) {
     const int64_t nodes = state.range(0);
     const ScanTreeBuilder built = buildTree(nodes, true);
-    double totalNs = 0, aboveBuilder = 0;
+    double totalNs = 0, builderBytes = 0, aboveBuilder = 0, aboveTree = 0;
     for (auto _ : state) {
+        const uint64_t withoutBuilder = statusBytes("VmRSS");
         std::optional<ScanTreeBuilder> builder(built);
         const uint64_t withBuilder = statusBytes("VmRSS");
         const bool measured = resetPeakMemory();
         const auto start = std::chrono::steady_clock::now();
         std::optional<ScanTree> tree(std::in_place, std::move(*builder));
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (measured) aboveBuilder += double(statusBytes("VmHWM")) - double(withBuilder);
+        if (measured) {
+            const auto peak = double(statusBytes("VmHWM"));
+            aboveBuilder += peak - double(withBuilder);
+            // Freed memory the allocator keeps may serve the tree's names, so the tree is counted
+            // by its footprint, not by what the resident set grew.
+            aboveTree += peak - double(withoutBuilder) - double(tree->footprintBytes());
+        }
+        builderBytes += double(withBuilder) - double(withoutBuilder);
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         totalNs += nanosecondsPerNode(elapsed, nodes);
         benchmark::DoNotOptimize(tree);
     }
+    const double perNode = double(state.iterations()) * double(nodes);
     state.counters["ns_per_node"] = totalNs / double(state.iterations());
-    state.counters["peak_above_builder_bytes_per_node"] = aboveBuilder / double(state.iterations()) / double(nodes);
+    state.counters["builder_bytes_per_node"] = builderBytes / perNode;
+    state.counters["peak_above_builder_bytes_per_node"] = aboveBuilder / perNode;
+    state.counters["peak_above_tree_bytes_per_node"] = aboveTree / perNode;
 }
 BENCHMARK(finishConsuming)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
