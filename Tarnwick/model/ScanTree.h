@@ -183,9 +183,10 @@ private:
     // may take its columns, else null.
     void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
     std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, int32_t& foldersWaitingAtOnce);
-    MappedRegion copyColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                      const std::vector<Run>& runs, MappedRegion&& widePages,
-                                      MappedRegion&& folderPages);
+    void copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                           const std::vector<Run>& runs, MappedRegion&& folderPages);
+    MappedRegion copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                                          const std::vector<Run>& runs, MappedRegion&& widePages);
     void copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
                           const std::vector<Run>& runs, MappedRegion&& widePages);
     void fillParents(MappedRegion&& pages, size_t n);

@@ -171,18 +171,14 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     // The names on a thread of their own. Only paths need them, so they are waited for just before
     // a path is first built, or at the end.
     std::future<void> names = started(parallel, [&] { copyNames(builder, consumed, n, runs); });
-    ScanTreeColumn<uint32_t> itemCounts;
-    std::future<void> itemCountsReady = started(parallel, [&] {
-        itemCounts = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), n);
-        itemCounts.populate();
-    });
-    // The columns the bottom-up pass and the groups read come first; the others, and the parents,
-    // follow on a thread of their own in the pages the first ones leave, while this one goes on.
-    MappedRegion pages =
-        copyColumnsReadFirst(builder, consumed, n, runs, std::move(widePages), std::move(folderPages));
+    // The columns the bottom-up pass and the groups read come first, the narrow ones beside the wide
+    // ones; the others, and the parents, follow in the pages the wide ones leave, while this thread
+    // goes on.
+    std::future<void> narrow =
+        started(parallel, [&] { copyNarrowColumns(builder, consumed, n, runs, std::move(folderPages)); });
+    MappedRegion pages = copyWideColumnsReadFirst(builder, consumed, n, runs, std::move(widePages));
     std::future<void> rest = started(parallel, [&] { copyOtherColumns(builder, consumed, n, runs, std::move(pages)); });
-    waitFor(itemCountsReady);
-    itemCounts_ = std::move(itemCounts);
+    waitFor(narrow);
     const auto pathsReady = [&] {
         waitFor(rest);
         waitFor(names);
@@ -298,12 +294,11 @@ ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>*
 // it, so that the builder gives back what the tree takes; in each chain the widest come first, so
 // that its pages only ever shrink.
 
-// The columns the bottom-up pass and the groups read: the narrow ones in the builder's folder
-// column, giving back pages early, then the wide ones in `widePages`. Returns the pages the last
-// wide one left.
-MappedRegion ScanTree::copyColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                            const std::vector<Run>& runs, MappedRegion&& widePages,
-                                            MappedRegion&& folderPages) {
+// The narrow columns the bottom-up pass and the groups read, in the builder's folder column; then
+// the bottom-up pass's own columns: its categories in the pages the last copy leaves, and its item
+// counts in new pages, backed now that the copies have given some back.
+void ScanTree::copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                                 const std::vector<Run>& runs, MappedRegion&& folderPages) {
     MappedRegion pages = std::move(folderPages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
         return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pages);
@@ -318,8 +313,19 @@ MappedRegion ScanTree::copyColumnsReadFirst(const ScanTreeBuilder& builder, Scan
     }
     deviceIndex_ = take(&ScanTreeBuilder::deviceIndex_);
     ownCategory_ = take(&ScanTreeBuilder::ownCategory_);
-    // Filled by the bottom-up pass.
-    categories_ = ScanTreeColumn<uint8_t>::inRegion(std::exchange(pages, std::move(widePages)), n);
+    categories_ = ScanTreeColumn<uint8_t>::inRegion(std::move(pages), n);
+    itemCounts_ = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), n);
+    itemCounts_.populate();
+}
+
+// The wide columns the bottom-up pass and the groups read, in `widePages`. Returns the pages the
+// last one leaves.
+MappedRegion ScanTree::copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                                                const std::vector<Run>& runs, MappedRegion&& widePages) {
+    MappedRegion pages = std::move(widePages);
+    const auto take = [&](auto ScanTreeBuilder::*member) {
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pages);
+    };
     // Folder sizes among these are summed again by the bottom-up pass.
     logical_ = take(&ScanTreeBuilder::logical_);
     allocated_ = take(&ScanTreeBuilder::allocated_);
