@@ -177,6 +177,11 @@ private:
         int32_t to;
         int32_t length;
     };
+    // Bytes [first, last) of the builder's names.
+    struct NameSpan {
+        uint32_t first;
+        uint32_t last;
+    };
 
     ScanTree() = default;
     // The steps of finishing a builder, in order. `consumed` is the builder itself when finishing
@@ -191,6 +196,9 @@ private:
                           const std::vector<Run>& runs, MappedRegion&& widePages);
     void fillParents(MappedRegion&& pages, size_t n);
     void copyNames(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const std::vector<Run>& runs);
+    void copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, const std::vector<NameSpan>& spans);
+    void copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                         const std::vector<Run>& runs, const std::vector<NameSpan>& spans);
     // `pathsReady` is called before a path is built.
     void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
                                 const std::function<void()>& pathsReady);

@@ -357,31 +357,48 @@ void ScanTree::fillParents(MappedRegion&& pages, size_t n) {
         std::fill(parents + firstChild_[m], parents + firstChild_[m + 1], static_cast<int32_t>(m));
 }
 
-// The names' bytes and where each name ends, run by run, giving back the builder's pages as they
-// are read.
+// The names' bytes and where each name ends, run by run, side by side, each copy giving back the
+// pages of the builder column it alone reads as it goes.
 void ScanTree::copyNames(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
                          const std::vector<Run>& runs) {
-    const ScanTreeBuilder::NameColumns& from = builder.names_;
-    // Where each run's names begin, read first: that offset is also where the name before it ends,
-    // which another run reads, so each run then reads only the offsets where its own names end.
-    std::vector<uint32_t> starts(runs.size());
-    for (size_t r = 0; r < runs.size(); ++r) starts[r] = from.offsets[size_t(runs[r].from)];
-    ReadOnce<uint8_t> bytesRead(consumed ? &consumed->names_.bytes : nullptr);
-    ReadOnce<uint32_t> offsetsRead(consumed ? &consumed->names_.offsets : nullptr);
-    offsetsRead.read(0, 1);
+    // Where each run's names lie, read before any offset is given back.
+    const ScanTreeColumn<uint32_t>& offsets = builder.names_.offsets;
+    std::vector<NameSpan> spans;
+    spans.reserve(runs.size());
+    for (const Run& run : runs) spans.push_back({offsets[size_t(run.from)], offsets[size_t(run.from + run.length)]});
+    std::future<void> bytes = started(n >= parallelFrom, [&] { copyNameBytes(builder, consumed, spans); });
+    copyNameOffsets(builder, consumed, n, runs, spans);
+    waitFor(bytes);
+}
+
+void ScanTree::copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed,
+                             const std::vector<NameSpan>& spans) {
+    const ScanTreeColumn<uint8_t>& from = builder.names_.bytes;
+    ReadOnce<uint8_t> read(consumed ? &consumed->names_.bytes : nullptr);
     names_.bytes.clear();
-    names_.bytes.reserve(from.bytes.size());
+    names_.bytes.reserve(from.size());
+    for (const NameSpan& span : spans) {
+        names_.bytes.insert(names_.bytes.end(), from.data() + span.first, from.data() + span.last);
+        read.read(span.first, span.last);
+    }
+}
+
+// A run's first offset is its span's start, so each run reads only the offsets where its own names
+// end.
+void ScanTree::copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
+                               const std::vector<Run>& runs, const std::vector<NameSpan>& spans) {
+    const ScanTreeColumn<uint32_t>& from = builder.names_.offsets;
+    ReadOnce<uint32_t> read(consumed ? &consumed->names_.offsets : nullptr);
+    read.read(0, 1);
     names_.offsets.assign(1, 0);
     names_.offsets.reserve(n + 1);
     uint32_t base = 0;
     for (size_t r = 0; r < runs.size(); ++r) {
         const auto ends = size_t(runs[r].from) + 1, past = ends + size_t(runs[r].length);
-        const uint32_t start = starts[r], end = from.offsets[past - 1];
-        names_.bytes.insert(names_.bytes.end(), from.bytes.data() + start, from.bytes.data() + end);
-        bytesRead.read(start, end);
-        for (size_t k = ends; k < past; ++k) names_.offsets.push_back(base + (from.offsets[k] - start));
-        offsetsRead.read(ends, past);
-        base += end - start;
+        const uint32_t start = spans[r].first;
+        for (size_t k = ends; k < past; ++k) names_.offsets.push_back(base + (from[k] - start));
+        read.read(ends, past);
+        base += spans[r].last - start;
     }
 }
 
