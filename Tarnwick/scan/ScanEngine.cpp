@@ -258,7 +258,11 @@ void ScanEngine::workRootCategory() {
 
 void ScanEngine::startWorkers(int64_t count) {
     spent_.reserve(size_t(count));
-    for (int64_t i = 0; i < count; ++i) spent_.push_back(std::make_unique<SpentListings>());
+    handedOver_.reserve(size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        spent_.push_back(std::make_unique<SpentListings>());
+        handedOver_.push_back(std::make_unique<HandedOver>());
+    }
     workerCount_ = size_t(count);
     workers_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
@@ -360,48 +364,67 @@ void ScanEngine::listFolder(WorkItem item, size_t slot, std::vector<PreparedList
 
 void ScanEngine::handOver(Listing&& listing) {
     Listing finished = std::move(listing);
-    bool wake = false;
+    HandedOver& mine = *handedOver_[finished.worker];
+    size_t waiting = 0;
     {
-        std::unique_lock lock(resultsMutex_, std::defer_lock);
-        lockSoon(lock);
-        if (!stopping_) {
-            results_.push_back(std::move(finished));
-            // The first listing of a batch starts the builder's gathering time.
-            wake = builderWaiting_ && (results_.size() == 1 || builderNeededSoon());
-        }
+        std::lock_guard guard(mine.mutex);
+        // A listing that comes after the end is freed here, outside the lock.
+        if (stopping_) return;
+        mine.listings.push_back(std::move(finished));
+        waiting = listingsWaiting_.fetch_add(1) + 1;
     }
-    // A listing that comes too late is freed here, outside the lock.
-    if (wake) builderWake_.notify_one();
+    // The first listing of a batch starts the builder's gathering time.
+    if (builderWaiting_.load() && (waiting == 1 || builderNeededSoon(waiting))) {
+        { std::lock_guard guard(resultsMutex_); }
+        builderWake_.notify_one();
+    }
 }
 
-bool ScanEngine::builderNeededSoon() const {
-    return !requests_.empty() || results_.size() >= fullBatch ||
-           queuedWork_.load(std::memory_order_relaxed) < workerCount_;
+bool ScanEngine::builderNeededSoon(size_t listingsWaiting) const {
+    return listingsWaiting >= fullBatch || queuedWork_.load(std::memory_order_relaxed) < workerCount_;
 }
 
 ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests) {
-    std::unique_lock lock(resultsMutex_, std::defer_lock);
-    lockSoon(lock);
-    std::optional<std::chrono::steady_clock::time_point> gatheredBy;
-    while (!control_->isCancelled() && requests_.empty()) {
-        if (!results_.empty()) {
-            if (builderNeededSoon()) break;
-            const auto now = std::chrono::steady_clock::now();
-            if (!gatheredBy) gatheredBy = now + gatherFor;
-            if (now >= *gatheredBy) break;
+    {
+        std::unique_lock lock(resultsMutex_);
+        std::optional<std::chrono::steady_clock::time_point> gatheredBy;
+        while (!control_->isCancelled() && requests_.empty()) {
+            const size_t waiting = listingsWaiting_.load();
+            if (waiting > 0) {
+                if (builderNeededSoon(waiting)) break;
+                const auto now = std::chrono::steady_clock::now();
+                if (!gatheredBy) gatheredBy = now + gatherFor;
+                if (now >= *gatheredBy) break;
+            }
+            // Announced before looking again: a worker that hands over after this look sees it and wakes us.
+            builderWaiting_.store(true);
+            if (listingsWaiting_.load() == waiting) {
+                if (gatheredBy) {
+                    builderWake_.wait_until(lock, *gatheredBy);
+                } else {
+                    builderWake_.wait(lock);
+                }
+            }
+            builderWaiting_.store(false);
         }
-        builderWaiting_ = true;
-        if (gatheredBy) {
-            builderWake_.wait_until(lock, *gatheredBy);
-        } else {
-            builderWake_.wait(lock);
-        }
-        builderWaiting_ = false;
+        requests.swap(requests_);
     }
-    batch.swap(results_);
-    requests.swap(requests_);
-    lock.unlock();
+    collectHandedOver(batch);
     return control_->isCancelled() ? BatchEnd::cancelled : BatchEnd::goOn;
+}
+
+void ScanEngine::collectHandedOver(std::vector<Listing>& batch) {
+    for (const std::unique_ptr<HandedOver>& worker : handedOver_) {
+        std::lock_guard guard(worker->mutex);
+        if (worker->listings.empty()) continue;
+        listingsWaiting_.fetch_sub(worker->listings.size());
+        if (batch.empty()) {
+            batch.swap(worker->listings);
+        } else {
+            std::move(worker->listings.begin(), worker->listings.end(), std::back_inserter(batch));
+            worker->listings.clear();
+        }
+    }
 }
 
 bool ScanEngine::handleFailedListing(const Listing& listing) {
@@ -602,8 +625,9 @@ void ScanEngine::stopWorkers() {
         stopping_ = true;
         waiting.swap(work_);
         queuedWork_.store(0, std::memory_order_relaxed);
-        dropped.swap(results_);
     }
+    // Workers see stopping_ under their hand-over lock, so nothing is handed over after this.
+    collectHandedOver(dropped);
     // No worker takes work any more, so nobody else would free these before finishing.
     for (const std::unique_ptr<SpentListings>& spent : spent_) {
         std::lock_guard guard(spent->mutex);
@@ -621,7 +645,7 @@ void ScanEngine::preview(int64_t maxItemsPerLevel, PreviewReply reply) {
         tree = finalTree_;
         if (!tree) {
             requests_.push_back(Request{maxItemsPerLevel, std::move(reply), {}});
-            if (builderWaiting_) builderWake_.notify_one();
+            builderWake_.notify_one();
             return;
         }
     }
@@ -635,7 +659,7 @@ void ScanEngine::snapshot(SnapshotReply reply) {
         tree = finalTree_;
         if (!tree) {
             requests_.push_back(Request{0, {}, std::move(reply)});
-            if (builderWaiting_) builderWake_.notify_one();
+            builderWake_.notify_one();
             return;
         }
     }

@@ -142,8 +142,10 @@ private:
     // Stops the workers and drops what they have not handed over or what was not merged yet.
     void stopWorkers();
     void joinWorkers();
-    // Whether the builder thread should be woken for the listings waiting now. Under resultsMutex_.
-    bool builderNeededSoon() const;
+    // Whether the builder thread should be woken for this many listings waiting now.
+    bool builderNeededSoon(size_t listingsWaiting) const;
+    // Moves every handed-over listing into `batch`.
+    void collectHandedOver(std::vector<Listing>& batch);
     // Gives a worker's listing to the builder thread, or drops it once the walk has stopped.
     void handOver(Listing&& listing);
     void answer(std::vector<Request>& requests);
@@ -172,12 +174,22 @@ private:
     };
     std::vector<std::unique_ptr<SpentListings>> spent_; // filled before the workers start
 
-    // Guarded by resultsMutex_: what goes to the builder thread, which waits on builderWake_.
+    // Per worker: listings handed over to the builder thread, under their own lock, so that
+    // workers never wait for each other to hand over.
+    struct HandedOver {
+        std::mutex mutex;
+        std::vector<Listing> listings;
+    };
+    std::vector<std::unique_ptr<HandedOver>> handedOver_; // filled before the workers start
+    // How many listings all of them hold; changed under the lock of the one that changes.
+    std::atomic<size_t> listingsWaiting_ = 0;
+
+    // Guarded by resultsMutex_: requests and the finished tree. The builder thread waits on
+    // builderWake_ and says so in builderWaiting_ (set under the lock, read without it).
     std::mutex resultsMutex_;
     std::condition_variable builderWake_;
-    std::vector<Listing> results_;
     std::vector<Request> requests_;
-    bool builderWaiting_ = false;
+    std::atomic<bool> builderWaiting_ = false;
     std::shared_ptr<const ScanTree> finalTree_;
 
     // Set while both locks are held; read under either.
