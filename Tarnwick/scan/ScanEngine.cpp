@@ -4,6 +4,8 @@
 #include <chrono>
 #include <future>
 
+#include <malloc.h>
+
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/platform/ThreadName.h"
 #include "Tarnwick/scan/PathNormalization.h"
@@ -193,6 +195,9 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     // Nothing reads the builder after this: finishing may take its columns over.
     seenLinks_ = {};
     seenClones_ = {};
+    // The workers' heaps keep memory their listings no longer use; it goes back before finishing
+    // needs the room of a whole tree.
+    malloc_trim(0);
     auto tree = std::make_shared<const ScanTree>(std::move(*builder_));
     builder_.reset();
     finish(tree);
