@@ -177,6 +177,12 @@ private:
         int32_t to;
         int32_t length;
     };
+    // The runs in order, cut into pieces copied by threads of their own: piece i is runs
+    // [pieces[i], pieces[i + 1]).
+    struct NewOrder {
+        std::vector<Run> runs;
+        std::vector<size_t> pieces;
+    };
     // Bytes [first, last) of the builder's names.
     struct NameSpan {
         uint32_t first;
@@ -187,14 +193,14 @@ private:
     // The steps of finishing a builder, in order. `consumed` is the builder itself when finishing
     // may take its columns, else null.
     void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
-    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, int32_t& foldersWaitingAtOnce);
-    void copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                           const std::vector<Run>& runs, MappedRegion&& folderPages);
+    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n);
+    void copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const NewOrder& order,
+                           MappedRegion&& folderPages);
     MappedRegion copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                          const std::vector<Run>& runs, MappedRegion&& widePages);
-    void copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                          const std::vector<Run>& runs, MappedRegion&& widePages);
-    void fillParents(MappedRegion&& pages, size_t n);
+                                          const NewOrder& order, MappedRegion&& widePages);
+    void copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const NewOrder& order,
+                          MappedRegion&& widePages);
+    void fillParents(MappedRegion&& pages, size_t n, size_t pieces);
     void copyNames(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const std::vector<Run>& runs);
     void copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, const std::vector<NameSpan>& spans);
     void copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
@@ -203,7 +209,7 @@ private:
     void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
                                 const std::function<void()>& pathsReady);
     // Returns whether any node is in the cloud or of unknown residency.
-    bool rollUpBottomUp(int32_t foldersWaitingAtOnce);
+    bool rollUpBottomUp(bool parallel);
     void deriveTotals();
 
     std::string rootPath_;

@@ -6,6 +6,8 @@
 // columns are copied run by run. A builder that finishing may consume hands its columns' pages
 // over to the tree's columns as soon as it no longer needs them.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -106,7 +108,7 @@ namespace {
 // Below this many nodes the copies are not worth a thread each.
 constexpr size_t parallelFrom = 100'000;
 
-// Nodes numbered, or finished bottom-up, at once when none of them has children.
+// Nodes numbered at once when none of them has children.
 constexpr int32_t numberedAtOnce = 8;
 
 // Whether none of `numberedAtOnce` nodes, given by their entries in `folders` (-1 for none), has children.
@@ -138,6 +140,34 @@ void waitFor(std::future<void>& work) {
     if (work.valid()) work.get();
 }
 
+// Does `work(piece)` for every piece below `pieces`, each but the first on a thread of its own, and
+// waits for them all.
+template <typename Work>
+void inPieces(size_t pieces, const Work& work) {
+    std::vector<std::future<void>> others;
+    others.reserve(pieces);
+    for (size_t piece = 1; piece < pieces; ++piece) others.push_back(started(true, [&work, piece] { work(piece); }));
+    work(0);
+    for (std::future<void>& other : others) waitFor(other);
+}
+
+// The pieces each copy of a large tree is split into: copies run side by side too, so a few each.
+constexpr size_t piecesPerCopy = 3;
+
+// Where each piece of the runs begins, the pieces holding about as many nodes each, and where the
+// last ends.
+template <typename Run>
+std::vector<size_t> runPieces(const std::vector<Run>& runs, size_t n, size_t pieces) {
+    std::vector<size_t> starts{0};
+    size_t r = 0;
+    for (size_t piece = 1; piece < pieces; ++piece) {
+        while (r < runs.size() && size_t(runs[r].to) + size_t(runs[r].length) <= n * piece / pieces) ++r;
+        starts.push_back(r);
+    }
+    starts.push_back(runs.size());
+    return starts;
+}
+
 } // namespace
 
 void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed) {
@@ -159,8 +189,9 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
         widePages.resize(n * sizeof(uint64_t));
         widePages.populate(0);
     });
-    int32_t foldersWaitingAtOnce = 1;
-    const std::vector<Run> runs = numberBreadthFirst(builder, n, foldersWaitingAtOnce);
+    NewOrder order;
+    order.runs = numberBreadthFirst(builder, n);
+    order.pieces = runPieces(order.runs, n, parallel ? piecesPerCopy : 1);
     waitFor(pagesReady);
     MappedRegion folderPages;
     if (consumed) {
@@ -170,14 +201,15 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     }
     // The names on a thread of their own. Only paths need them, so they are waited for just before
     // a path is first built, or at the end.
-    std::future<void> names = started(parallel, [&] { copyNames(builder, consumed, n, runs); });
+    std::future<void> names = started(parallel, [&] { copyNames(builder, consumed, n, order.runs); });
     // The columns the bottom-up pass and the groups read come first, the narrow ones beside the wide
     // ones; the others, and the parents, follow in the pages the wide ones leave, while this thread
     // goes on.
     std::future<void> narrow =
-        started(parallel, [&] { copyNarrowColumns(builder, consumed, n, runs, std::move(folderPages)); });
-    MappedRegion pages = copyWideColumnsReadFirst(builder, consumed, n, runs, std::move(widePages));
-    std::future<void> rest = started(parallel, [&] { copyOtherColumns(builder, consumed, n, runs, std::move(pages)); });
+        started(parallel, [&] { copyNarrowColumns(builder, consumed, n, order, std::move(folderPages)); });
+    MappedRegion pages = copyWideColumnsReadFirst(builder, consumed, n, order, std::move(widePages));
+    std::future<void> rest =
+        started(parallel, [&] { copyOtherColumns(builder, consumed, n, order, std::move(pages)); });
     waitFor(narrow);
     const auto pathsReady = [&] {
         waitFor(rest);
@@ -185,19 +217,15 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
         if (consumed) consumed->names_ = {};
     };
     devices_ = builder.devices();
-    markLinkAndCloneGroups(builder, runs, pathsReady);
+    markLinkAndCloneGroups(builder, order.runs, pathsReady);
     if (consumed) consumed->fullCloneIDs_ = {};
-    const bool cloudRelated = rollUpBottomUp(foldersWaitingAtOnce);
+    const bool cloudRelated = rollUpBottomUp(parallel);
     pathsReady();
     if (cloudRelated) cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
 }
 
 // Fills the child starts, whose room the caller made, and returns where each builder node goes.
-// Also tells how many folders the bottom-up pass will ever hold totals for at once: after a folder
-// is done, the folders among the ids from it up to its first child have been done but not yet
-// taken by their parents.
-std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, size_t count,
-                                                        int32_t& foldersWaitingAtOnce) {
+std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, size_t count) {
     const auto n = static_cast<int32_t>(count);
     const int32_t* builderFolderOf = builder.folderOf_.data();
     const ScanTreeBuilder::Folder* builderFolders = builder.folders_.data();
@@ -206,8 +234,6 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
 
     std::vector<Run> runs{{0, 0, 1}};
     int32_t numbered = 1;
-    int32_t foldersNumbered = isDirectory(builderFlags[0]) ? 1 : 0, foldersBefore = 0;
-    foldersWaitingAtOnce = 1;
     int32_t m = 0;
     // The last run grows while it is walked, so its length is read again at every step.
     // Runs jump through the builder's columns, so the next ones are fetched ahead, and so are the
@@ -225,12 +251,6 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
             // Most nodes are files: a chunk of them without children is numbered at once.
             if (k + numberedAtOnce <= runs[r].length && noneHasChildren(builderFolderOf + node, builderFolders)) {
                 std::fill_n(firstChild_.data() + m, numberedAtOnce, numbered);
-                int32_t folders = 0;
-                for (int32_t i = 0; i < numberedAtOnce; ++i) folders += builderFlags[node + i].rawValue & 1;
-                if (folders > 0) {
-                    foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
-                    foldersBefore += folders;
-                }
                 k += numberedAtOnce;
                 m += numberedAtOnce;
                 continue;
@@ -239,8 +259,6 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
                 const int32_t ahead = builderFolderOf[node + foldersAhead];
                 if (ahead >= 0) __builtin_prefetch(builderFolders + ahead);
             }
-            const bool directory = isDirectory(builderFlags[node]);
-            if (directory) foldersWaitingAtOnce = std::max(foldersWaitingAtOnce, foldersNumbered - foldersBefore);
             firstChild_[size_t(m)] = numbered;
             const int32_t folder = builderFolderOf[node];
             for (int32_t block = folder < 0 ? -1 : builderFolders[folder].firstBlock; block >= 0;
@@ -253,10 +271,8 @@ std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& b
                 } else {
                     runs.push_back({child, numbered, length});
                 }
-                for (int32_t c = child; c < child + length; ++c) foldersNumbered += builderFlags[c].rawValue & 1;
                 numbered += length;
             }
-            if (directory) ++foldersBefore;
             ++k;
             ++m;
         }
@@ -270,9 +286,10 @@ namespace {
 // A builder column in the new order: in `pages`, resized to fit, or taken over whole when the
 // order is the builder's own and the builder is consumed. A consumed builder's column then leaves
 // its own pages in `pages` for the next.
-template <typename Run, typename T>
-ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>* consumed,
-                             const std::vector<Run>& runs, size_t n, MappedRegion& pages) {
+template <typename NewOrder, typename T>
+ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>* consumed, const NewOrder& order,
+                             size_t n, MappedRegion& pages) {
+    const auto& runs = order.runs;
     if (consumed && runs.size() == 1 && size_t(runs[0].length) == n) {
         ScanTreeColumn<T> whole = std::move(*consumed);
         whole.shrinkToFit();
@@ -283,7 +300,10 @@ ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>*
     if (fresh) result.populate();
     T* to = result.data();
     const T* from = source.data();
-    for (const Run& run : runs) std::memcpy(to + run.to, from + run.from, size_t(run.length) * sizeof(T));
+    inPieces(order.pieces.size() - 1, [&](size_t piece) {
+        for (size_t r = order.pieces[piece]; r < order.pieces[piece + 1]; ++r)
+            std::memcpy(to + runs[r].to, from + runs[r].from, size_t(runs[r].length) * sizeof(T));
+    });
     if (consumed) pages = consumed->takeRegion();
     return result;
 }
@@ -298,10 +318,10 @@ ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>*
 // the bottom-up pass's own columns: its categories in the pages the last copy leaves, and its item
 // counts in new pages, backed now that the copies have given some back.
 void ScanTree::copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                 const std::vector<Run>& runs, MappedRegion&& folderPages) {
+                                 const NewOrder& order, MappedRegion&& folderPages) {
     MappedRegion pages = std::move(folderPages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pages);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages);
     };
     storedFlags_ = take(&ScanTreeBuilder::flags_);
     // A folder never listed is marked "incomplete here".
@@ -321,10 +341,10 @@ void ScanTree::copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder
 // The wide columns the bottom-up pass and the groups read, in `widePages`. Returns the pages the
 // last one leaves.
 MappedRegion ScanTree::copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                                const std::vector<Run>& runs, MappedRegion&& widePages) {
+                                                const NewOrder& order, MappedRegion&& widePages) {
     MappedRegion pages = std::move(widePages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pages);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages);
     };
     // Folder sizes among these are summed again by the bottom-up pass.
     logical_ = take(&ScanTreeBuilder::logical_);
@@ -335,26 +355,28 @@ MappedRegion ScanTree::copyWideColumnsReadFirst(const ScanTreeBuilder& builder, 
 
 // The columns nothing reads while finishing, then the parents, in the pages the last of them leaves.
 void ScanTree::copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                const std::vector<Run>& runs, MappedRegion&& widePages) {
+                                const NewOrder& order, MappedRegion&& widePages) {
     MappedRegion pages = std::move(widePages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, runs, n, pages);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages);
     };
     dataLengths_ = take(&ScanTreeBuilder::dataLength_);
     modifiedSeconds_ = take(&ScanTreeBuilder::modifiedSeconds_);
     addedSeconds_ = take(&ScanTreeBuilder::addedSeconds_);
     modifiedNanos_ = take(&ScanTreeBuilder::modifiedNanos_);
     addedNanos_ = take(&ScanTreeBuilder::addedNanos_);
-    fillParents(std::move(pages), n);
+    fillParents(std::move(pages), n, order.pieces.size() - 1);
 }
 
 // Each node's parent, from where the children of each node begin.
-void ScanTree::fillParents(MappedRegion&& pages, size_t n) {
+void ScanTree::fillParents(MappedRegion&& pages, size_t n, size_t pieces) {
     parents_ = ScanTreeColumn<int32_t>::inRegion(std::move(pages), n);
     int32_t* parents = parents_.data();
     parents[0] = -1;
-    for (size_t m = 0; m < n; ++m)
-        std::fill(parents + firstChild_[m], parents + firstChild_[m + 1], static_cast<int32_t>(m));
+    inPieces(pieces, [&](size_t piece) {
+        for (size_t m = n * piece / pieces; m < n * (piece + 1) / pieces; ++m)
+            std::fill(parents + firstChild_[m], parents + firstChild_[m + 1], static_cast<int32_t>(m));
+    });
 }
 
 // The names' bytes and where each name ends, run by run, side by side, each copy giving back the
@@ -437,113 +459,240 @@ void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std:
     markAllButSmallestPath(cloned, NodeFlags::clone, storedFlags_, pathOf);
 }
 
-// Children have larger ids than their parent, so one pass from the last id down finishes every
-// child before its parent, and each node pulls sizes, item counts, incomplete marks and category
-// totals from its children (a consecutive range of ids). A child folder's totals wait in a ring
-// of `foldersWaitingAtOnce` slots indexed by folder rank (the number of folders before it), which
-// two counters walking down through the ids keep without a rank column. The root's totals are the
-// tree's category totals; the pass also notes whether a cloud split is needed.
-bool ScanTree::rollUpBottomUp(int32_t foldersWaitingAtOnce) {
-    const int32_t n = nodeCount();
-    const auto ringSize = static_cast<size_t>(foldersWaitingAtOnce);
-    std::vector<CategoryTotals> waitingTotals(ringSize);
-    // Folders without children (many) leave an empty slot rather than 128 bytes of zeros.
-    std::vector<uint8_t> slotHolds(ringSize, 0);
-    const auto folders = static_cast<size_t>(
-        std::count_if(storedFlags_.begin(), storedFlags_.end(), [](NodeFlags f) { return isDirectory(f); }));
-    // Ring slots of the rank of p (once p is a folder) and of the child last passed on the way down.
-    size_t rankSlot = folders % ringSize, childRankSlot = rankSlot;
-    const auto down = [ringSize](size_t& slot) -> size_t& { return slot = (slot == 0 ? ringSize : slot) - 1; };
+namespace {
+
+// A level is done on several threads when it and its children hold at least this many nodes.
+constexpr int32_t parallelLevelFrom = 128 * 1024;
+constexpr size_t piecesPerLevel = 8;
+// Folders are counted in blocks of this many nodes, so that the rank of any node is found quickly.
+constexpr size_t rankBlock = 4096;
+
+// The number of folders before each node, found from counts per block.
+class FolderRanks {
+public:
+    explicit FolderRanks(std::span<const NodeFlags> flags) : flags_(flags) {
+        before_.reserve(flags.size() / rankBlock + 2);
+        before_.push_back(0);
+        for (size_t first = 0; first < flags.size(); first += rankBlock)
+            before_.push_back(before_.back() + count(first, std::min(first + rankBlock, flags.size())));
+    }
+
+    size_t rank(size_t node) const { return before_[node / rankBlock] + count(node / rankBlock * rankBlock, node); }
+
+private:
+    size_t count(size_t first, size_t last) const {
+        size_t folders = 0;
+        for (size_t i = first; i < last; ++i) folders += isDirectory(flags_[i]) ? 1 : 0;
+        return folders;
+    }
+
+    std::span<const NodeFlags> flags_;
+    std::vector<size_t> before_;
+};
+
+// The category totals of one level's folders, by rank among them; folders without children leave
+// an empty slot rather than 128 bytes of zeros.
+struct LevelTotals {
+    std::vector<CategoryTotals> totals;
+    std::vector<uint8_t> holds;
+    size_t firstRank = 0;
+};
+
+// What a node gathers from some of its children.
+struct Pulled {
+    uint32_t items = 0;
+    uint16_t incomplete = 0;
+    bool unusual = false;
+    uint64_t logical = 0;
+    uint64_t allocated = 0;
+    CategoryTotals totals;
+
+    Pulled& operator+=(const Pulled& other) {
+        items += other.items;
+        incomplete |= other.incomplete;
+        unusual |= other.unusual;
+        logical += other.logical;
+        allocated += other.allocated;
+        totals += other.totals;
+        return *this;
+    }
+};
+
+// A node with this many children has them read by several threads.
+constexpr int32_t parallelChildrenFrom = 64 * 1024;
+
+} // namespace
+
+// Children have larger ids than their parent and ids are breadth-first, so each level is a range of
+// ids whose children are the next level: going up level by level finishes every child before its
+// parent, and the nodes of one level can be split among threads. Each node pulls sizes, item
+// counts, incomplete marks and category totals from its children (a consecutive range of ids); the
+// totals of the level below wait in a table by folder rank. The root's totals are the tree's
+// category totals; the pass also notes whether a cloud split is needed.
+bool ScanTree::rollUpBottomUp(bool parallel) {
+    std::vector<std::pair<int32_t, int32_t>> levels{{0, 1}};
+    while (firstChild_[size_t(levels.back().first)] < firstChild_[size_t(levels.back().second)])
+        levels.emplace_back(firstChild_[size_t(levels.back().first)], firstChild_[size_t(levels.back().second)]);
+    const FolderRanks ranks(storedFlags_.span());
+    size_t mostFolders = 0;
+    for (const auto& [first, last] : levels)
+        mostFolders = std::max(mostFolders, ranks.rank(size_t(last)) - ranks.rank(size_t(first)));
+    LevelTotals below, here;
+    for (LevelTotals* level : {&below, &here}) {
+        level->totals.resize(mostFolders);
+        level->holds.resize(mostFolders);
+    }
 
     CategoryTotals rootTotals;
     // Nodes that are not folders but have children, and folders marked as further hard links,
     // never come from a scan; they make the root's totals differ from the tree's.
-    bool unusual = false;
-    uint16_t allFlags = 0;
+    std::atomic<bool> unusual = false;
+    std::atomic<uint16_t> allFlags = 0;
     constexpr uint16_t incompleteBit = NodeFlags::incomplete.rawValue;
     constexpr uint16_t hardLinkBit = NodeFlags::hardLink.rawValue;
     constexpr uint16_t cloneBit = NodeFlags::clone.rawValue;
     constexpr uint16_t directoryBit = NodeFlags::directory.rawValue;
-    for (int32_t p = n - 1; p >= 0; --p) {
-        // Files without children, a chunk at a time: their own category or other, nothing below.
-        if (p + 1 >= numberedAtOnce) {
-            const auto low = size_t(p + 1 - numberedAtOnce);
-            uint16_t chunkFlags = 0;
-            for (size_t i = low; i <= size_t(p); ++i) chunkFlags |= storedFlags_[i].rawValue;
-            if (firstChild_[low] == firstChild_[size_t(p) + 1] && !(chunkFlags & directoryBit)) {
-                for (size_t i = low; i <= size_t(p); ++i) {
-                    uint16_t flags = storedFlags_[i].rawValue;
-                    if (flags & NodeFlags::incompleteHere.rawValue) flags |= incompleteBit;
-                    storedFlags_[i].rawValue = flags;
-                    allFlags |= flags;
-                    itemCounts_[i] = 0;
-                    categories_[i] = ownCategory_[i] < 8 ? ownCategory_[i] : otherCategory;
-                }
-                p -= numberedAtOnce - 1;
-                continue;
-            }
-        }
-        const auto at = size_t(p);
-        uint16_t flags = storedFlags_[at].rawValue;
-        if (flags & NodeFlags::incompleteHere.rawValue) flags |= incompleteBit;
-        const bool directory = flags & directoryBit;
-        const uint8_t own = ownCategory_[at];
-        const int32_t begin = firstChild_[at], end = firstChild_[at + 1];
-        if (begin == end) {
-            storedFlags_[at].rawValue = flags;
-            allFlags |= flags;
-            itemCounts_[at] = 0;
-            categories_[at] = own < 8 ? own : otherCategory;
-            if (directory) {
-                logical_[at] = allocated_[at] = 0;
-                slotHolds[down(rankSlot)] = 0;
-            }
-            continue;
-        }
 
-        uint32_t items = 0;
-        uint64_t logicalBelow = 0, allocatedBelow = 0;
-        CategoryTotals totals;
-        for (int32_t child = end - 1; child >= begin; --child) {
+    // Children [first, last), the first folder among them of rank `childRank` in `below`; `childRank`
+    // moves past them. Only folders take their children's category totals.
+    const auto pullChildren = [&](int32_t first, int32_t last, size_t& childRank, bool directory) {
+        Pulled pulled;
+        for (int32_t child = first; child < last; ++child) {
             const auto c = size_t(child);
             const uint16_t childFlags = storedFlags_[c].rawValue;
             const bool childIsDirectory = childFlags & directoryBit;
-            const size_t childSlot = childIsDirectory ? down(childRankSlot) : 0;
-            items += itemCounts_[c] + 1;
-            flags |= childFlags & incompleteBit;
+            const size_t childSlot = childIsDirectory ? childRank++ : 0;
+            pulled.items += itemCounts_[c] + 1;
+            pulled.incomplete |= childFlags & incompleteBit;
             if (childFlags & hardLinkBit) {
-                unusual |= childIsDirectory;
+                pulled.unusual |= childIsDirectory;
                 continue;
             }
             const uint64_t childLogical = logical_[c];
             const uint64_t childAllocated = (childFlags & cloneBit) ? 0 : allocated_[c];
-            logicalBelow += childLogical;
-            allocatedBelow += childAllocated;
+            pulled.logical += childLogical;
+            pulled.allocated += childAllocated;
             if (childIsDirectory) {
-                if (directory && slotHolds[childSlot]) totals += waitingTotals[childSlot];
+                if (directory && below.holds[childSlot]) pulled.totals += below.totals[childSlot];
             } else if (directory) {
-                totals.logical[categories_[c]] += childLogical;
-                totals.allocated[categories_[c]] += childAllocated;
+                pulled.totals.logical[categories_[c]] += childLogical;
+                pulled.totals.allocated[categories_[c]] += childAllocated;
             }
         }
-        storedFlags_[at].rawValue = flags;
-        allFlags |= flags;
-        itemCounts_[at] = items;
-        if (directory) {
-            // The builder's running sums are replaced by the finished ones.
-            logical_[at] = logicalBelow;
-            allocated_[at] = allocatedBelow;
-            categories_[at] = own < 8 ? own : rawValue(totals.dominantCategory().value_or(ItemCategory::other));
-            const size_t slot = down(rankSlot);
-            waitingTotals[slot] = totals;
-            slotHolds[slot] = 1;
-            if (p == 0) rootTotals = totals;
-        } else {
-            unusual = true;
-            logical_[at] += logicalBelow;
-            allocated_[at] += allocatedBelow;
-            categories_[at] = own < 8 ? own : otherCategory;
+        return pulled;
+    };
+
+    // Nodes [first, last) of the level whose totals go to `here`, pulling from `below`. Ranks are
+    // found before any thread writes flags.
+    struct Piece {
+        int32_t first;
+        int32_t last;
+        size_t rank;
+        size_t childRank;
+    };
+    const auto piece = [&](int32_t first, int32_t last) {
+        return Piece{first, last, ranks.rank(size_t(first)) - here.firstRank,
+                     ranks.rank(size_t(firstChild_[size_t(first)])) - below.firstRank};
+    };
+    const auto finishNodes = [&](const Piece& nodes) {
+        const auto [first, last, firstRank, firstChildRank] = nodes;
+        size_t rank = firstRank, childRank = firstChildRank;
+        bool unusualHere = false;
+        uint16_t flagsHere = 0;
+        for (int32_t p = first; p < last; ++p) {
+            const auto at = size_t(p);
+            uint16_t flags = storedFlags_[at].rawValue;
+            if (flags & NodeFlags::incompleteHere.rawValue) flags |= incompleteBit;
+            const bool directory = flags & directoryBit;
+            const uint8_t own = ownCategory_[at];
+            const int32_t begin = firstChild_[at], end = firstChild_[at + 1];
+            if (begin == end) {
+                storedFlags_[at].rawValue = flags;
+                flagsHere |= flags;
+                itemCounts_[at] = 0;
+                categories_[at] = own < 8 ? own : otherCategory;
+                if (directory) {
+                    logical_[at] = allocated_[at] = 0;
+                    here.holds[rank++] = 0;
+                }
+                continue;
+            }
+
+            Pulled pulled;
+            if (parallel && end - begin >= parallelChildrenFrom) {
+                // Folder ranks where each piece of the children begins, from the children alone.
+                std::array<int32_t, piecesPerLevel + 1> starts{};
+                std::array<size_t, piecesPerLevel> childRanks{};
+                for (size_t i = 0; i <= piecesPerLevel; ++i)
+                    starts[i] = begin + int32_t(int64_t(end - begin) * int64_t(i) / int64_t(piecesPerLevel));
+                for (size_t i = 0; i < piecesPerLevel; ++i) {
+                    childRanks[i] = childRank;
+                    for (int32_t c = starts[i]; c < starts[i + 1]; ++c)
+                        childRank += (storedFlags_[size_t(c)].rawValue & directoryBit) ? 1 : 0;
+                }
+                std::array<Pulled, piecesPerLevel> pieces;
+                inPieces(piecesPerLevel, [&](size_t i) {
+                    size_t rankHere = childRanks[i];
+                    pieces[i] = pullChildren(starts[i], starts[i + 1], rankHere, directory);
+                });
+                for (const Pulled& piece : pieces) pulled += piece;
+            } else {
+                pulled = pullChildren(begin, end, childRank, directory);
+            }
+            flags |= pulled.incomplete;
+            unusualHere |= pulled.unusual;
+            const uint32_t items = pulled.items;
+            const uint64_t logicalBelow = pulled.logical, allocatedBelow = pulled.allocated;
+            const CategoryTotals& totals = pulled.totals;
+            storedFlags_[at].rawValue = flags;
+            flagsHere |= flags;
+            itemCounts_[at] = items;
+            if (directory) {
+                // The builder's running sums are replaced by the finished ones.
+                logical_[at] = logicalBelow;
+                allocated_[at] = allocatedBelow;
+                categories_[at] = own < 8 ? own : rawValue(totals.dominantCategory().value_or(ItemCategory::other));
+                here.totals[rank] = totals;
+                here.holds[rank++] = 1;
+                if (p == 0) rootTotals = totals;
+            } else {
+                unusualHere = true;
+                logical_[at] += logicalBelow;
+                allocated_[at] += allocatedBelow;
+                categories_[at] = own < 8 ? own : otherCategory;
+            }
         }
+        if (unusualHere) unusual = true;
+        allFlags.fetch_or(flagsHere, std::memory_order_relaxed);
+    };
+
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        const auto [first, last] = *level;
+        std::swap(below, here);
+        here.firstRank = ranks.rank(size_t(first));
+        // Pieces of about as much work each: their nodes and their nodes' children.
+        const auto work = [&](int32_t p) {
+            return int64_t(p - first) + (firstChild_[size_t(p)] - firstChild_[size_t(first)]);
+        };
+        const int64_t allWork = work(last);
+        if (!parallel || allWork < parallelLevelFrom) {
+            finishNodes(piece(first, last));
+            continue;
+        }
+        std::vector<Piece> pieces;
+        int32_t start = first;
+        for (size_t i = 1; i <= piecesPerLevel; ++i) {
+            const int64_t wanted = allWork * int64_t(i) / int64_t(piecesPerLevel);
+            int32_t low = start, high = last;
+            while (low < high) {
+                const int32_t mid = low + (high - low) / 2;
+                if (work(mid) < wanted) low = mid + 1;
+                else high = mid;
+            }
+            pieces.push_back(piece(start, low));
+            start = low;
+        }
+        inPieces(pieces.size(), [&](size_t i) { finishNodes(pieces[i]); });
     }
     // The root folder's totals hold every counted item once, which is what the tree's are.
     if (unusual || !(storedFlags_[0].rawValue & directoryBit)) {

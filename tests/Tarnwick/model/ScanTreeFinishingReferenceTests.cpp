@@ -220,6 +220,59 @@ TEST(ScanTreeFinishing, ALargeBuilderFinishesAlike) {
     EXPECT_EQ(consumed.storage(), snapshot.storage());
 }
 
+// A folder with more files than one thread reads, and levels wide enough to be split among threads:
+// the pieces meet at folders, hard links, cloud files and incomplete marks alike.
+TEST(ScanTreeFinishing, AVeryWideFolderFinishesAlike) {
+    ScanTreeBuilder builder = builderAt("/r");
+    const auto categoryOf = [](const RawEntry& entry) -> std::optional<ItemCategory> {
+        if (entry.kind == EntryKind::directory || entry.logicalSize % 9 == 8) return std::nullopt;
+        return static_cast<ItemCategory>(entry.logicalSize % 9);
+    };
+    const auto append = [&](int32_t parent, const std::vector<RawEntry>& entries) {
+        return builder.appendListing(parent, entries, [](const RawEntry&) { return NodeFlags{}; }, categoryOf);
+    };
+    const std::vector<int32_t> top = append(0, {folder("wide"), folder("small"), file("a", 3, 4096, 1)});
+    std::vector<RawEntry> wide;
+    for (uint64_t i = 0; i < 140'000; ++i) {
+        if (i % 997 == 0) {
+            wide.push_back(folder("d" + std::to_string(i)));
+            continue;
+        }
+        RawEntry entry = file("f" + std::to_string(i), i % 5000, (i % 3) * 4096, 1000 + i);
+        if (i % 40'000 == 1) entry = linked(file("same", 7, 4096, 7), 2);
+        if (i % 30'001 == 0) entry = inCloud(entry);
+        wide.push_back(entry);
+    }
+    std::vector<int32_t> subfolders;
+    for (int32_t id : append(top[0], wide))
+        if (builder.flags()[size_t(id)].contains(NodeFlags::directory)) subfolders.push_back(id);
+    for (size_t i = 0; i < subfolders.size(); ++i) {
+        // Every fifth is never listed, so it and the wide folder are incomplete.
+        if (i % 5 == 4) continue;
+        const std::vector<int32_t> ids =
+            append(subfolders[i], {file("g", i, 4096, 500'000 + i), file("h", 2 * i + 1, 0), folder("e")});
+        append(ids[2], {file("k", i * 7, 8192, 600'000 + i)});
+    }
+    append(top[1], {file("b", 10, 4096, 2), linked(file("same", 7, 4096, 7), 2)});
+    const Reference expected = finishPlainly(builder);
+    const ScanTree snapshot(builder);
+    const ScanTree consumed(std::move(builder));
+    for (const ScanTree* tree : {&snapshot, &consumed}) {
+        const ScanTree::Storage stored = tree->storage();
+        ASSERT_EQ(stored.parents, expected.parents);
+        std::vector<uint16_t> flags;
+        for (NodeFlags f : stored.storedFlags) flags.push_back(f.rawValue);
+        EXPECT_EQ(flags, expected.flags);
+        EXPECT_EQ(stored.logical, expected.logical);
+        EXPECT_EQ(stored.allocated, expected.allocated);
+        EXPECT_EQ(stored.itemCounts, expected.itemCounts);
+        EXPECT_EQ(stored.categories, expected.categories);
+        EXPECT_EQ(tree->categoryTotals(), expected.totals);
+    }
+    EXPECT_EQ(consumed.storage(), snapshot.storage());
+    EXPECT_EQ(consumed.cloudSplit(), snapshot.cloudSplit());
+}
+
 // Listings merged in the order they were queued leave the builder in breadth-first order already;
 // the consumed builder's columns then become the tree's as they are. Long runs of files are
 // numbered and rolled up a chunk at a time.
