@@ -490,12 +490,11 @@ private:
     std::vector<size_t> before_;
 };
 
-// The category totals of one level's folders, by rank among them; folders without children leave
-// an empty slot rather than 128 bytes of zeros.
-struct LevelTotals {
-    std::vector<CategoryTotals> totals;
-    std::vector<uint8_t> holds;
+// Where one level's folders keep their category totals in the table both levels at work share:
+// the folder of rank r in slot r - firstRank + firstSlot.
+struct LevelSlots {
     size_t firstRank = 0;
+    size_t firstSlot = 0;
 };
 
 // What a node gathers from some of its children.
@@ -534,14 +533,16 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
     while (firstChild_[size_t(levels.back().first)] < firstChild_[size_t(levels.back().second)])
         levels.emplace_back(firstChild_[size_t(levels.back().first)], firstChild_[size_t(levels.back().second)]);
     const FolderRanks ranks(storedFlags_.span());
-    size_t mostFolders = 0;
-    for (const auto& [first, last] : levels)
-        mostFolders = std::max(mostFolders, ranks.rank(size_t(last)) - ranks.rank(size_t(first)));
-    LevelTotals below, here;
-    for (LevelTotals* level : {&below, &here}) {
-        level->totals.resize(mostFolders);
-        level->holds.resize(mostFolders);
-    }
+    // Levels take turns at the table's front and back, so that two next to each other never
+    // share a slot; folders without children leave an empty slot rather than 128 bytes of zeros.
+    std::vector<size_t> folders;
+    for (const auto& [first, last] : levels) folders.push_back(ranks.rank(size_t(last)) - ranks.rank(size_t(first)));
+    size_t slots = 0;
+    for (size_t i = 0; i < levels.size(); ++i)
+        slots = std::max(slots, folders[i] + (i + 1 < levels.size() ? folders[i + 1] : 0));
+    std::vector<CategoryTotals> waitingTotals(slots);
+    std::vector<uint8_t> slotHolds(slots, 0);
+    LevelSlots below, here;
 
     CategoryTotals rootTotals;
     // Nodes that are not folders but have children, and folders marked as further hard links,
@@ -553,15 +554,15 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
     constexpr uint16_t cloneBit = NodeFlags::clone.rawValue;
     constexpr uint16_t directoryBit = NodeFlags::directory.rawValue;
 
-    // Children [first, last), the first folder among them of rank `childRank` in `below`; `childRank`
-    // moves past them. Only folders take their children's category totals.
-    const auto pullChildren = [&](int32_t first, int32_t last, size_t& childRank, bool directory) {
+    // Children [first, last), whose folders take the slots from `childSlot` on; `childSlot` moves
+    // past them. Only folders take their children's category totals.
+    const auto pullChildren = [&](int32_t first, int32_t last, size_t& childSlot, bool directory) {
         Pulled pulled;
         for (int32_t child = first; child < last; ++child) {
             const auto c = size_t(child);
             const uint16_t childFlags = storedFlags_[c].rawValue;
             const bool childIsDirectory = childFlags & directoryBit;
-            const size_t childSlot = childIsDirectory ? childRank++ : 0;
+            const size_t slot = childIsDirectory ? childSlot++ : 0;
             pulled.items += itemCounts_[c] + 1;
             pulled.incomplete |= childFlags & incompleteBit;
             if (childFlags & hardLinkBit) {
@@ -573,7 +574,7 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
             pulled.logical += childLogical;
             pulled.allocated += childAllocated;
             if (childIsDirectory) {
-                if (directory && below.holds[childSlot]) pulled.totals += below.totals[childSlot];
+                if (directory && slotHolds[slot]) pulled.totals += waitingTotals[slot];
             } else if (directory) {
                 pulled.totals.logical[categories_[c]] += childLogical;
                 pulled.totals.allocated[categories_[c]] += childAllocated;
@@ -582,21 +583,21 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
         return pulled;
     };
 
-    // Nodes [first, last) of the level whose totals go to `here`, pulling from `below`. Ranks are
-    // found before any thread writes flags.
+    // Nodes [first, last) of the level whose totals go to `here`, pulling from `below`, and the
+    // slots of their first folder and first child folder, found before any thread writes flags.
     struct Piece {
         int32_t first;
         int32_t last;
-        size_t rank;
-        size_t childRank;
+        size_t slot;
+        size_t childSlot;
     };
     const auto piece = [&](int32_t first, int32_t last) {
-        return Piece{first, last, ranks.rank(size_t(first)) - here.firstRank,
-                     ranks.rank(size_t(firstChild_[size_t(first)])) - below.firstRank};
+        return Piece{first, last, ranks.rank(size_t(first)) - here.firstRank + here.firstSlot,
+                     ranks.rank(size_t(firstChild_[size_t(first)])) - below.firstRank + below.firstSlot};
     };
     const auto finishNodes = [&](const Piece& nodes) {
-        const auto [first, last, firstRank, firstChildRank] = nodes;
-        size_t rank = firstRank, childRank = firstChildRank;
+        const auto [first, last, firstSlot, firstChildSlot] = nodes;
+        size_t slot = firstSlot, childSlot = firstChildSlot;
         bool unusualHere = false;
         uint16_t flagsHere = 0;
         for (int32_t p = first; p < last; ++p) {
@@ -613,31 +614,31 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
                 categories_[at] = own < 8 ? own : otherCategory;
                 if (directory) {
                     logical_[at] = allocated_[at] = 0;
-                    here.holds[rank++] = 0;
+                    slotHolds[slot++] = 0;
                 }
                 continue;
             }
 
             Pulled pulled;
             if (parallel && end - begin >= parallelChildrenFrom) {
-                // Folder ranks where each piece of the children begins, from the children alone.
+                // Slots where the folders of each piece of the children begin, from the children alone.
                 std::array<int32_t, piecesPerLevel + 1> starts{};
-                std::array<size_t, piecesPerLevel> childRanks{};
+                std::array<size_t, piecesPerLevel> childSlots{};
                 for (size_t i = 0; i <= piecesPerLevel; ++i)
                     starts[i] = begin + int32_t(int64_t(end - begin) * int64_t(i) / int64_t(piecesPerLevel));
                 for (size_t i = 0; i < piecesPerLevel; ++i) {
-                    childRanks[i] = childRank;
+                    childSlots[i] = childSlot;
                     for (int32_t c = starts[i]; c < starts[i + 1]; ++c)
-                        childRank += (storedFlags_[size_t(c)].rawValue & directoryBit) ? 1 : 0;
+                        childSlot += (storedFlags_[size_t(c)].rawValue & directoryBit) ? 1 : 0;
                 }
                 std::array<Pulled, piecesPerLevel> pieces;
                 inPieces(piecesPerLevel, [&](size_t i) {
-                    size_t rankHere = childRanks[i];
-                    pieces[i] = pullChildren(starts[i], starts[i + 1], rankHere, directory);
+                    size_t slotHere = childSlots[i];
+                    pieces[i] = pullChildren(starts[i], starts[i + 1], slotHere, directory);
                 });
                 for (const Pulled& piece : pieces) pulled += piece;
             } else {
-                pulled = pullChildren(begin, end, childRank, directory);
+                pulled = pullChildren(begin, end, childSlot, directory);
             }
             flags |= pulled.incomplete;
             unusualHere |= pulled.unusual;
@@ -652,8 +653,8 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
                 logical_[at] = logicalBelow;
                 allocated_[at] = allocatedBelow;
                 categories_[at] = own < 8 ? own : rawValue(totals.dominantCategory().value_or(ItemCategory::other));
-                here.totals[rank] = totals;
-                here.holds[rank++] = 1;
+                waitingTotals[slot] = totals;
+                slotHolds[slot++] = 1;
                 if (p == 0) rootTotals = totals;
             } else {
                 unusualHere = true;
@@ -666,10 +667,10 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
         allFlags.fetch_or(flagsHere, std::memory_order_relaxed);
     };
 
-    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
-        const auto [first, last] = *level;
-        std::swap(below, here);
-        here.firstRank = ranks.rank(size_t(first));
+    for (size_t level = levels.size(); level-- > 0;) {
+        const auto [first, last] = levels[level];
+        below = here;
+        here = {ranks.rank(size_t(first)), level % 2 == 0 ? 0 : slots - folders[level]};
         // Pieces of about as much work each: their nodes and their nodes' children.
         const auto work = [&](int32_t p) {
             return int64_t(p - first) + (firstChild_[size_t(p)] - firstChild_[size_t(first)]);
