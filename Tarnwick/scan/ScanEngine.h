@@ -42,9 +42,10 @@ struct EngineOutput {
 // make every per-entry decision, outside every lock; the thread that calls run (the builder
 // thread) merges their listings in batches, queues the subfolders and keeps the totals. Run once.
 //
-// Workers take folders under one lock and hand listings back under another, so that they rarely
-// wait for each other or for the builder. The builder sleeps between batches and is woken only
-// when it is needed soon: few folders left to list, many listings waiting, or a request.
+// Workers take folders (a few at a time while many wait) under one lock and hand listings back
+// through a slot of their own, so that they rarely wait for each other or for the builder. The
+// builder sleeps between batches and is woken only when it is needed soon: few folders left to
+// list, many listings waiting, or a request.
 //
 // After a cancelled or cut-short walk, workers still listing are not waited for when run returns:
 // each holds the engine (and so the lister and the control) until it leaves, and a listing that
