@@ -1,6 +1,7 @@
 #include "Tarnwick/model/TreePreview.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "Tarnwick/model/ScanTree.h"
@@ -11,24 +12,6 @@
 namespace Tarnwick {
 
 namespace {
-
-// Larger allocated first, then larger logical, then names as people order them, then name bytes.
-// Siblings' paths differ exactly where their names do, so the path bytes settle names that were
-// repaired alike.
-bool comesFirst(const TreePreview::Item& a, const TreePreview::Item& b) {
-    if (a.size.allocated != b.size.allocated) return a.size.allocated > b.size.allocated;
-    if (a.size.logical != b.size.logical) return a.size.logical > b.size.logical;
-    if (const auto order = text::localizedStandardCompare(a.name, b.name); order != 0) return order < 0;
-    return text::byteCompare(a.path, b.path) < 0;
-}
-
-// The same name order as comesFirst on the exact bytes of two siblings: names are compared as
-// read for display, and only names that are not valid UTF-8 need a repaired copy.
-std::strong_ordering nameOrder(std::string_view a, std::string_view b) {
-    if (text::isValidUtf8(a) && text::isValidUtf8(b)) return text::localizedStandardCompare(a, b);
-    const auto order = text::localizedStandardCompare(text::repairedUtf8(a), text::repairedUtf8(b));
-    return order != 0 ? order : text::byteCompare(a, b);
-}
 
 TreePreview::Item otherBucket(size_t count, std::string path) {
     TreePreview::Item bucket;
@@ -41,20 +24,124 @@ TreePreview::Item otherBucket(size_t count, std::string path) {
 
 size_t keptCount(int64_t maxItemsPerLevel) { return static_cast<size_t>(std::max<int64_t>(maxItemsPerLevel, 0)); }
 
+// Larger allocated first, then larger logical, then names as people order them, then name bytes.
+// Siblings' paths differ exactly where their names do, so the path bytes settle names that were
+// repaired alike.
+bool comesFirst(const TreePreview::Item& a, const TreePreview::Item& b) {
+    if (a.size.allocated != b.size.allocated) return a.size.allocated > b.size.allocated;
+    if (a.size.logical != b.size.logical) return a.size.logical > b.size.logical;
+    if (const auto order = text::localizedStandardCompare(a.name, b.name); order != 0) return order < 0;
+    return text::byteCompare(a.path, b.path) < 0;
+}
+
 // Puts the first `kept` elements in order; the rest stay unordered behind them.
 template <typename T, typename Order>
-void orderKept(std::vector<T>& items, size_t kept, Order order) {
+void orderKeptBy(std::vector<T>& items, size_t kept, Order order) {
     if (items.size() > kept) std::nth_element(items.begin(), items.begin() + kept, items.end(), order);
     std::sort(items.begin(), items.begin() + std::min(kept, items.size()), order);
 }
 
 // What choosing the kept children needs of each one. A folder can hold millions of children, so
-// full items (name, path) are made only for the kept ones.
+// full items (name, path) are made only for the kept ones, and collation keys only for children
+// whose sizes tie.
 struct Candidate {
+    static constexpr uint32_t noKey = ~uint32_t(0);
+
     SizePair size;
     int32_t node = 0;
+    uint32_t key = noKey;  // the name's collation key in SiblingNames, once made
     bool isComplete = true;
 };
+
+bool largerFirst(const Candidate& a, const Candidate& b) {
+    if (a.size.allocated != b.size.allocated) return a.size.allocated > b.size.allocated;
+    return a.size.logical > b.size.logical;
+}
+
+// Names the collator leaves equal: the bytes of the texts read for display, then the exact bytes.
+std::strong_ordering collatorTieOrder(std::string_view a, std::string_view b) {
+    if (text::isValidUtf8(a) && text::isValidUtf8(b)) return text::byteCompare(a, b);
+    const auto order = text::byteCompare(text::repairedUtf8(a), text::repairedUtf8(b));
+    return order != 0 ? order : text::byteCompare(a, b);
+}
+
+// The name order of comesFirst for siblings, read from their exact bytes. Each name gets its
+// collation key once, when a size tie first needs it, and orders by bytes after that: collating
+// two texts in every comparison would cost far more.
+template <typename Source>
+class SiblingNames {
+public:
+    explicit SiblingNames(const Source& source) : source_(source) {}
+
+    void sort(std::span<Candidate> candidates) {
+        makeKeys(candidates);
+        std::sort(candidates.begin(), candidates.end(), [this](const auto& a, const auto& b) { return before(a, b); });
+    }
+
+    // Moves the first `count` in name order to the front, in any order.
+    void select(std::span<Candidate> candidates, size_t count) {
+        makeKeys(candidates);
+        std::nth_element(candidates.begin(), candidates.begin() + count, candidates.end(),
+                         [this](const auto& a, const auto& b) { return before(a, b); });
+    }
+
+private:
+    struct KeyBytes {
+        size_t start = 0;
+        size_t length = 0;
+    };
+
+    void makeKeys(std::span<Candidate> candidates) {
+        for (Candidate& candidate : candidates) {
+            if (candidate.key != Candidate::noKey) continue;
+            const size_t start = bytes_.size();
+            text::appendCollationKey(source_.rawName(candidate.node), bytes_);
+            candidate.key = static_cast<uint32_t>(keys_.size());
+            keys_.push_back({start, bytes_.size() - start});
+        }
+    }
+
+    std::string_view key(const Candidate& candidate) const {
+        const KeyBytes& key = keys_[candidate.key];
+        return std::string_view(bytes_).substr(key.start, key.length);
+    }
+
+    bool before(const Candidate& a, const Candidate& b) const {
+        if (const auto order = text::byteCompare(key(a), key(b)); order != 0) return order < 0;
+        return collatorTieOrder(source_.rawName(a.node), source_.rawName(b.node)) < 0;
+    }
+
+    const Source& source_;
+    std::string bytes_;
+    std::vector<KeyBytes> keys_;
+};
+
+// Puts the first `kept` candidates in preview order at the front; the rest follow in any order.
+// Sizes alone choose and order them; names are compared only among children of equal size.
+template <typename Source>
+void orderKept(std::vector<Candidate>& candidates, size_t kept, SiblingNames<Source>& names) {
+    const auto first = candidates.begin();
+    const auto keptEnd = first + static_cast<ptrdiff_t>(std::min(kept, candidates.size()));
+    if (keptEnd == first) return;
+    if (keptEnd != candidates.end()) {
+        std::nth_element(first, keptEnd, candidates.end(), largerFirst);
+        // Kept children may share the size of the first one left out: among all of that size,
+        // names decide which stay.
+        const SizePair cut = keptEnd->size;
+        const auto tiedBegin = std::partition(first, keptEnd, [cut](const Candidate& c) { return c.size != cut; });
+        if (tiedBegin != keptEnd) {
+            const auto tiedEnd =
+                std::partition(keptEnd, candidates.end(), [cut](const Candidate& c) { return c.size == cut; });
+            names.select(std::span(tiedBegin, tiedEnd), static_cast<size_t>(keptEnd - tiedBegin));
+        }
+    }
+    std::sort(first, keptEnd, largerFirst);
+    for (auto run = first; run != keptEnd;) {
+        const auto runEnd = std::find_if(run, keptEnd, [size = run->size](const Candidate& c) { return c.size != size; });
+        if (runEnd - run > 1) names.sort(std::span(run, runEnd));
+        run = runEnd;
+    }
+}
 
 struct TreeSource {
     const ScanTree& tree;
@@ -63,7 +150,9 @@ struct TreeSource {
     void forEachChild(int32_t node, Visit visit) const {
         for (int32_t child : tree.childIDs(node)) visit(child);
     }
-    Candidate candidate(int32_t node) const { return {tree.size(node), node, tree.isPreviewComplete(node)}; }
+    Candidate candidate(int32_t node) const {
+        return {.size = tree.size(node), .node = node, .isComplete = tree.isPreviewComplete(node)};
+    }
     std::string_view rawName(int32_t node) const { return tree.rawName(node); }
     TreePreview::Item item(int32_t node) const { return tree.previewItem(node); }
     std::string path(int32_t node) const { return tree.fullPath(node); }
@@ -77,7 +166,9 @@ struct BuilderSource {
         builder.forEachChild(node, visit);
     }
     Candidate candidate(int32_t node) const {
-        return {{builder.logical()[node], builder.allocated()[node]}, node, builder.isPreviewComplete(node)};
+        return {.size = {builder.logical()[node], builder.allocated()[node]},
+                .node = node,
+                .isComplete = builder.isPreviewComplete(node)};
     }
     std::string_view rawName(int32_t node) const { return builder.names().rawName(node); }
     TreePreview::Item item(int32_t node) const { return builder.previewItem(node); }
@@ -91,11 +182,8 @@ std::vector<TreePreview::Item> itemsOf(int32_t node, bool nested, int64_t maxIte
     source.forEachChild(node, [&](int32_t child) { candidates.push_back(source.candidate(child)); });
 
     const size_t kept = keptCount(maxItemsPerLevel);
-    orderKept(candidates, kept, [&source](const Candidate& a, const Candidate& b) {
-        if (a.size.allocated != b.size.allocated) return a.size.allocated > b.size.allocated;
-        if (a.size.logical != b.size.logical) return a.size.logical > b.size.logical;
-        return nameOrder(source.rawName(a.node), source.rawName(b.node)) < 0;
-    });
+    SiblingNames names(source);
+    orderKept(candidates, kept, names);
 
     const size_t keptItems = std::min(kept, candidates.size());
     std::vector<TreePreview::Item> result;
@@ -125,7 +213,7 @@ std::vector<TreePreview::Item> TreePreview::levelItems(int32_t node, bool nested
     for (int32_t child : children) items.emplace_back(itemOf(child), child);
 
     const size_t kept = keptCount(maxItemsPerLevel);
-    orderKept(items, kept, [](const auto& a, const auto& b) { return comesFirst(a.first, b.first); });
+    orderKeptBy(items, kept, [](const auto& a, const auto& b) { return comesFirst(a.first, b.first); });
 
     const auto keptEnd = items.begin() + std::min(kept, items.size());
     std::vector<Item> result;

@@ -215,3 +215,109 @@ TEST(TreePreview, TreesAndBuildersGiveWhatTheCommonAlgorithmGives) {
             << maximum;
     }
 }
+
+namespace {
+
+// The same children at the root and again inside a folder "inside", so both levels of a preview
+// are made of them.
+ScanTreeBuilder twoLevelsOf(const std::vector<Child>& children) {
+    ScanTreeBuilder builder = builderAt("/r");
+    std::vector<RawEntry> entries{folder("inside")};
+    for (const Child& child : children) entries.push_back(file(child.name, child.logical, child.allocated));
+    builder.appendEntries(0, entries);
+    entries.erase(entries.begin());
+    builder.appendEntries(1, entries);
+    return builder;
+}
+
+std::vector<std::string> pathsOf(const std::vector<TreePreview::Item>& items) {
+    std::vector<std::string> paths;
+    for (const TreePreview::Item& item : items) paths.push_back(item.path);
+    return paths;
+}
+
+std::vector<Child> equalSized(const std::vector<std::string>& names, uint64_t size) {
+    std::vector<Child> children;
+    for (const std::string& name : names) children.push_back({name, size, size});
+    return children;
+}
+
+std::vector<Child> operator+(std::vector<Child> a, const std::vector<Child>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+// The fast selection against the plain rule of levelItems (sort everything by size, then the
+// collator's order of the names, then their bytes), with ties wherever the cut can fall.
+TEST(TreePreview, ChoosesTheKeptChildrenAsTheFullOrderDoes) {
+    std::vector<std::string> photos;
+    for (int i = 1; i <= 40; ++i) photos.push_back((i % 3 == 0 ? "photo " : "Photo ") + std::to_string(41 - i));
+    const std::vector<std::string> canonical{"caf\xC3\xA9", "cafe\xCC\x81", "Caf\xC3\xA9", "\xC3\x85", "A\xCC\x8A",
+                                             "\xE2\x84\xAB"};
+    // A control character is ignored by the collator, so "a\xEF\xBF\xBD\x01" collates like the repaired
+    // "a\xFF" and comes after it by the repaired bytes, although its own bytes come first.
+    const std::vector<std::string> invalid{"a\xFF", "a\xFE", "a\xEF\xBF\xBD", "a", "a\xEF\xBF\xBD\x01",
+                                           "b\xC3", "b\xC3\xA9", "\xFF"};
+    struct Case {
+        const char* what;
+        std::vector<Child> children;
+    };
+    const Case cases[] = {
+        {"ties across the cut", equalSized({"z", "y"}, 9) + equalSized({"f10", "f2", "F2", "e", "\xC3\xA9", "d"}, 5) +
+                                    std::vector<Child>{{"big logical", 5, 4}, {"small logical", 4, 4}} +
+                                    equalSized({"c", "b", "a"}, 1)},
+        {"few children", equalSized({"b", "a", "c"}, 7)},
+        {"many equal sizes", equalSized(photos, 3) + equalSized({"large"}, 8) + equalSized({"tiny"}, 1)},
+        {"canonically equivalent names", equalSized(canonical, 2) + equalSized({"x"}, 3)},
+        {"invalid UTF-8", equalSized(invalid, 2) + equalSized({"x"}, 1)},
+        {"every size tied, names too", equalSized(canonical, 4) + equalSized(invalid, 4) + equalSized(photos, 4)},
+    };
+    for (const Case& c : cases) {
+        const ScanTreeBuilder builder = twoLevelsOf(c.children);
+        const ScanTree tree(builder);
+        const TreePreview::ChildrenOf treeChildren = [&tree](int32_t node) {
+            const ScanTree::NodeRange children = tree.childIDs(node);
+            return std::vector<int32_t>(children.begin(), children.end());
+        };
+        const TreePreview::ItemOf treeItem = [&tree](int32_t node) { return tree.previewItem(node); };
+        const TreePreview::ChildrenOf builderChildren = [&builder](int32_t node) { return builder.children(node); };
+        const TreePreview::ItemOf builderItem = [&builder](int32_t node) { return builder.previewItem(node); };
+        const int64_t count = int64_t(c.children.size());
+        for (int64_t maximum = -2; maximum <= count + 2; ++maximum) {
+            const auto expected = TreePreview::levelItems(0, true, treeChildren, treeItem, maximum);
+            EXPECT_EQ(TreePreview::itemsFromTree(0, true, maximum, tree), expected) << c.what << ", " << maximum;
+            EXPECT_EQ(TreePreview::itemsFromBuilder(0, true, maximum, builder),
+                      TreePreview::levelItems(0, true, builderChildren, builderItem, maximum))
+                << c.what << ", " << maximum;
+        }
+        EXPECT_EQ(TreePreview::itemsFromTree(0, true, 200, tree), TreePreview::itemsFromBuilder(0, true, 200, builder))
+            << c.what;
+    }
+}
+
+TEST(TreePreview, OrdersNamesTheCollatorLeavesEqualByTheirBytes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"composed and decomposed",
+         {"caf\xC3\xA9", "Caf\xC3\xA9", "cafe\xCC\x81"},
+         {"/r/cafe\xCC\x81", "/r/caf\xC3\xA9", "/r/Caf\xC3\xA9"}},
+        {"repaired alike",
+         {"a\xFF", "a\xEF\xBF\xBD\x01", "a\xFE", "a\xEF\xBF\xBD", "a"},
+         {"/r/a", "/r/a\xEF\xBF\xBD", "/r/a\xFE", "/r/a\xFF", "/r/a\xEF\xBF\xBD\x01"}},
+    };
+    for (const Case& c : cases) {
+        const ScanTreeBuilder builder = rootWith(equalSized(c.names, 1));
+        for (int64_t maximum : {int64_t(200), int64_t(c.names.size()) - 1}) {
+            std::vector<std::string> expected(c.paths.begin(), c.paths.begin() + std::min<int64_t>(maximum, c.paths.size()));
+            if (maximum < int64_t(c.paths.size())) expected.push_back("/r");
+            EXPECT_EQ(pathsOf(builder.preview(maximum).items), expected) << c.what;
+            EXPECT_EQ(pathsOf(ScanTree(builder).preview(maximum).items), expected) << c.what;
+        }
+    }
+}
