@@ -86,8 +86,9 @@ public:
     }
 
 private:
-    // Large enough that giving pages back costs few system calls, small enough that little waits.
-    static constexpr size_t perStretch = 64 * 1024 / sizeof(T);
+    // Large enough that giving pages back costs few system calls (each makes every other core drop
+    // its cached mappings of the process), small enough that little waits.
+    static constexpr size_t perStretch = 1024 * 1024 / sizeof(T);
 
     ScanTreeColumn<T>* column_;
     std::vector<size_t> left_;
