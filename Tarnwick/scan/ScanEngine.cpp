@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <system_error>
 
 #include <malloc.h>
 
@@ -52,6 +53,17 @@ bool isDirectory(const RawEntry& entry) { return entry.kind == EntryKind::direct
 
 // The engine's lock is only ever held for a moment, so a thread that finds it taken tries again
 // briefly before it sleeps: going to sleep and being woken cost more than the wait.
+// Runs `work` on a thread of its own, or at once when no thread can be had.
+template <typename Work>
+std::future<void> whileFinishing(Work work) {
+    try {
+        return std::async(std::launch::async, std::move(work));
+    } catch (const std::system_error&) {
+        work();
+        return {};
+    }
+}
+
 void lockSoon(std::unique_lock<std::mutex>& lock) {
     constexpr int attempts = 64;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -189,17 +201,20 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
 
     stopWorkers();
     // With every folder merged no worker is listing, so none is left behind holding the engine.
-    if (unmerged_.empty()) joinWorkers();
+    // The workers' heaps keep memory their listings no longer use; it goes back while finishing
+    // starts, before finishing needs the room of a whole tree.
+    std::future<void> workersGone = whileFinishing([this, joining = unmerged_.empty()] {
+        if (joining) joinWorkers();
+        malloc_trim(0);
+    });
     for (const int32_t node : unmerged_) builder_->mark(node, NodeFlags::incomplete);
     unmerged_ = {};
     // Nothing reads the builder after this: finishing may take its columns over.
     seenLinks_ = {};
     seenClones_ = {};
-    // The workers' heaps keep memory their listings no longer use; it goes back before finishing
-    // needs the room of a whole tree.
-    malloc_trim(0);
     auto tree = std::make_shared<const ScanTree>(std::move(*builder_));
     builder_.reset();
+    if (workersGone.valid()) workersGone.get();
     finish(tree);
     report(progress);
     return EngineOutput{std::move(tree), std::move(issues_), completed};
