@@ -199,23 +199,23 @@ void packRecords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
 }
 
-// As the lister gathers a batch and its caller drops it: one vector of entries per call.
+// As a scan's worker gathers a batch: into the entries of its earlier listings.
 void parseRecords(benchmark::State& state) {
     const SyntheticFolder folder;
     std::vector<std::byte> buffer(262'144);
     folder.pack(buffer.data());
+    Tarnwick::ListedEntries entries;
     for (auto _ : state) {
-        std::vector<Tarnwick::ListedEntry> entries;
-        entries.reserve(SyntheticFolder::entries);
+        entries.clear();
         Tarnwick::BulkAttributeParser::appendEntries(buffer, SyntheticFolder::entries, entries,
                                                      [](Tarnwick::ListedEntry&, auto) { return true; });
-        benchmark::DoNotOptimize(entries.data());
+        benchmark::DoNotOptimize(entries.begin());
     }
     state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
 }
 
 // The whole listing of the synthetic folder without the kernel's part: the bulk lister over a bulk
-// read that packs the folder's status results, the listing dropped as a scan drops it.
+// read that packs the folder's status results.
 void listSyntheticFolder(benchmark::State& state) {
     const SyntheticFolder folder;
     const int descriptor = ::open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -232,9 +232,16 @@ void listSyntheticFolder(benchmark::State& state) {
                      },
                      .fullCloneID = [](int32_t, const std::string&) { return std::optional<uint64_t>(); },
                  });
+    const bool reusing = state.range(0) != 0;
+    Tarnwick::ListedEntries entries;
     for (auto _ : state) {
-        const Tarnwick::Listing listing = lister.list("/synthetic", Tarnwick::FinalLink::refuse);
-        if (!listing || listing->size() != SyntheticFolder::entries) state.SkipWithError("the listing failed");
+        if (reusing) {
+            const auto listed = lister.listInto("/synthetic", Tarnwick::FinalLink::refuse, entries);
+            if (!listed || entries.size() != SyntheticFolder::entries) state.SkipWithError("the listing failed");
+        } else {
+            const Tarnwick::Listing listing = lister.list("/synthetic", Tarnwick::FinalLink::refuse);
+            if (!listing || listing->size() != SyntheticFolder::entries) state.SkipWithError("the listing failed");
+        }
     }
     state.SetItemsProcessed(state.iterations() * SyntheticFolder::entries);
     ::close(descriptor);
@@ -242,7 +249,9 @@ void listSyntheticFolder(benchmark::State& state) {
 
 BENCHMARK(packRecords);
 BENCHMARK(parseRecords);
-BENCHMARK(listSyntheticFolder);
+// 0: a new listing per call, dropped as a caller drops it; 1: listed into the room of the last one,
+// as a scan's worker lists.
+BENCHMARK(listSyntheticFolder)->Arg(0)->Arg(1);
 
 // Interleaved so that both see the same cache state.
 BENCHMARK(floorGetdentsStatx)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);

@@ -23,7 +23,8 @@ bool AdaptiveLister::isFallbackVolume(const std::string& mountPoint) const {
     return fallbackVolumes_.contains(mountPoint);
 }
 
-Listing AdaptiveLister::list(const std::string& path, FinalLink finalLink) const {
+template <typename Result, typename ListWith>
+Result AdaptiveLister::listAdaptively(const std::string& path, ListWith&& listWith) const {
     // While no volume has fallen back, where the path lies cannot change the choice, so the
     // mount point is looked up only once it matters.
     std::optional<std::string> mountPoint;
@@ -31,10 +32,10 @@ Listing AdaptiveLister::list(const std::string& path, FinalLink finalLink) const
     if (hasFallbackVolumes_.load(std::memory_order_acquire)) {
         mountPoint = mountPointOf_(path);
         mountPointKnown = true;
-        if (mountPoint && isFallbackVolume(*mountPoint)) return fallback_->list(path, finalLink);
+        if (mountPoint && isFallbackVolume(*mountPoint)) return listWith(*fallback_);
     }
 
-    Listing listing = primary_->list(path, finalLink);
+    Result listing = listWith(*primary_);
     if (listing || listing.error() != ListingError::unsupported()) return listing;
 
     if (!mountPointKnown) mountPoint = mountPointOf_(path);
@@ -43,7 +44,17 @@ Listing AdaptiveLister::list(const std::string& path, FinalLink finalLink) const
         fallbackVolumes_.insert(*mountPoint);
         hasFallbackVolumes_.store(true, std::memory_order_release);
     }
-    return fallback_->list(path, finalLink);
+    return listWith(*fallback_);
+}
+
+Listing AdaptiveLister::list(const std::string& path, FinalLink finalLink) const {
+    return listAdaptively<Listing>(path, [&](const DirectoryLister& lister) { return lister.list(path, finalLink); });
+}
+
+std::expected<void, ListingError> AdaptiveLister::listInto(const std::string& path, FinalLink finalLink,
+                                                           ListedEntries& into) const {
+    return listAdaptively<std::expected<void, ListingError>>(
+        path, [&](const DirectoryLister& lister) { return lister.listInto(path, finalLink, into); });
 }
 
 std::optional<std::string> AdaptiveLister::mountPoint(const std::string& path) {

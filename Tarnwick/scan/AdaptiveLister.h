@@ -22,6 +22,8 @@ public:
                    MountPointOf mountPointOf = mountPoint);
 
     Listing list(const std::string& path, FinalLink finalLink) const override;
+    std::expected<void, ListingError> listInto(const std::string& path, FinalLink finalLink,
+                                               ListedEntries& into) const override;
 
     // The mount point of the volume holding `path` (exact bytes), or nothing when it cannot be found.
     static std::optional<std::string> mountPoint(const std::string& path);
@@ -30,6 +32,10 @@ public:
     static std::shared_ptr<AdaptiveLister> standard();
 
 private:
+    // Lists with `listWith(lister)`, choosing the lister as described above; Result is a listing
+    // or a failure.
+    template <typename Result, typename ListWith>
+    Result listAdaptively(const std::string& path, ListWith&& listWith) const;
     bool isFallbackVolume(const std::string& mountPoint) const;
 
     std::shared_ptr<const DirectoryLister> primary_;

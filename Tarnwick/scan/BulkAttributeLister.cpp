@@ -108,14 +108,14 @@ std::expected<void, ListingError> repair(ListedEntry& entry, Missing missing, in
     return {};
 }
 
-// Makes room for `count` more entries: exactly that many for a folder's first batch, which is
-// usually its only one, and at least doubling after that. No record is shorter than a folder's
+// Makes room for `count` more entries: exactly that many for a folder's first batch into new room
+// (usually its only batch), and at least doubling after that. No record is shorter than a folder's
 // fixed part, so a count beyond what the buffer can hold is not believed.
-void reserveFor(std::vector<ListedEntry>& entries, int32_t count, size_t bufferSize) {
+void reserveFor(ListedEntries& entries, int32_t count, size_t bufferSize) {
     const size_t most = bufferSize / BulkAttributeLayout::directoryFixedSize + 1; // + the malformed-batch entry
     const size_t wanted = entries.size() + std::min(static_cast<size_t>(count), most);
     if (wanted <= entries.capacity()) return;
-    entries.reserve(entries.empty() ? wanted : std::max(wanted, 2 * entries.capacity()));
+    entries.reserve(std::max(wanted, 2 * entries.capacity()));
 }
 
 // The reply buffer of this thread, reused across listings so a folder costs no allocation.
@@ -182,12 +182,23 @@ std::expected<int, ListingError> BulkAttributeLister::openDirectory(const std::s
 }
 
 Listing BulkAttributeLister::list(const std::string& path, FinalLink finalLink) const {
+    ListedEntries entries;
+    if (auto listed = listInto(path, finalLink, entries); !listed) return std::unexpected(listed.error());
+    return entries.take();
+}
+
+std::expected<void, ListingError> BulkAttributeLister::listInto(const std::string& path, FinalLink finalLink,
+                                                                ListedEntries& entries) const {
+    entries.clear();
     auto opened = openDirectory(path, finalLink);
     if (!opened) return std::unexpected(opened.error());
     const Descriptor directory(*opened);
     FolderDevice folderDevice(directory.get());
     const std::span<std::byte> buffer = replyBuffer(bufferSize);
-    std::vector<ListedEntry> entries;
+    const auto fail = [&](ListingError error) {
+        entries.clear();
+        return std::unexpected(error);
+    };
 
     for (;;) {
         const int32_t count = retryingInterrupts([&] {
@@ -197,8 +208,8 @@ Listing BulkAttributeLister::list(const std::string& path, FinalLink finalLink) 
         if (count == 0) break;
         if (count < 0) {
             const int error = errno;
-            if (error == EINVAL || error == ENOTSUP) return std::unexpected(ListingError::unsupported());
-            return std::unexpected(ListingError::fromErrno(error));
+            if (error == EINVAL || error == ENOTSUP) return fail(ListingError::unsupported());
+            return fail(ListingError::fromErrno(error));
         }
         reserveFor(entries, count, buffer.size());
         std::optional<ListingError> failure;
@@ -207,7 +218,7 @@ Listing BulkAttributeLister::list(const std::string& path, FinalLink finalLink) 
             if (!repaired) failure = repaired.error();
             return !failure;
         };
-        if (!BulkAttributeParser::appendEntries(buffer, count, entries, fillIn)) return std::unexpected(*failure);
+        if (!BulkAttributeParser::appendEntries(buffer, count, entries, fillIn)) return fail(*failure);
     }
 
     for (ListedEntry& entry : entries) {
@@ -215,7 +226,7 @@ Listing BulkAttributeLister::list(const std::string& path, FinalLink finalLink) 
         if (!raw || raw->kind != EntryKind::file || raw->mayShareStorage != true) continue;
         raw->fullCloneID = calls.fullCloneID(directory.get(), raw->name);
     }
-    return entries;
+    return {};
 }
 
 } // namespace Tarnwick

@@ -23,6 +23,8 @@ struct BulkAttributeLister final : DirectoryLister {
         : bufferSize(bufferSize), calls(std::move(calls)) {}
 
     Listing list(const std::string& path, FinalLink finalLink) const override;
+    std::expected<void, ListingError> listInto(const std::string& path, FinalLink finalLink,
+                                               ListedEntries& into) const override;
 
     // A descriptor of the folder for listing. Paths of 1000 bytes or more are opened from "/"
     // piece by piece, so that no single call meets the system's path-length limit.

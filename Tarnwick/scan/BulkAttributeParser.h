@@ -40,11 +40,11 @@ struct BulkAttributeParser {
     // gives one failed entry "?" and ends the batch.
     static std::vector<Parsed> parse(std::span<const std::byte> buffer, int32_t count);
 
-    // Appends to `entries` what parse(buffer, count) lists, each entry made in place, and calls
-    // incomplete(ListedEntry&, Missing) on every appended entry whose `missing` is not empty. Stops
-    // and returns false as soon as `incomplete` returns false.
+    // Appends to `entries` what parse(buffer, count) lists, each entry written over a slot of
+    // `entries` in place, and calls incomplete(ListedEntry&, Missing) on every appended entry whose
+    // `missing` is not empty. Stops and returns false as soon as `incomplete` returns false.
     template <class Incomplete>
-    static bool appendEntries(std::span<const std::byte> buffer, int32_t count, std::vector<ListedEntry>& entries,
+    static bool appendEntries(std::span<const std::byte> buffer, int32_t count, ListedEntries& entries,
                               Incomplete&& incomplete);
 
     // One record; `record` spans exactly its length.
@@ -68,20 +68,27 @@ struct BulkAttributeParser {
 };
 
 template <class Incomplete>
-bool BulkAttributeParser::appendEntries(std::span<const std::byte> buffer, int32_t count,
-                                        std::vector<ListedEntry>& entries, Incomplete&& incomplete) {
+bool BulkAttributeParser::appendEntries(std::span<const std::byte> buffer, int32_t count, ListedEntries& entries,
+                                        Incomplete&& incomplete) {
     size_t position = 0;
-    // Parsed here, then moved in: a new element would be zero-filled first, which costs more.
+    // New room is parsed into here and moved in: a new element would be zero-filled first.
     ListedEntry parsed;
     for (int32_t index = 0; index < count; ++index) {
         const std::optional<size_t> length = recordLength(buffer, position);
         if (!length) {
-            entries.push_back(malformedBatch().entry);
+            entries.append(malformedBatch().entry);
             return true;
         }
-        const Missing missing = parse(buffer.subspan(position, *length), parsed);
-        ListedEntry& entry = entries.emplace_back(std::move(parsed));
-        if (!missing.empty() && !incomplete(entry, missing)) return false;
+        const std::span<const std::byte> record = buffer.subspan(position, *length);
+        Missing missing;
+        if (entries.hasSpareSlot()) {
+            // An entry of an earlier listing, with the room of its name.
+            missing = parse(record, entries.appendSlot());
+        } else {
+            missing = parse(record, parsed);
+            entries.append(std::move(parsed));
+        }
+        if (!missing.empty() && !incomplete(entries[entries.size() - 1], missing)) return false;
         position += *length;
     }
     return true;

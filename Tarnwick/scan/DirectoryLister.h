@@ -26,6 +26,17 @@ public:
     // never "." or "..". An unreadable item is a failed entry; the call fails only when the
     // folder as a whole cannot be opened or read. Names are the exact bytes on disk.
     virtual Listing list(const std::string& path, FinalLink finalLink) const = 0;
+
+    // The same listing written into `into`, which may keep room from earlier listings; on failure
+    // it holds no entries. Listers that can fill the room in place do so.
+    virtual std::expected<void, ListingError> listInto(const std::string& path, FinalLink finalLink,
+                                                       ListedEntries& into) const {
+        into.clear();
+        Listing listing = list(path, finalLink);
+        if (!listing) return std::unexpected(listing.error());
+        into = ListedEntries(std::move(*listing));
+        return {};
+    }
 };
 
 } // namespace Tarnwick

@@ -363,22 +363,26 @@ void ScanEngine::reclaimSpent(size_t slot, std::vector<PreparedListing>& reusabl
 }
 
 void ScanEngine::listFolder(WorkItem item, size_t slot, std::vector<PreparedListing>& reusable) {
+    // The entries of this worker's listings, and the room of their names, made once and reused
+    // from folder to folder; the room of an unusually large folder is not kept.
+    constexpr size_t largestRoomKept = 4096;
+    thread_local ListedEntries listed;
     // Only the root may be reached through a symbolic link.
     const FinalLink finalLink = item.node == 0 ? FinalLink::follow : FinalLink::refuse;
-    Tarnwick::Listing listed = lister_->list(item.path, finalLink);
+    const auto outcome = lister_->listInto(item.path, finalLink, listed);
     std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
-    if (listed) {
+    if (outcome) {
         PreparedListing prepared;
         if (!reusable.empty()) {
             prepared = std::move(reusable.back());
             reusable.pop_back();
         }
-        prepare(item, *listed, prepared);
+        prepare(item, listed.entries(), prepared);
         result = std::move(prepared);
     } else {
-        result = std::unexpected(listed.error());
+        result = std::unexpected(outcome.error());
     }
-    listed = Tarnwick::Listing();
+    listed.clear(largestRoomKept);
     handOver(Listing{std::move(item), std::move(result), slot});
 }
 
@@ -471,7 +475,7 @@ bool ScanEngine::handleFailedListing(const Listing& listing) {
 }
 
 // On a worker thread: everything about a listing's entries that does not need the tree.
-void ScanEngine::prepare(const WorkItem& folder, std::vector<ListedEntry>& entries, PreparedListing& prepared) const {
+void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries, PreparedListing& prepared) const {
     prepared.kept.reserve(entries.size());
     const EntryClassifier& classifier = *options_.classifier;
     const std::unique_ptr<FolderEntryClassifier> inFolder = classifier.forFolder(folder.path);

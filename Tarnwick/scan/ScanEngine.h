@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -128,7 +129,7 @@ private:
     enum class BatchEnd { goOn, cancelled };
     BatchEnd takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests);
     // Fills `prepared`, which is empty but may hold room from an earlier listing.
-    void prepare(const WorkItem& folder, std::vector<ListedEntry>& entries, PreparedListing& prepared) const;
+    void prepare(const WorkItem& folder, std::span<ListedEntry> entries, PreparedListing& prepared) const;
     void mergeListing(Listing& listing, std::vector<WorkItem>& produced);
     void mergeEntries(Listing& listing, std::vector<WorkItem>& produced);
     bool handleFailedListing(const Listing& listing);

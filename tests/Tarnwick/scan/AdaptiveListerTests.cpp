@@ -73,6 +73,27 @@ TEST(AdaptiveLister, SwitchesAVolumeToTheFallbackForGood) {
     EXPECT_EQ(fallback->paths(), (std::vector<std::string>{"/Volumes/Old/a", "/Volumes/Old/b"}));
 }
 
+// Listing into reused room chooses the lister the same way.
+TEST(AdaptiveLister, ListsIntoRoomWithTheSameChoice) {
+    auto primary = std::make_shared<ScriptedLister>("primary", ListingError::unsupported());
+    auto fallback = std::make_shared<ScriptedLister>("fallback");
+    const FakeMounts mounts{.mountOf = {{"/Volumes/Old/a", "/Volumes/Old"}, {"/Volumes/Old/b", "/Volumes/Old"}}};
+    const AdaptiveLister lister(primary, fallback, mounts.function());
+
+    Tarnwick::ListedEntries room;
+    for (const std::string path : {"/Volumes/Old/a", "/Volumes/Old/b"}) {
+        ASSERT_TRUE(lister.listInto(path, FinalLink::refuse, room).has_value());
+        ASSERT_EQ(room.size(), 1u);
+        EXPECT_EQ(room[0].failure()->name, "fallback");
+    }
+    EXPECT_EQ(primary->paths(), std::vector<std::string>{"/Volumes/Old/a"});
+
+    const AdaptiveLister refusing(std::make_shared<ScriptedLister>("primary", ListingError::permissionDenied()), fallback,
+                                  mounts.function());
+    EXPECT_EQ(refusing.listInto("/Volumes/Old/a", FinalLink::refuse, room), std::unexpected(ListingError::permissionDenied()));
+    EXPECT_TRUE(room.empty());
+}
+
 TEST(AdaptiveLister, PassesOtherFailuresOnWithoutFallingBack) {
     auto primary = std::make_shared<ScriptedLister>("primary", ListingError::permissionDenied());
     auto fallback = std::make_shared<ScriptedLister>("fallback");

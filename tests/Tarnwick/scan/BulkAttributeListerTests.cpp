@@ -150,6 +150,53 @@ TEST(BulkAttributeLister, ACountBeyondWhatTheBufferHoldsEndsTheBatch) {
     EXPECT_EQ((*listing)[2], ListedEntry::failed("?", ListingError::other(EBADMSG)));
 }
 
+// A worker lists folder after folder into one ListedEntries: a short folder after a long one must
+// come out exactly as if listed into new room, with nothing of the long one left in it.
+TEST(BulkAttributeLister, ListingIntoEarlierRoomLeavesNothingOfTheEarlierFolder) {
+    TempFolder temp;
+    RecordBuilder sharedFile = RecordBuilder::file("a-name-too-long-for-a-short-string.txt");
+    sharedFile.extendedFlags = Layout::extendedFlagMayShareBlocks;
+    sharedFile.returnedCommon &= ~Layout::commonFlags; // repaired: flags missing
+    ::close(::open((temp / sharedFile.name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    RecordBuilder unreadable = RecordBuilder::file("unreadable");
+    unreadable.error = EACCES;
+    RecordBuilder folder = RecordBuilder::directory("folder");
+    folder.mountStatus = Layout::mountStatusMountPoint;
+    Batch longFolder = Batch::of({sharedFile, folder, unreadable, RecordBuilder::file("x")});
+    Batch shortFolder = Batch::of({RecordBuilder::file("b"), unreadable, RecordBuilder::directory("c")});
+
+    const auto listed = [&](std::deque<Batch> script, Tarnwick::ListedEntries* room) {
+        FakeCalls fake{.folder = temp.path(), .script = std::move(script)};
+        fake.cloneAnswer = 0xC10E;
+        const BulkAttributeLister lister(4096, fake.calls());
+        if (!room) return *lister.list(temp.path(), FinalLink::follow);
+        if (!lister.listInto(temp.path(), FinalLink::follow, *room)) {
+            EXPECT_TRUE(room->empty());
+        }
+        return std::vector<ListedEntry>(room->begin(), room->end());
+    };
+    const struct {
+        const char* what;
+        std::deque<Batch> first;
+        std::deque<Batch> second;
+    } cases[] = {
+        {"short after long", {longFolder}, {shortFolder}},
+        {"long after short", {shortFolder}, {longFolder}},
+        {"long in two batches after long", {longFolder}, {shortFolder, longFolder}},
+        {"empty after long", {longFolder}, {}},
+        {"short after a failure", {longFolder, Batch::failing(EIO)}, {shortFolder}},
+    };
+    for (const auto& c : cases) {
+        Tarnwick::ListedEntries room;
+        listed(c.first, &room);
+        const std::vector<ListedEntry> reused = listed(c.second, &room);
+        const std::vector<ListedEntry> fresh = listed(c.second, nullptr);
+        EXPECT_EQ(reused, fresh) << c.what;
+        EXPECT_EQ(namesOf(reused), namesOf(fresh)) << c.what; // the exact bytes, too
+        EXPECT_EQ(room.size(), fresh.size()) << c.what;
+    }
+}
+
 TEST(BulkAttributeLister, MapsBulkReadFailures) {
     const struct {
         std::deque<Batch> script;

@@ -250,7 +250,7 @@ TEST(BulkAttributeParser, AppendsEntriesInPlaceAndStopsWhenARepairFails) {
     const auto buffer = packed({RecordBuilder::file("a").bytes(), incomplete.bytes(), RecordBuilder::file("b").bytes(),
                                 second.bytes(), RecordBuilder::file("c").bytes()},
                                4096);
-    std::vector<ListedEntry> entries{ListedEntry::failed("earlier", ListingError::vanished())};
+    Tarnwick::ListedEntries entries(std::vector{ListedEntry::failed("earlier", ListingError::vanished())});
     std::vector<std::string> repaired;
     const auto repair = [&](ListedEntry& entry, Missing missing) {
         EXPECT_EQ(missing.rawValue, Missing::linkCount | Missing::totalSize | Missing::allocatedSize | Missing::dataLength);
@@ -263,13 +263,14 @@ TEST(BulkAttributeParser, AppendsEntriesInPlaceAndStopsWhenARepairFails) {
     EXPECT_EQ(entries[0], ListedEntry::failed("earlier", ListingError::vanished()));
     EXPECT_EQ(entries[4].raw()->name, "second");
 
-    // A malformed batch ends with its failed entry, as parse(buffer, count) lists it.
+    // A malformed batch ends with its failed entry, as parse(buffer, count) lists it. The entries
+    // are written over those of the first listing, which must leave nothing behind.
     entries.clear();
     EXPECT_TRUE(BulkAttributeParser::appendEntries(buffer, 7, entries, [](ListedEntry&, Missing) { return true; }));
     std::vector<ListedEntry> listed;
     for (auto& parsed : BulkAttributeParser::parse(buffer, 7)) listed.push_back(parsed.entry);
-    EXPECT_EQ(entries, listed);
-    EXPECT_EQ(entries.back(), ListedEntry::failed("?", ListingError::other(EBADMSG)));
+    EXPECT_EQ(entries.take(), listed);
+    EXPECT_EQ(listed.back(), ListedEntry::failed("?", ListingError::other(EBADMSG)));
 }
 
 TEST(BulkAttributeParser, SurvivesMutatedBuffers) {
