@@ -91,9 +91,33 @@ const ScanTreeBuilder& equalFoldersBuilder() {
     return builder;
 }
 
-const ScanTreeBuilder& builderOf(int64_t shape) { return shape == 0 ? tiedBuilder() : equalFoldersBuilder(); }
+// Folders where only a few files share a size: 60 folders of 300 files of 100 sizes.
+const ScanTreeBuilder& smallTiesBuilder() {
+    static const ScanTreeBuilder builder = [] {
+        std::mt19937_64 random(4);
+        ScanTreeBuilder result("/bench", 1, 1, {});
+        uint64_t inode = 2;
+        std::vector<RawEntry> top;
+        for (int i = 0; i < 60; ++i) top.push_back(folderEntry("folder " + std::to_string(i), inode));
+        for (const int32_t folder : result.appendEntries(0, top)) {
+            std::vector<RawEntry> files;
+            for (int i = 0; i < 300; ++i) files.push_back(fileEntry(sampleName(random, i), (random() % 100) * 1000, inode));
+            result.appendEntries(folder, files);
+        }
+        return result;
+    }();
+    return builder;
+}
 
-// Shapes: 0 wide root with ties, 1 equal folders.
+const ScanTreeBuilder& builderOf(int64_t shape) {
+    switch (shape) {
+    case 0: return tiedBuilder();
+    case 1: return equalFoldersBuilder();
+    default: return smallTiesBuilder();
+    }
+}
+
+// Shapes: 0 wide root with ties, 1 equal folders, 2 small ties.
 void previewFinishedTree(benchmark::State& state) {
     const ScanTree tree(builderOf(state.range(0)));
     for (auto _ : state) {
@@ -101,7 +125,7 @@ void previewFinishedTree(benchmark::State& state) {
         benchmark::DoNotOptimize(items.data());
     }
 }
-BENCHMARK(previewFinishedTree)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(previewFinishedTree)->ArgName("shape")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void previewBuilder(benchmark::State& state) {
     const ScanTreeBuilder& builder = builderOf(state.range(0));
@@ -110,6 +134,6 @@ void previewBuilder(benchmark::State& state) {
         benchmark::DoNotOptimize(items.data());
     }
 }
-BENCHMARK(previewBuilder)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(previewBuilder)->ArgName("shape")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -42,8 +42,7 @@ void orderKeptBy(std::vector<T>& items, size_t kept, Order order) {
 }
 
 // What choosing the kept children needs of each one. A folder can hold millions of children, so
-// full items (name, path) are made only for the kept ones, and collation keys only for children
-// whose sizes tie.
+// full items (name, path) are made only for the kept ones, and names are read only where sizes tie.
 struct Candidate {
     static constexpr uint32_t noKey = ~uint32_t(0);
 
@@ -65,27 +64,46 @@ std::strong_ordering collatorTieOrder(std::string_view a, std::string_view b) {
     return order != 0 ? order : text::byteCompare(a, b);
 }
 
-// The name order of comesFirst for siblings, read from their exact bytes. Each name gets its
-// collation key once, when a size tie first needs it, and orders by bytes after that: collating
-// two texts in every comparison would cost far more.
+// The name order of comesFirst for siblings, read from their exact bytes.
+std::strong_ordering nameOrder(std::string_view a, std::string_view b) {
+    if (text::isValidUtf8(a) && text::isValidUtf8(b)) return text::localizedStandardCompare(a, b);
+    const auto order = text::localizedStandardCompare(text::repairedUtf8(a), text::repairedUtf8(b));
+    return order != 0 ? order : text::byteCompare(a, b);
+}
+
+// nameOrder for children of equal size. A collation key costs a few comparisons, so a few names
+// are compared directly; more get a key each, made once, and are ordered by key bytes.
 template <typename Source>
 class SiblingNames {
 public:
     explicit SiblingNames(const Source& source) : source_(source) {}
 
     void sort(std::span<Candidate> candidates) {
-        makeKeys(candidates);
-        std::sort(candidates.begin(), candidates.end(), [this](const auto& a, const auto& b) { return before(a, b); });
+        withOrder(candidates, [&](auto before) { std::sort(candidates.begin(), candidates.end(), before); });
     }
 
     // Moves the first `count` in name order to the front, in any order.
     void select(std::span<Candidate> candidates, size_t count) {
-        makeKeys(candidates);
-        std::nth_element(candidates.begin(), candidates.begin() + count, candidates.end(),
-                         [this](const auto& a, const auto& b) { return before(a, b); });
+        withOrder(candidates, [&](auto before) {
+            std::nth_element(candidates.begin(), candidates.begin() + static_cast<ptrdiff_t>(count), candidates.end(),
+                             before);
+        });
     }
 
 private:
+    static constexpr size_t keyedMinimum = 16;
+
+    // Calls `run` with the cheaper way of ordering this many names.
+    template <typename Run>
+    void withOrder(std::span<Candidate> candidates, Run run) {
+        if (candidates.size() < keyedMinimum) {
+            run([this](const Candidate& a, const Candidate& b) { return compared(a, b); });
+        } else {
+            makeKeys(candidates);
+            run([this](const Candidate& a, const Candidate& b) { return keyed(a, b); });
+        }
+    }
+
     struct KeyBytes {
         size_t start = 0;
         size_t length = 0;
@@ -106,9 +124,13 @@ private:
         return std::string_view(bytes_).substr(key.start, key.length);
     }
 
-    bool before(const Candidate& a, const Candidate& b) const {
+    bool keyed(const Candidate& a, const Candidate& b) const {
         if (const auto order = text::byteCompare(key(a), key(b)); order != 0) return order < 0;
         return collatorTieOrder(source_.rawName(a.node), source_.rawName(b.node)) < 0;
+    }
+
+    bool compared(const Candidate& a, const Candidate& b) const {
+        return nameOrder(source_.rawName(a.node), source_.rawName(b.node)) < 0;
     }
 
     const Source& source_;

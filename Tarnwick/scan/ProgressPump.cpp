@@ -34,7 +34,7 @@ ProgressPump::ProgressPump(std::shared_ptr<PreviewSource> engine, std::shared_pt
 
 ScanDuration ProgressPump::elapsedLocked() const { return clock_->elapsed() - startOffset_; }
 
-ProgressPump::Stamped ProgressPump::makeProgress(ScanDuration elapsed) {
+ProgressPump::Stamped ProgressPump::makeProgress(ScanDuration elapsed, TreePreview preview) {
     const auto estimate = estimator_.estimate(stats_.files, stats_.bytes.allocated, elapsed);
     Stamped stamped;
     ScanProgress& value = stamped.value;
@@ -46,7 +46,7 @@ ProgressPump::Stamped ProgressPump::makeProgress(ScanDuration elapsed) {
     value.filesPerSecond = estimate.filesPerSecond;
     value.approximateFraction = estimate.fraction;
     value.estimatedRemaining = estimate.remaining;
-    value.preview = preview_;
+    value.preview = std::move(preview);
     value.biggestFinds = stats_.biggestFinds;
     value.isPaused = control_->isPaused();
     stamped.sequence = nextSequence_++;
@@ -65,7 +65,7 @@ void ProgressPump::report(const EngineStats& stats) {
         std::lock_guard guard(lock_);
         stats_ = stats;
         const ScanDuration now = elapsedLocked();
-        if (throttle_.shouldEmit(now)) value = makeProgress(now);
+        if (throttle_.shouldEmit(now)) value = makeProgress(now, preview_);
         if (!previewInFlight_ && !finished_) {
             if (!lastPreviewRequest_ || now - *lastPreviewRequest_ >= previewInterval) {
                 previewInFlight_ = true;
@@ -103,8 +103,9 @@ void ProgressPump::previewArrived(TreePreview preview) {
     {
         std::lock_guard guard(lock_);
         previewInFlight_ = false;
-        preview_ = std::move(preview);
-        if (!finished_) value = makeProgress(elapsedLocked());
+        // The replaced preview goes away with `preview`, after the lock is released.
+        std::swap(preview_, preview);
+        if (!finished_) value = makeProgress(elapsedLocked(), preview_);
     }
     publish(std::move(value));
 }
@@ -132,7 +133,7 @@ void ProgressPump::publishNow() {
     std::optional<Stamped> value;
     {
         std::lock_guard guard(lock_);
-        if (!finished_) value = makeProgress(elapsedLocked());
+        if (!finished_) value = makeProgress(elapsedLocked(), preview_);
     }
     publish(std::move(value));
 }
@@ -148,8 +149,9 @@ void ProgressPump::finish(const ScanTree& tree) {
     {
         std::unique_lock lock(lock_);
         finishLocked(lock);
-        preview_ = std::move(finalPreview);
-        value = makeProgress(elapsedLocked());
+        // No value is made after this one, so it takes the finished tree's preview over instead of
+        // a copy; the pump's own is never shown again.
+        value = makeProgress(elapsedLocked(), std::move(finalPreview));
     }
     publish(std::move(value));
     channel_->close();

@@ -75,7 +75,8 @@ private:
                  std::optional<uint64_t> volumeUsedBytes, FollowUpScheduler scheduleFollowUp);
 
     ScanDuration elapsedLocked() const;
-    Stamped makeProgress(ScanDuration elapsed);
+    // A value for `elapsed` that shows `preview`.
+    Stamped makeProgress(ScanDuration elapsed, TreePreview preview);
     void publish(std::optional<Stamped> value);
     void requestPreview();
     void startFollowUp();

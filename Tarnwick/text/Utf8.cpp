@@ -50,6 +50,7 @@ size_t sequenceLength(std::string_view bytes, size_t at, size_t& subpart) {
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
+    if (isAscii(bytes)) return true;
     size_t subpart = 0;
     for (size_t at = 0; at < bytes.size();) {
         const size_t length = sequenceLength(bytes, at, subpart);
