@@ -95,7 +95,6 @@ void ScanSession::Core::startOnStrand() {
 
 void ScanSession::Core::finishOnStrand(std::shared_ptr<ScanEngine::Result> output,
                                        std::chrono::system_clock::time_point endedAt, ScanDuration startedAt) {
-    builder.join(); // it has posted this and is ending
     const ScanDuration duration = clock->elapsed() - startedAt;
     if (!*output) {
         pump->finishWithoutValue();
@@ -110,6 +109,8 @@ void ScanSession::Core::finishOnStrand(std::shared_ptr<ScanEngine::Result> outpu
     std::vector<SharedPromise<Outcome>> resumed;
     resumed.swap(waiters);
     for (const auto& waiter : resumed) waiter->set_value(*outcome);
+    // The builder posted this job and is ending; waiting for it is no part of the delivery.
+    builder.join();
 }
 
 void ScanSession::Core::rescanOnStrand(const std::string& folderPath, ScanResult result,
