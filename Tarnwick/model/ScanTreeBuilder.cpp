@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "Tarnwick/model/PathJoin.h"
@@ -165,61 +166,103 @@ int32_t ScanTreeBuilder::parent(int32_t node) const {
     return (after - 1)->parent;
 }
 
+ScanTreeBuilder::ListingColumns::ListingColumns(ListingColumns&& other) noexcept { *this = std::move(other); }
+
+ScanTreeBuilder::ListingColumns& ScanTreeBuilder::ListingColumns::operator=(ListingColumns&& other) noexcept {
+    nameBytes = std::move(other.nameBytes);
+    cloneIDs = std::move(other.cloneIDs);
+    block_ = std::move(other.block_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    placeColumns();
+    other.placeColumns();
+    return *this;
+}
+
+// Widest values first, so that every column starts aligned for its values.
+void ScanTreeBuilder::ListingColumns::placeColumns() {
+    std::byte* next = block_.get();
+    const auto place = [&](auto& column) {
+        using Value = std::remove_reference_t<decltype(column[0])>;
+        column.values_ = reinterpret_cast<Value*>(next);
+        next += capacity_ * sizeof(Value);
+    };
+    place(nameEnds);
+    place(logical);
+    place(allocated);
+    place(dataLength);
+    place(modifiedSeconds);
+    place(addedSeconds);
+    place(inode);
+    place(modifiedNanos);
+    place(addedNanos);
+    place(device);
+    place(flags);
+    place(ownCategory);
+}
+
+void ScanTreeBuilder::ListingColumns::regrow(size_t capacity) {
+    constexpr size_t bytesPerEntry = 7 * sizeof(uint64_t) + 3 * sizeof(int32_t) + sizeof(NodeFlags) + sizeof(uint8_t);
+    ListingColumns grown;
+    grown.block_ = std::make_unique_for_overwrite<std::byte[]>(capacity * bytesPerEntry);
+    grown.capacity_ = capacity;
+    grown.placeColumns();
+    const auto copy = [this](auto& to, const auto& from) {
+        if (size_ > 0) std::memcpy(to.data(), from.data(), size_ * sizeof(from[0]));
+    };
+    copy(grown.nameEnds, nameEnds);
+    copy(grown.logical, logical);
+    copy(grown.allocated, allocated);
+    copy(grown.dataLength, dataLength);
+    copy(grown.modifiedSeconds, modifiedSeconds);
+    copy(grown.addedSeconds, addedSeconds);
+    copy(grown.inode, inode);
+    copy(grown.modifiedNanos, modifiedNanos);
+    copy(grown.addedNanos, addedNanos);
+    copy(grown.device, device);
+    copy(grown.flags, flags);
+    copy(grown.ownCategory, ownCategory);
+    block_ = std::move(grown.block_);
+    capacity_ = capacity;
+    placeColumns();
+}
+
 void ScanTreeBuilder::ListingColumns::reserve(size_t entries) {
-    nameEnds.reserve(entries);
-    logical.reserve(entries);
-    allocated.reserve(entries);
-    dataLength.reserve(entries);
-    flags.reserve(entries);
-    modifiedSeconds.reserve(entries);
-    modifiedNanos.reserve(entries);
-    addedSeconds.reserve(entries);
-    addedNanos.reserve(entries);
-    ownCategory.reserve(entries);
-    inode.reserve(entries);
-    device.reserve(entries);
+    if (entries > capacity_) regrow(entries);
 }
 
 void ScanTreeBuilder::ListingColumns::clear() {
     nameBytes.clear();
-    nameEnds.clear();
-    logical.clear();
-    allocated.clear();
-    dataLength.clear();
-    flags.clear();
-    modifiedSeconds.clear();
-    modifiedNanos.clear();
-    addedSeconds.clear();
-    addedNanos.clear();
-    ownCategory.clear();
-    inode.clear();
-    device.clear();
     cloneIDs.clear();
+    size_ = 0;
 }
 
 void ScanTreeBuilder::ListingColumns::add(const RawEntry& entry, NodeFlags extraFlags,
                                           std::optional<ItemCategory> category) {
+    constexpr size_t smallestRoom = 16;
+    if (size_ == capacity_) regrow(std::max(smallestRoom, 2 * capacity_));
     const bool isDirectory = entry.kind == EntryKind::directory;
     NodeFlags entryFlags = callerFlags(extraFlags) | kindFlags(entry.kind) | residencyFlags(entry.residency);
     if (entry.mayShareStorage.value_or(false)) entryFlags |= NodeFlags::mayShareStorage;
     if (!isDirectory && entry.linkCount >= 2) entryFlags |= NodeFlags::multipleLinks;
     // A folder that needs no listing counts as listed from the start.
     if (isDirectory && entryFlags.intersects(needsNoListing)) entryFlags |= NodeFlags::listed;
-    if (!isDirectory && entry.fullCloneID) cloneIDs.emplace_back(size(), *entry.fullCloneID);
+    if (!isDirectory && entry.fullCloneID) cloneIDs.emplace_back(size_, *entry.fullCloneID);
 
+    const size_t i = size_++;
     nameBytes += entry.name;
-    nameEnds.push_back(nameBytes.size());
-    logical.push_back(isDirectory ? 0 : entry.logicalSize);
-    allocated.push_back(isDirectory ? 0 : entry.allocatedSize);
-    dataLength.push_back(entry.dataLength);
-    flags.push_back(entryFlags);
-    modifiedSeconds.push_back(entry.modified.seconds);
-    modifiedNanos.push_back(entry.modified.nanoseconds);
-    addedSeconds.push_back(entry.added ? entry.added->seconds : FileTimestamp::unknownSeconds);
-    addedNanos.push_back(entry.added ? entry.added->nanoseconds : 0);
-    ownCategory.push_back(category ? rawValue(*category) : noCategoryRawValue);
-    inode.push_back(entry.identity.inode);
-    device.push_back(entry.identity.device);
+    nameEnds[i] = nameBytes.size();
+    logical[i] = isDirectory ? 0 : entry.logicalSize;
+    allocated[i] = isDirectory ? 0 : entry.allocatedSize;
+    dataLength[i] = entry.dataLength;
+    flags[i] = entryFlags;
+    modifiedSeconds[i] = entry.modified.seconds;
+    modifiedNanos[i] = entry.modified.nanoseconds;
+    addedSeconds[i] = entry.added ? entry.added->seconds : FileTimestamp::unknownSeconds;
+    addedNanos[i] = entry.added ? entry.added->nanoseconds : 0;
+    ownCategory[i] = category ? rawValue(*category) : noCategoryRawValue;
+    inode[i] = entry.identity.inode;
+    device[i] = entry.identity.device;
 }
 
 std::string ScanTreeBuilder::NameColumns::name(int64_t index) const { return text::repairedUtf8(rawName(index)); }

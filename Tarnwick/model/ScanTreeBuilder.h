@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,24 +72,47 @@ public:
 
     // One folder's entries already in the form of the builder's columns, with their flags and own
     // categories decided. A scan's workers make these, so that the builder thread only copies.
-    struct ListingColumns {
+    // The fixed-width columns share one block of memory: a listing costs one allocation rather
+    // than one per column, and clearing it keeps the room for the next listing.
+    class ListingColumns {
+    public:
+        // One column in the shared block, read by index or as an array of size() values.
+        template <typename Value>
+        class Column {
+        public:
+            Value& operator[](size_t index) { return values_[index]; }
+            const Value& operator[](size_t index) const { return values_[index]; }
+            Value* data() { return values_; }
+            const Value* data() const { return values_; }
+            const Value* begin() const { return values_; }
+
+        private:
+            friend class ListingColumns;
+            Value* values_ = nullptr;
+        };
+
         std::string nameBytes;
-        std::vector<uint64_t> nameEnds;
-        std::vector<uint64_t> logical;
-        std::vector<uint64_t> allocated;
-        std::vector<uint64_t> dataLength;
-        std::vector<NodeFlags> flags;
-        std::vector<int64_t> modifiedSeconds;
-        std::vector<int32_t> modifiedNanos;
-        std::vector<int64_t> addedSeconds;
-        std::vector<int32_t> addedNanos;
-        std::vector<uint8_t> ownCategory;
-        std::vector<uint64_t> inode;
-        std::vector<int32_t> device;
+        Column<uint64_t> nameEnds;
+        Column<uint64_t> logical;
+        Column<uint64_t> allocated;
+        Column<uint64_t> dataLength;
+        Column<NodeFlags> flags;
+        Column<int64_t> modifiedSeconds;
+        Column<int32_t> modifiedNanos;
+        Column<int64_t> addedSeconds;
+        Column<int32_t> addedNanos;
+        Column<uint8_t> ownCategory;
+        Column<uint64_t> inode;
+        Column<int32_t> device;
         // Entry index and full clone id of each non-folder that carries one, in entry order.
         std::vector<std::pair<size_t, uint64_t>> cloneIDs;
 
-        size_t size() const { return flags.size(); }
+        ListingColumns() = default;
+        ListingColumns(ListingColumns&& other) noexcept;
+        ListingColumns& operator=(ListingColumns&& other) noexcept;
+
+        size_t size() const { return size_; }
+        size_t capacity() const { return capacity_; }
         void reserve(size_t entries);
         // Empty, keeping the room.
         void clear();
@@ -98,6 +122,16 @@ public:
             const size_t start = index == 0 ? 0 : nameEnds[index - 1];
             return std::string_view(nameBytes).substr(start, nameEnds[index] - start);
         }
+
+    private:
+        // Moves the entries into a block with room for `capacity` of them.
+        void regrow(size_t capacity);
+        // Points every column at its part of the block.
+        void placeColumns();
+
+        std::unique_ptr<std::byte[]> block_;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
     };
 
     // The builder's names: every name's bytes in one column, and where each begins plus one end.

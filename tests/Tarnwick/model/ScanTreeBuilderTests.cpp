@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "Tarnwick/model/ScanTree.h"
@@ -343,6 +345,54 @@ TEST(ScanTreeBuilder, StopsAddingUnderAFolderPastTheDeviceLimit) {
     EXPECT_EQ(builder.cutShortFolders(), std::vector<int32_t>{0});
     // Devices already in the table still fit.
     EXPECT_EQ(builder.appendEntries(1, {{file("g", 1, 1, 1, 7)}}).size(), 1u);
+}
+
+// Prepared columns that grew entry by entry, were moved, then cleared and filled again with a
+// shorter listing append exactly what appendEntries makes of the same entries.
+TEST(ScanTreeBuilder, PreparedColumnsAppendLikeTheirEntries) {
+    const auto entriesNumbered = [](int count, int from) {
+        std::vector<RawEntry> entries;
+        for (int i = from; i < from + count; ++i) {
+            RawEntry entry = i % 5 == 0 ? folder("folder-" + std::to_string(i), uint64_t(i), 1 + i % 3)
+                                        : linked(file("f" + std::to_string(i), uint64_t(i) * 10, uint64_t(i) * 4096,
+                                                      uint64_t(i), 1 + i % 3),
+                                                 1 + i % 2);
+            entry.modified = {1000 + i, i};
+            if (i % 3 == 0) entry.added = FileTimestamp{500 + i, i + 1};
+            if (i % 7 == 1) entry.fullCloneID = uint64_t(i);
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    };
+    const auto columnsOf = [](const ScanTreeBuilder& builder) {
+        const auto all = [](auto span) { return std::vector(span.begin(), span.end()); };
+        return std::tuple(all(builder.logical()), all(builder.allocated()), all(builder.dataLength()),
+                          all(builder.flags()), all(builder.modifiedSeconds()), all(builder.modifiedNanos()),
+                          all(builder.addedSeconds()), all(builder.addedNanos()), all(builder.ownCategory()),
+                          all(builder.inode()), all(builder.deviceIndex()), builder.fullCloneIDs());
+    };
+    const std::vector<RawEntry> longListing = entriesNumbered(100, 0);
+    const std::vector<RawEntry> shortListing = entriesNumbered(7, 200);
+
+    ScanTreeBuilder expected = builderAt("/r");
+    expected.appendEntries(0, longListing);
+    expected.appendEntries(1, shortListing);
+
+    ScanTreeBuilder built = builderAt("/r");
+    ScanTreeBuilder::ListingColumns grown; // no room reserved: it grows several times
+    for (const RawEntry& entry : longListing) grown.add(entry, {}, std::nullopt);
+    ScanTreeBuilder::ListingColumns columns = std::move(grown);
+    EXPECT_EQ(built.appendColumns(0, columns), longListing.size());
+    columns.clear();
+    for (const RawEntry& entry : shortListing) columns.add(entry, {}, std::nullopt);
+    ASSERT_EQ(columns.size(), shortListing.size());
+    EXPECT_EQ(built.appendColumns(1, columns), shortListing.size());
+
+    ASSERT_EQ(built.nodeCount(), expected.nodeCount());
+    for (int32_t node = 0; node < built.nodeCount(); ++node)
+        EXPECT_EQ(built.names().rawName(node), expected.names().rawName(node)) << node;
+    EXPECT_TRUE(columnsOf(built) == columnsOf(expected));
+    EXPECT_EQ(built.children(1), expected.children(1));
 }
 
 TEST(DeviceTable, DropsRepeatsKeepingTheFirstIndex) {
