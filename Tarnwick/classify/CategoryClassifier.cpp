@@ -85,7 +85,9 @@ template <typename InList>
 std::optional<ItemCategory> CategoryClassifier::decide(std::string_view path, std::string_view name, bool isDirectory,
                                                        bool isPackage, const SiblingNames& siblingNames,
                                                        const InList& inList) const {
-    if (matchesClutterRule(path, name, isDirectory, siblingNames)) return ItemCategory::developer;
+    // Asked for every item of a scan: most are files, and no rule may target files at all.
+    if (rules_.compiled().anyTargeting(isDirectory) && matchesClutterRule(path, name, isDirectory, siblingNames))
+        return ItemCategory::developer;
     if (inList(developer_)) return ItemCategory::developer;
     if (isPackage && isApplicationName(name)) return ItemCategory::apps;
     if (inList(apps_)) return ItemCategory::apps;

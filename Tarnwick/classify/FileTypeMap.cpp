@@ -40,7 +40,8 @@ std::expected<nlohmann::json, JsonError> readShape(std::string_view data) {
 } // namespace
 
 FileTypeMap::FileTypeMap(std::shared_ptr<const ExtensionTable> table, std::shared_ptr<const TypeDatabase> types)
-    : table_(std::move(table)), types_(std::move(types)), systemCache_(std::make_shared<ExtensionCache<ItemCategory>>()) {}
+    : table_(std::move(table)), types_(std::move(types)), systemCache_(std::make_shared<ExtensionCache<ItemCategory>>()),
+      answers_(std::make_shared<Answers>()) {}
 
 std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromData(std::string_view data,
                                                                      std::shared_ptr<const TypeDatabase> types) {
@@ -81,6 +82,19 @@ std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
     const std::string_view extension = name.substr(dot + 1);
+    if (extension.size() <= Answers::maxBytes) {
+        const uint64_t key = ExtensionTable::Key::ofTail(name, extension.size()).low;
+        if (Answers::fitsPacked(key, extension.size())) {
+            if (const auto answered = answers_->findPacked(key)) return *answered;
+            const std::optional<ItemCategory> answer = categoryOfExtension(name, extension);
+            answers_->storePacked(key, answer); // past its room the table keeps nothing more
+            return answer;
+        }
+    }
+    return categoryOfExtension(name, extension);
+}
+
+std::optional<ItemCategory> FileTypeMap::categoryOfExtension(std::string_view name, std::string_view extension) const {
     const auto ask = [this](std::string_view text) { return systemCategory(text); };
 
     // Most extensions are short, listed and in lower case already: no copy, no lock.

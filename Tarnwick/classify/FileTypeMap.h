@@ -12,6 +12,7 @@
 
 #include "Tarnwick/classify/ExtensionCache.h"
 #include "Tarnwick/classify/ExtensionTable.h"
+#include "Tarnwick/classify/ShortExtensionSlots.h"
 #include "Tarnwick/model/ItemCategory.h"
 #include "Tarnwick/model/ResourceBundle.h"
 #include "Tarnwick/platform/TypeDatabase.h"
@@ -69,11 +70,19 @@ public:
     const TypeDatabase& typeDatabase() const { return *types_; }
 
 private:
+    using Answers = ShortExtensionSlots<ItemCategory>;
+
     FileTypeMap(std::shared_ptr<const ExtensionTable> table, std::shared_ptr<const TypeDatabase> types);
+
+    // category() of the extension at the end of `name`, worked out from the data file and the system.
+    std::optional<ItemCategory> categoryOfExtension(std::string_view name, std::string_view extension) const;
 
     std::shared_ptr<const ExtensionTable> table_;
     std::shared_ptr<const TypeDatabase> types_;
     std::shared_ptr<ExtensionCache<ItemCategory>> systemCache_;
+    // Final answers by the extension's exact bytes, for short extensions: a scan asks for nearly
+    // every file, mostly for extensions already seen spelled the same way. Shared by all copies.
+    std::shared_ptr<Answers> answers_;
 };
 
 } // namespace Tarnwick

@@ -32,14 +32,22 @@ LocationList::LocationList(const std::vector<std::string>& folders, std::string_
 }
 
 FolderLocations LocationList::forFolder(std::string_view folderPath) const {
-    // An entry's path is `base` followed by its name.
-    std::string base(folderPath);
-    if (!base.ends_with('/')) base += '/';
+    // An entry's path is the folder's path, a "/" unless it ends in one, and the entry's name:
+    // `base` is that prefix, compared in place since a scan asks for every folder it lists.
+    const bool addsSlash = !folderPath.ends_with('/');
+    const size_t baseSize = folderPath.size() + (addsSlash ? 1 : 0);
+    const auto baseStartsWith = [&](std::string_view prefix) {
+        if (prefix.size() <= folderPath.size()) return folderPath.starts_with(prefix);
+        return addsSlash && prefix.size() == baseSize && prefix.back() == '/' && prefix.starts_with(folderPath);
+    };
+    const auto beginsWithBase = [&](std::string_view path) {
+        return path.starts_with(folderPath) && (!addsSlash || path[folderPath.size()] == '/');
+    };
     std::vector<std::string_view> entryNames;
     for (const Location& location : all_) {
-        if (base.starts_with(location.withSlash)) return FolderLocations(true, {});
-        if (location.path.size() <= base.size() || !location.path.starts_with(base)) continue;
-        const std::string_view rest = std::string_view(location.path).substr(base.size());
+        if (baseStartsWith(location.withSlash)) return FolderLocations(true, {});
+        if (location.path.size() <= baseSize || !beginsWithBase(location.path)) continue;
+        const std::string_view rest = std::string_view(location.path).substr(baseSize);
         if (rest.find('/') == std::string_view::npos) entryNames.push_back(rest);
     }
     return FolderLocations(false, std::move(entryNames));

@@ -31,10 +31,20 @@ public:
                extension.find('\0') == std::string_view::npos;
     }
 
+    // Whether `length` bytes packed into `word`, first byte lowest and zeros above the last, fit
+    // the table: the same rule as fits(), answered from the word.
+    static bool fitsPacked(uint64_t word, size_t length) {
+        if (length == 0 || length > maxBytes) return false;
+        const uint64_t filled = word | (~uint64_t{0} << (8 * length)); // no zero byte past the last
+        return ((filled - 0x0101010101010101u) & ~filled & 0x8080808080808080u) == 0;
+    }
+
     // The remembered answer, or nothing when this table does not hold the extension. Only for
     // extensions that fit.
-    std::optional<std::optional<Value>> find(std::string_view extension) const {
-        const uint64_t key = keyOf(extension);
+    std::optional<std::optional<Value>> find(std::string_view extension) const { return findPacked(keyOf(extension)); }
+
+    // The same for an extension packed as fitsPacked reads it.
+    std::optional<std::optional<Value>> findPacked(uint64_t key) const {
         size_t index = slotOf(key);
         for (size_t probe = 0; probe < maxProbes; ++probe, index = (index + 1) % slotCount) {
             const uint64_t word = slots_[index].load(std::memory_order_acquire);
@@ -45,8 +55,9 @@ public:
     }
 
     // Only for extensions that fit.
-    Stored store(std::string_view extension, std::optional<Value> answer) {
-        const uint64_t key = keyOf(extension);
+    Stored store(std::string_view extension, std::optional<Value> answer) { return storePacked(keyOf(extension), answer); }
+
+    Stored storePacked(uint64_t key, std::optional<Value> answer) {
         if (count_.load(std::memory_order_relaxed) >= slotCount / 4 * 3) return Stored::refused;
         const uint64_t word = key | (uint64_t{encoded(answer)} << 56);
         size_t index = slotOf(key);

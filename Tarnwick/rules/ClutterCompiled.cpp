@@ -12,6 +12,7 @@ ClutterCompiled::ClutterCompiled(const std::vector<ClutterRule>& rules) {
         const ClutterRule& rule = rules[index];
         ClutterGlob glob = ClutterGlob::compile(rule.pattern);
         targetsDirectory.push_back(rule.target == RuleTarget::directory);
+        (targetsDirectory.back() ? anyTargetsDirectory : anyTargetsOther) = true;
         requiredSibling.push_back(rule.requiresSibling);
         if (!glob.pieces.empty() && glob.pieces.back().isLiteralComponent()) {
             // A repeated alternative lists the rule again; lookups tolerate that.

@@ -44,6 +44,9 @@ struct ClutterCompiled {
     std::vector<size_t> unindexedFiles;
     std::vector<size_t> unindexedWithSibling;
     bool anyRequiresSibling = false;
+    // Whether any rule targets folders, and any targets other items.
+    bool anyTargetsDirectory = false;
+    bool anyTargetsOther = false;
 
     ClutterCompiled() = default;
     explicit ClutterCompiled(const std::vector<ClutterRule>& rules);
@@ -62,6 +65,10 @@ struct ClutterCompiled {
     // rulesNamed of the name's canonical form.
     const std::vector<size_t>* rulesNamedCanonically(std::string_view name) const;
 
+
+    // Whether any rule at all targets a folder (or a file): when none does, no item of that kind
+    // can match, whatever its name or path.
+    bool anyTargeting(bool isDirectory) const { return isDirectory ? anyTargetsDirectory : anyTargetsOther; }
 
     // The unindexed rules whose target is a folder (or a file).
     const std::vector<size_t>& unindexedTargeting(bool isDirectory) const {

@@ -103,6 +103,7 @@ public:
     const ClutterRule* firstMatchingRule(std::string_view path, std::string_view name, bool isDirectory,
                                          const NameSet& siblingNames, std::span<const std::string> homeComponents,
                                          std::span<const std::optional<std::string>> prefixes) const {
+        if (!compiled_.anyTargeting(isDirectory)) return nullptr;
         const std::vector<size_t>* named = compiled_.rulesForName(name);
         if (!named && compiled_.unindexedTargeting(isDirectory).empty()) return nullptr;
         return firstMatchAmong(named, path, isDirectory, siblingNames, homeComponents, prefixes);

@@ -122,6 +122,31 @@ TEST(FileTypeMap, SystemAnswersAreCachedNoneIncluded) {
     EXPECT_EQ(database->asked(), (std::vector<std::string>{"heic", "unknownext", "so"}));
 }
 
+// Answers are remembered by the extension's exact bytes; asking again, in any order, never
+// changes one, and an extension is still asked of the system once whatever its spelling.
+TEST(FileTypeMap, AnswersAreTheSameWhenAskedAgain) {
+    const std::string withNul("a.j\0g", 5);
+    const std::string endingInNul("a.jpg\0", 6); // not the same extension as "jpg"
+    const struct {
+        std::string name;
+        std::optional<ItemCategory> expected;
+    } cases[] = {
+        {"a.jpg", ItemCategory::photosImages},  {"a.JPG", ItemCategory::photosImages},
+        {"a.heic", ItemCategory::photosImages}, {"a.HEIC", ItemCategory::photosImages},
+        {"a.gz", ItemCategory::installersArchives}, {"a.tar.GZ", ItemCategory::installersArchives},
+        {"a.so", std::nullopt},                 {"a.seven77", std::nullopt}, // seven bytes
+        {"a.eight888", std::nullopt},           {"a.\u00e9ps", std::nullopt},
+        {withNul, std::nullopt},                {"a.txt", std::nullopt},
+        {endingInNul, std::nullopt},
+    };
+    auto database = fakeDatabase();
+    const FileTypeMap map = makeMap(listed, database);
+    for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases) EXPECT_EQ(map.category(c.name), c.expected) << c.name << " round " << round;
+    EXPECT_EQ(database->asked(), (std::vector<std::string>{"heic", "gz", "so", "seven77", "eight888", "\u00e9ps",
+                                                            std::string("j\0g", 3), "txt", std::string("jpg\0", 4)}));
+}
+
 TEST(FileTypeMap, CopiesShareOneCache) {
     auto database = fakeDatabase();
     const FileTypeMap map = makeMap("{}", database);
