@@ -49,10 +49,11 @@ void MappedRegion::discard(size_t offset, size_t bytes) {
     if (first < last) madvise(static_cast<char*>(data_) + first, last - first, MADV_DONTNEED);
 }
 
-void MappedRegion::populate(size_t offset) const {
+void MappedRegion::populate(size_t offset, size_t end) const {
     // Only a way to be faster: kernels without it fault the pages in one by one as they are written.
     const size_t first = pageRounded(std::min(offset, bytes_));
-    if (first < bytes_) madvise(static_cast<char*>(data_) + first, bytes_ - first, MADV_POPULATE_WRITE);
+    const size_t last = pageRounded(std::min(end, bytes_));
+    if (first < last) madvise(static_cast<char*>(data_) + first, last - first, MADV_POPULATE_WRITE);
 }
 
 void MappedRegion::avoidHugePages() const {

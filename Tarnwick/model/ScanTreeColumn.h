@@ -42,9 +42,10 @@ public:
     // Gives the whole pages inside [offset, offset + bytes) back to the system; they read as zero
     // afterwards. The mapping stays.
     void discard(size_t offset, size_t bytes);
-    // Backs every page from `offset` on now, for memory about to be written whole: one call costs
-    // far less than a page fault per page.
-    void populate(size_t offset) const;
+    // Backs every page from `offset` on (or up to `end`) now, for memory about to be written whole:
+    // one call costs far less than a page fault per page.
+    void populate(size_t offset) const { populate(offset, bytes_); }
+    void populate(size_t offset, size_t end) const;
     // Keeps the region in small pages. A huge page is backed whole as soon as any byte of it is
     // written, so a region with room ahead of its contents would hold up to 2 MiB it never used.
     void avoidHugePages() const;
@@ -120,6 +121,7 @@ public:
         if (capacity_ - size_ < count) growFor(size_ + count);
         T* first = data_ + size_;
         size_ += count;
+        if (size_ > backed_) backAhead();
         return first;
     }
 
@@ -141,6 +143,7 @@ public:
             region_.resize(size_ * sizeof(T));
             data_ = static_cast<T*>(region_.data());
             capacity_ = region_.bytes() / sizeof(T);
+            backed_ = std::min(backed_, capacity_);
         } else if (capacity_ > size_) {
             vector_.resize(size_);
             vector_.shrink_to_fit();
@@ -154,13 +157,14 @@ public:
         vector_ = std::vector<T>();
         region_.reset();
         data_ = nullptr;
-        size_ = capacity_ = 0;
+        size_ = capacity_ = backed_ = 0;
     }
 
     // Gives back the whole pages inside elements [first, last) once mapped; those elements read as
     // zero afterwards. For a column on its way out, read once and given back piece by piece.
     void discard(size_t first, size_t last) {
         if (region_.data() && first < last) region_.discard(first * sizeof(T), (last - first) * sizeof(T));
+        backed_ = std::min(backed_, first);
     }
 
     // Backs every page now, for a column about to be written whole: one call costs far less than a
@@ -215,6 +219,7 @@ private:
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        backed_ = std::exchange(other.backed_, 0);
     }
 
     // Room for exactly `count` elements in an empty column (whole pages once mapped).
@@ -246,6 +251,7 @@ private:
             if (size_ > 0) std::memcpy(region.data(), data_, size_ * sizeof(T));
             vector_ = std::vector<T>();
             region_ = std::move(region);
+            backed_ = size_;
         } else {
             region_.resize(wanted * sizeof(T));
         }
@@ -254,9 +260,24 @@ private:
         capacity_ = region_.bytes() / sizeof(T);
     }
 
+    // A growing column backs the pages just ahead of its elements a stretch at a time: one call
+    // instead of a page fault per page.
+    void backAhead() {
+        if (!region_.data()) {
+            backed_ = capacity_;
+            return;
+        }
+        const size_t until = std::min(capacity_, size_ + backedAhead / sizeof(T));
+        region_.populate(backed_ * sizeof(T), until * sizeof(T));
+        backed_ = until;
+    }
+    static constexpr size_t backedAhead = 64 * 1024;
+
     T* data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    // Elements below this lie in pages already backed (or in a vector).
+    size_t backed_ = 0;
     std::vector<T> vector_;
     MappedRegion region_;
 };
