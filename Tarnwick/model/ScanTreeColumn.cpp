@@ -56,6 +56,13 @@ void MappedRegion::populate(size_t offset, size_t end) const {
     if (first < last) madvise(static_cast<char*>(data_) + first, last - first, MADV_POPULATE_WRITE);
 }
 
+void MappedRegion::populate(void* data, size_t bytes) {
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = pageRounded(start);
+    const uintptr_t last = (start + bytes) / pageSize() * pageSize();
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
 void MappedRegion::avoidHugePages() const {
     // Only advice: where huge pages are not in use, or cannot be turned off, nothing changes.
     if (data_) madvise(data_, bytes_, MADV_NOHUGEPAGE);

@@ -51,6 +51,9 @@ public:
     void avoidHugePages() const;
 
     static size_t pageRounded(size_t bytes);
+    // Backs the whole pages inside [data, data + bytes) of any writable memory now, for memory
+    // about to be written whole.
+    static void populate(void* data, size_t bytes);
 
 private:
     void* data_ = nullptr;

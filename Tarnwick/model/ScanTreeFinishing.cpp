@@ -400,6 +400,7 @@ void ScanTree::copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* co
     ReadOnce<uint8_t> read(consumed ? &consumed->names_.bytes : nullptr);
     names_.bytes.clear();
     names_.bytes.reserve(from.size());
+    MappedRegion::populate(names_.bytes.data(), names_.bytes.capacity());
     for (const NameSpan& span : spans) {
         names_.bytes.insert(names_.bytes.end(), from.data() + span.first, from.data() + span.last);
         read.read(span.first, span.last);
@@ -415,6 +416,7 @@ void ScanTree::copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* 
     read.read(0, 1);
     names_.offsets.assign(1, 0);
     names_.offsets.reserve(n + 1);
+    MappedRegion::populate(names_.offsets.data(), names_.offsets.capacity() * sizeof(uint32_t));
     uint32_t base = 0;
     for (size_t r = 0; r < runs.size(); ++r) {
         const auto ends = size_t(runs[r].from) + 1, past = ends + size_t(runs[r].length);
