@@ -105,10 +105,21 @@ class CategoryClassifier::FolderEntries final : public FolderEntryClassifier {
 public:
     FolderEntries(const CategoryClassifier& classifier, std::string_view folderPath)
         : classifier_(classifier), developer_(classifier.developer_.forFolder(folderPath)),
-          apps_(classifier.apps_.forFolder(folderPath)), system_(classifier.system_.forFolder(folderPath)) {}
+          apps_(classifier.apps_.forFolder(folderPath)), system_(classifier.system_.forFolder(folderPath)) {
+        // Most entries are files that no clutter rule can target and that are not themselves
+        // listed folders: for all of them the answer is the folder's.
+        if (!classifier.rules_.compiled().anyTargeting(false) && developer_.entriesAlike() && apps_.entriesAlike() &&
+            system_.entriesAlike()) {
+            commonFileAnswer_ = classifier.decide("", "", false, false, {}, [&](const LocationList& list) {
+                return of(list).containsEntry("");
+            });
+            fileAnswersAlike_ = true;
+        }
+    }
 
     std::optional<ItemCategory> category(std::string_view path, std::string_view name, bool isDirectory,
                                          bool isPackage, const SiblingNames& siblingNames) const override {
+        if (fileAnswersAlike_ && !isDirectory && !isPackage) return commonFileAnswer_;
         return classifier_.decide(path, name, isDirectory, isPackage, siblingNames, [&](const LocationList& list) {
             return of(list).containsEntry(name);
         });
@@ -124,6 +135,8 @@ private:
     FolderLocations developer_;
     FolderLocations apps_;
     FolderLocations system_;
+    bool fileAnswersAlike_ = false;
+    std::optional<ItemCategory> commonFileAnswer_;
 };
 
 std::unique_ptr<FolderEntryClassifier> CategoryClassifier::forFolder(std::string_view folderPath) const {

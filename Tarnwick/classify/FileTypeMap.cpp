@@ -37,6 +37,20 @@ std::expected<nlohmann::json, JsonError> readShape(std::string_view data) {
     return document;
 }
 
+// The last `length` (at most 8) bytes of `name`, first byte lowest, in one word. Built in
+// registers: a copy through the stack would make the load wait for the bytes' stores.
+uint64_t packedTail(std::string_view name, size_t length) {
+    const char* end = name.data() + name.size();
+    if (name.size() >= 8) {
+        uint64_t last;
+        std::memcpy(&last, end - 8, 8);
+        return length == 0 ? 0 : last >> (8 * (8 - length));
+    }
+    uint64_t word = 0;
+    for (size_t i = 0; i < length; ++i) word |= uint64_t{static_cast<uint8_t>(end[-1 - ptrdiff_t(i)])} << (8 * (length - 1 - i));
+    return word;
+}
+
 } // namespace
 
 FileTypeMap::FileTypeMap(std::shared_ptr<const ExtensionTable> table, std::shared_ptr<const TypeDatabase> types)
@@ -83,9 +97,9 @@ std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
     const std::string_view extension = name.substr(dot + 1);
     if (extension.size() <= Answers::maxBytes) {
-        const uint64_t key = ExtensionTable::Key::ofTail(name, extension.size()).low;
+        const uint64_t key = packedTail(name, extension.size());
         if (Answers::fitsPacked(key, extension.size())) {
-            if (const auto answered = answers_->findPacked(key)) return *answered;
+            if (const uint64_t word = answers_->slotWordOf(key)) return Answers::answerIn(word);
             const std::optional<ItemCategory> answer = categoryOfExtension(name, extension);
             answers_->storePacked(key, answer); // past its room the table keeps nothing more
             return answer;

@@ -15,6 +15,9 @@ public:
     FolderLocations(bool folderIsInside, std::vector<std::string_view> entryNames)
         : folderIsInside_(folderIsInside), entryNames_(std::move(entryNames)) {}
 
+    // Whether containsEntry gives every name the same answer.
+    bool entriesAlike() const { return folderIsInside_ || entryNames_.empty(); }
+
     bool containsEntry(std::string_view name) const {
         if (folderIsInside_) return true;
         for (std::string_view entryName : entryNames_)

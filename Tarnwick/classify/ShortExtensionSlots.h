@@ -45,13 +45,26 @@ public:
 
     // The same for an extension packed as fitsPacked reads it.
     std::optional<std::optional<Value>> findPacked(uint64_t key) const {
+        const uint64_t word = slotWordOf(key);
+        if (word == 0) return std::nullopt;
+        return answerIn(word);
+    }
+
+    // The slot word of an extension packed as fitsPacked reads it, or 0 when this table does not
+    // hold it; answerIn reads the answer in it. A plain word comes back in a register, where a
+    // nested optional may go through memory, which costs more than the probe itself in a scan.
+    uint64_t slotWordOf(uint64_t key) const {
         size_t index = slotOf(key);
         for (size_t probe = 0; probe < maxProbes; ++probe, index = (index + 1) % slotCount) {
             const uint64_t word = slots_[index].load(std::memory_order_acquire);
-            if (word == 0) return std::nullopt;
-            if ((word & keyMask) == key) return answerOf(word);
+            if (word == 0 || (word & keyMask) == key) return word;
         }
-        return std::nullopt;
+        return 0;
+    }
+    static std::optional<Value> answerIn(uint64_t word) {
+        const auto byte = static_cast<uint8_t>(word >> 56);
+        if (byte == 0) return std::nullopt;
+        return static_cast<Value>(byte - 1);
     }
 
     // Only for extensions that fit.
@@ -88,11 +101,6 @@ private:
     // 0 is "no answer"; every answer is its value plus one.
     static uint8_t encoded(std::optional<Value> answer) {
         return answer ? static_cast<uint8_t>(static_cast<uint8_t>(*answer) + 1) : 0;
-    }
-    static std::optional<Value> answerOf(uint64_t word) {
-        const auto byte = static_cast<uint8_t>(word >> 56);
-        if (byte == 0) return std::nullopt;
-        return static_cast<Value>(byte - 1);
     }
 
     std::array<std::atomic<uint64_t>, slotCount> slots_ {};

@@ -1,5 +1,7 @@
 #include "Tarnwick/rules/ClutterCompiled.h"
 
+#include <algorithm>
+
 #include "Tarnwick/text/CanonicalText.h"
 
 namespace Tarnwick {
@@ -23,7 +25,11 @@ ClutterCompiled::ClutterCompiled(const std::vector<ClutterRule>& rules) {
         }
         patterns.push_back(std::move(glob));
     }
-    for (const auto& [name, indices] : byLastName) lastNames.add(name);
+    for (const auto& [name, indices] : byLastName) {
+        lastNames.add(name);
+        if (std::ranges::any_of(indices, [&](size_t index) { return rules[index].requiresSibling.has_value(); }))
+            siblingLastNames.add(name);
+    }
     for (const std::optional<std::string>& sibling : requiredSibling) {
         canonicalSibling.push_back(sibling ? std::optional(text::canonicalForm(*sibling)) : std::nullopt);
         anyRequiresSibling = anyRequiresSibling || sibling.has_value();

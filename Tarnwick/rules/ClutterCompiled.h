@@ -37,6 +37,8 @@ struct ClutterCompiled {
     // Derived from the tables above by the constructor, for the per-item questions of a scan.
     // The keys of byLastName, to turn most other names away without hashing them.
     ClutterNameFilter lastNames;
+    // The keys of byLastName under which some rule requires a sibling.
+    ClutterNameFilter siblingLastNames;
     // requiredSibling in canonical form.
     std::vector<std::optional<std::string>> canonicalSibling;
     // unindexed split by target, and the unindexed rules that require a sibling.

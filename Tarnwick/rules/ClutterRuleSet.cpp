@@ -213,8 +213,7 @@ const ClutterRule* ClutterRuleSet::firstMatchAmong(const std::vector<size_t>* na
     return nullptr;
 }
 
-bool ClutterRuleSet::needsSiblingNames(std::string_view name) const {
-    if (!compiled_.anyRequiresSibling) return false;
+bool ClutterRuleSet::needsSiblingNamesAmongRules(std::string_view name) const {
     if (const std::vector<size_t>* named = compiled_.rulesForName(name))
         for (size_t i : *named)
             if (compiled_.requiredSibling[i]) return true;

@@ -20,6 +20,7 @@
 #include "Tarnwick/rules/ClutterGlob.h"
 #include "Tarnwick/rules/ClutterRule.h"
 #include "Tarnwick/support/JsonError.h"
+#include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick {
 
@@ -109,8 +110,14 @@ public:
         return firstMatchAmong(named, path, isDirectory, siblingNames, homeComponents, prefixes);
     }
 
-    // Whether a rule that could match an item of this name requires a sibling.
-    bool needsSiblingNames(std::string_view name) const;
+    // Whether a rule that could match an item of this name requires a sibling. Inline up to the
+    // answer for most names: no rule requiring a sibling is named so, and none is unindexed.
+    bool needsSiblingNames(std::string_view name) const {
+        if (!compiled_.anyRequiresSibling) return false;
+        if (compiled_.unindexedWithSibling.empty() && text::isAscii(name) && !compiled_.siblingLastNames.mayContain(name))
+            return false;
+        return needsSiblingNamesAmongRules(name);
+    }
 
     // The first matching rule for one path, without a tree.
     const ClutterRule* ruleForPath(std::string_view path, bool isDirectory, const NameSet& siblingNames,
@@ -143,6 +150,8 @@ public:
     static std::optional<Version> simulatorRuntimeVersion(const std::string& folderPath);
 
 private:
+    // needsSiblingNames for the names the inline tests cannot answer.
+    bool needsSiblingNamesAmongRules(std::string_view name) const;
     // firstMatchingRule for the items that some rule could meet: `named` are the rules listed
     // under the item's name, if any.
     const ClutterRule* firstMatchAmong(const std::vector<size_t>* named, std::string_view path, bool isDirectory,

@@ -203,7 +203,8 @@ TEST(CategoryClassifier, MakingFailsWithTheFirstBrokenDataFile) {
 }
 
 // Answers made once per folder are the answers made for each entry, wherever the folder lies
-// against the folder tables: inside one, above one, beside one, at the root.
+// against the folder tables: inside one, above one, beside one, at the root; with a rule that
+// targets files and with rules for folders only (where files share the folder's answer).
 TEST(CategoryClassifier, FolderAnswersAreTheEntryAnswers) {
     const std::vector<std::pair<std::string, CategoryClassifier::Folders>> tables{
         {"/home/ann", CategoryClassifier::Folders::linuxDesktop()},
@@ -219,18 +220,24 @@ TEST(CategoryClassifier, FolderAnswersAreTheEntryAnswers) {
                                          "share", "Library", "Developer", "Caches", "var", "vm", "x.app", "node_modules",
                                          "a.pyc", "tool", "home", "ann", "opt", "System"};
     const SiblingNames siblings{"package.json"};
+    ClutterRuleSet folderRulesOnly = sampleRules();
+    folderRulesOnly.changeRules([](std::vector<ClutterRule>& rules) {
+        std::erase_if(rules, [](const ClutterRule& r) { return r.target == RuleTarget::file; });
+    });
     for (const auto& [home, table] : tables) {
-        const CategoryClassifier classifier(sampleRules(), sampleTypes(), home, table);
-        for (const std::string& folder : folders) {
-            const auto inFolder = classifier.forFolder(folder);
-            const std::string base = folder == "/" ? "/" : folder + "/";
-            for (const std::string& name : names) {
-                for (const bool isDirectory : {false, true}) {
-                    const std::string path = base + name;
-                    const bool isPackage = isDirectory && name.ends_with(".app");
-                    EXPECT_EQ(inFolder->category(path, name, isDirectory, isPackage, siblings),
-                              classifier.category(path, name, isDirectory, isPackage, siblings))
-                        << home << " " << path << (isDirectory ? " (folder)" : "");
+        for (const ClutterRuleSet& rules : {sampleRules(), folderRulesOnly}) {
+            const CategoryClassifier classifier(rules, sampleTypes(), home, table);
+            for (const std::string& folder : folders) {
+                const auto inFolder = classifier.forFolder(folder);
+                const std::string base = folder == "/" ? "/" : folder + "/";
+                for (const std::string& name : names) {
+                    for (const bool isDirectory : {false, true}) {
+                        const std::string path = base + name;
+                        const bool isPackage = isDirectory && name.ends_with(".app");
+                        EXPECT_EQ(inFolder->category(path, name, isDirectory, isPackage, siblings),
+                                  classifier.category(path, name, isDirectory, isPackage, siblings))
+                            << home << " " << path << (isDirectory ? " (folder)" : "") << " " << rules.rules().size();
+                    }
                 }
             }
         }
