@@ -479,6 +479,7 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
     prepared.kept.reserve(entries.size());
     const EntryClassifier& classifier = *options_.classifier;
     const std::unique_ptr<FolderEntryClassifier> inFolder = classifier.forFolder(folder.path);
+    ScanScope::FolderDecisions scope(options_.scope, folder.path, exclusions_);
     // Built only when some name needs them; the classifier looks at them for no other name.
     SiblingNames siblings;
     bool siblingsMade = false;
@@ -500,7 +501,7 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
             if (shadowedMounts_.contains(path)) continue;
             if (auto found = mountDevices_.find(path); found != mountDevices_.end()) device = found->second;
         }
-        const ScopeDecision decision = options_.scope.decision(path, device, exclusions_);
+        const ScopeDecision decision = scope.decision(entry->name, device);
         if (decision == ScopeDecision::outsideScope) continue;
         NodeFlags flags;
         if (decision == ScopeDecision::excludedByUser) {

@@ -1,5 +1,7 @@
 #include "Tarnwick/scan/ScanScope.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include "Tarnwick/platform/DeviceNumber.h"
@@ -49,6 +51,55 @@ ScanScope ScanScope::startupDisk(const MountTable& mounts, const StartupDiskTabl
     }
     for (const std::string& prefix : table.excludedPrefixes) scope.excludedPrefixes.push_back(normalizedPath(prefix));
     return scope;
+}
+
+ScanScope::FolderDecisions::FolderDecisions(const ScanScope& scope, std::string_view folderPath,
+                                            const std::vector<std::string>& exclusions)
+    : scope_(scope), exclusions_(exclusions), base_(folderPath) {
+    if (!base_.ends_with('/')) base_ += '/';
+    root_ = test(base_, scope.rootPath);
+    for (const std::string& exclusion : exclusions) excludedByUser_.push_back(test(base_, exclusion));
+    for (const std::string& prefix : scope.excludedPrefixes) excludedPrefixes_.push_back(test(base_, prefix));
+    const auto below = [](const Test& one) { return one.below; };
+    prefixBelow_ = below(root_) || std::ranges::any_of(excludedByUser_, below) ||
+                   std::ranges::any_of(excludedPrefixes_, below);
+    sameForAllNames_ = !prefixBelow_;
+    if (sameForAllNames_) {
+        const auto all = [](const Test& one) { return one.all; };
+        sameDecision_ = !root_.all                                    ? ScopeDecision::outsideScope
+                        : std::ranges::any_of(excludedByUser_, all) ? ScopeDecision::excludedByUser
+                                                                      : ScopeDecision::include;
+        prefixesHoldAll_ = std::ranges::any_of(excludedPrefixes_, all);
+    }
+}
+
+// isPathAtOrBelow(base + name, prefix) for every name: a prefix no longer than `base` (which ends
+// in "/") decides by base alone, since the name adds no "/" where the prefix ends; a longer one
+// holds only the one path equal to it, when that path is base followed by a name.
+ScanScope::FolderDecisions::Test ScanScope::FolderDecisions::test(std::string_view base, std::string_view prefix) {
+    if (prefix == "/") return {base.starts_with('/'), {}};
+    if (prefix.size() < base.size()) return {base.starts_with(prefix) && base[prefix.size()] == '/', {}};
+    if (!prefix.starts_with(base)) return {};
+    const std::string_view name = prefix.substr(base.size());
+    if (name.find('/') != std::string_view::npos) return {false, {}, true};
+    return {false, name, true};
+}
+
+bool ScanScope::FolderDecisions::anyHolds(const std::vector<Test>& tests, std::string_view name) {
+    for (const Test& one : tests)
+        if (one.holds(name)) return true;
+    return false;
+}
+
+ScopeDecision ScanScope::FolderDecisions::decisionByName(std::string_view name, int32_t device) {
+    // Names no file system gives are decided by the path they make.
+    if (name.empty() || (prefixBelow_ && name.find('/') != std::string_view::npos))
+        return scope_.decision(base_ + std::string(name), device, exclusions_);
+    if (!root_.holds(name)) return ScopeDecision::outsideScope;
+    if (anyHolds(excludedByUser_, name)) return ScopeDecision::excludedByUser;
+    if (!deviceAllowed(device)) return ScopeDecision::outsideScope;
+    if (anyHolds(excludedPrefixes_, name)) return ScopeDecision::outsideScope;
+    return ScopeDecision::include;
 }
 
 std::vector<std::string> ScanScope::normalizedExclusions() const {

@@ -52,6 +52,63 @@ struct ScanScope {
     // The same for a normalised path, with the user exclusions already normalised by the caller.
     ScopeDecision decision(std::string_view path, int32_t device, const std::vector<std::string>& exclusions) const;
 
+    // The decisions for the entries of one folder: decision(name, device) answers as
+    // decision(path, device, exclusions) for the path made of `folderPath`, a "/" unless it ends
+    // in one, and the name. A scan asks for every entry it lists, and for the names of one folder
+    // (not empty, no "/") every test against a prefix either holds for all or for one name only;
+    // so it is worked out once per folder. Keeps references to the scope and the exclusions.
+    class FolderDecisions {
+    public:
+        FolderDecisions(const ScanScope& scope, std::string_view folderPath, const std::vector<std::string>& exclusions);
+
+        ScopeDecision decision(std::string_view name, int32_t device) {
+            // Usually every test holds for all names or for none: only the device is left to ask.
+            if (!sameForAllNames_ || name.empty()) return decisionByName(name, device);
+            if (sameDecision_ != ScopeDecision::include) return sameDecision_;
+            if (!deviceAllowed(device)) return ScopeDecision::outsideScope;
+            return prefixesHoldAll_ ? ScopeDecision::outsideScope : ScopeDecision::include;
+        }
+
+    private:
+        // What one prefix test says of the folder's entries.
+        struct Test {
+            bool all = false;       // every entry lies at or below the prefix
+            std::string_view name;  // or only the entry of this name (none when empty)
+            bool below = false;     // the prefix lies below the folder
+            bool holds(std::string_view entryName) const { return all || (!name.empty() && name == entryName); }
+        };
+        static Test test(std::string_view base, std::string_view prefix);
+        static bool anyHolds(const std::vector<Test>& tests, std::string_view name);
+        ScopeDecision decisionByName(std::string_view name, int32_t device);
+        bool deviceAllowed(int32_t device) {
+            if (!lastDeviceKnown_ || device != lastDevice_) {
+                lastDevice_ = device;
+                lastDeviceAllowed_ = scope_.allowedDevices.contains(device);
+                lastDeviceKnown_ = true;
+            }
+            return lastDeviceAllowed_;
+        }
+
+        const ScanScope& scope_;
+        const std::vector<std::string>& exclusions_;
+        std::string base_;
+        Test root_;
+        std::vector<Test> excludedByUser_;
+        std::vector<Test> excludedPrefixes_;
+        // Some prefix lies below the folder: a name holding "/" could reach it.
+        bool prefixBelow_ = false;
+        // No test depends on the name. Then the decision before the device test is
+        // sameDecision_ (include: go on), and prefixesHoldAll_ the one after it.
+        bool sameForAllNames_ = false;
+        ScopeDecision sameDecision_ = ScopeDecision::include;
+        bool prefixesHoldAll_ = false;
+        // The last device asked about and whether the scope allows it: a folder's entries
+        // nearly always share one device.
+        int32_t lastDevice_ = 0;
+        bool lastDeviceAllowed_ = false;
+        bool lastDeviceKnown_ = false;
+    };
+
     // The user exclusions, normalised.
     std::vector<std::string> normalizedExclusions() const;
 

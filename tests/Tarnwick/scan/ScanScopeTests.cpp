@@ -45,6 +45,36 @@ TEST(ScanScope, RootSlashAndExclusionSlash) {
     EXPECT_EQ(root.decision("/anything", 7), ScopeDecision::excludedByUser);
 }
 
+// A folder's decisions, worked out once, are the decisions for each of its entries' paths: folders
+// above, at and below the root, exclusions and prefixes beside, at and below the folder (one not
+// normalised), names that match one of them, and names no file system gives.
+TEST(ScanScope, FolderDecisionsAreThePathDecisions) {
+    ScanScope deep("/r", {1, 3}, {"/r/a/skip", "/r/a/b/deeper", "/proc"}, {});
+    deep.excludedPrefixes.push_back("/r/a/raw/"); // as a caller may set it
+    ScanScope whole("/", {1}, {"/proc", "/r"}, {});
+    const std::vector<ScanScope> scopes{deep, whole, ScanScope("/r/a", 1)};
+    const std::vector<std::vector<std::string>> exclusionSets{
+        {}, {"/r/a/mine", "/r/a"}, {"/r/a/mine", "/r/a/b/c"}, {"/"}, {"/r/a/x/"}};
+    const std::vector<std::string> folders{"/", "/r", "/r/", "/r/a", "/r/a/b", "/r/a/x", "/ra", "/proc", "/r/a/skip"};
+    const std::vector<std::string> names{"a", "r", "b", "mine", "skip", "skipper", "raw", "x", "proc", "c",
+                                         "", "b/c", "b/deeper", "a/b", "x/"};
+    for (size_t s = 0; s < scopes.size(); ++s) {
+        for (const std::vector<std::string>& exclusions : exclusionSets) {
+            for (const std::string& folder : folders) {
+                ScanScope::FolderDecisions decisions(scopes[s], folder, exclusions);
+                const std::string base = folder.ends_with('/') ? folder : folder + "/";
+                for (const std::string& name : names) {
+                    for (const int32_t device : {1, 2, 3, 1}) {
+                        EXPECT_EQ(decisions.decision(name, device), scopes[s].decision(base + name, device, exclusions))
+                            << "scope " << s << ", " << exclusions.size() << " exclusions, " << base + name
+                            << ", device " << device;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ScanScope, ConstructorsNormalise) {
     const ScanScope folder("/x//y/", 4);
     EXPECT_EQ(folder.rootPath, "/x/y");
