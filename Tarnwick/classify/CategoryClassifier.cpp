@@ -125,6 +125,11 @@ public:
         });
     }
 
+    std::optional<std::optional<ItemCategory>> sameAnswerForFiles() const override {
+        if (!fileAnswersAlike_) return std::nullopt;
+        return std::optional<std::optional<ItemCategory>>(std::in_place, commonFileAnswer_);
+    }
+
 private:
     const FolderLocations& of(const LocationList& list) const {
         if (&list == &classifier_.developer_) return developer_;

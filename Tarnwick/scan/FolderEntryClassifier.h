@@ -18,6 +18,11 @@ public:
     // entry's full path, `name` its last component.
     virtual std::optional<ItemCategory> category(std::string_view path, std::string_view name, bool isDirectory,
                                                  bool isPackage, const SiblingNames& siblingNames) const = 0;
+
+    // The answer category(path, name, false, false, siblingNames) gives every file of this folder
+    // whatever its name, path and siblings, when the classifier knows there is one such answer;
+    // nothing otherwise. Most entries are files, so a scan then asks nothing more for them.
+    virtual std::optional<std::optional<ItemCategory>> sameAnswerForFiles() const { return std::nullopt; }
 };
 
 } // namespace Tarnwick

@@ -480,6 +480,11 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
     const EntryClassifier& classifier = *options_.classifier;
     const std::unique_ptr<FolderEntryClassifier> inFolder = classifier.forFolder(folder.path);
     ScanScope::FolderDecisions scope(options_.scope, folder.path, exclusions_);
+    // When the classifier gives every file of the folder one answer, a file needs neither its
+    // path nor its siblings.
+    const std::optional<std::optional<ItemCategory>> sameForFiles = inFolder->sameAnswerForFiles();
+    const std::optional<ItemCategory> fileCategory =
+        sameForFiles ? combined(folder.inherited, *sameForFiles) : std::nullopt;
     // Built only when some name needs them; the classifier looks at them for no other name.
     SiblingNames siblings;
     bool siblingsMade = false;
@@ -494,8 +499,12 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
             prepared.failed.push_back(*listed.failure());
             continue;
         }
-        path.resize(baseLength);
-        path += entry->name;
+        const bool directory = isDirectory(*entry);
+        const bool askedAsFile = sameForFiles && !directory;
+        if (!askedAsFile || entry->isMountPoint || entry->isFirmlink) {
+            path.resize(baseLength);
+            path += entry->name;
+        }
         int32_t device = entry->identity.device;
         if (entry->isMountPoint) {
             if (shadowedMounts_.contains(path)) continue;
@@ -520,7 +529,10 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
                 entry->modified = examined->modified;
             }
         }
-        const bool directory = isDirectory(*entry);
+        if (askedAsFile) {
+            prepared.kept.add(*entry, flags, classifier.category(entry->name, fileCategory));
+            continue;
+        }
         const bool package = directory && options_.packageDetector.isPackage(entry->name);
         if (package) flags |= NodeFlags::package;
         const bool wantsSiblings = classifier.needsSiblingNames(entry->name);

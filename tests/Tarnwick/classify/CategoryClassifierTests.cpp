@@ -229,14 +229,22 @@ TEST(CategoryClassifier, FolderAnswersAreTheEntryAnswers) {
             const CategoryClassifier classifier(rules, sampleTypes(), home, table);
             for (const std::string& folder : folders) {
                 const auto inFolder = classifier.forFolder(folder);
+                const auto forFiles = inFolder->sameAnswerForFiles();
+                // Rules for files ask each file on its own.
+                if (rules.compiled().anyTargeting(false)) {
+                    EXPECT_FALSE(forFiles.has_value());
+                }
                 const std::string base = folder == "/" ? "/" : folder + "/";
                 for (const std::string& name : names) {
                     for (const bool isDirectory : {false, true}) {
                         const std::string path = base + name;
                         const bool isPackage = isDirectory && name.ends_with(".app");
-                        EXPECT_EQ(inFolder->category(path, name, isDirectory, isPackage, siblings),
-                                  classifier.category(path, name, isDirectory, isPackage, siblings))
+                        const auto expected = classifier.category(path, name, isDirectory, isPackage, siblings);
+                        EXPECT_EQ(inFolder->category(path, name, isDirectory, isPackage, siblings), expected)
                             << home << " " << path << (isDirectory ? " (folder)" : "") << " " << rules.rules().size();
+                        if (forFiles && !isDirectory) {
+                            EXPECT_EQ(*forFiles, expected) << home << " " << path;
+                        }
                     }
                 }
             }
