@@ -227,8 +227,9 @@ void ScanTreeBuilder::ListingColumns::regrow(size_t capacity) {
     placeColumns();
 }
 
-void ScanTreeBuilder::ListingColumns::reserve(size_t entries) {
+void ScanTreeBuilder::ListingColumns::reserve(size_t entries, size_t nameBytes) {
     if (entries > capacity_) regrow(entries);
+    this->nameBytes.reserve(nameBytes);
 }
 
 void ScanTreeBuilder::ListingColumns::clear() {

@@ -113,7 +113,8 @@ public:
 
         size_t size() const { return size_; }
         size_t capacity() const { return capacity_; }
-        void reserve(size_t entries);
+        // Room for `entries` entries and `nameBytes` bytes of their names in all.
+        void reserve(size_t entries, size_t nameBytes = 0);
         // Empty, keeping the room.
         void clear();
         // The entry as appendListing would store it, given the caller's flags and own category.

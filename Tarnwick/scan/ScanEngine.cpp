@@ -476,7 +476,10 @@ bool ScanEngine::handleFailedListing(const Listing& listing) {
 
 // On a worker thread: everything about a listing's entries that does not need the tree.
 void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries, PreparedListing& prepared) const {
-    prepared.kept.reserve(entries.size());
+    size_t nameBytes = 0;
+    for (const ListedEntry& listed : entries)
+        if (const RawEntry* entry = listed.raw()) nameBytes += entry->name.size();
+    prepared.kept.reserve(entries.size(), nameBytes);
     const EntryClassifier& classifier = *options_.classifier;
     const std::unique_ptr<FolderEntryClassifier> inFolder = classifier.forFolder(folder.path);
     ScanScope::FolderDecisions scope(options_.scope, folder.path, exclusions_);
@@ -489,7 +492,9 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
     SiblingNames siblings;
     bool siblingsMade = false;
     const SiblingNames none;
-    std::string path = folder.path;
+    // The entries' paths, built in room this thread keeps from folder to folder.
+    thread_local std::string path;
+    path = folder.path;
     if (!path.ends_with('/')) path += '/';
     const size_t baseLength = path.size();
 

@@ -55,11 +55,11 @@ ScanScope ScanScope::startupDisk(const MountTable& mounts, const StartupDiskTabl
 
 ScanScope::FolderDecisions::FolderDecisions(const ScanScope& scope, std::string_view folderPath,
                                             const std::vector<std::string>& exclusions)
-    : scope_(scope), exclusions_(exclusions), base_(folderPath) {
-    if (!base_.ends_with('/')) base_ += '/';
-    root_ = test(base_, scope.rootPath);
-    for (const std::string& exclusion : exclusions) excludedByUser_.push_back(test(base_, exclusion));
-    for (const std::string& prefix : scope.excludedPrefixes) excludedPrefixes_.push_back(test(base_, prefix));
+    : scope_(scope), exclusions_(exclusions), folderPath_(folderPath), addsSlash_(!folderPath.ends_with('/')) {
+    root_ = test(folderPath_, addsSlash_, scope.rootPath);
+    for (const std::string& exclusion : exclusions) excludedByUser_.push_back(test(folderPath_, addsSlash_, exclusion));
+    for (const std::string& prefix : scope.excludedPrefixes)
+        excludedPrefixes_.push_back(test(folderPath_, addsSlash_, prefix));
     const auto below = [](const Test& one) { return one.below; };
     prefixBelow_ = below(root_) || std::ranges::any_of(excludedByUser_, below) ||
                    std::ranges::any_of(excludedPrefixes_, below);
@@ -73,14 +73,21 @@ ScanScope::FolderDecisions::FolderDecisions(const ScanScope& scope, std::string_
     }
 }
 
-// isPathAtOrBelow(base + name, prefix) for every name: a prefix no longer than `base` (which ends
-// in "/") decides by base alone, since the name adds no "/" where the prefix ends; a longer one
-// holds only the one path equal to it, when that path is base followed by a name.
-ScanScope::FolderDecisions::Test ScanScope::FolderDecisions::test(std::string_view base, std::string_view prefix) {
-    if (prefix == "/") return {base.starts_with('/'), {}};
-    if (prefix.size() < base.size()) return {base.starts_with(prefix) && base[prefix.size()] == '/', {}};
-    if (!prefix.starts_with(base)) return {};
-    const std::string_view name = prefix.substr(base.size());
+// isPathAtOrBelow(base + name, prefix) for every name, where base is the folder's path with the
+// "/" it may need: a prefix shorter than base decides by base alone, since the name adds no "/"
+// where the prefix ends; a longer one holds only the one path equal to it, when that path is base
+// followed by a name.
+ScanScope::FolderDecisions::Test ScanScope::FolderDecisions::test(std::string_view folderPath, bool addsSlash,
+                                                                  std::string_view prefix) {
+    const size_t baseSize = folderPath.size() + (addsSlash ? 1 : 0);
+    const auto baseByte = [&](size_t index) { return index < folderPath.size() ? folderPath[index] : '/'; };
+    if (prefix == "/") return {baseByte(0) == '/', {}};
+    if (prefix.size() < baseSize)
+        return {baseByte(prefix.size()) == '/' && folderPath.substr(0, prefix.size()) == prefix, {}};
+    const bool startsWithBase =
+        prefix.starts_with(folderPath) && (!addsSlash || prefix[folderPath.size()] == '/');
+    if (!startsWithBase) return {};
+    const std::string_view name = prefix.substr(baseSize);
     if (name.find('/') != std::string_view::npos) return {false, {}, true};
     return {false, name, true};
 }
@@ -94,7 +101,8 @@ bool ScanScope::FolderDecisions::anyHolds(const std::vector<Test>& tests, std::s
 ScopeDecision ScanScope::FolderDecisions::decisionByName(std::string_view name, int32_t device) {
     // Names no file system gives are decided by the path they make.
     if (name.empty() || (prefixBelow_ && name.find('/') != std::string_view::npos))
-        return scope_.decision(base_ + std::string(name), device, exclusions_);
+        return scope_.decision(std::string(folderPath_) + (addsSlash_ ? "/" : "") + std::string(name), device,
+                               exclusions_);
     if (!root_.holds(name)) return ScopeDecision::outsideScope;
     if (anyHolds(excludedByUser_, name)) return ScopeDecision::excludedByUser;
     if (!deviceAllowed(device)) return ScopeDecision::outsideScope;

@@ -56,7 +56,8 @@ struct ScanScope {
     // decision(path, device, exclusions) for the path made of `folderPath`, a "/" unless it ends
     // in one, and the name. A scan asks for every entry it lists, and for the names of one folder
     // (not empty, no "/") every test against a prefix either holds for all or for one name only;
-    // so it is worked out once per folder. Keeps references to the scope and the exclusions.
+    // so it is worked out once per folder. Keeps references to the scope, the folder's path and
+    // the exclusions.
     class FolderDecisions {
     public:
         FolderDecisions(const ScanScope& scope, std::string_view folderPath, const std::vector<std::string>& exclusions);
@@ -77,7 +78,7 @@ struct ScanScope {
             bool below = false;     // the prefix lies below the folder
             bool holds(std::string_view entryName) const { return all || (!name.empty() && name == entryName); }
         };
-        static Test test(std::string_view base, std::string_view prefix);
+        static Test test(std::string_view folderPath, bool addsSlash, std::string_view prefix);
         static bool anyHolds(const std::vector<Test>& tests, std::string_view name);
         ScopeDecision decisionByName(std::string_view name, int32_t device);
         bool deviceAllowed(int32_t device) {
@@ -91,7 +92,8 @@ struct ScanScope {
 
         const ScanScope& scope_;
         const std::vector<std::string>& exclusions_;
-        std::string base_;
+        std::string_view folderPath_;
+        bool addsSlash_ = false;
         Test root_;
         std::vector<Test> excludedByUser_;
         std::vector<Test> excludedPrefixes_;
