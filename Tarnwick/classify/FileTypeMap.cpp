@@ -1,5 +1,6 @@
 #include "Tarnwick/classify/FileTypeMap.h"
 
+#include <bit>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -93,19 +94,35 @@ std::expected<FileTypeMap, FileTypeMap::Error> FileTypeMap::fromResource() {
 }
 
 std::optional<ItemCategory> FileTypeMap::category(std::string_view name) const {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
-    const std::string_view extension = name.substr(dot + 1);
-    if (extension.size() <= Answers::maxBytes) {
-        const uint64_t key = packedTail(name, extension.size());
-        if (Answers::fitsPacked(key, extension.size())) {
-            if (const uint64_t word = answers_->slotWordOf(key)) return Answers::answerIn(word);
-            const std::optional<ItemCategory> answer = categoryOfExtension(name, extension);
-            answers_->storePacked(key, answer); // past its room the table keeps nothing more
-            return answer;
+    // Most names end in a short extension, whose dot lies in the name's last eight bytes: found
+    // there in one word, without walking the name.
+    if (name.size() >= 8) {
+        uint64_t tail;
+        std::memcpy(&tail, name.data() + name.size() - 8, 8);
+        constexpr uint64_t lowBits = 0x7F7F7F7F7F7F7F7Fu;
+        const uint64_t differences = tail ^ 0x2E2E2E2E2E2E2E2Eu;
+        const uint64_t dots = ~(((differences & lowBits) + lowBits) | differences | lowBits); // one bit per '.'
+        if (dots != 0) {
+            const size_t dotByte = size_t(63 - std::countl_zero(dots)) / 8;
+            const size_t length = 7 - dotByte;
+            if (length == 0 || name.size() - 8 + dotByte == 0) return std::nullopt;
+            return extensionCategory(name, tail >> (8 * (dotByte + 1)), length);
         }
     }
-    return categoryOfExtension(name, extension);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
+    const size_t length = name.size() - dot - 1;
+    return extensionCategory(name, length <= Answers::maxBytes ? packedTail(name, length) : 0, length);
+}
+
+std::optional<ItemCategory> FileTypeMap::extensionCategory(std::string_view name, uint64_t packed,
+                                                           size_t length) const {
+    const std::string_view extension = name.substr(name.size() - length);
+    if (!Answers::fitsPacked(packed, length)) return categoryOfExtension(name, extension);
+    if (const uint64_t word = answers_->slotWordOf(packed)) return Answers::answerIn(word);
+    const std::optional<ItemCategory> answer = categoryOfExtension(name, extension);
+    answers_->storePacked(packed, answer); // past its room the table keeps nothing more
+    return answer;
 }
 
 std::optional<ItemCategory> FileTypeMap::categoryOfExtension(std::string_view name, std::string_view extension) const {

@@ -74,7 +74,10 @@ private:
 
     FileTypeMap(std::shared_ptr<const ExtensionTable> table, std::shared_ptr<const TypeDatabase> types);
 
-    // category() of the extension at the end of `name`, worked out from the data file and the system.
+    // category() of the extension of `length` bytes at the end of `name`; `packed` holds its bytes
+    // when it is short enough for the answers (see Answers::fitsPacked).
+    std::optional<ItemCategory> extensionCategory(std::string_view name, uint64_t packed, size_t length) const;
+    // The same worked out from the data file and the system.
     std::optional<ItemCategory> categoryOfExtension(std::string_view name, std::string_view extension) const;
 
     std::shared_ptr<const ExtensionTable> table_;

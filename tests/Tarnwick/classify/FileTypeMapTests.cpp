@@ -138,13 +138,19 @@ TEST(FileTypeMap, AnswersAreTheSameWhenAskedAgain) {
         {"a.eight888", std::nullopt},           {"a.\u00e9ps", std::nullopt},
         {withNul, std::nullopt},                {"a.txt", std::nullopt},
         {endingInNul, std::nullopt},
+        // Long names, whose extension is looked for in their last eight bytes first.
+        {"archive-2024.JPG", ItemCategory::photosImages}, {"many.dots.in.a.name.jpg", ItemCategory::photosImages},
+        {"ends-with-a-dot.", std::nullopt},   {".eightch", std::nullopt},
+        {"eightch.", std::nullopt},           {".hidden-name", std::nullopt},
+        {"x.9-bytes-ex", std::nullopt},       {"no-dot-at-all-here", std::nullopt},
     };
     auto database = fakeDatabase();
     const FileTypeMap map = makeMap(listed, database);
     for (int round = 0; round < 3; ++round)
         for (const auto& c : cases) EXPECT_EQ(map.category(c.name), c.expected) << c.name << " round " << round;
     EXPECT_EQ(database->asked(), (std::vector<std::string>{"heic", "gz", "so", "seven77", "eight888", "\u00e9ps",
-                                                            std::string("j\0g", 3), "txt", std::string("jpg\0", 4)}));
+                                                            std::string("j\0g", 3), "txt", std::string("jpg\0", 4),
+                                                            "9-bytes-ex"}));
 }
 
 TEST(FileTypeMap, CopiesShareOneCache) {
