@@ -8,6 +8,7 @@
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/ShortCopy.h"
 #include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick {
@@ -251,7 +252,13 @@ void ScanTreeBuilder::ListingColumns::add(const RawEntry& entry, NodeFlags extra
     if (!isDirectory && entry.fullCloneID) cloneIDs.emplace_back(size_, *entry.fullCloneID);
 
     const size_t i = size_++;
-    nameBytes += entry.name;
+    const size_t nameStart = nameBytes.size();
+    const size_t nameEnd = nameStart + entry.name.size();
+    // The size handed to the operation may be the new capacity (libstdc++ 12), so it is not used.
+    nameBytes.resize_and_overwrite(nameEnd, [&](char* bytes, size_t) {
+        copyShort(bytes + nameStart, entry.name.data(), entry.name.size());
+        return nameEnd;
+    });
     nameEnds[i] = nameBytes.size();
     logical[i] = isDirectory ? 0 : entry.logicalSize;
     allocated[i] = isDirectory ? 0 : entry.allocatedSize;

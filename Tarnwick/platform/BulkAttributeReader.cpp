@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Tarnwick/platform/DeviceNumber.h"
+#include "Tarnwick/support/ShortCopy.h"
 
 namespace Tarnwick {
 
@@ -98,7 +99,7 @@ size_t packName(std::byte* record, size_t fixedSize, std::string_view name) {
     const size_t length = alignedRecordSize(fixedSize + name.size() + 1);
     // The NUL lies in the last 8 bytes, so zeroing them first leaves only the name to copy.
     store<uint64_t>(record, length - 8, 0);
-    std::memcpy(record + fixedSize, name.data(), name.size());
+    copyShort(record + fixedSize, name.data(), name.size());
     return length;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Tarnwick/platform/BulkAttributeLayout.h"
+#include "Tarnwick/support/ShortCopy.h"
 
 namespace Tarnwick {
 
@@ -126,7 +127,11 @@ BulkAttributeParser::Missing BulkAttributeParser::parse(std::span<const std::byt
 
     RawEntry* raw = entry.raw();
     if (!raw) raw = &entry.value.emplace<RawEntry>();
-    raw->name.assign(name->data(), name->size());
+    // The size handed to the operation may be the new capacity (libstdc++ 12), so it is not used.
+    raw->name.resize_and_overwrite(name->size(), [&](char* bytes, size_t) {
+        copyShort(bytes, name->data(), name->size());
+        return name->size();
+    });
     readAttributes(record, objectType, *raw);
     return missingOf(record, isDirectory);
 }
