@@ -4,6 +4,17 @@
 
 namespace Tarnwick {
 
+namespace {
+
+// "usr" of "/usr/lib" and of "/usr"; nothing of "/" or of a relative path.
+std::string_view firstComponent(std::string_view path) {
+    if (!path.starts_with('/')) return {};
+    const std::string_view rest = path.substr(1);
+    return rest.substr(0, rest.find('/'));
+}
+
+} // namespace
+
 Location::Location(std::string folder) : path(std::move(folder)), withSlash(path + "/") {
     char head[headBytes] = {};
     char mask[headBytes] = {};
@@ -27,11 +38,18 @@ LocationList::LocationList(const std::vector<std::string>& folders, std::string_
         if (isBelowHome(location.path) || onHomeLine) forHomePaths_.push_back(location);
         // It can hold another path unless everything it holds is below home.
         if (!isBelowHome(location.path) || !isBelowHome(location.withSlash)) forOtherPaths_.push_back(location);
+        const std::string_view first = firstComponent(location.path);
+        allAbsolute_ = allAbsolute_ && !first.empty();
+        if (std::ranges::find(firstComponents_, first) == firstComponents_.end()) firstComponents_.emplace_back(first);
         all_.push_back(std::move(location));
     }
 }
 
 FolderLocations LocationList::forFolder(std::string_view folderPath) const {
+    // Most folders of a scan share their first component with no listed folder.
+    if (const std::string_view first = firstComponent(folderPath); allAbsolute_ && !first.empty()) {
+        if (std::ranges::find(firstComponents_, first) == firstComponents_.end()) return FolderLocations(false, {});
+    }
     // An entry's path is the folder's path, a "/" unless it ends in one, and the entry's name:
     // `base` is that prefix, compared in place since a scan asks for every folder it lists.
     const bool addsSlash = !folderPath.ends_with('/');

@@ -62,6 +62,10 @@ public:
 
 private:
     std::vector<Location> all_;
+    // The first components of the folders, when all are absolute paths: a listed folder whose
+    // first component is none of them can neither lie in one nor hold one.
+    std::vector<std::string> firstComponents_;
+    bool allAbsolute_ = true;
     std::string homeWithSlash_;
     std::vector<Location> forHomePaths_;
     std::vector<Location> forOtherPaths_;

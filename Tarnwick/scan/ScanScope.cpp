@@ -1,7 +1,5 @@
 #include "Tarnwick/scan/ScanScope.h"
 
-#include <algorithm>
-
 #include <sys/stat.h>
 
 #include "Tarnwick/platform/DeviceNumber.h"
@@ -57,20 +55,29 @@ ScanScope::FolderDecisions::FolderDecisions(const ScanScope& scope, std::string_
                                             const std::vector<std::string>& exclusions)
     : scope_(scope), exclusions_(exclusions), folderPath_(folderPath), addsSlash_(!folderPath.ends_with('/')) {
     root_ = test(folderPath_, addsSlash_, scope.rootPath);
+    bool excludedAll = false;
+    prefixBelow_ = root_.below;
+    for (const std::string& exclusion : exclusions) {
+        const Test one = test(folderPath_, addsSlash_, exclusion);
+        excludedAll = excludedAll || one.all;
+        prefixBelow_ = prefixBelow_ || one.below;
+    }
+    for (const std::string& prefix : scope.excludedPrefixes) {
+        const Test one = test(folderPath_, addsSlash_, prefix);
+        prefixesHoldAll_ = prefixesHoldAll_ || one.all;
+        prefixBelow_ = prefixBelow_ || one.below;
+    }
+    sameForAllNames_ = !prefixBelow_;
+    if (sameForAllNames_) {
+        sameDecision_ = !root_.all ? ScopeDecision::outsideScope
+                        : excludedAll ? ScopeDecision::excludedByUser
+                                      : ScopeDecision::include;
+        return;
+    }
+    // Some test depends on the name: each is kept and asked per name.
     for (const std::string& exclusion : exclusions) excludedByUser_.push_back(test(folderPath_, addsSlash_, exclusion));
     for (const std::string& prefix : scope.excludedPrefixes)
         excludedPrefixes_.push_back(test(folderPath_, addsSlash_, prefix));
-    const auto below = [](const Test& one) { return one.below; };
-    prefixBelow_ = below(root_) || std::ranges::any_of(excludedByUser_, below) ||
-                   std::ranges::any_of(excludedPrefixes_, below);
-    sameForAllNames_ = !prefixBelow_;
-    if (sameForAllNames_) {
-        const auto all = [](const Test& one) { return one.all; };
-        sameDecision_ = !root_.all                                    ? ScopeDecision::outsideScope
-                        : std::ranges::any_of(excludedByUser_, all) ? ScopeDecision::excludedByUser
-                                                                      : ScopeDecision::include;
-        prefixesHoldAll_ = std::ranges::any_of(excludedPrefixes_, all);
-    }
 }
 
 // isPathAtOrBelow(base + name, prefix) for every name, where base is the folder's path with the
