@@ -1,5 +1,6 @@
 // The category classifier's cost per entry, as the scan's builder thread pays it: where the entry
 // is, then its extension. A million entries shaped like a developer's home plus system folders.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -109,9 +110,10 @@ void perEntry(benchmark::State& state) {
 void classifyMillionEntries(benchmark::State& state) {
     const CategoryClassifier& categories = classifier();
     const SiblingNames noSiblings;
+    const Sample& made = sample(); // made before timing
     for (auto _ : state) {
         uint64_t sum = 0;
-        for (const Entry& entry : sample().entries) {
+        for (const Entry& entry : made.entries) {
             const auto decided = categories.category(entry.path, entry.name(), entry.isDirectory, false, noSiblings);
             sum += rawValue(categories.category(entry.name(), decided));
         }
@@ -121,13 +123,60 @@ void classifyMillionEntries(benchmark::State& state) {
 }
 BENCHMARK(classifyMillionEntries)->Unit(benchmark::kMillisecond);
 
+// The same as a scan's workers ask, folder by folder: what the folder's entries share is worked
+// out once per folder, and files then ask only for their extension when the folder says so.
+void classifyByFolder(benchmark::State& state) {
+    const CategoryClassifier& categories = classifier();
+    const SiblingNames noSiblings;
+    // The sample's entries grouped by folder, as listings come, their paths back to back again.
+    const auto folderOf = [](const Entry& entry) { return entry.path.substr(0, entry.nameStart); };
+    std::vector<Entry> sorted = sample().entries;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const Entry& a, const Entry& b) { return folderOf(a) < folderOf(b); });
+    Sample grouped;
+    for (const Entry& entry : sorted) grouped.bytes += entry.path;
+    for (size_t offset = 0; const Entry& entry : sorted) {
+        grouped.entries.push_back({std::string_view(grouped.bytes).substr(offset, entry.path.size()), entry.nameStart,
+                                   entry.isDirectory});
+        offset += entry.path.size();
+    }
+    const std::vector<Entry>& entries = grouped.entries;
+    std::vector<std::pair<size_t, size_t>> folders;
+    for (size_t begin = 0; begin < entries.size();) {
+        size_t end = begin + 1;
+        while (end < entries.size() && folderOf(entries[end]) == folderOf(entries[begin])) ++end;
+        folders.emplace_back(begin, end);
+        begin = end;
+    }
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (const auto& [begin, end] : folders) {
+            const std::string_view folder = entries[begin].path.substr(0, entries[begin].nameStart);
+            const auto inFolder = categories.forFolder(folder);
+            const auto sameForFiles = inFolder->sameAnswerForFiles();
+            for (size_t i = begin; i < end; ++i) {
+                const Entry& entry = entries[i];
+                const auto decided = sameForFiles && !entry.isDirectory
+                                         ? *sameForFiles
+                                         : inFolder->category(entry.path, entry.name(), entry.isDirectory, false, noSiblings);
+                sum += rawValue(entry.isDirectory ? decided.value_or(ItemCategory::other)
+                                                  : categories.category(entry.name(), decided));
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    perEntry(state);
+}
+BENCHMARK(classifyByFolder)->Unit(benchmark::kMillisecond);
+
 // Where the entry is: clutter rules and folder tables.
 void categoryFromPath(benchmark::State& state) {
     const CategoryClassifier& categories = classifier();
     const SiblingNames noSiblings;
+    const Sample& made = sample(); // made before timing
     for (auto _ : state) {
         uint64_t sum = 0;
-        for (const Entry& entry : sample().entries)
+        for (const Entry& entry : made.entries)
             sum += categories.category(entry.path, entry.name(), entry.isDirectory, false, noSiblings).has_value();
         benchmark::DoNotOptimize(sum);
     }
@@ -139,9 +188,10 @@ BENCHMARK(categoryFromPath)->Unit(benchmark::kMillisecond);
 void categoryFromFolders(benchmark::State& state) {
     const CategoryClassifier categories(ClutterRuleSet(), classifier().types(), home);
     const SiblingNames noSiblings;
+    const Sample& made = sample(); // made before timing
     for (auto _ : state) {
         uint64_t sum = 0;
-        for (const Entry& entry : sample().entries)
+        for (const Entry& entry : made.entries)
             sum += categories.category(entry.path, entry.name(), entry.isDirectory, false, noSiblings).has_value();
         benchmark::DoNotOptimize(sum);
     }
@@ -152,9 +202,10 @@ BENCHMARK(categoryFromFolders)->Unit(benchmark::kMillisecond);
 // The extension alone, through the type map and its cache.
 void categoryFromName(benchmark::State& state) {
     const FileTypeMap& types = classifier().types();
+    const Sample& made = sample(); // made before timing
     for (auto _ : state) {
         uint64_t sum = 0;
-        for (const Entry& entry : sample().entries) sum += types.category(entry.name()).has_value();
+        for (const Entry& entry : made.entries) sum += types.category(entry.name()).has_value();
         benchmark::DoNotOptimize(sum);
     }
     perEntry(state);
