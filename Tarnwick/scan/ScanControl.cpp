@@ -22,15 +22,9 @@ void ScanControl::cancel() {
     notify(std::move(copy));
 }
 
-bool ScanControl::isPaused() const {
-    std::lock_guard guard(lock_);
-    return paused_;
-}
+bool ScanControl::isPaused() const { return paused_.load(); }
 
-bool ScanControl::isCancelled() const {
-    std::lock_guard guard(lock_);
-    return cancelled_;
-}
+bool ScanControl::isCancelled() const { return cancelled_.load(); }
 
 void ScanControl::addObserver(Observer observer) {
     std::lock_guard guard(lock_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -35,8 +36,9 @@ private:
     void notify(std::vector<Observer> observers) const;
 
     mutable std::mutex lock_;
-    bool paused_ = false;
-    bool cancelled_ = false;
+    // Written under the lock, read without it: workers ask for every folder they list.
+    std::atomic<bool> paused_ = false;
+    std::atomic<bool> cancelled_ = false;
     std::vector<Observer> observers_;
 };
 
