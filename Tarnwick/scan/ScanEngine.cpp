@@ -387,14 +387,13 @@ void ScanEngine::listFolder(WorkItem item, size_t slot, std::vector<PreparedList
 }
 
 void ScanEngine::handOver(Listing&& listing) {
-    Listing finished = std::move(listing);
-    HandedOver& mine = *handedOver_[finished.worker];
+    HandedOver& mine = *handedOver_[listing.worker];
     size_t waiting = 0;
     {
         std::lock_guard guard(mine.mutex);
-        // A listing that comes after the end is freed here, outside the lock.
+        // A listing that comes after the end stays with the caller, which frees it outside the lock.
         if (stopping_) return;
-        mine.listings.push_back(std::move(finished));
+        mine.listings.push_back(std::move(listing));
         waiting = listingsWaiting_.fetch_add(1) + 1;
     }
     // The first listing of a batch starts the builder's gathering time.

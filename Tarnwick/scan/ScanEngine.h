@@ -148,7 +148,7 @@ private:
     bool builderNeededSoon(size_t listingsWaiting) const;
     // Moves every handed-over listing into `batch`.
     void collectHandedOver(std::vector<Listing>& batch);
-    // Gives a worker's listing to the builder thread, or drops it once the walk has stopped.
+    // Gives a worker's listing to the builder thread; once the walk has stopped it is left to the caller.
     void handOver(Listing&& listing);
     void answer(std::vector<Request>& requests);
     static void answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree);
