@@ -293,7 +293,7 @@ void ScanEngine::startWorkers(int64_t count) {
 void ScanEngine::workerLoop(size_t slot) {
     nameCurrentThread("Tarnwick scan worker");
     std::vector<WorkItem> taken;
-    std::vector<PreparedListing> reusable;
+    WorkerRoom room;
     std::unique_lock lock(workMutex_);
     while (!stopping_) {
         if (work_.empty() || control_->isPaused()) {
@@ -307,13 +307,13 @@ void ScanEngine::workerLoop(size_t slot) {
         const bool wakeAnother = !work_.empty() && idleWorkers_.load(std::memory_order_relaxed) > 0;
         lock.unlock();
         if (wakeAnother) workersWake_.notify_one();
-        reclaimSpent(slot, reusable);
+        reclaimSpent(slot, room.reusable);
         for (size_t index = 0; index < taken.size() && !stopping_; ++index) {
             if (control_->isPaused()) {
                 giveBack(taken, index);
                 break;
             }
-            listFolder(std::move(taken[index]), slot, reusable);
+            listFolder(std::move(taken[index]), slot, room);
         }
         taken.clear();
         lockSoon(lock);
@@ -362,11 +362,11 @@ void ScanEngine::reclaimSpent(size_t slot, std::vector<PreparedListing>& reusabl
     }
 }
 
-void ScanEngine::listFolder(WorkItem item, size_t slot, std::vector<PreparedListing>& reusable) {
-    // The entries of this worker's listings, and the room of their names, made once and reused
-    // from folder to folder; the room of an unusually large folder is not kept.
+void ScanEngine::listFolder(WorkItem item, size_t slot, WorkerRoom& room) {
+    // The room of an unusually large folder's entries is not kept.
     constexpr size_t largestRoomKept = 4096;
-    thread_local ListedEntries listed;
+    ListedEntries& listed = room.listed;
+    std::vector<PreparedListing>& reusable = room.reusable;
     // Only the root may be reached through a symbolic link.
     const FinalLink finalLink = item.node == 0 ? FinalLink::follow : FinalLink::refuse;
     const auto outcome = lister_->listInto(item.path, finalLink, listed);
@@ -377,7 +377,7 @@ void ScanEngine::listFolder(WorkItem item, size_t slot, std::vector<PreparedList
             prepared = std::move(reusable.back());
             reusable.pop_back();
         }
-        prepare(item, listed.entries(), prepared);
+        prepare(item, listed.entries(), prepared, room.path);
         result = std::move(prepared);
     } else {
         result = std::unexpected(outcome.error());
@@ -474,7 +474,8 @@ bool ScanEngine::handleFailedListing(const Listing& listing) {
 }
 
 // On a worker thread: everything about a listing's entries that does not need the tree.
-void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries, PreparedListing& prepared) const {
+void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries, PreparedListing& prepared,
+                         std::string& path) const {
     size_t nameBytes = 0;
     for (const ListedEntry& listed : entries)
         if (const RawEntry* entry = listed.raw()) nameBytes += entry->name.size();
@@ -491,8 +492,6 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
     SiblingNames siblings;
     bool siblingsMade = false;
     const SiblingNames none;
-    // The entries' paths, built in room this thread keeps from folder to folder.
-    thread_local std::string path;
     path = folder.path;
     if (!path.ends_with('/')) path += '/';
     const size_t baseLength = path.size();

@@ -122,14 +122,25 @@ private:
     // Puts taken folders from `from` on back at the front of the queue (the scan was paused).
     void giveBack(std::vector<WorkItem>& taken, size_t from);
     void reclaimSpent(size_t slot, std::vector<PreparedListing>& reusable);
-    void listFolder(WorkItem item, size_t slot, std::vector<PreparedListing>& reusable);
+    // What a worker keeps from folder to folder, so that listing the next one allocates little.
+    struct WorkerRoom {
+        // Merged listings given back.
+        std::vector<PreparedListing> reusable;
+        // The entries of the last listing and their names' room.
+        ListedEntries listed;
+        // Where entry paths are built.
+        std::string path;
+    };
+    void listFolder(WorkItem item, size_t slot, WorkerRoom& room);
 
     // Waits for finished listings or requests and takes them all; says whether the scan was cancelled.
     // Listings are let to gather for a moment while enough folders wait to keep the workers busy.
     enum class BatchEnd { goOn, cancelled };
     BatchEnd takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests);
-    // Fills `prepared`, which is empty but may hold room from an earlier listing.
-    void prepare(const WorkItem& folder, std::span<ListedEntry> entries, PreparedListing& prepared) const;
+    // Fills `prepared`, which is empty but may hold room from an earlier listing; entry paths are
+    // built in `path`.
+    void prepare(const WorkItem& folder, std::span<ListedEntry> entries, PreparedListing& prepared,
+                 std::string& path) const;
     void mergeListing(Listing& listing, std::vector<WorkItem>& produced);
     void mergeEntries(Listing& listing, std::vector<WorkItem>& produced);
     bool handleFailedListing(const Listing& listing);
