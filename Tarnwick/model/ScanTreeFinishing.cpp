@@ -12,12 +12,12 @@
 #include <functional>
 #include <future>
 #include <span>
-#include <system_error>
 
 #include "Tarnwick/model/CategoryTotals.h"
 #include "Tarnwick/model/CloneKey.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
+#include "Tarnwick/support/RunAside.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 
 namespace Tarnwick {
@@ -127,18 +127,9 @@ bool noneHasChildren(const int32_t* folderOf, const Folder* folders) {
 // result is waited for.
 template <typename Work>
 std::future<void> started(bool parallel, Work work) {
-    if (parallel) {
-        try {
-            return std::async(std::launch::async, work);
-        } catch (const std::system_error&) {
-        }
-    }
+    if (parallel) return runAside(work);
     work();
     return {};
-}
-
-void waitFor(std::future<void>& work) {
-    if (work.valid()) work.get();
 }
 
 // Does `work(piece)` for every piece below `pieces`, each but the first on a thread of its own, and

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
-#include <system_error>
 
 #include <malloc.h>
 
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/platform/ThreadName.h"
 #include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/support/RunAside.h"
 #include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick {
@@ -53,17 +53,6 @@ bool isDirectory(const RawEntry& entry) { return entry.kind == EntryKind::direct
 
 // The engine's lock is only ever held for a moment, so a thread that finds it taken tries again
 // briefly before it sleeps: going to sleep and being woken cost more than the wait.
-// Runs `work` on a thread of its own, or at once when no thread can be had.
-template <typename Work>
-std::future<void> whileFinishing(Work work) {
-    try {
-        return std::async(std::launch::async, std::move(work));
-    } catch (const std::system_error&) {
-        work();
-        return {};
-    }
-}
-
 void lockSoon(std::unique_lock<std::mutex>& lock) {
     constexpr int attempts = 64;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -203,7 +192,7 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     // With every folder merged no worker is listing, so none is left behind holding the engine.
     // The workers' heaps keep memory their listings no longer use; it goes back while finishing
     // starts, before finishing needs the room of a whole tree.
-    std::future<void> workersGone = whileFinishing([this, joining = unmerged_.empty()] {
+    std::future<void> workersGone = runAside([this, joining = unmerged_.empty()] {
         if (joining) joinWorkers();
         malloc_trim(0);
     });
@@ -214,7 +203,7 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     seenClones_ = {};
     auto tree = std::make_shared<const ScanTree>(std::move(*builder_));
     builder_.reset();
-    if (workersGone.valid()) workersGone.get();
+    waitFor(workersGone);
     finish(tree);
     report(progress);
     return EngineOutput{std::move(tree), std::move(issues_), completed};
