@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeTypeDatabase.h"
+#include "ClutterRuleMaking.h"
 #include "Tarnwick/classify/CategoryClassifier.h"
 #include "Tarnwick/support/UserHome.h"
 
@@ -13,21 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ClutterRule rule(std::string id, RuleTarget target, std::string pattern, std::optional<std::string> sibling = {}) {
-    ClutterRule made;
-    made.id = id;
-    made.name = std::move(id);
-    made.target = target;
-    made.pattern = std::move(pattern);
-    made.requiresSibling = std::move(sibling);
-    return made;
-}
+using Tarnwick::testing::clutterRule;
 
 ClutterRuleSet sampleRules() {
     return ClutterRuleSet({
-        rule("tool-cache", RuleTarget::directory, "~/Library/Caches/some.app.cache"),
-        rule("node-modules", RuleTarget::directory, "**/node_modules", "package.json"),
-        rule("python-bytecode", RuleTarget::file, "**/*.pyc"),
+        clutterRule("tool-cache", RuleTarget::directory, "~/Library/Caches/some.app.cache"),
+        clutterRule("node-modules", RuleTarget::directory, "**/node_modules", "package.json"),
+        clutterRule("python-bytecode", RuleTarget::file, "**/*.pyc"),
     });
 }
 

@@ -5,6 +5,7 @@
 #include "EngineFixture.h"
 #include "Tarnwick/classify/CategoryClassifier.h"
 #include "Tarnwick/classify/FakeTypeDatabase.h"
+#include "Tarnwick/classify/ClutterRuleMaking.h"
 #include "Tarnwick/scan/ScanEngine.h"
 
 using namespace TestSupport;
@@ -18,15 +19,7 @@ using Tarnwick::ScanTree;
 
 namespace {
 
-ClutterRule rule(std::string id, RuleTarget target, std::string pattern, std::optional<std::string> sibling = {}) {
-    ClutterRule made;
-    made.id = id;
-    made.name = std::move(id);
-    made.target = target;
-    made.pattern = std::move(pattern);
-    made.requiresSibling = std::move(sibling);
-    return made;
-}
+using Tarnwick::testing::clutterRule;
 
 std::shared_ptr<const CategoryClassifier> classifierWith(std::vector<ClutterRule> rules) {
     auto types = std::make_shared<Tarnwick::testing::FakeTypeDatabase>();
@@ -83,10 +76,10 @@ TEST(ScanEngineCategories, AnswersSharedByAFoldersFilesAreTheAnswersForEachFile)
     lister->set("/r/usr/lib", {file("libx.so"), file("clip.mov")});
 
     const std::vector<std::vector<ClutterRule>> ruleSets{
-        {rule("modules", RuleTarget::directory, "**/node_modules", "package.json"),
-         rule("build", RuleTarget::directory, "**/build")},
-        {rule("modules", RuleTarget::directory, "**/node_modules", "package.json"),
-         rule("bytecode", RuleTarget::file, "**/*.pyc")},
+        {clutterRule("modules", RuleTarget::directory, "**/node_modules", "package.json"),
+         clutterRule("build", RuleTarget::directory, "**/build")},
+        {clutterRule("modules", RuleTarget::directory, "**/node_modules", "package.json"),
+         clutterRule("bytecode", RuleTarget::file, "**/*.pyc")},
     };
     for (const auto& rules : ruleSets) {
         const auto classifier = classifierWith(rules);
