@@ -27,6 +27,7 @@
 namespace Tarnwick {
 
 class ScanTreeBuilder;
+class WorkTeam;
 
 // The finished, immutable result of one scan: every node below the root in flat columns indexed by
 // an Int32 node id. Ids are breadth-first, so a node's children are consecutive ids. Nothing changes
@@ -177,7 +178,7 @@ private:
         int32_t to;
         int32_t length;
     };
-    // The runs in order, cut into pieces copied by threads of their own: piece i is runs
+    // The runs in order, cut into pieces copied side by side: piece i is runs
     // [pieces[i], pieces[i + 1]).
     struct NewOrder {
         std::vector<Run> runs;
@@ -195,12 +196,12 @@ private:
     void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
     std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n);
     void copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const NewOrder& order,
-                           MappedRegion&& folderPages);
+                           MappedRegion&& folderPages, WorkTeam& team);
     MappedRegion copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                          const NewOrder& order, MappedRegion&& widePages);
+                                          const NewOrder& order, MappedRegion&& widePages, WorkTeam& team);
     void copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const NewOrder& order,
-                          MappedRegion&& widePages);
-    void fillParents(MappedRegion&& pages, size_t n, size_t pieces);
+                          MappedRegion&& widePages, WorkTeam& team);
+    void fillParents(MappedRegion&& pages, size_t n, size_t pieces, WorkTeam& team);
     void copyNames(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const std::vector<Run>& runs);
     void copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, const std::vector<NameSpan>& spans);
     void copyNameOffsets(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
@@ -209,7 +210,7 @@ private:
     void markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std::vector<Run>& runs,
                                 const std::function<void()>& pathsReady);
     // Returns whether any node is in the cloud or of unknown residency.
-    bool rollUpBottomUp(bool parallel);
+    bool rollUpBottomUp(WorkTeam& team);
     void deriveTotals();
 
     std::string rootPath_;

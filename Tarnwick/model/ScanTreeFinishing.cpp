@@ -12,12 +12,14 @@
 #include <functional>
 #include <future>
 #include <span>
+#include <thread>
 
 #include "Tarnwick/model/CategoryTotals.h"
 #include "Tarnwick/model/CloneKey.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
 #include "Tarnwick/support/RunAside.h"
+#include "Tarnwick/support/WorkTeam.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 
 namespace Tarnwick {
@@ -132,19 +134,9 @@ std::future<void> started(bool parallel, Work work) {
     return {};
 }
 
-// Does `work(piece)` for every piece below `pieces`, each but the first on a thread of its own, and
-// waits for them all.
-template <typename Work>
-void inPieces(size_t pieces, const Work& work) {
-    std::vector<std::future<void>> others;
-    others.reserve(pieces);
-    for (size_t piece = 1; piece < pieces; ++piece) others.push_back(started(true, [&work, piece] { work(piece); }));
-    work(0);
-    for (std::future<void>& other : others) waitFor(other);
-}
-
-// The pieces each copy of a large tree is split into: copies run side by side too, so a few each.
-constexpr size_t piecesPerCopy = 3;
+// The pieces each copy of a large tree is split into, for the finishing team's threads to take as
+// they come free.
+constexpr size_t piecesPerCopy = 8;
 
 // Where each piece of the runs begins, the pieces holding about as many nodes each, and where the
 // last ends.
@@ -171,6 +163,9 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
         consumed->seenLinks_ = {};
     }
     const bool parallel = n >= parallelFrom;
+    // Threads kept for the whole of finishing: the bottom-up pass splits even narrow levels among
+    // them, which would not pay for a thread start each.
+    WorkTeam team(parallel ? std::max(std::thread::hardware_concurrency(), 2u) - 1 : 0);
     // The tree holds more than the builder. The new pages it needs first, the child starts and the
     // pages of the first wide column, are backed on another thread while the nodes are numbered.
     firstChild_ = ScanTreeColumn<int32_t>::inRegion(MappedRegion(), n + 1);
@@ -198,10 +193,10 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     // ones; the others, and the parents, follow in the pages the wide ones leave, while this thread
     // goes on.
     std::future<void> narrow =
-        started(parallel, [&] { copyNarrowColumns(builder, consumed, n, order, std::move(folderPages)); });
-    MappedRegion pages = copyWideColumnsReadFirst(builder, consumed, n, order, std::move(widePages));
+        started(parallel, [&] { copyNarrowColumns(builder, consumed, n, order, std::move(folderPages), team); });
+    MappedRegion pages = copyWideColumnsReadFirst(builder, consumed, n, order, std::move(widePages), team);
     std::future<void> rest =
-        started(parallel, [&] { copyOtherColumns(builder, consumed, n, order, std::move(pages)); });
+        started(parallel, [&] { copyOtherColumns(builder, consumed, n, order, std::move(pages), team); });
     waitFor(narrow);
     const auto pathsReady = [&] {
         waitFor(rest);
@@ -211,7 +206,7 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     devices_ = builder.devices();
     markLinkAndCloneGroups(builder, order.runs, pathsReady);
     if (consumed) consumed->fullCloneIDs_ = {};
-    const bool cloudRelated = rollUpBottomUp(parallel);
+    const bool cloudRelated = rollUpBottomUp(team);
     pathsReady();
     if (cloudRelated) cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
 }
@@ -280,7 +275,7 @@ namespace {
 // its own pages in `pages` for the next.
 template <typename NewOrder, typename T>
 ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>* consumed, const NewOrder& order,
-                             size_t n, MappedRegion& pages) {
+                             size_t n, MappedRegion& pages, WorkTeam& team) {
     const auto& runs = order.runs;
     if (consumed && runs.size() == 1 && size_t(runs[0].length) == n) {
         ScanTreeColumn<T> whole = std::move(*consumed);
@@ -292,7 +287,7 @@ ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>*
     if (fresh) result.populate();
     T* to = result.data();
     const T* from = source.data();
-    inPieces(order.pieces.size() - 1, [&](size_t piece) {
+    team.run(order.pieces.size() - 1, [&](size_t piece) {
         for (size_t r = order.pieces[piece]; r < order.pieces[piece + 1]; ++r)
             std::memcpy(to + runs[r].to, from + runs[r].from, size_t(runs[r].length) * sizeof(T));
     });
@@ -310,10 +305,10 @@ ScanTreeColumn<T> inNewOrder(const ScanTreeColumn<T>& source, ScanTreeColumn<T>*
 // the bottom-up pass's own columns: its categories in the pages the last copy leaves, and its item
 // counts in new pages, backed now that the copies have given some back.
 void ScanTree::copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                 const NewOrder& order, MappedRegion&& folderPages) {
+                                 const NewOrder& order, MappedRegion&& folderPages, WorkTeam& team) {
     MappedRegion pages = std::move(folderPages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages, team);
     };
     storedFlags_ = take(&ScanTreeBuilder::flags_);
     // A folder never listed is marked "incomplete here".
@@ -333,10 +328,11 @@ void ScanTree::copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder
 // The wide columns the bottom-up pass and the groups read, in `widePages`. Returns the pages the
 // last one leaves.
 MappedRegion ScanTree::copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                                const NewOrder& order, MappedRegion&& widePages) {
+                                                const NewOrder& order, MappedRegion&& widePages,
+                                                WorkTeam& team) {
     MappedRegion pages = std::move(widePages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages, team);
     };
     // Folder sizes among these are summed again by the bottom-up pass.
     logical_ = take(&ScanTreeBuilder::logical_);
@@ -347,25 +343,25 @@ MappedRegion ScanTree::copyWideColumnsReadFirst(const ScanTreeBuilder& builder, 
 
 // The columns nothing reads while finishing, then the parents, in the pages the last of them leaves.
 void ScanTree::copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                const NewOrder& order, MappedRegion&& widePages) {
+                                const NewOrder& order, MappedRegion&& widePages, WorkTeam& team) {
     MappedRegion pages = std::move(widePages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
-        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages);
+        return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages, team);
     };
     dataLengths_ = take(&ScanTreeBuilder::dataLength_);
     modifiedSeconds_ = take(&ScanTreeBuilder::modifiedSeconds_);
     addedSeconds_ = take(&ScanTreeBuilder::addedSeconds_);
     modifiedNanos_ = take(&ScanTreeBuilder::modifiedNanos_);
     addedNanos_ = take(&ScanTreeBuilder::addedNanos_);
-    fillParents(std::move(pages), n, order.pieces.size() - 1);
+    fillParents(std::move(pages), n, order.pieces.size() - 1, team);
 }
 
 // Each node's parent, from where the children of each node begin.
-void ScanTree::fillParents(MappedRegion&& pages, size_t n, size_t pieces) {
+void ScanTree::fillParents(MappedRegion&& pages, size_t n, size_t pieces, WorkTeam& team) {
     parents_ = ScanTreeColumn<int32_t>::inRegion(std::move(pages), n);
     int32_t* parents = parents_.data();
     parents[0] = -1;
-    inPieces(pieces, [&](size_t piece) {
+    team.run(pieces, [&](size_t piece) {
         for (size_t m = n * piece / pieces; m < n * (piece + 1) / pieces; ++m)
             std::fill(parents + firstChild_[m], parents + firstChild_[m + 1], static_cast<int32_t>(m));
     });
@@ -456,10 +452,10 @@ void ScanTree::markLinkAndCloneGroups(const ScanTreeBuilder& builder, const std:
 namespace {
 
 // A level is done on several threads when it and its children hold at least this many nodes.
-constexpr int32_t parallelLevelFrom = 128 * 1024;
+constexpr int32_t parallelLevelFrom = 8 * 1024;
 constexpr size_t piecesPerLevel = 8;
 // Folders are counted in blocks of this many nodes, so that the rank of any node is found quickly.
-constexpr size_t rankBlock = 4096;
+constexpr size_t rankBlock = 512;
 
 // The number of folders before each node, found from counts per block.
 class FolderRanks {
@@ -522,7 +518,8 @@ constexpr int32_t parallelChildrenFrom = 64 * 1024;
 // counts, incomplete marks and category totals from its children (a consecutive range of ids); the
 // totals of the level below wait in a table by folder rank. The root's totals are the tree's
 // category totals; the pass also notes whether a cloud split is needed.
-bool ScanTree::rollUpBottomUp(bool parallel) {
+bool ScanTree::rollUpBottomUp(WorkTeam& team) {
+    const bool parallel = team.size() > 1;
     std::vector<std::pair<int32_t, int32_t>> levels{{0, 1}};
     while (firstChild_[size_t(levels.back().first)] < firstChild_[size_t(levels.back().second)])
         levels.emplace_back(firstChild_[size_t(levels.back().first)], firstChild_[size_t(levels.back().second)]);
@@ -626,7 +623,7 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
                         childSlot += (storedFlags_[size_t(c)].rawValue & directoryBit) ? 1 : 0;
                 }
                 std::array<Pulled, piecesPerLevel> pieces;
-                inPieces(piecesPerLevel, [&](size_t i) {
+                team.run(piecesPerLevel, [&](size_t i) {
                     size_t slotHere = childSlots[i];
                     pieces[i] = pullChildren(starts[i], starts[i + 1], slotHere, directory);
                 });
@@ -687,7 +684,7 @@ bool ScanTree::rollUpBottomUp(bool parallel) {
             pieces.push_back(piece(start, low));
             start = low;
         }
-        inPieces(pieces.size(), [&](size_t i) { finishNodes(pieces[i]); });
+        team.run(pieces.size(), [&](size_t i) { finishNodes(pieces[i]); });
     }
     // The root folder's totals hold every counted item once, which is what the tree's are.
     if (unusual || !(storedFlags_[0].rawValue & directoryBit)) {

@@ -9,6 +9,7 @@
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/platform/ThreadName.h"
 #include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/support/CpuRelax.h"
 #include "Tarnwick/support/RunAside.h"
 #include "Tarnwick/text/Utf8.h"
 
@@ -26,12 +27,6 @@ constexpr size_t maxTakenAtOnce = 8;
 // A worker keeps the room of a few merged listings for its next ones, unless they were large.
 constexpr size_t keptForReuse = 16;
 constexpr size_t largestReused = 1024;
-
-void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 // Developer is strongest, then apps, then system; every other category ties.
 int strength(ItemCategory category) {
