@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Tarnwick/platform/AllocatorTuning.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/ScanSession.h"
@@ -73,6 +74,7 @@ const char* failureText(const ScanFailure& failure) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tuneAllocatorForScanning();
     const auto arguments = parse(argc, argv);
     if (!arguments) {
         std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]\n");
