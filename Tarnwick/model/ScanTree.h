@@ -194,7 +194,9 @@ private:
     // The steps of finishing a builder, in order. `consumed` is the builder itself when finishing
     // may take its columns, else null.
     void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
-    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n);
+    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, WorkTeam& team);
+    int32_t numberChildren(const ScanTreeBuilder& builder, std::span<const Run> runs, int32_t first, int32_t last,
+                           int32_t base, std::vector<Run>& children);
     void copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const NewOrder& order,
                            MappedRegion&& folderPages, WorkTeam& team);
     MappedRegion copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,

@@ -173,6 +173,8 @@ public:
     // Backs every page now, for a column about to be written whole: one call costs far less than a
     // page fault per page. Another thread may write the elements meanwhile.
     void populate() const { region_.populate(0); }
+    // The same for the pages of elements [first, last).
+    void populate(size_t first, size_t last) const { region_.populate(first * sizeof(T), last * sizeof(T)); }
 
     std::vector<T> toVector() const { return std::vector<T>(begin(), end()); }
 
