@@ -73,6 +73,7 @@ void WorkTeam::run(size_t pieces, const std::function<void(size_t)>& work) {
     job.work = &work;
     job.pieces = pieces;
     slot->job.store(&job);
+    ++offers_;
     if (sleepingHelpers_.load() > 0) {
         std::lock_guard guard(mutex_);
         jobsCame_.notify_all();
@@ -88,12 +89,6 @@ void WorkTeam::run(size_t pieces, const std::function<void(size_t)>& work) {
         --sleepingCallers_;
     }
     slot->taken.store(false);
-}
-
-bool WorkTeam::anyOffered() const {
-    for (const Slot& slot : slots_)
-        if (slot.job.load()) return true;
-    return false;
 }
 
 bool WorkTeam::helpWithOffered() {
@@ -115,11 +110,16 @@ bool WorkTeam::helpWithOffered() {
 
 void WorkTeam::helperLoop() {
     while (!stopping_.load()) {
+        // Read first: a job offered from here on is looked at on the next round.
+        const size_t seen = offers_.load();
         if (helpWithOffered()) continue;
-        if (spinUntil([&] { return stopping_.load(std::memory_order_relaxed) || anyOffered(); })) continue;
+        // Every job offered so far is taken; only a new one brings work. Jobs whose last pieces
+        // still run are not looked at again, so their callers are left alone meanwhile.
+        const auto newOffer = [&] { return stopping_.load() || offers_.load() != seen; };
+        if (spinUntil(newOffer)) continue;
         std::unique_lock lock(mutex_);
         ++sleepingHelpers_;
-        jobsCame_.wait(lock, [&] { return stopping_.load() || anyOffered(); });
+        jobsCame_.wait(lock, newOffer);
         --sleepingHelpers_;
     }
 }

@@ -46,7 +46,6 @@ private:
     void helperLoop();
     // Runs pieces of whatever jobs are offered; returns whether there was any.
     bool helpWithOffered();
-    bool anyOffered() const;
     // Takes and runs pieces of `job` until none is left to take.
     static void runPieces(Job& job);
 
@@ -55,6 +54,8 @@ private:
     std::mutex mutex_;
     std::condition_variable jobsCame_;
     std::condition_variable lookersLeft_;
+    // How many jobs were ever offered: helpers with nothing to do wait for it to change.
+    std::atomic<size_t> offers_ = 0;
     std::atomic<size_t> sleepingHelpers_ = 0;
     std::atomic<size_t> sleepingCallers_ = 0;
     std::atomic<bool> stopping_ = false;
