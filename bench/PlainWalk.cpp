@@ -1,6 +1,11 @@
 // The floor a scanner is measured against: 8 threads, a shared stack of folders, getdents64 on
 // each folder and one statx per entry, nothing kept but totals. Stays on the root's device,
 // never follows symbolic links, counts a multiply-linked file once.
+//
+//   plain-walk FOLDER [threads] [fifo]
+//
+// With "fifo" the oldest folder found is listed first, the order the scan engine keeps (level by
+// level), rather than the newest: it shows what the order alone costs on a tree.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -42,7 +48,8 @@ struct Totals {
 struct Walk {
     std::mutex lock;
     std::condition_variable wake;
-    std::vector<std::string> stack;
+    std::deque<std::string> stack;
+    bool oldestFirst = false;
     int busy = 0;
     bool done = false;
     dev_t device = 0;
@@ -101,8 +108,14 @@ void worker(Walk& walk, Totals& totals) {
     while (true) {
         walk.wake.wait(lock, [&] { return !walk.stack.empty() || walk.done; });
         if (walk.done) return;
-        std::string path = std::move(walk.stack.back());
-        walk.stack.pop_back();
+        std::string path;
+        if (walk.oldestFirst) {
+            path = std::move(walk.stack.front());
+            walk.stack.pop_front();
+        } else {
+            path = std::move(walk.stack.back());
+            walk.stack.pop_back();
+        }
         ++walk.busy;
         lock.unlock();
         found.clear();
@@ -128,6 +141,7 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     Walk walk;
     walk.device = rootStatus.st_dev;
+    walk.oldestFirst = argc > 3 && std::strcmp(argv[3], "fifo") == 0;
     walk.stack.push_back(root);
     std::vector<Totals> totals;
     totals.resize(static_cast<size_t>(threads));

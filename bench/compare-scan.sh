@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times velorin-scan against du -s, gdu -n -p and the plain 8-thread getdents64 + statx walk on
-# one warm tree, and prints wall seconds, items per second and peak memory per node for each.
+# one warm tree, and prints wall seconds, items per second and peak memory per node for each. The
+# plain walk also runs oldest folder first, the order velorin-scan keeps.
 # Items per second of du and gdu use the item count of velorin-scan (they scan the same tree).
 # Installs the Debian packages gdu and time when they are missing.
 #
@@ -33,10 +34,11 @@ measure() {
         if [[ -z "$best" ]] || awk "BEGIN{exit !($seconds < $best)}"; then best="$seconds"; bestRss="$rss"; fi
     done
     awk -v n="$name" -v s="$best" -v r="$bestRss" -v i="$items" \
-        'BEGIN{printf "%-14s seconds=%.2f items_per_second=%.0f peak_rss_bytes=%d bytes_per_node=%.1f\n", n, s, (s > 0 ? i / s : 0), r, r / i}'
+        'BEGIN{printf "%-15s seconds=%.2f items_per_second=%.0f peak_rss_bytes=%d bytes_per_node=%.1f\n", n, s, (s > 0 ? i / s : 0), r, r / i}'
 }
 
 measure "velorin-scan" "$build/bin/velorin-scan" "$tree"
 measure "plain-walk" "$build/bin/plain-walk" "$tree" 8
+measure "plain-walk fifo" "$build/bin/plain-walk" "$tree" 8 fifo
 measure "du -s" du -s "$tree"
 measure "gdu -n -p" gdu -n -p "$tree"
