@@ -27,14 +27,18 @@ measure() {
     local best="" bestRss=""
     for _ in $(seq "$runs"); do
         local out
-        out="$( { /usr/bin/time -f 'TIME %e %M' "$@" > /dev/null; } 2>&1 | grep '^TIME')"
+        # time(1) gives hundredths of a second; the wall time is taken in nanoseconds around it.
+        local start end
+        start="$(date +%s%N)"
+        out="$( { /usr/bin/time -f 'TIME %M' "$@" > /dev/null; } 2>&1 | grep '^TIME')"
+        end="$(date +%s%N)"
         local seconds rss
-        seconds="$(echo "$out" | awk '{print $2}')"
-        rss="$(echo "$out" | awk '{print $3 * 1024}')"
+        seconds="$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.4f", (b - a) / 1e9}')"
+        rss="$(echo "$out" | awk '{print $2 * 1024}')"
         if [[ -z "$best" ]] || awk "BEGIN{exit !($seconds < $best)}"; then best="$seconds"; bestRss="$rss"; fi
     done
     awk -v n="$name" -v s="$best" -v r="$bestRss" -v i="$items" \
-        'BEGIN{printf "%-15s seconds=%.2f items_per_second=%.0f peak_rss_bytes=%d bytes_per_node=%.1f\n", n, s, (s > 0 ? i / s : 0), r, r / i}'
+        'BEGIN{printf "%-15s seconds=%.3f items_per_second=%.0f peak_rss_bytes=%d bytes_per_node=%.1f\n", n, s, (s > 0 ? i / s : 0), r, r / i}'
 }
 
 measure "velorin-scan" "$build/bin/velorin-scan" "$tree"
