@@ -194,15 +194,14 @@ private:
     // The steps of finishing a builder, in order. `consumed` is the builder itself when finishing
     // may take its columns, else null.
     void finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed);
-    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n, WorkTeam& team);
-    int32_t numberChildren(const ScanTreeBuilder& builder, std::span<const Run> runs, int32_t first, int32_t last,
-                           int32_t base, std::vector<Run>& children);
+    std::vector<Run> numberBreadthFirst(const ScanTreeBuilder& builder, size_t n);
     void copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const NewOrder& order,
                            MappedRegion&& folderPages, WorkTeam& team);
     MappedRegion copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                          const NewOrder& order, MappedRegion&& widePages, WorkTeam& team);
+                                          const NewOrder& order, MappedRegion&& widePages, bool withInodes,
+                                          WorkTeam& team);
     void copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const NewOrder& order,
-                          MappedRegion&& widePages, WorkTeam& team);
+                          MappedRegion&& widePages, bool withInodes, WorkTeam& team);
     void fillParents(MappedRegion&& pages, size_t n, size_t pieces, WorkTeam& team);
     void copyNames(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n, const std::vector<Run>& runs);
     void copyNameBytes(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, const std::vector<NameSpan>& spans);

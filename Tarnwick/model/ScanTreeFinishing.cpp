@@ -111,9 +111,6 @@ namespace {
 // Below this many nodes the copies are not worth a thread each.
 constexpr size_t parallelFrom = 100'000;
 
-// A level is numbered on several threads from this many nodes on.
-constexpr int32_t parallelNumberingFrom = 16 * 1024;
-
 // Nodes numbered at once when none of them has children.
 constexpr int32_t numberedAtOnce = 8;
 
@@ -174,16 +171,23 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
         consumed->seenLinks_ = {};
     }
     const bool parallel = n >= parallelFrom;
-    // Threads kept for the whole of finishing: numbering and the bottom-up pass split even narrow
-    // levels among them, which would not pay for a thread start each. Half the cores, as copies
-    // run beside them on threads of their own, and a piece whose thread loses its core holds up
-    // its whole level.
+    // Threads kept for the whole of finishing: the bottom-up pass splits even narrow levels among
+    // them, which would not pay for a thread start each. Half the cores, as copies run beside them
+    // on threads of their own, and a piece whose thread loses its core holds up its whole level.
     WorkTeam team(parallel ? std::max(std::thread::hardware_concurrency() / 2, 2u) - 1 : 0);
     // The tree holds more than the builder. The new pages it needs first, the child starts and the
     // pages of the first wide column, are backed on another thread while the nodes are numbered.
     firstChild_ = ScanTreeColumn<int32_t>::inRegion(MappedRegion(), n + 1);
     MappedRegion widePages;
+    // Most trees hold no hard links and no clones: then no group needs marking, and the inodes,
+    // which only the groups read, are copied beside the bottom-up pass rather than before it.
+    bool groupsWanted = !builder.fullCloneIDs().empty();
     std::future<void> pagesReady = started(parallel, [&] {
+        if (!groupsWanted) {
+            groupsWanted = std::ranges::any_of(builder.flags(), [](NodeFlags flags) {
+                return flags.contains(NodeFlags::multipleLinks);
+            });
+        }
         inStretches(n + 1, team, [&](size_t first, size_t last) { firstChild_.populate(first, last); });
         if (n * sizeof(uint64_t) <= ScanTreeColumn<uint64_t>::vectorLimit) return;
         widePages.resize(n * sizeof(uint64_t));
@@ -192,7 +196,7 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
         });
     });
     NewOrder order;
-    order.runs = numberBreadthFirst(builder, n, team);
+    order.runs = numberBreadthFirst(builder, n);
     order.pieces = runPieces(order.runs, n, parallel ? piecesPerCopy : 1);
     waitFor(pagesReady);
     MappedRegion folderPages;
@@ -209,9 +213,11 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     // goes on.
     std::future<void> narrow =
         started(parallel, [&] { copyNarrowColumns(builder, consumed, n, order, std::move(folderPages), team); });
-    MappedRegion pages = copyWideColumnsReadFirst(builder, consumed, n, order, std::move(widePages), team);
-    std::future<void> rest =
-        started(parallel, [&] { copyOtherColumns(builder, consumed, n, order, std::move(pages), team); });
+    MappedRegion pages =
+        copyWideColumnsReadFirst(builder, consumed, n, order, std::move(widePages), groupsWanted, team);
+    std::future<void> rest = started(parallel, [&] {
+        copyOtherColumns(builder, consumed, n, order, std::move(pages), !groupsWanted, team);
+    });
     waitFor(narrow);
     const auto pathsReady = [&] {
         waitFor(rest);
@@ -219,7 +225,7 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
         if (consumed) consumed->names_ = {};
     };
     devices_ = builder.devices();
-    markLinkAndCloneGroups(builder, order.runs, pathsReady);
+    if (groupsWanted) markLinkAndCloneGroups(builder, order.runs, pathsReady);
     if (consumed) consumed->fullCloneIDs_ = {};
     const bool cloudRelated = rollUpBottomUp(team);
     pathsReady();
@@ -227,99 +233,60 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
 }
 
 // Fills the child starts, whose room the caller made, and returns where each builder node goes.
-// Level by level: the nodes of a level are split among the team when it is wide, each piece
-// counting its children from zero, and the pieces are then moved to where their children begin.
-std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, size_t count, WorkTeam& team) {
+std::vector<ScanTree::Run> ScanTree::numberBreadthFirst(const ScanTreeBuilder& builder, size_t count) {
     const auto n = static_cast<int32_t>(count);
-    std::vector<Run> runs{{0, 0, 1}};
-    for (int32_t first = 0, last = 1; first < last;) {
-        const int32_t width = last - first;
-        const size_t pieces = team.size() > 1 && width >= parallelNumberingFrom ? 2 * team.size() : 1;
-        const auto pieceStart = [&](size_t piece) {
-            return first + static_cast<int32_t>(int64_t(width) * int64_t(piece) / int64_t(pieces));
-        };
-        std::vector<std::vector<Run>> found(pieces);
-        std::vector<int32_t> children(pieces);
-        if (pieces == 1) {
-            children[0] = numberChildren(builder, runs, first, last, last, found[0]);
-        } else {
-            team.run(pieces, [&](size_t piece) {
-                children[piece] = numberChildren(builder, runs, pieceStart(piece), pieceStart(piece + 1), 0, found[piece]);
-            });
-            std::vector<int32_t> bases(pieces, last);
-            for (size_t piece = 1; piece < pieces; ++piece) bases[piece] = bases[piece - 1] + children[piece - 1];
-            team.run(pieces, [&](size_t piece) {
-                int32_t* starts = firstChild_.data();
-                for (int32_t m = pieceStart(piece); m < pieceStart(piece + 1); ++m) starts[m] += bases[piece];
-                for (Run& run : found[piece]) run.to += bases[piece];
-            });
-        }
-        // Runs of consecutive builder ids join, across pieces and levels alike.
-        for (const std::vector<Run>& piece : found) {
-            for (const Run& run : piece) {
-                Run& tail = runs.back();
-                if (run.from == tail.from + tail.length) {
-                    tail.length += run.length;
-                } else {
-                    runs.push_back(run);
-                }
-            }
-        }
-        first = last;
-        for (const int32_t count : children) last += count;
-    }
-    firstChild_[size_t(n)] = n;
-    return runs;
-}
-
-// Numbers the children of the nodes at positions [first, last), which `runs` place: writes where
-// each node's children begin and appends the children's runs, their positions counted from
-// `base`. Returns how many children there are.
-int32_t ScanTree::numberChildren(const ScanTreeBuilder& builder, std::span<const Run> runs, int32_t first,
-                                 int32_t last, int32_t base, std::vector<Run>& children) {
     const int32_t* builderFolderOf = builder.folderOf_.data();
     const ScanTreeBuilder::Folder* builderFolders = builder.folders_.data();
     const ScanTreeBuilder::Block* builderBlocks = builder.blocks_.data();
-    int32_t* starts = firstChild_.data();
-    int32_t numbered = base;
-    // The run that holds position `first`.
-    auto run = std::upper_bound(runs.begin(), runs.end(), first, [](int32_t m, const Run& r) { return m < r.to; }) - 1;
-    // Runs jump through the builder's columns, so the folder entries of nodes a few places ahead
-    // are fetched ahead.
+    const NodeFlags* builderFlags = builder.flags_.data();
+
+    std::vector<Run> runs{{0, 0, 1}};
+    int32_t numbered = 1;
+    int32_t m = 0;
+    // The last run grows while it is walked, so its length is read again at every step.
+    // Runs jump through the builder's columns, so the next ones are fetched ahead, and so are the
+    // folder entries of nodes a few places ahead.
+    const auto fetchRun = [&](size_t r) {
+        if (r >= runs.size()) return;
+        __builtin_prefetch(builderFlags + runs[r].from);
+        __builtin_prefetch(builderFolderOf + runs[r].from);
+    };
     constexpr int32_t foldersAhead = 4;
-    for (int32_t m = first; m < last; ++run) {
-        const int32_t stretchEnd = std::min(last, run->to + run->length);
-        const int32_t offset = run->from - run->to;
-        __builtin_prefetch(builderFolderOf + offset + stretchEnd);
-        while (m < stretchEnd) {
-            const int32_t node = m + offset;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        fetchRun(r + 2);
+        for (int32_t k = 0; k < runs[r].length;) {
+            const int32_t node = runs[r].from + k;
             // Most nodes are files: a chunk of them without children is numbered at once.
-            if (m + numberedAtOnce <= stretchEnd && noneHasChildren(builderFolderOf + node, builderFolders)) {
-                std::fill_n(starts + m, numberedAtOnce, numbered);
+            if (k + numberedAtOnce <= runs[r].length && noneHasChildren(builderFolderOf + node, builderFolders)) {
+                std::fill_n(firstChild_.data() + m, numberedAtOnce, numbered);
+                k += numberedAtOnce;
                 m += numberedAtOnce;
                 continue;
             }
-            if (m + foldersAhead < stretchEnd) {
+            if (k + foldersAhead < runs[r].length) {
                 const int32_t ahead = builderFolderOf[node + foldersAhead];
                 if (ahead >= 0) __builtin_prefetch(builderFolders + ahead);
             }
-            starts[m] = numbered;
+            firstChild_[size_t(m)] = numbered;
             const int32_t folder = builderFolderOf[node];
             for (int32_t block = folder < 0 ? -1 : builderFolders[folder].firstBlock; block >= 0;
                  block = builderBlocks[block].next) {
                 const int32_t child = builderBlocks[block].first;
                 const int32_t length = builder.blockEnd(block) - child;
-                if (!children.empty() && child == children.back().from + children.back().length) {
-                    children.back().length += length;
+                Run& tail = runs.back();
+                if (child == tail.from + tail.length) {
+                    tail.length += length;
                 } else {
-                    children.push_back({child, numbered, length});
+                    runs.push_back({child, numbered, length});
                 }
                 numbered += length;
             }
+            ++k;
             ++m;
         }
     }
-    return numbered - base;
+    firstChild_[size_t(n)] = n;
+    return runs;
 }
 
 namespace {
@@ -379,10 +346,10 @@ void ScanTree::copyNarrowColumns(const ScanTreeBuilder& builder, ScanTreeBuilder
     itemCounts_.populate();
 }
 
-// The wide columns the bottom-up pass and the groups read, in `widePages`. Returns the pages the
-// last one leaves.
+// The wide columns the bottom-up pass reads, and the inodes when the groups need them, in
+// `widePages`. Returns the pages the last one leaves.
 MappedRegion ScanTree::copyWideColumnsReadFirst(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                                const NewOrder& order, MappedRegion&& widePages,
+                                                const NewOrder& order, MappedRegion&& widePages, bool withInodes,
                                                 WorkTeam& team) {
     MappedRegion pages = std::move(widePages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
@@ -391,17 +358,19 @@ MappedRegion ScanTree::copyWideColumnsReadFirst(const ScanTreeBuilder& builder, 
     // Folder sizes among these are summed again by the bottom-up pass.
     logical_ = take(&ScanTreeBuilder::logical_);
     allocated_ = take(&ScanTreeBuilder::allocated_);
-    inodes_ = take(&ScanTreeBuilder::inode_);
+    if (withInodes) inodes_ = take(&ScanTreeBuilder::inode_);
     return pages;
 }
 
-// The columns nothing reads while finishing, then the parents, in the pages the last of them leaves.
+// The columns nothing reads while finishing (the inodes too when `withInodes`), then the parents,
+// in the pages the last of them leaves.
 void ScanTree::copyOtherColumns(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed, size_t n,
-                                const NewOrder& order, MappedRegion&& widePages, WorkTeam& team) {
+                                const NewOrder& order, MappedRegion&& widePages, bool withInodes, WorkTeam& team) {
     MappedRegion pages = std::move(widePages);
     const auto take = [&](auto ScanTreeBuilder::*member) {
         return inNewOrder(builder.*member, consumed ? &(consumed->*member) : nullptr, order, n, pages, team);
     };
+    if (withInodes) inodes_ = take(&ScanTreeBuilder::inode_);
     dataLengths_ = take(&ScanTreeBuilder::dataLength_);
     modifiedSeconds_ = take(&ScanTreeBuilder::modifiedSeconds_);
     addedSeconds_ = take(&ScanTreeBuilder::addedSeconds_);

@@ -306,3 +306,41 @@ TEST(ScanTreeFinishing, ABreadthFirstBuilderIsTakenOverWhole) {
     EXPECT_EQ(flags, expected.flags);
     EXPECT_EQ(consumed.categoryTotals(), expected.totals);
 }
+
+// A large tree without hard links or clones has no group to mark: its inodes and other columns are
+// copied beside the bottom-up pass, and every node still keeps its own values.
+TEST(ScanTreeFinishing, ALargeTreeWithoutLinksKeepsEachNodesValues) {
+    ScanTreeBuilder builder = builderAt("/r");
+    std::vector<int32_t> waiting{0};
+    // Listed newest first, so that the breadth-first order is many runs of builder ids.
+    while (!waiting.empty() && builder.nodeCount() < 120'000) {
+        const int32_t folder = waiting.back();
+        waiting.pop_back();
+        std::vector<RawEntry> entries;
+        for (int i = 0; i < 12; ++i) {
+            const auto id = static_cast<uint64_t>(builder.nodeCount() + i);
+            entries.push_back(file("f" + std::to_string(i), id % 977, (id % 3) * 4096, id * 7 + 3, 1));
+        }
+        for (int i = 0; i < 3; ++i) entries.push_back(TreeFixtures::folder("d" + std::to_string(i)));
+        for (int32_t id : appendWithCategory(builder, folder, entries, static_cast<ItemCategory>(folder % 8)))
+            if (builder.flags()[size_t(id)].contains(NodeFlags::directory)) waiting.push_back(id);
+    }
+    const Reference expected = finishPlainly(builder);
+    std::vector<uint64_t> expectedInodes, expectedDataLengths;
+    for (const int32_t node : expected.order) {
+        expectedInodes.push_back(builder.inode()[size_t(node)]);
+        expectedDataLengths.push_back(builder.dataLength()[size_t(node)]);
+    }
+    const ScanTree snapshot(builder);
+    const ScanTree consumed(std::move(builder));
+    for (const ScanTree* tree : {&snapshot, &consumed}) {
+        const ScanTree::Storage stored = tree->storage();
+        ASSERT_EQ(stored.parents, expected.parents);
+        EXPECT_EQ(stored.inodes, expectedInodes);
+        EXPECT_EQ(stored.dataLengths, expectedDataLengths);
+        EXPECT_EQ(stored.logical, expected.logical);
+        EXPECT_EQ(stored.allocated, expected.allocated);
+        EXPECT_EQ(tree->categoryTotals(), expected.totals);
+    }
+    EXPECT_EQ(consumed.storage(), snapshot.storage());
+}
