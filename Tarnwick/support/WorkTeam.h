@@ -29,6 +29,7 @@ public:
     size_t size() const { return helpers_.size() + 1; }
 
     // Calls work(piece) once for every piece below `pieces` and returns when all have returned.
+    // `work` must not throw: other threads may still be running pieces of it.
     void run(size_t pieces, const std::function<void(size_t)>& work);
 
 private:
