@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -164,34 +165,36 @@ std::vector<size_t> runPieces(const std::vector<Run>& runs, size_t n, size_t pie
 
 void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed) {
     const auto n = size_t(builder.nodeCount());
-    if (consumed) {
-        // What only the running scan needed goes first.
-        consumed->liveCategories_ = {};
-        consumed->seenClones_ = {};
-        consumed->seenLinks_ = {};
-    }
     const bool parallel = n >= parallelFrom;
     // Threads kept for the whole of finishing: the bottom-up pass splits even narrow levels among
     // them, which would not pay for a thread start each. Half the cores, as copies run beside them
     // on threads of their own, and a piece whose thread loses its core holds up its whole level.
-    WorkTeam team(parallel ? std::max(std::thread::hardware_concurrency() / 2, 2u) - 1 : 0);
+    // Made on another thread while the nodes are numbered.
+    std::optional<WorkTeam> team;
     // The tree holds more than the builder. The new pages it needs first, the child starts and the
-    // pages of the first wide column, are backed on another thread while the nodes are numbered.
+    // pages of the first wide column, are backed on that thread too.
     firstChild_ = ScanTreeColumn<int32_t>::inRegion(MappedRegion(), n + 1);
     MappedRegion widePages;
     // Most trees hold no hard links and no clones: then no group needs marking, and the inodes,
     // which only the groups read, are copied beside the bottom-up pass rather than before it.
     bool groupsWanted = !builder.fullCloneIDs().empty();
     std::future<void> pagesReady = started(parallel, [&] {
+        if (consumed) {
+            // What only the running scan needed goes first; numbering does not read it.
+            consumed->liveCategories_ = {};
+            consumed->seenClones_ = {};
+            consumed->seenLinks_ = {};
+        }
+        team.emplace(parallel ? std::max(std::thread::hardware_concurrency() / 2, 2u) - 1 : 0);
         if (!groupsWanted) {
             groupsWanted = std::ranges::any_of(builder.flags(), [](NodeFlags flags) {
                 return flags.contains(NodeFlags::multipleLinks);
             });
         }
-        inStretches(n + 1, team, [&](size_t first, size_t last) { firstChild_.populate(first, last); });
+        inStretches(n + 1, *team, [&](size_t first, size_t last) { firstChild_.populate(first, last); });
         if (n * sizeof(uint64_t) <= ScanTreeColumn<uint64_t>::vectorLimit) return;
         widePages.resize(n * sizeof(uint64_t));
-        inStretches(n, team, [&](size_t first, size_t last) {
+        inStretches(n, *team, [&](size_t first, size_t last) {
             widePages.populate(first * sizeof(uint64_t), last * sizeof(uint64_t));
         });
     });
@@ -212,11 +215,11 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     // ones; the others, and the parents, follow in the pages the wide ones leave, while this thread
     // goes on.
     std::future<void> narrow =
-        started(parallel, [&] { copyNarrowColumns(builder, consumed, n, order, std::move(folderPages), team); });
+        started(parallel, [&] { copyNarrowColumns(builder, consumed, n, order, std::move(folderPages), *team); });
     MappedRegion pages =
-        copyWideColumnsReadFirst(builder, consumed, n, order, std::move(widePages), groupsWanted, team);
+        copyWideColumnsReadFirst(builder, consumed, n, order, std::move(widePages), groupsWanted, *team);
     std::future<void> rest = started(parallel, [&] {
-        copyOtherColumns(builder, consumed, n, order, std::move(pages), !groupsWanted, team);
+        copyOtherColumns(builder, consumed, n, order, std::move(pages), !groupsWanted, *team);
     });
     waitFor(narrow);
     const auto pathsReady = [&] {
@@ -227,7 +230,7 @@ void ScanTree::finish(const ScanTreeBuilder& builder, ScanTreeBuilder* consumed)
     devices_ = builder.devices();
     if (groupsWanted) markLinkAndCloneGroups(builder, order.runs, pathsReady);
     if (consumed) consumed->fullCloneIDs_ = {};
-    const bool cloudRelated = rollUpBottomUp(team);
+    const bool cloudRelated = rollUpBottomUp(*team);
     pathsReady();
     if (cloudRelated) cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
 }
