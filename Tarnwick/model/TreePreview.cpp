@@ -1,11 +1,13 @@
 #include "Tarnwick/model/TreePreview.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <string_view>
 
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
+#include "Tarnwick/support/RunAside.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 #include "Tarnwick/text/Utf8.h"
 
@@ -23,6 +25,11 @@ TreePreview::Item otherBucket(size_t count, std::string path) {
 }
 
 size_t keptCount(int64_t maxItemsPerLevel) { return static_cast<size_t>(std::max<int64_t>(maxItemsPerLevel, 0)); }
+
+// The kept items of a large finished tree are made on a few threads: the preview at the end of a
+// scan names and orders thousands of children, and the result waits for it.
+constexpr int32_t previewedAsideFrom = 100'000;
+constexpr size_t previewThreads = 4;
 
 // Larger allocated first, then larger logical, then names as people order them, then name bytes.
 // Siblings' paths differ exactly where their names do, so the path bytes settle names that were
@@ -197,9 +204,10 @@ struct BuilderSource {
     std::string path(int32_t node) const { return builder.fullPath(node); }
 };
 
-// levelItems over a tree or a builder, giving the same items.
+// levelItems over a tree or a builder, giving the same items; the kept ones on `threads` threads.
 template <typename Source>
-std::vector<TreePreview::Item> itemsOf(int32_t node, bool nested, int64_t maxItemsPerLevel, const Source& source) {
+std::vector<TreePreview::Item> itemsOf(int32_t node, bool nested, int64_t maxItemsPerLevel, const Source& source,
+                                       size_t threads = 1) {
     std::vector<Candidate> candidates;
     source.forEachChild(node, [&](int32_t child) { candidates.push_back(source.candidate(child)); });
 
@@ -210,10 +218,26 @@ std::vector<TreePreview::Item> itemsOf(int32_t node, bool nested, int64_t maxIte
     const size_t keptItems = std::min(kept, candidates.size());
     std::vector<TreePreview::Item> result;
     result.reserve(keptItems + 1);
-    for (size_t i = 0; i < keptItems; ++i) {
+    const auto made = [&](size_t i) {
         TreePreview::Item item = source.item(candidates[i].node);
         if (nested) item.children = itemsOf(candidates[i].node, false, maxItemsPerLevel, source);
-        result.push_back(std::move(item));
+        return item;
+    };
+    const size_t pieces = std::min(threads, keptItems);
+    if (pieces <= 1) {
+        for (size_t i = 0; i < keptItems; ++i) result.push_back(made(i));
+    } else {
+        std::vector<std::vector<TreePreview::Item>> parts(pieces);
+        const auto fill = [&](size_t piece) {
+            for (size_t i = keptItems * piece / pieces; i < keptItems * (piece + 1) / pieces; ++i)
+                parts[piece].push_back(made(i));
+        };
+        std::vector<std::future<void>> aside;
+        for (size_t piece = 1; piece < pieces; ++piece) aside.push_back(runAside([&fill, piece] { fill(piece); }));
+        fill(0);
+        for (std::future<void>& piece : aside) waitFor(piece);
+        for (std::vector<TreePreview::Item>& part : parts)
+            std::move(part.begin(), part.end(), std::back_inserter(result));
     }
     if (keptItems == candidates.size()) return result;
     TreePreview::Item bucket = otherBucket(candidates.size() - keptItems, source.path(node));
@@ -257,7 +281,8 @@ std::vector<TreePreview::Item> TreePreview::levelItems(int32_t node, bool nested
 
 std::vector<TreePreview::Item> TreePreview::itemsFromTree(int32_t node, bool nested, int64_t maxItemsPerLevel,
                                                           const ScanTree& tree) {
-    return itemsOf(node, nested, maxItemsPerLevel, TreeSource{tree});
+    const bool large = nested && tree.nodeCount() >= previewedAsideFrom;
+    return itemsOf(node, nested, maxItemsPerLevel, TreeSource{tree}, large ? previewThreads : 1);
 }
 
 std::vector<TreePreview::Item> TreePreview::itemsFromBuilder(int32_t node, bool nested, int64_t maxItemsPerLevel,

@@ -297,6 +297,27 @@ TEST(TreePreview, ChoosesTheKeptChildrenAsTheFullOrderDoes) {
     }
 }
 
+// A large finished tree makes its kept items on several threads; they come out as from one.
+TEST(TreePreview, ALargeTreeGivesWhatItsBuilderGives) {
+    ScanTreeBuilder builder = builderAt("/r");
+    std::vector<RawEntry> top;
+    for (int i = 0; i < 45; ++i) top.push_back(folder("d" + std::to_string(i)));
+    const std::vector<int32_t> folders = builder.appendEntries(0, top);
+    for (size_t f = 0; f < folders.size(); ++f) {
+        std::vector<RawEntry> files;
+        for (int i = 0; i < 2300; ++i)
+            files.push_back(file("f" + std::to_string(i), uint64_t(i % 7), uint64_t((i + f) % 5)));
+        builder.appendEntries(folders[f], files);
+    }
+    const ScanTree tree(builder);
+    ASSERT_GE(tree.nodeCount(), 100'000);
+    for (int64_t maximum : {1, 30, 200}) {
+        EXPECT_EQ(TreePreview::itemsFromTree(0, true, maximum, tree),
+                  TreePreview::itemsFromBuilder(0, true, maximum, builder))
+            << maximum;
+    }
+}
+
 TEST(TreePreview, OrdersNamesTheCollatorLeavesEqualByTheirBytes) {
     struct Case {
         const char* what;
