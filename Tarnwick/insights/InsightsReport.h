@@ -17,6 +17,8 @@ namespace Tarnwick {
 // The insight lists of one finished scan tree. Node ids belong to the tree of `generation`.
 struct InsightsReport {
     uint64_t generation = 0;
+    // Set when the pass was cancelled: the lists are partial, and readers treat the report as none.
+    bool cancelled = false;
     std::vector<ClutterMatch> clutter;
     std::vector<ForgottenItem> bigForgotten;
     std::vector<int32_t> largestFiles;

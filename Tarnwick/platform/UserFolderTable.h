@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Tarnwick/platform/XdgEnvironment.h"
+
+namespace Tarnwick {
+
+// Where a platform keeps the user's own folders: the top-level folders that hold users' homes and
+// other drives, the Bin and Downloads. The insights pass, the duplicate finder and the model all take
+// one table, so tests can use the macOS table and the running program the Linux one.
+struct UserFolderTable {
+    std::string home;                           // no trailing "/"
+    std::vector<std::string> userTopLevelNames; // names of folders directly below "/"
+    std::string bin;                            // full path of the Bin's folder of items
+    std::string downloads;                      // full path
+
+    // "Users" and "Volumes"; the Bin ~/.Trash; Downloads ~/Downloads.
+    static UserFolderTable macOS(std::string home);
+    // home, media, mnt, Users, Volumes and the home path's first component; the Bin
+    // $XDG_DATA_HOME/Trash/files; Downloads from XDG_DOWNLOAD_DIR, else ~/Downloads.
+    static UserFolderTable linux(const XdgEnvironment& environment);
+
+    bool isUserTopLevelName(std::string_view name) const;
+
+    bool operator==(const UserFolderTable&) const = default;
+};
+
+} // namespace Tarnwick
