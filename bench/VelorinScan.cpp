@@ -1,14 +1,17 @@
 // Scans a folder (or, with --startup, the startup disk) with the real default options and the
 // standard lister, and prints the finished tree's footprint and, last, one result line; with
-// --progress, the throttled progress values first.
+// --progress, the throttled progress values first. --save FILE also writes the result as a saved
+// scan; --open FILE reads a saved scan in place of scanning, and the rest goes on as after a scan.
 //
-//   velorin-scan [--progress] [--startup] [--workers N] [folder]   (default: the user's home)
+//   velorin-scan [--progress] [--startup] [--workers N] [--save FILE] [--open FILE] [folder]
+//   (default folder: the user's home)
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "Tarnwick/scan/ScanSession.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/support/UserHome.h"
+#include "velorin-scan/SavedScanMode.h"
 
 using namespace Tarnwick;
 
@@ -28,6 +32,8 @@ struct Arguments {
     bool startup = false;
     std::string folder;
     std::optional<int64_t> workers;
+    std::optional<std::string> savePath;
+    std::optional<std::string> openPath;
 };
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -40,6 +46,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.startup = true;
         } else if (argument == "--workers" && i + 1 < argc) {
             arguments.workers = std::atoll(argv[++i]);
+        } else if (argument == "--save" && i + 1 < argc) {
+            arguments.savePath = argv[++i];
+        } else if (argument == "--open" && i + 1 < argc) {
+            arguments.openPath = argv[++i];
         } else if (argument.starts_with("--")) {
             return std::nullopt;
         } else {
@@ -71,41 +81,65 @@ const char* failureText(const ScanFailure& failure) {
                                                                     : "the folder cannot be scanned";
 }
 
-} // namespace
+// A finished scan and the seconds it took, or the exit status.
+struct Obtained {
+    ScanResult result;
+    double seconds = 0;
+};
 
-int main(int argc, char** argv) {
-    tuneAllocatorForScanning();
-    const auto arguments = parse(argc, argv);
-    if (!arguments) {
-        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]\n");
-        return 2;
-    }
-    const ScanRoot root = arguments->startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments->folder);
+std::expected<Obtained, int> scan(const Arguments& arguments) {
+    const ScanRoot root = arguments.startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments.folder);
     ScanScope scope;
-    if (arguments->startup) {
+    if (arguments.startup) {
         scope = ScanScope::startupDisk(SystemMountTable());
     } else {
-        const auto examined = ScanOptions::defaultStatPath(arguments->folder);
-        scope = ScanScope(arguments->folder, examined ? examined->identity.device : 0);
+        const auto examined = ScanOptions::defaultStatPath(arguments.folder);
+        scope = ScanScope(arguments.folder, examined ? examined->identity.device : 0);
     }
     ScanOptions options(std::move(scope));
-    if (arguments->workers) options.workerCount = *arguments->workers;
+    if (arguments.workers) options.workerCount = *arguments.workers;
     ScanSession session(root, std::move(options), AdaptiveLister::standard(),
                         std::make_shared<SystemScanClock>(),
                         // A fraction of the volume means something only when the whole volume is scanned.
-                        arguments->startup ? usedBytes("/") : std::nullopt);
+                        arguments.startup ? usedBytes("/") : std::nullopt);
 
     const auto started = std::chrono::steady_clock::now();
     session.start();
-    if (arguments->progress) {
+    if (arguments.progress) {
         while (auto value = session.progress()->next()) printProgress(*value);
     }
     const auto outcome = session.result().get();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!outcome) {
         std::fprintf(stderr, "velorin-scan: %s\n", failureText(outcome.error()));
-        return 1;
+        return std::unexpected(1);
     }
+    return Obtained{std::move(*outcome), seconds};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tuneAllocatorForScanning();
+    const auto arguments = parse(argc, argv);
+    if (!arguments) {
+        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [--save FILE] [--open FILE] "
+                             "[folder]\n");
+        return 2;
+    }
+    // A saved scan, once opened, goes the way of a scan just finished.
+    std::expected<Obtained, int> obtained = std::unexpected(1);
+    if (arguments->openPath) {
+        auto opened = VelorinScan::openSavedScan(*arguments->openPath);
+        if (!opened) return opened.error();
+        obtained = Obtained{std::move(opened->result), opened->seconds};
+    } else {
+        obtained = scan(*arguments);
+    }
+    if (!obtained) return obtained.error();
+    const ScanResult* outcome = &obtained->result;
+    const double seconds = obtained->seconds;
+    if (arguments->savePath && !VelorinScan::saveScan(*outcome, *arguments->savePath)) return 1;
     const ScanTree& tree = *outcome->tree;
     int64_t folders = 0;
     for (int32_t node = 0; node < tree.nodeCount(); ++node) {
