@@ -19,8 +19,7 @@ using namespace SavedScanFixtures;
 namespace {
 
 // A store in the "Scans" folder of a temporary XDG data folder; log lines are kept.
-class StoreFixture : public ::testing::Test {
-protected:
+struct TempStore {
     TempFolder temp;
     std::vector<std::string> logged;
 
@@ -49,15 +48,16 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    static ScanResult resultAt(const std::string& path, int64_t second) {
-        ScanResult result = sampleResult(sampleTree(path));
-        result.scannedAt = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000 + second));
-        return result;
-    }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(scansFolder() + "/" + name, std::ios::binary) << bytes;
     }
 };
+
+ScanResult resultAt(const std::string& path, int64_t second) {
+    ScanResult result = sampleResult(sampleTree(path));
+    result.scannedAt = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000 + second));
+    return result;
+}
 
 std::vector<std::string> rootsOf(const std::vector<SavedScanSummary>& summaries) {
     std::vector<std::string> roots;
@@ -67,49 +67,54 @@ std::vector<std::string> rootsOf(const std::vector<SavedScanSummary>& summaries)
 
 } // namespace
 
-TEST_F(StoreFixture, AFolderOutsideTheApplicationsFoldersIsRefusedAndNotMade) {
-    const auto refused = ScanStore::create(temp.path() + "/elsewhere/Scans", 10, folders(), log());
+TEST(ScanStore, AFolderOutsideTheApplicationsFoldersIsRefusedAndNotMade) {
+    TempStore t;
+    const auto refused = ScanStore::create(t.temp.path() + "/elsewhere/Scans", 10, t.folders(), t.log());
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), ScanStoreError::outsideAppDirectories);
-    EXPECT_FALSE(std::filesystem::exists(temp.path() + "/elsewhere"));
-    const auto climbing = ScanStore::create(scansFolder() + "/../../../elsewhere", 10, folders(), log());
+    EXPECT_FALSE(std::filesystem::exists(t.temp.path() + "/elsewhere"));
+    const auto climbing = ScanStore::create(t.scansFolder() + "/../../../elsewhere", 10, t.folders(), t.log());
     EXPECT_EQ(climbing.error(), ScanStoreError::outsideAppDirectories);
 }
 
-TEST_F(StoreFixture, AFolderThatCannotBeMadeMeansNoStore) {
-    std::ofstream(temp.path() + "/data") << "a file where the data folder should be";
-    const auto refused = ScanStore::create(scansFolder(), 10, folders(), log());
+TEST(ScanStore, AFolderThatCannotBeMadeMeansNoStore) {
+    TempStore t;
+    std::ofstream(t.temp.path() + "/data") << "a file where the data folder should be";
+    const auto refused = ScanStore::create(t.scansFolder(), 10, t.folders(), t.log());
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), ScanStoreError::cannotCreateDirectory);
 }
 
-TEST_F(StoreFixture, MakesTheFolderPrivateAndKeepsAtLeastOneRoot) {
-    const ScanStore made = store(0);
+TEST(ScanStore, MakesTheFolderPrivateAndKeepsAtLeastOneRoot) {
+    TempStore t;
+    const ScanStore made = t.store(0);
     EXPECT_EQ(made.maxRoots(), 1);
     struct stat status {};
-    ASSERT_EQ(::stat(scansFolder().c_str(), &status), 0);
+    ASSERT_EQ(::stat(t.scansFolder().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
     ASSERT_TRUE(made.save(resultAt("/a", 1)).has_value());
     ASSERT_TRUE(made.save(resultAt("/b", 2)).has_value());
     EXPECT_EQ(rootsOf(made.summaries()), std::vector<std::string>{"/b"});
-    ASSERT_EQ(::stat((scansFolder() + "/" + ScanStore::fileName(ScanRoot::folder("/b"))).c_str(), &status), 0);
+    ASSERT_EQ(::stat((t.scansFolder() + "/" + ScanStore::fileName(ScanRoot::folder("/b"))).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-TEST_F(StoreFixture, OpeningRemovesLeftoverTemporaryFilesOnly) {
-    std::filesystem::create_directories(scansFolder());
-    write(".scan-0123456789abcdef.dscan.X.tmp", "half");
-    write("notes.txt", "kept");
-    const ScanStore opened = store();
-    EXPECT_EQ(files(), std::vector<std::string>{"notes.txt"});
+TEST(ScanStore, OpeningRemovesLeftoverTemporaryFilesOnly) {
+    TempStore t;
+    std::filesystem::create_directories(t.scansFolder());
+    t.write(".scan-0123456789abcdef.dscan.X.tmp", "half");
+    t.write("notes.txt", "kept");
+    const ScanStore opened = t.store();
+    EXPECT_EQ(t.files(), std::vector<std::string>{"notes.txt"});
     EXPECT_TRUE(opened.list().empty());
 }
 
-TEST_F(StoreFixture, SavingARootAgainReplacesItsFile) {
-    const ScanStore saved = store();
+TEST(ScanStore, SavingARootAgainReplacesItsFile) {
+    TempStore t;
+    const ScanStore saved = t.store();
     ASSERT_TRUE(saved.save(resultAt("/a", 1)).has_value());
     ASSERT_TRUE(saved.save(resultAt("/a", 5)).has_value());
-    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(t.files().size(), 1u);
     const auto summaries = saved.summaries();
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_EQ(summaries[0].scannedAt, resultAt("/a", 5).scannedAt);
@@ -118,39 +123,43 @@ TEST_F(StoreFixture, SavingARootAgainReplacesItsFile) {
     EXPECT_TRUE(summaries[0].completed);
 }
 
-TEST_F(StoreFixture, KeepsTheNewestRootsWhateverTheOrderOfSaving) {
-    const ScanStore saved = store(10);
+TEST(ScanStore, KeepsTheNewestRootsWhateverTheOrderOfSaving) {
+    TempStore t;
+    const ScanStore saved = t.store(10);
     const int order[] = {7, 2, 10, 0, 5, 9, 1, 8, 3, 6, 4};
     for (int second : order) ASSERT_TRUE(saved.save(resultAt("/r" + std::to_string(second), second)).has_value());
     const auto roots = rootsOf(saved.summaries());
     ASSERT_EQ(roots.size(), 10u);
     EXPECT_EQ(roots.front(), "/r10");
     EXPECT_EQ(roots.back(), "/r1");
-    EXPECT_EQ(files().size(), 10u);
+    EXPECT_EQ(t.files().size(), 10u);
 }
 
-TEST_F(StoreFixture, ARefusedHeaderIsDeletedAtTheNextListing) {
-    const ScanStore saved = store();
-    write("scan-0000000000000000.dscan", "DSCN!");
+TEST(ScanStore, ARefusedHeaderIsDeletedAtTheNextListing) {
+    TempStore t;
+    const ScanStore saved = t.store();
+    t.write("scan-0000000000000000.dscan", "DSCN!");
     EXPECT_TRUE(saved.list().empty());
-    EXPECT_TRUE(files().empty());
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(t.files().empty());
+    EXPECT_TRUE(t.logged.empty());
 }
 
-TEST_F(StoreFixture, DamagedColumnsShowInTheListingAndAreDiscardedWhenLoaded) {
-    const ScanStore saved = store();
+TEST(ScanStore, DamagedColumnsShowInTheListingAndAreDiscardedWhenLoaded) {
+    TempStore t;
+    const ScanStore saved = t.store();
     const ScanResult result = resultAt("/a", 1);
     SavedParts parts = SavedParts::of(encoded(result));
     parts.set<int32_t>(1, 0, 3); // the root gets a parent
-    write(ScanStore::fileName(result.root), parts.file());
+    t.write(ScanStore::fileName(result.root), parts.file());
     EXPECT_EQ(rootsOf(saved.summaries()), std::vector<std::string>{"/a"});
     EXPECT_FALSE(saved.load(result.root).has_value());
-    EXPECT_EQ(logged, std::vector<std::string>{"[Tarnwick:ScanStore] Discarded an unreadable saved scan"});
-    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(t.logged, std::vector<std::string>{"[Tarnwick:ScanStore] Discarded an unreadable saved scan"});
+    EXPECT_TRUE(t.files().empty());
 }
 
-TEST_F(StoreFixture, LoadingGivesBackTheSavedScan) {
-    const ScanStore saved = store();
+TEST(ScanStore, LoadingGivesBackTheSavedScan) {
+    TempStore t;
+    const ScanStore saved = t.store();
     const ScanResult result = resultAt("/a", 1);
     ASSERT_TRUE(saved.save(result).has_value());
     const auto loaded = saved.load(ScanRoot::folder("/a/."));
@@ -158,49 +167,53 @@ TEST_F(StoreFixture, LoadingGivesBackTheSavedScan) {
     EXPECT_EQ(loaded->tree->storage(), result.tree->storage());
     EXPECT_EQ(loaded->scannedAt, result.scannedAt);
     EXPECT_FALSE(saved.load(ScanRoot::folder("/nothing")).has_value());
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(t.logged.empty());
 }
 
-TEST_F(StoreFixture, AFileOfAnotherRootUnderTheNameIsNotLoadedAndKept) {
-    const ScanStore saved = store();
-    write(ScanStore::fileName(ScanRoot::folder("/b")), encoded(resultAt("/a", 1)));
+TEST(ScanStore, AFileOfAnotherRootUnderTheNameIsNotLoadedAndKept) {
+    TempStore t;
+    const ScanStore saved = t.store();
+    t.write(ScanStore::fileName(ScanRoot::folder("/b")), encoded(resultAt("/a", 1)));
     EXPECT_FALSE(saved.load(ScanRoot::folder("/b")).has_value());
-    EXPECT_EQ(files().size(), 1u);
-    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(t.files().size(), 1u);
+    EXPECT_TRUE(t.logged.empty());
 }
 
-TEST_F(StoreFixture, AFileThatCannotBeReadIsKept) {
-    const ScanStore writer = store();
+TEST(ScanStore, AFileThatCannotBeReadIsKept) {
+    TempStore t;
+    const ScanStore writer = t.store();
     ASSERT_TRUE(writer.save(resultAt("/a", 1)).has_value());
     FileCalls failing = FileCalls::system();
     failing.pread = [](int, void*, size_t, off_t) -> ssize_t {
         errno = EIO;
         return -1;
     };
-    const ScanStore reader = store(10, failing);
+    const ScanStore reader = t.store(10, failing);
     EXPECT_TRUE(reader.list().empty());
     EXPECT_FALSE(reader.load(ScanRoot::folder("/a")).has_value());
-    EXPECT_EQ(files().size(), 1u);
-    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(t.files().size(), 1u);
+    EXPECT_TRUE(t.logged.empty());
     EXPECT_EQ(writer.summaries().size(), 1u);
 }
 
-TEST_F(StoreFixture, NamesThatAreNotRegularFilesAreLeftAlone) {
-    const ScanStore saved = store();
-    const std::string fifo = scansFolder() + "/" + ScanStore::fileName(ScanRoot::folder("/fifo"));
+TEST(ScanStore, NamesThatAreNotRegularFilesAreLeftAlone) {
+    TempStore t;
+    const ScanStore saved = t.store();
+    const std::string fifo = t.scansFolder() + "/" + ScanStore::fileName(ScanRoot::folder("/fifo"));
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    write("elsewhere.bin", encoded(resultAt("/linked", 1)));
-    const std::string link = scansFolder() + "/" + ScanStore::fileName(ScanRoot::folder("/linked"));
-    ASSERT_EQ(::symlink((scansFolder() + "/elsewhere.bin").c_str(), link.c_str()), 0);
-    std::filesystem::create_directory(scansFolder() + "/scan-folder.dscan");
+    t.write("elsewhere.bin", encoded(resultAt("/linked", 1)));
+    const std::string link = t.scansFolder() + "/" + ScanStore::fileName(ScanRoot::folder("/linked"));
+    ASSERT_EQ(::symlink((t.scansFolder() + "/elsewhere.bin").c_str(), link.c_str()), 0);
+    std::filesystem::create_directory(t.scansFolder() + "/scan-folder.dscan");
     EXPECT_TRUE(saved.list().empty());
     EXPECT_FALSE(saved.load(ScanRoot::folder("/fifo")).has_value());
     EXPECT_FALSE(saved.load(ScanRoot::folder("/linked")).has_value());
-    EXPECT_EQ(files().size(), 4u);
+    EXPECT_EQ(t.files().size(), 4u);
 }
 
-TEST_F(StoreFixture, AFailedSaveLeavesTheEarlierFileAndNoTemporaryOne) {
-    const ScanStore good = store();
+TEST(ScanStore, AFailedSaveLeavesTheEarlierFileAndNoTemporaryOne) {
+    TempStore t;
+    const ScanStore good = t.store();
     ASSERT_TRUE(good.save(resultAt("/a", 1)).has_value());
     const auto failWith = [](int error) {
         return [error](auto...) {
@@ -221,39 +234,42 @@ TEST_F(StoreFixture, AFailedSaveLeavesTheEarlierFileAndNoTemporaryOne) {
         return -1;
     };
     for (const FileCalls& calls : {noSync, noRename, fullDisk}) {
-        logged.clear();
-        const ScanStore failing = store(10, calls);
+        t.logged.clear();
+        const ScanStore failing = t.store(10, calls);
         EXPECT_FALSE(failing.save(resultAt("/a", 9)).has_value());
         EXPECT_FALSE(failing.saveOrLog(resultAt("/a", 9)));
-        ASSERT_EQ(logged.size(), 1u);
-        EXPECT_TRUE(logged[0].starts_with("[Tarnwick:ScanStore] Couldn't save a scan: cannot ")) << logged[0];
-        EXPECT_EQ(files().size(), 1u);
+        ASSERT_EQ(t.logged.size(), 1u);
+        EXPECT_TRUE(t.logged[0].starts_with("[Tarnwick:ScanStore] Couldn't save a scan: cannot ")) << t.logged[0];
+        EXPECT_EQ(t.files().size(), 1u);
         EXPECT_EQ(good.load(ScanRoot::folder("/a"))->scannedAt, resultAt("/a", 1).scannedAt);
     }
 }
 
-TEST_F(StoreFixture, ARootThatCannotBeWrittenIsASaveError) {
-    const ScanStore saved = store();
+TEST(ScanStore, ARootThatCannotBeWrittenIsASaveError) {
+    TempStore t;
+    const ScanStore saved = t.store();
     ScanResult result = resultAt("/a", 1);
     result.root = ScanRoot::folder("/a\xff");
     const auto refused = saved.save(result);
     ASSERT_FALSE(refused.has_value());
     EXPECT_TRUE(refused.error().description.starts_with("cannot encode the scan: "));
-    EXPECT_TRUE(files().empty());
+    EXPECT_TRUE(t.files().empty());
 }
 
-TEST_F(StoreFixture, RemoveAllLeavesOtherNames) {
-    const ScanStore saved = store();
+TEST(ScanStore, RemoveAllLeavesOtherNames) {
+    TempStore t;
+    const ScanStore saved = t.store();
     ASSERT_TRUE(saved.save(resultAt("/a", 1)).has_value());
     ASSERT_TRUE(saved.save(resultAt("/b", 2)).has_value());
-    write(".left.tmp", "x");
-    write("notes.txt", "x");
-    write("scan-notes.txt", "x");
+    t.write(".left.tmp", "x");
+    t.write("notes.txt", "x");
+    t.write("scan-notes.txt", "x");
     ASSERT_TRUE(saved.removeAll().has_value());
-    EXPECT_EQ(files(), (std::vector<std::string>{"notes.txt", "scan-notes.txt"}));
+    EXPECT_EQ(t.files(), (std::vector<std::string>{"notes.txt", "scan-notes.txt"}));
 }
 
-TEST_F(StoreFixture, FileNamesFollowTheNormalisedIdentity) {
+TEST(ScanStore, FileNamesFollowTheNormalisedIdentity) {
+    TempStore t;
     const std::string plain = ScanStore::fileName(ScanRoot::folder("/Users/me/Projects"));
     EXPECT_EQ(ScanStore::fileName(ScanRoot::folder("/Users/me/Projects/")), plain);
     EXPECT_EQ(ScanStore::fileName(ScanRoot::folder("/Users/me/./Projects")), plain);

@@ -22,15 +22,12 @@ AppDirectories withEnvironment(std::map<std::string, std::string> variables, std
         std::move(home)));
 }
 
-class AppDirectoriesFixture : public ::testing::Test {
-protected:
-    TempFolder temp;
-    AppDirectories folders() const {
-        return withEnvironment({{"XDG_DATA_HOME", temp / "data"}, {"XDG_CACHE_HOME", temp / "cache"},
-                                {"XDG_STATE_HOME", temp / "state"}},
-                               temp / "home");
-    }
-};
+// The three folders below a temporary folder.
+AppDirectories foldersIn(const TempFolder& temp) {
+    return withEnvironment(
+        {{"XDG_DATA_HOME", temp / "data"}, {"XDG_CACHE_HOME", temp / "cache"}, {"XDG_STATE_HOME", temp / "state"}},
+        temp / "home");
+}
 
 } // namespace
 
@@ -63,7 +60,9 @@ TEST(AppDirectories, VariablesAreReadOnEveryCall) {
     EXPECT_EQ(folders.caches(), "/second/Sondrel");
 }
 
-TEST_F(AppDirectoriesFixture, ContainsTheFoldersAndWhatLiesBelowThem) {
+TEST(AppDirectories, ContainsTheFoldersAndWhatLiesBelowThem) {
+    const TempFolder temp;
+    const auto folders = [&temp] { return foldersIn(temp); };
     std::filesystem::create_directories(folders().applicationSupport());
     const struct {
         std::string path;
@@ -88,7 +87,9 @@ TEST_F(AppDirectoriesFixture, ContainsTheFoldersAndWhatLiesBelowThem) {
     for (const auto& c : cases) EXPECT_EQ(folders().contains(c.path), c.inside) << c.path;
 }
 
-TEST_F(AppDirectoriesFixture, LinksAreFollowedOnBothSides) {
+TEST(AppDirectories, LinksAreFollowedOnBothSides) {
+    const TempFolder temp;
+    const auto folders = [&temp] { return foldersIn(temp); };
     std::filesystem::create_directories(folders().logs());
     std::filesystem::create_directories(temp / "outside");
     // A link elsewhere that leads into the logs folder is inside.
