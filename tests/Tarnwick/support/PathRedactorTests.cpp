@@ -208,6 +208,16 @@ TEST(PathRedactor, ReplacesKnownPathsWhole) {
     };
     for (const KnownCase& c : cases)
         EXPECT_EQ(macOS().redactPaths(c.text, c.known), expand(c.expected)) << c.text;
+
+    const std::vector<KnownCase> linuxCases = {
+        {"Failed /home/bob/a: b here", {"/home/bob/a: b"}, "Failed /home/⟦bob⟧/⟦a: b⟧ here"},
+        {"Failed /home/bob/a: b here", {}, "Failed /home/⟦bob⟧/⟦a⟧: b here"},
+        {"Moved '/media/x' to '/tmp/y'.", {"/media/x", "/tmp/y"}, "Moved '/media/⟦x⟧' to '/tmp/⟦y⟧'."},
+        {"home /home/ann/x: y", {"/home/ann/x: y"}, "home ~/⟦x: y⟧"},
+        {"ignored /usr/b: c", {"", "/", "usr/b: c"}, "ignored /usr/⟦b⟧: c"},
+    };
+    for (const KnownCase& c : linuxCases)
+        EXPECT_EQ(linux().redactPaths(c.text, c.known), expand(c.expected)) << c.text;
 }
 
 // Random paths and texts: no name survives, tokens are 8 lower-case hex digits, and the same name
