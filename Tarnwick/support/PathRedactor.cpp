@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "Tarnwick/support/Sha256.h"
 #include "Tarnwick/text/CanonicalText.h"
@@ -107,7 +108,6 @@ public:
         lastCloser.fill(unknown);
     }
 
-    size_t lineEnd() const { return end; }
     bool onlyClosingPunctFrom(size_t at) const { return at >= punctStart; }
 
     // The last position on the line after `from` holding `closer` where a run may end.
@@ -189,28 +189,13 @@ public:
     std::string take() { return std::move(out); }
 
     void writePath(std::string_view path, bool homeRelative) {
-        size_t at = 0;
-        bool inHome = homeRelative;
-        bool anyComponent = false;
-        if (!homeRelative && !redactor.home.empty()) {
-            size_t after = 0;
-            bool matches = true;
-            for (const std::string& component : redactor.home) {
-                const std::string_view next = nextComponent(path, after);
-                if (next.empty() || !Tarnwick::text::canonicallyEqual(next, component)) {
-                    matches = false;
-                    break;
-                }
-            }
-            if (matches) {
-                inHome = anyComponent = true;
-                at = after;
-            }
-        }
+        const std::optional<size_t> home = homeRelative ? std::nullopt : afterHome(path);
+        const bool inHome = homeRelative || home;
+        size_t at = home.value_or(0);
         size_t probe = at;
         const bool componentsRemain = !nextComponent(path, probe).empty();
-        if (homeRelative || (inHome && componentsRemain)) out += "~/";
-        else out += inHome ? "~" : "/";
+        if (homeRelative || (home && componentsRemain)) out += "~/";
+        else out += home ? "~" : "/";
 
         bool first = true;
         for (std::string_view component = nextComponent(path, at); !component.empty();
@@ -219,8 +204,8 @@ public:
             if (first && !inHome && redactor.isNameInClear(component)) out += component;
             else token(component);
             first = false;
-            anyComponent = true;
         }
+        const bool anyComponent = home || !first;
         if (anyComponent && path.ends_with('/')) out.push_back('/');
     }
 
@@ -266,6 +251,18 @@ public:
     }
 
 private:
+    // Where the components below the home folder begin, when the path begins with all of its
+    // components; nothing otherwise, and always nothing for a home of "/".
+    std::optional<size_t> afterHome(std::string_view path) const {
+        if (redactor.home.empty()) return std::nullopt;
+        size_t at = 0;
+        for (const std::string& component : redactor.home) {
+            const std::string_view next = nextComponent(path, at);
+            if (next.empty() || !Tarnwick::text::canonicallyEqual(next, component)) return std::nullopt;
+        }
+        return at;
+    }
+
     // The next non-empty component from `at`, which moves past it; empty when none is left.
     static std::string_view nextComponent(std::string_view path, size_t& at) {
         while (at < path.size() && path[at] == '/') ++at;
