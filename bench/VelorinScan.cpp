@@ -3,11 +3,17 @@
 // --progress, the throttled progress values first.
 //
 //   velorin-scan [--progress] [--startup] [--workers N] [folder]   (default: the user's home)
+//
+// Names in the output are escaped (control bytes and "\\" as \xHH), so that no folder name can
+// start a line of its own. A failure prints one line saying why and exits 1, as does a result that
+// cannot be written.
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -26,7 +32,7 @@ namespace {
 struct Arguments {
     bool progress = false;
     bool startup = false;
-    std::string folder;
+    std::optional<std::string> folder;
     std::optional<int64_t> workers;
 };
 
@@ -46,7 +52,9 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.folder = argument;
         }
     }
-    if (arguments.folder.empty()) arguments.folder = arguments.startup ? "/" : UserHome::path();
+    // An empty argument names no folder; taking it for the default would scan something else.
+    if (arguments.folder && arguments.folder->empty()) return std::nullopt;
+    if (!arguments.folder) arguments.folder = arguments.startup ? "/" : UserHome::path();
     return arguments;
 }
 
@@ -56,19 +64,48 @@ std::optional<uint64_t> usedBytes(const std::string& path) {
     return uint64_t(volume.f_blocks - volume.f_bfree) * volume.f_frsize;
 }
 
+// The bytes of a name as one printable piece of a line.
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '\\') {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void printProgress(const ScanProgress& value) {
     std::printf("progress files=%lld folders=%lld logical=%llu allocated=%llu unreadable=%lld files_per_second=%.0f "
                 "fraction=%s paused=%s path=%s\n",
                 (long long)value.files, (long long)value.folders, (unsigned long long)value.bytes.logical,
                 (unsigned long long)value.bytes.allocated, (long long)value.unreadable, value.filesPerSecond,
                 value.approximateFraction ? std::to_string(*value.approximateFraction).c_str() : "none",
-                value.isPaused ? "yes" : "no", value.currentPath.c_str());
+                value.isPaused ? "yes" : "no", escaped(value.currentPath).c_str());
     std::fflush(stdout);
 }
 
-const char* failureText(const ScanFailure& failure) {
-    return failure.kind == ScanFailure::Kind::materializationGuard ? "the cloud-file guard could not be installed"
-                                                                    : "the folder cannot be scanned";
+std::string failureText(const ScanFailure& failure) {
+    if (failure.kind == ScanFailure::Kind::materializationGuard)
+        return std::string("the cloud-file guard could not be installed: ") + std::strerror(failure.guardErrno);
+    const ListingError& error = failure.rootError;
+    switch (error.kind) {
+    case ListingError::Kind::permissionDenied: return "permission denied";
+    case ListingError::Kind::notAvailableOffline: return "its contents are not on this computer";
+    case ListingError::Kind::vanished: return "no such folder";
+    case ListingError::Kind::deviceGone: return "its device is gone";
+    case ListingError::Kind::nameTooLong: return "the path is too long";
+    case ListingError::Kind::unsupported: return "its file system cannot be listed";
+    case ListingError::Kind::other: break;
+    }
+    if (error.errorNumber == EAGAIN) return "no thread could be started for it (" + std::string(std::strerror(EAGAIN)) + ")";
+    return std::strerror(error.errorNumber);
 }
 
 } // namespace
@@ -77,16 +114,19 @@ int main(int argc, char** argv) {
     tuneAllocatorForScanning();
     const auto arguments = parse(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]\n");
+        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]   "
+                             "(the folder may not be empty)\n");
         return 2;
     }
-    const ScanRoot root = arguments->startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments->folder);
+    const std::string& folder = *arguments->folder;
+    const ScanRoot root = arguments->startup ? ScanRoot::startupDisk() : ScanRoot::folder(folder);
     ScanScope scope;
     if (arguments->startup) {
         scope = ScanScope::startupDisk(SystemMountTable());
     } else {
-        const auto examined = ScanOptions::defaultStatPath(arguments->folder);
-        scope = ScanScope(arguments->folder, examined ? examined->identity.device : 0);
+        // The device of the folder the scan lists: a link at the root is followed to it.
+        const auto device = ScanScope::listedDeviceOf(folder);
+        scope = ScanScope(folder, device.value_or(0));
     }
     ScanOptions options(std::move(scope));
     if (arguments->workers) options.workerCount = *arguments->workers;
@@ -103,7 +143,8 @@ int main(int argc, char** argv) {
     const auto outcome = session.result().get();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!outcome) {
-        std::fprintf(stderr, "velorin-scan: %s\n", failureText(outcome.error()));
+        std::fprintf(stderr, "velorin-scan: cannot scan %s: %s\n", escaped(folder).c_str(),
+                     failureText(outcome.error()).c_str());
         return 1;
     }
     const ScanTree& tree = *outcome->tree;
@@ -121,5 +162,10 @@ int main(int argc, char** argv) {
                 tree.nodeCount(), (long long)folders, (unsigned long long)size.logical,
                 (unsigned long long)size.allocated, outcome->issues.size(), outcome->completed ? "yes" : "no",
                 seconds, seconds > 0 ? double(tree.nodeCount()) / seconds : 0.0, (long long)usage.ru_maxrss * 1024);
+    // A result nobody could read (a full disk, a closed pipe) is no success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "velorin-scan: the result could not be written: %s\n", std::strerror(errno));
+        return 1;
+    }
     return 0;
 }
