@@ -26,8 +26,9 @@ status=$?
 check "an empty folder argument is refused (exit $status)" $?
 
 fake=$'x\nresult items=999 folders=1 logical=1 allocated=1 issues=0 complete=yes seconds=0 items_per_second=0 peak_rss_bytes=0'
-mkdir -p "$work/tree/$fake"
-"$scanner" --progress "$work/tree" > "$work/out" 2> /dev/null
+# The only folder below the root, so merged last: the last progress value names it.
+mkdir -p "$work/newline/$fake"
+"$scanner" --progress "$work/newline" > "$work/out" 2> /dev/null
 [ "$(grep -c '^result ' "$work/out")" -eq 1 ] && ! grep -q '^result items=999 ' "$work/out"
 check "a name holding a newline plants no line in --progress output" $?
 
@@ -45,7 +46,8 @@ check "a result written to a closed pipe with SIGPIPE ignored exits non-zero (ex
 ( ulimit -v 4000000; "$scanner" --workers 100000 "$work/tree" > "$work/out" 2> "$work/err" )
 status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l < "$work/err")" -eq 1 ]
-check "threads that cannot be started give exit 1 and one line (exit $status: $(head -c 200 "$work/err"))" $?
+held=$?
+check "threads that cannot be started give exit 1 and one line (exit $status: $(head -c 200 "$work/err"))" "$held"
 
 if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$work")" ] && shm="$(mktemp -d /dev/shm/velorin-edges-XXXXXX)"; then
     mkdir -p "$shm/sub"
