@@ -3,6 +3,9 @@
 // --progress, the throttled progress values first.
 //
 //   velorin-scan [--progress] [--startup] [--workers N] [folder]   (default: the user's home)
+//
+// --sample takes the sample result instead of scanning, --names FILE [--repeat N] a tree of the
+// file's names; --find QUERY then searches the finished tree's names (bench/velorin-scan/FindMode.h).
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
@@ -17,7 +20,10 @@
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/ScanSession.h"
 #include "Tarnwick/scan/SystemMountTable.h"
+#include "Tarnwick/support/SampleTrees.h"
 #include "Tarnwick/support/UserHome.h"
+#include "velorin-scan/FindMode.h"
+#include "velorin-scan/NamesMode.h"
 
 using namespace Tarnwick;
 
@@ -28,6 +34,10 @@ struct Arguments {
     bool startup = false;
     std::string folder;
     std::optional<int64_t> workers;
+    bool sample = false;
+    std::optional<std::string> namesFile;
+    int64_t repeat = 1;
+    std::optional<std::string> find;
 };
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -40,6 +50,14 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.startup = true;
         } else if (argument == "--workers" && i + 1 < argc) {
             arguments.workers = std::atoll(argv[++i]);
+        } else if (argument == "--sample") {
+            arguments.sample = true;
+        } else if (argument == "--names" && i + 1 < argc) {
+            arguments.namesFile = argv[++i];
+        } else if (argument == "--repeat" && i + 1 < argc) {
+            arguments.repeat = std::atoll(argv[++i]);
+        } else if (argument == "--find" && i + 1 < argc) {
+            arguments.find = argv[++i];
         } else if (argument.starts_with("--")) {
             return std::nullopt;
         } else {
@@ -71,42 +89,63 @@ const char* failureText(const ScanFailure& failure) {
                                                                     : "the folder cannot be scanned";
 }
 
+ScanSession::Outcome scanned(const Arguments& arguments) {
+    const ScanRoot root = arguments.startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments.folder);
+    ScanScope scope;
+    if (arguments.startup) {
+        scope = ScanScope::startupDisk(SystemMountTable());
+    } else {
+        const auto examined = ScanOptions::defaultStatPath(arguments.folder);
+        scope = ScanScope(arguments.folder, examined ? examined->identity.device : 0);
+    }
+    ScanOptions options(std::move(scope));
+    if (arguments.workers) options.workerCount = *arguments.workers;
+    ScanSession session(root, std::move(options), AdaptiveLister::standard(),
+                        std::make_shared<SystemScanClock>(),
+                        // A fraction of the volume means something only when the whole volume is scanned.
+                        arguments.startup ? usedBytes("/") : std::nullopt);
+    session.start();
+    if (arguments.progress) {
+        while (auto value = session.progress()->next()) printProgress(*value);
+    }
+    return session.result().get();
+}
+
+// The sample result, a tree of names, or a scan.
+std::optional<ScanSession::Outcome> obtained(const Arguments& arguments) {
+    if (arguments.sample) return SampleTrees::sampleResult();
+    if (arguments.namesFile) {
+        auto result = repeatedNamesResult(*arguments.namesFile, arguments.repeat);
+        if (!result) return std::nullopt;
+        return std::move(*result);
+    }
+    return scanned(arguments);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     tuneAllocatorForScanning();
     const auto arguments = parse(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]\n");
+        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [--sample | --names FILE "
+                             "[--repeat N]] [--find QUERY] [folder]\n");
         return 2;
     }
-    const ScanRoot root = arguments->startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments->folder);
-    ScanScope scope;
-    if (arguments->startup) {
-        scope = ScanScope::startupDisk(SystemMountTable());
-    } else {
-        const auto examined = ScanOptions::defaultStatPath(arguments->folder);
-        scope = ScanScope(arguments->folder, examined ? examined->identity.device : 0);
-    }
-    ScanOptions options(std::move(scope));
-    if (arguments->workers) options.workerCount = *arguments->workers;
-    ScanSession session(root, std::move(options), AdaptiveLister::standard(),
-                        std::make_shared<SystemScanClock>(),
-                        // A fraction of the volume means something only when the whole volume is scanned.
-                        arguments->startup ? usedBytes("/") : std::nullopt);
-
     const auto started = std::chrono::steady_clock::now();
-    session.start();
-    if (arguments->progress) {
-        while (auto value = session.progress()->next()) printProgress(*value);
-    }
-    const auto outcome = session.result().get();
+    const auto outcome = obtained(*arguments);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!outcome) {
-        std::fprintf(stderr, "velorin-scan: %s\n", failureText(outcome.error()));
+        std::fprintf(stderr, "velorin-scan: no names to make a tree of\n");
         return 1;
     }
-    const ScanTree& tree = *outcome->tree;
+    if (!*outcome) {
+        std::fprintf(stderr, "velorin-scan: %s\n", failureText(outcome->error()));
+        return 1;
+    }
+    const ScanResult& result = **outcome;
+    if (arguments->find && !printNameSearch(result.tree, *arguments->find)) return 1;
+    const ScanTree& tree = *result.tree;
     int64_t folders = 0;
     for (int32_t node = 0; node < tree.nodeCount(); ++node) {
         if (tree.flags(node).contains(NodeFlags::directory)) ++folders;
@@ -119,7 +158,7 @@ int main(int argc, char** argv) {
     std::printf("result items=%d folders=%lld logical=%llu allocated=%llu issues=%zu complete=%s seconds=%.3f "
                 "items_per_second=%.0f peak_rss_bytes=%lld\n",
                 tree.nodeCount(), (long long)folders, (unsigned long long)size.logical,
-                (unsigned long long)size.allocated, outcome->issues.size(), outcome->completed ? "yes" : "no",
+                (unsigned long long)size.allocated, result.issues.size(), result.completed ? "yes" : "no",
                 seconds, seconds > 0 ? double(tree.nodeCount()) / seconds : 0.0, (long long)usage.ru_maxrss * 1024);
     return 0;
 }

@@ -1,0 +1,147 @@
+#include "Tarnwick/search/NameIndex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Tarnwick/search/BestHits.h"
+#include "Tarnwick/search/SubstringFinder.h"
+#include "Tarnwick/text/SearchFolding.h"
+
+namespace Tarnwick {
+
+namespace {
+
+// A name's first eight bytes as one number that orders as the bytes do; shorter names are padded
+// with zeros, so equal keys still need the full comparison.
+uint64_t leadingBytesKey(std::string_view name) {
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::min<size_t>(8, name.size()));
+    uint64_t key = 0;
+    for (const uint8_t byte : bytes) key = key << 8 | byte;
+    return key;
+}
+
+struct SortedChild {
+    uint64_t key;
+    int32_t node;
+};
+
+// The query as the bytes to look for: a zero byte never occurs in a name, so it cannot be typed either.
+std::string needleOf(std::string_view query) {
+    std::string needle = text::searchFolded(text::trimmedWhitespace(query));
+    std::erase(needle, '\0');
+    return needle;
+}
+
+std::span<const uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+} // namespace
+
+std::optional<NameIndex> NameIndex::make(std::shared_ptr<const ScanTree> tree, uint64_t foldedLimit) {
+    NameIndex index;
+    index.generation_ = tree->generation();
+    index.tree_ = std::move(tree);
+    if (!index.foldNames(std::min(foldedLimit, maxFoldedBytes))) return std::nullopt;
+    index.rankPaths();
+    return index;
+}
+
+bool NameIndex::foldNames(uint64_t foldedLimit) {
+    const ScanTree& tree = *tree_;
+    const auto n = static_cast<size_t>(tree.nodeCount());
+    const uint64_t nameBytes = tree.names().bytes.size();
+    // Folding rarely lengthens a name, so one reservation is usually all the buffer ever gets.
+    std::string& folded = folded_;
+    folded.reserve(size_t(std::min(nameBytes + n, foldedLimit)));
+    starts_.reserve(n + 1);
+    for (size_t node = 0; node < n; ++node) {
+        starts_.push_back(static_cast<uint32_t>(folded.size()));
+        const size_t nameStart = folded.size();
+        if (node != 0) text::appendSearchFolded(tree.rawName(int32_t(node)), folded);
+        // Names read from a saved scan may hold zero bytes; the separators must stay the only ones.
+        if (std::memchr(folded.data() + nameStart, 0, folded.size() - nameStart))
+            folded.erase(std::remove(folded.begin() + ptrdiff_t(nameStart), folded.end(), '\0'), folded.end());
+        folded.push_back('\0');
+        if (folded.size() > foldedLimit) {
+            folded = {};
+            starts_ = {};
+            return false;
+        }
+    }
+    starts_.push_back(static_cast<uint32_t>(folded.size()));
+    return true;
+}
+
+// Pre-order numbering, each folder before its contents and siblings in ascending byte order of
+// their names. Nodes are numbered breadth-first, so a parent comes before its children in node
+// order: each child's rank is its parent's plus one plus the sizes of the subtrees of the siblings
+// before it, which takes one pass from the leaves up and one down, with no stack.
+void NameIndex::rankPaths() {
+    const ScanTree& tree = *tree_;
+    const int32_t n = tree.nodeCount();
+    std::vector<uint32_t> subtreeSize(size_t(n), 1);
+    for (int32_t node = n - 1; node >= 0; --node) {
+        for (const int32_t child : tree.children(node)) subtreeSize[size_t(node)] += subtreeSize[size_t(child)];
+    }
+    pathRank_.assign(size_t(n), 0);
+    std::vector<SortedChild> order;
+    for (int32_t node = 0; node < n; ++node) {
+        const auto children = tree.children(node);
+        if (children.empty()) continue;
+        order.clear();
+        for (const int32_t child : children) order.push_back({leadingBytesKey(tree.rawName(child)), child});
+        std::sort(order.begin(), order.end(), [&tree](const SortedChild& a, const SortedChild& b) {
+            if (a.key != b.key) return a.key < b.key;
+            const int byBytes = tree.rawName(a.node).compare(tree.rawName(b.node));
+            return byBytes != 0 ? byBytes < 0 : a.node < b.node;
+        });
+        uint32_t next = pathRank_[size_t(node)] + 1;
+        for (const SortedChild& child : order) {
+            pathRank_[size_t(child.node)] = next;
+            next += subtreeSize[size_t(child.node)];
+        }
+    }
+}
+
+int32_t NameIndex::nodeHolding(size_t at, int32_t from) const {
+    const auto n = static_cast<size_t>(tree_->nodeCount());
+    size_t low = size_t(from) + 1;
+    if (starts_[low] > at) return from;
+    // Hits are often far apart: gallop, then halve, rather than step node by node.
+    size_t step = 1;
+    size_t high = low + step;
+    while (high < n && starts_[high] <= at) {
+        low = high;
+        step *= 2;
+        high = low + step;
+    }
+    high = std::min(high, n);
+    const auto first = std::upper_bound(starts_.begin() + ptrdiff_t(low) + 1, starts_.begin() + ptrdiff_t(high) + 1, at);
+    return static_cast<int32_t>(first - starts_.begin()) - 1;
+}
+
+NameSearchResults NameIndex::search(std::string_view query, int64_t limit) const {
+    const std::string needle = needleOf(query);
+    if (needle.empty() || limit < 1) return {};
+    const ScanTree& tree = *tree_;
+    const auto nodeCount = static_cast<size_t>(tree.nodeCount());
+    BestHits folders(limit, nodeCount);
+    BestHits files(limit, nodeCount);
+    const std::span<const uint8_t> haystack = folded();
+    int32_t cursor = 0;
+    for (size_t at = findSubstring(haystack, 0, bytesOf(needle)); at != notFound;
+         at = findSubstring(haystack, starts_[size_t(cursor) + 1], bytesOf(needle))) {
+        cursor = nodeHolding(at, cursor);
+        const BestHits::Candidate candidate{tree.size(cursor).allocated, pathRank_[size_t(cursor)], cursor};
+        if (tree.storedFlags(cursor).contains(NodeFlags::directory)) {
+            folders.offer(candidate);
+        } else {
+            files.offer(candidate);
+        }
+    }
+    return {folders.take(), files.take()};
+}
+
+} // namespace Tarnwick
