@@ -58,11 +58,7 @@ bool NameIndex::foldNames(uint64_t foldedLimit) {
     starts_.reserve(n + 1);
     for (size_t node = 0; node < n; ++node) {
         starts_.push_back(static_cast<uint32_t>(folded.size()));
-        const size_t nameStart = folded.size();
         if (node != 0) text::appendSearchFolded(tree.rawName(int32_t(node)), folded);
-        // Names read from a saved scan may hold zero bytes; the separators must stay the only ones.
-        if (std::memchr(folded.data() + nameStart, 0, folded.size() - nameStart))
-            folded.erase(std::remove(folded.begin() + ptrdiff_t(nameStart), folded.end(), '\0'), folded.end());
         folded.push_back('\0');
         if (folded.size() > foldedLimit) {
             folded = {};
@@ -71,7 +67,26 @@ bool NameIndex::foldNames(uint64_t foldedLimit) {
         }
     }
     starts_.push_back(static_cast<uint32_t>(folded.size()));
+    // Names read from a saved scan may hold zero bytes; the separators must stay the only ones.
+    // Counting once is cheaper than looking in every name.
+    if (size_t(std::count(folded.begin(), folded.end(), '\0')) != n) removeInnerZeros();
     return true;
+}
+
+void NameIndex::removeInnerZeros() {
+    const size_t n = starts_.size() - 1;
+    size_t to = 0;
+    for (size_t node = 0; node < n; ++node) {
+        const size_t from = starts_[node];
+        const size_t end = starts_[node + 1] - 1;
+        starts_[node] = static_cast<uint32_t>(to);
+        for (size_t at = from; at < end; ++at) {
+            if (folded_[at] != '\0') folded_[to++] = folded_[at];
+        }
+        folded_[to++] = '\0';
+    }
+    starts_[n] = static_cast<uint32_t>(to);
+    folded_.resize(to);
 }
 
 // Pre-order numbering, each folder before its contents and siblings in ascending byte order of

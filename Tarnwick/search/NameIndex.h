@@ -57,6 +57,7 @@ private:
     NameIndex() = default;
 
     bool foldNames(uint64_t foldedLimit);
+    void removeInnerZeros();
     void rankPaths();
     // The node whose folded name holds offset `at`, searching forward from `from`.
     int32_t nodeHolding(size_t at, int32_t from) const;

@@ -27,18 +27,38 @@ const icu::Normalizer2* compatibilityCaseFolding() {
     return U_SUCCESS(status) ? normalizer : nullptr;
 }
 
-// Lower-cases while copying; false (with `out` as it was) at the first byte outside ASCII.
+constexpr uint64_t everyByte(uint8_t byte) { return 0x0101010101010101ull * byte; }
+
+// A..Z of eight ASCII bytes made lower case at once; other bytes unchanged. Adding to a byte below
+// 0x80 never carries into the next, so each byte's high bit says which side of a bound it is.
+uint64_t asciiLowered(uint64_t word) {
+    const uint64_t atLeastA = (word + everyByte(0x80 - 'A')) & everyByte(0x80);
+    const uint64_t aboveZ = (word + everyByte(0x80 - 'Z' - 1)) & everyByte(0x80);
+    return word | ((atLeastA & ~aboveZ) >> 2);
+}
+
+// Lower-cases while copying; false (with `out` as it was) when a byte is outside ASCII. Names are
+// mostly ASCII and an index folds millions of them, so this goes a word at a time.
 bool appendAsciiLowered(std::string_view bytes, std::string& out) {
     const size_t start = out.size();
-    out.resize(start + bytes.size());
-    char* to = out.data() + start;
-    uint8_t seen = 0;
-    for (const char c : bytes) {
-        const auto byte = static_cast<uint8_t>(c);
-        seen |= byte;
-        *to++ = static_cast<char>(static_cast<uint8_t>(byte - 'A') < 26 ? byte + ('a' - 'A') : byte);
+    out.append(bytes);
+    char* at = out.data() + start;
+    const size_t n = bytes.size();
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, at + i, 8);
+        seen |= word;
+        word = asciiLowered(word);
+        std::memcpy(at + i, &word, 8);
     }
-    if (seen < 0x80) return true;
+    for (; i < n; ++i) {
+        const auto byte = static_cast<uint8_t>(at[i]);
+        seen |= byte;
+        if (static_cast<uint8_t>(byte - 'A') < 26) at[i] = static_cast<char>(byte + ('a' - 'A'));
+    }
+    if ((seen & everyByte(0x80)) == 0) return true;
     out.resize(start);
     return false;
 }

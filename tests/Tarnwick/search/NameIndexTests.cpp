@@ -76,6 +76,17 @@ TEST(NameIndex, AsciiFastPathAgreesWithTheFullFolding) {
     }
 }
 
+TEST(NameIndex, AsciiIsLowerCasedAtEveryPositionOfAWord) {
+    std::string all;
+    for (int c = 1; c < 0x80; ++c) all += char(c);
+    for (size_t shift = 0; shift < 8; ++shift) {
+        const std::string text = std::string(shift, 'Q') + all;
+        std::string expected = text;
+        for (char& c : expected) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        EXPECT_EQ(text::searchFolded(text), expected) << shift;
+    }
+}
+
 TEST(NameIndex, TrimsUnicodeBlanksAtTheEndsOnly) {
     EXPECT_EQ(text::trimmedWhitespace(" \t\n a b \r\n"), "a b");
     EXPECT_EQ(text::trimmedWhitespace("\xE3\x80\x80x\xC2\xA0"), "x"); // ideographic and no-break space
