@@ -53,24 +53,34 @@ bool NameIndex::foldNames(uint64_t foldedLimit) {
     const auto n = static_cast<size_t>(tree.nodeCount());
     const uint64_t nameBytes = tree.names().bytes.size();
     // Folding rarely lengthens a name, so one reservation is usually all the buffer ever gets.
-    std::string& folded = folded_;
-    folded.reserve(size_t(std::min(nameBytes + n, foldedLimit)));
-    starts_.reserve(n + 1);
+    folded_.reserve(size_t(std::min(nameBytes + n, foldedLimit)));
+    starts_ = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), n + 1);
+    starts_.populate();
+    std::string unicodeFolded;
     for (size_t node = 0; node < n; ++node) {
-        starts_.push_back(static_cast<uint32_t>(folded.size()));
-        if (node != 0) text::appendSearchFolded(tree.rawName(int32_t(node)), folded);
-        folded.push_back('\0');
-        if (folded.size() > foldedLimit) {
-            folded = {};
-            starts_ = {};
+        starts_[node] = static_cast<uint32_t>(folded_.size());
+        if (node != 0) appendFolded(tree.rawName(int32_t(node)), unicodeFolded);
+        folded_.push_back(0);
+        if (folded_.size() > foldedLimit) {
+            folded_.release();
+            starts_.release();
             return false;
         }
     }
-    starts_.push_back(static_cast<uint32_t>(folded.size()));
+    starts_[n] = static_cast<uint32_t>(folded_.size());
     // Names read from a saved scan may hold zero bytes; the separators must stay the only ones.
     // Counting once is cheaper than looking in every name.
-    if (size_t(std::count(folded.begin(), folded.end(), '\0')) != n) removeInnerZeros();
+    if (size_t(std::count(folded_.begin(), folded_.end(), uint8_t(0))) != n) removeInnerZeros();
     return true;
+}
+
+void NameIndex::appendFolded(std::string_view name, std::string& scratch) {
+    uint8_t* at = folded_.extend(name.size());
+    if (text::asciiSearchFolded(name, reinterpret_cast<char*>(at))) return;
+    folded_.truncate(folded_.size() - name.size());
+    scratch.clear();
+    text::appendSearchFolded(name, scratch);
+    std::memcpy(folded_.extend(scratch.size()), scratch.data(), scratch.size());
 }
 
 void NameIndex::removeInnerZeros() {
@@ -81,26 +91,30 @@ void NameIndex::removeInnerZeros() {
         const size_t end = starts_[node + 1] - 1;
         starts_[node] = static_cast<uint32_t>(to);
         for (size_t at = from; at < end; ++at) {
-            if (folded_[at] != '\0') folded_[to++] = folded_[at];
+            if (folded_[at] != 0) folded_[to++] = folded_[at];
         }
-        folded_[to++] = '\0';
+        folded_[to++] = 0;
     }
     starts_[n] = static_cast<uint32_t>(to);
-    folded_.resize(to);
+    folded_.truncate(to);
 }
 
 // Pre-order numbering, each folder before its contents and siblings in ascending byte order of
 // their names. Nodes are numbered breadth-first, so a parent comes before its children in node
 // order: each child's rank is its parent's plus one plus the sizes of the subtrees of the siblings
-// before it, which takes one pass from the leaves up and one down, with no stack.
+// before it. One pass from the leaves up counts the subtrees, one pass down turns each count into
+// the rank in place; no stack, and no column besides the ranks.
 void NameIndex::rankPaths() {
     const ScanTree& tree = *tree_;
     const int32_t n = tree.nodeCount();
-    std::vector<uint32_t> subtreeSize(size_t(n), 1);
+    pathRank_ = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), size_t(n));
+    pathRank_.populate();
     for (int32_t node = n - 1; node >= 0; --node) {
-        for (const int32_t child : tree.children(node)) subtreeSize[size_t(node)] += subtreeSize[size_t(child)];
+        uint32_t size = 1;
+        for (const int32_t child : tree.children(node)) size += pathRank_[size_t(child)];
+        pathRank_[size_t(node)] = size;
     }
-    pathRank_.assign(size_t(n), 0);
+    pathRank_[0] = 0;
     std::vector<SortedChild> order;
     for (int32_t node = 0; node < n; ++node) {
         const auto children = tree.children(node);
@@ -112,10 +126,12 @@ void NameIndex::rankPaths() {
             const int byBytes = tree.rawName(a.node).compare(tree.rawName(b.node));
             return byBytes != 0 ? byBytes < 0 : a.node < b.node;
         });
+        // Until now a child's entry holds the size of its subtree.
         uint32_t next = pathRank_[size_t(node)] + 1;
         for (const SortedChild& child : order) {
+            const uint32_t subtree = pathRank_[size_t(child.node)];
             pathRank_[size_t(child.node)] = next;
-            next += subtreeSize[size_t(child.node)];
+            next += subtree;
         }
     }
 }
@@ -133,7 +149,7 @@ int32_t NameIndex::nodeHolding(size_t at, int32_t from) const {
         high = low + step;
     }
     high = std::min(high, n);
-    const auto first = std::upper_bound(starts_.begin() + ptrdiff_t(low) + 1, starts_.begin() + ptrdiff_t(high) + 1, at);
+    const auto first = std::upper_bound(starts_.begin() + low + 1, starts_.begin() + high + 1, at);
     return static_cast<int32_t>(first - starts_.begin()) - 1;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/model/ScanTreeColumn.h"
 #include "Tarnwick/search/NameSearchResults.h"
 
 namespace Tarnwick {
@@ -45,9 +46,7 @@ public:
     const std::shared_ptr<const ScanTree>& sharedTree() const { return tree_; }
 
     // Every folded name in node order, each followed by a zero byte; the root contributes only its zero.
-    std::span<const uint8_t> folded() const {
-        return {reinterpret_cast<const uint8_t*>(folded_.data()), folded_.size()};
-    }
+    std::span<const uint8_t> folded() const { return folded_; }
     // Where node i's folded name begins; one more entry than nodes, the last the length of folded().
     std::span<const uint32_t> starts() const { return starts_; }
     // Each node's place in the depth-first order of paths, siblings by the bytes of their names.
@@ -57,6 +56,7 @@ private:
     NameIndex() = default;
 
     bool foldNames(uint64_t foldedLimit);
+    void appendFolded(std::string_view name, std::string& scratch);
     void removeInnerZeros();
     void rankPaths();
     // The node whose folded name holds offset `at`, searching forward from `from`.
@@ -64,9 +64,10 @@ private:
 
     uint64_t generation_ = 0;
     std::shared_ptr<const ScanTree> tree_;
-    std::string folded_;
-    std::vector<uint32_t> starts_;
-    std::vector<uint32_t> pathRank_;
+    // Columns of millions of elements: their pages are backed a stretch at a time, not one fault each.
+    ScanTreeColumn<uint8_t> folded_;
+    ScanTreeColumn<uint32_t> starts_;
+    ScanTreeColumn<uint32_t> pathRank_;
 };
 
 } // namespace Tarnwick

@@ -1,5 +1,6 @@
 #include "Tarnwick/text/SearchFolding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -37,31 +38,34 @@ uint64_t asciiLowered(uint64_t word) {
     return word | ((atLeastA & ~aboveZ) >> 2);
 }
 
-// Lower-cases while copying; false (with `out` as it was) when a byte is outside ASCII. Names are
-// mostly ASCII and an index folds millions of them, so this goes a word at a time.
-bool appendAsciiLowered(std::string_view bytes, std::string& out) {
-    const size_t start = out.size();
-    out.append(bytes);
-    char* at = out.data() + start;
+} // namespace
+
+bool asciiSearchFolded(std::string_view bytes, char* out) {
+    const char* from = bytes.data();
     const size_t n = bytes.size();
     uint64_t seen = 0;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, at + i, 8);
-        seen |= word;
+    uint64_t word = 0;
+    if (n >= 8) {
+        // Whole words, the last one overlapping the one before it where the length is no multiple of
+        // eight: it is read from the name, so folding a byte twice gives the same byte.
+        for (size_t i = 0;; i += 8) {
+            const size_t at = std::min(i, n - 8);
+            std::memcpy(&word, from + at, 8);
+            seen |= word;
+            word = asciiLowered(word);
+            std::memcpy(out + at, &word, 8);
+            if (at == n - 8) break;
+        }
+    } else {
+        std::memcpy(&word, from, n);
+        seen = word;
         word = asciiLowered(word);
-        std::memcpy(at + i, &word, 8);
+        std::memcpy(out, &word, n);
     }
-    for (; i < n; ++i) {
-        const auto byte = static_cast<uint8_t>(at[i]);
-        seen |= byte;
-        if (static_cast<uint8_t>(byte - 'A') < 26) at[i] = static_cast<char>(byte + ('a' - 'A'));
-    }
-    if ((seen & everyByte(0x80)) == 0) return true;
-    out.resize(start);
-    return false;
+    return (seen & everyByte(0x80)) == 0;
 }
+
+namespace {
 
 icu::UnicodeString withoutNonspacingMarks(const icu::UnicodeString& text) {
     icu::UnicodeString kept;
@@ -109,7 +113,11 @@ std::string searchFolded(std::string_view bytes) {
 }
 
 void appendSearchFolded(std::string_view bytes, std::string& out) {
-    if (!appendAsciiLowered(bytes, out)) appendUnicodeFolded(bytes, out);
+    const size_t start = out.size();
+    out.resize(start + bytes.size());
+    if (asciiSearchFolded(bytes, out.data() + start)) return;
+    out.resize(start);
+    appendUnicodeFolded(bytes, out);
 }
 
 std::string trimmedWhitespace(std::string_view bytes) {

@@ -15,6 +15,11 @@ std::string searchFolded(std::string_view bytes);
 // Appends searchFolded(bytes) to `out`: an index folds millions of names into one buffer.
 void appendSearchFolded(std::string_view bytes, std::string& out);
 
+// The fast path alone, for a caller with its own buffer: when every byte is ASCII, writes
+// searchFolded(bytes), which is as long, to `out` and returns true. Otherwise returns false, and
+// what it wrote to `out` means nothing.
+bool asciiSearchFolded(std::string_view bytes, char* out);
+
 // The text without white space and line breaks at either end (Unicode space, line and paragraph
 // separators, tab, line feed to carriage return and U+0085); inner ones stay. Invalid UTF-8 is
 // repaired first.
