@@ -5,7 +5,9 @@
 # query_seconds is the search alone: the index is built once per opened scan, not per query. Rounds
 # interleave the three so that a change in the machine's load touches them alike; every file is
 # read once before anything is timed. Prints the median and best of each, velorin's index build
-# time, and the median ratio of grep's time to the query's.
+# time, and the median ratio of grep's time to the query's. grep's time is that of the whole
+# process, so the rounds also time grep over an empty file: what starting grep costs on this
+# machine, to be taken off where the comparison is close.
 #
 #   bench/compare-name-search.sh TREE QUERY [build-dir]
 #   bench/compare-name-search.sh --names FILE --repeat N QUERY [build-dir]
@@ -60,12 +62,15 @@ echo "velorin tree: $made"
 
 results="$work/results"
 nanoseconds() { date +%s%N; }
+: > "$work/empty"
+# "<wall seconds> <cpu seconds>" of one grep run; the processor time (user + system, from bash's
+# time) leaves out the waiting for a processor that a loaded machine adds to the wall time.
 time_grep() {
-    local locale="$1" start end
+    local locale="$1" file="${2:-$names}" start end cpu
     start="$(nanoseconds)"
-    LC_ALL="$locale" grep -F -i -c -- "$query" "$names" > /dev/null || true
+    cpu="$( { TIMEFORMAT='%3U %3S'; time LC_ALL="$locale" grep -F -i -c -- "$query" "$file" > /dev/null || true; } 2>&1 )"
     end="$(nanoseconds)"
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", (b - a) / 1e9 }'
+    awk -v a="$start" -v b="$end" -v cpu="$cpu" 'BEGIN { split(cpu, c, " "); printf "%.6f %.3f", (b - a) / 1e9, c[1] + c[2] }'
 }
 run_velorin() {
     local line
@@ -75,15 +80,21 @@ run_velorin() {
     echo "velorin_shown $(echo "$line" | sed -E 's/^find folders=([0-9]+) files=([0-9]+).*/\1+\2/')"
 }
 
+record() {
+    echo "$1 ${2% *}" >> "$results"
+    echo "$1_cpu ${2#* }" >> "$results"
+}
+
 # Warm: every file read once.
 time_grep C > /dev/null
 run_velorin > /dev/null
 for round in $(seq 0 $((runs - 1))); do
-    for step in 0 1 2; do
-        case $(((round + step) % 3)) in
-            0) echo "grep_c $(time_grep C)" >> "$results" ;;
-            1) echo "grep_utf8 $(time_grep "$utf8_locale")" >> "$results" ;;
+    for step in 0 1 2 3; do
+        case $(((round + step) % 4)) in
+            0) record grep_c "$(time_grep C)" ;;
+            1) record grep_utf8 "$(time_grep "$utf8_locale")" ;;
             2) run_velorin >> "$results" ;;
+            3) record grep_start "$(time_grep C "$work/empty")" ;;
         esac
     done
 done
@@ -94,11 +105,15 @@ summary() {
         END {
             for (j = 1; j <= k; ++j) s[j] = t[j]
             asort(s); median = (k % 2) ? s[(k + 1) / 2] : (s[k / 2] + s[k / 2 + 1]) / 2
-            printf "%-14s median_seconds=%.6f best_seconds=%.6f\n", want, median, s[1]
+            printf "%-15s median_seconds=%.6f best_seconds=%.6f\n", want, median, s[1]
         }' "$results"
 }
 summary grep_c
+summary grep_c_cpu
 summary grep_utf8
+summary grep_utf8_cpu
+summary grep_start
+summary grep_start_cpu
 summary velorin_query
 summary velorin_build
 echo "velorin_shown $(awk '$1 == "velorin_shown" { v = $2 } END { print v }' "$results") (folders+files, at most 50 each)"
