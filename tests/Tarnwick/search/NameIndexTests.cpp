@@ -62,6 +62,7 @@ TEST(NameIndex, FoldingIgnoresCaseAccentsWidthAndSpelling) {
         {"\xEF\xAC\x81le", "file"},                                // the ligature ﬁ
         {"\xC3\x85ngstr\xC3\xB6m", "angstrom"},
         {"f\xFFo", "f\xEF\xBF\xBDo"},                              // invalid byte repaired
+        {"\xCC\x81\xC2\xAD", ""},                                    // a lone accent and a soft hyphen fold to nothing
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(text::searchFolded(c.text), c.folded) << c.text;
