@@ -1,0 +1,22 @@
+#include "Tarnwick/insights/ContainerFolders.h"
+
+#include <string>
+
+#include "Tarnwick/scan/PathNormalization.h"
+
+namespace Tarnwick {
+
+namespace {
+
+bool isOrIsBelow(std::string_view path, std::string_view folder) {
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+} // namespace
+
+bool isInsideContainers(std::string_view path, std::string_view home) {
+    const std::string base = normalizedPath(home);
+    return isOrIsBelow(path, base + "/Library/Group Containers") || isOrIsBelow(path, base + "/Library/Containers");
+}
+
+} // namespace Tarnwick
