@@ -165,5 +165,5 @@ TEST(ContainerFolders, PathsInOrBelowTheTwoContainerFolders) {
         {"/Users/ann/Library", false},
         {"/Users/bob/Library/Containers/x", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(isInsideContainers(c.path, "/Users/ann/"), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(Tarnwick::isInsideContainers(c.path, "/Users/ann/"), c.expected) << c.path;
 }
