@@ -30,10 +30,13 @@ enum class Kind : uint8_t {
 };
 
 struct Child {
+    Child(std::string name, Kind kind, uint64_t bytes = 0, int64_t modified = now - 400 * day, NodeFlags flags = {})
+        : name(std::move(name)), kind(kind), bytes(bytes), modified(modified), flags(flags) {}
+
     std::string name;
-    Kind kind = Kind::file;
-    uint64_t bytes = 0;
-    int64_t modified = now - 400 * day;
+    Kind kind;
+    uint64_t bytes;
+    int64_t modified;
     NodeFlags flags;
 };
 

@@ -1,8 +1,9 @@
 // Scans a folder (or, with --startup, the startup disk) with the real default options and the
 // standard lister, and prints the finished tree's footprint and, last, one result line; with
-// --progress, the throttled progress values first.
+// --progress, the throttled progress values first; with --insights, the insight lists before the result.
 //
-//   velorin-scan [--progress] [--startup] [--workers N] [folder]   (default: the user's home)
+//   velorin-scan [--progress] [--startup] [--workers N] [--insights [--home DIR]] [folder]
+//   (default folder: the user's home)
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
@@ -18,6 +19,7 @@
 #include "Tarnwick/scan/ScanSession.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/support/UserHome.h"
+#include "velorin-scan/InsightsMode.h"
 
 using namespace Tarnwick;
 
@@ -28,6 +30,8 @@ struct Arguments {
     bool startup = false;
     std::string folder;
     std::optional<int64_t> workers;
+    bool insights = false;
+    std::optional<std::string> home;
 };
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -40,6 +44,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.startup = true;
         } else if (argument == "--workers" && i + 1 < argc) {
             arguments.workers = std::atoll(argv[++i]);
+        } else if (argument == "--insights") {
+            arguments.insights = true;
+        } else if (argument == "--home" && i + 1 < argc) {
+            arguments.home = argv[++i];
         } else if (argument.starts_with("--")) {
             return std::nullopt;
         } else {
@@ -71,13 +79,20 @@ const char* failureText(const ScanFailure& failure) {
                                                                     : "the folder cannot be scanned";
 }
 
+class UnknownLastUse : public LastUsedProvider {
+public:
+    std::optional<std::chrono::system_clock::time_point> lastUsed(const std::string&) const override {
+        return std::nullopt;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     tuneAllocatorForScanning();
     const auto arguments = parse(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]\n");
+        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [--insights [--home DIR]] [folder]\n");
         return 2;
     }
     const ScanRoot root = arguments->startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments->folder);
@@ -116,6 +131,11 @@ int main(int argc, char** argv) {
     const SizePair size = tree.size(0);
     std::printf("tree footprint_bytes=%llu bytes_per_node=%.1f\n", (unsigned long long)tree.footprintBytes(),
                 double(tree.footprintBytes()) / double(tree.nodeCount()));
+    if (arguments->insights) {
+        // Knows no last-used dates: the modification date stands in for every file.
+        const UnknownLastUse lastUsed;
+        VelorinScan::printInsights(tree, arguments->home.value_or(UserHome::path()), lastUsed);
+    }
     std::printf("result items=%d folders=%lld logical=%llu allocated=%llu issues=%zu complete=%s seconds=%.3f "
                 "items_per_second=%.0f peak_rss_bytes=%lld\n",
                 tree.nodeCount(), (long long)folders, (unsigned long long)size.logical,

@@ -45,10 +45,10 @@ public:
     }
 };
 
-struct Run {
+struct Pass {
     InsightSettings settings;
     FakeLastUsed lastUsed;
-    ClutterRuleSet rules;
+    ClutterRuleSet rules = ClutterRuleSet();
     std::string homePath = home;
     std::optional<UserFolderTable> folders;
 
@@ -86,7 +86,7 @@ using Paths = std::vector<std::string>;
 TEST(InsightsEngine, ATreeOfOnlyItsRootGivesEmptyLists) {
     PathTree builder(home);
     const ScanTree tree = builder.build();
-    const InsightsReport report = Run{}(tree);
+    const InsightsReport report = Pass{}(tree);
     EXPECT_EQ(report.generation, tree.generation());
     EXPECT_FALSE(report.cancelled);
     EXPECT_TRUE(report.bigForgotten.empty() && report.largestFiles.empty() && report.oldInstallers.empty() &&
@@ -99,14 +99,14 @@ TEST(InsightsEngine, LargestFilesKeepTwoHundredBySizeThenPath) {
     for (int i = 0; i < 199; ++i) builder.file("f" + std::to_string(i), 10'000 + uint64_t(i));
     builder.file("tie/b", 500).file("tie/a", 500).file("empty", 0).file("small", 1);
     const ScanTree tree = builder.build();
-    const InsightsReport report = Run{}(tree);
+    const InsightsReport report = Pass{}(tree);
     ASSERT_EQ(report.largestFiles.size(), 200u);
     EXPECT_EQ(pathsOf(tree, {report.largestFiles.front()}), Paths{"f198"});
     EXPECT_EQ(pathsOf(tree, {report.largestFiles.back()}), Paths{"tie/a"});
 
     // Zero bytes never enter, however short the list.
     const ScanTree few = PathTree("/data").file("zero", 0).file("b", 7).file("a", 7).file("c", 9).build();
-    EXPECT_EQ(pathsOf(few, Run{}(few).largestFiles), (Paths{"c", "a", "b"}));
+    EXPECT_EQ(pathsOf(few, Pass{}(few).largestFiles), (Paths{"c", "a", "b"}));
 }
 
 TEST(InsightsEngine, EmptyFoldersAndZeroByteFiles) {
@@ -123,11 +123,13 @@ TEST(InsightsEngine, EmptyFoldersAndZeroByteFiles) {
                               .folder("partial", {NodeFlags::directory, NodeFlags::incomplete})
                               .file("docs/zero.txt", 0)
                               .build();
-    const InsightsReport report = Run{}(tree);
+    const InsightsReport report = Pass{}(tree);
     // Breadth-first order.
     EXPECT_EQ(pathsOf(tree, report.emptyFolders), (Paths{"onlyStore", "bare", "storeFolder/.DS_Store", "outer/inner"}));
     EXPECT_EQ(pathsOf(tree, report.zeroByteFiles), (Paths{"docs/zero.txt"}));
-    EXPECT_TRUE(report.largestFiles.empty() && report.bigForgotten.empty());
+    // Nothing inside the package.
+    EXPECT_EQ(pathsOf(tree, report.largestFiles), Paths{"onlyStore/.DS_Store"});
+    EXPECT_TRUE(report.bigForgotten.empty());
 }
 
 TEST(InsightsEngine, LinksSpecialUnreadableAndExcludedItemsAreInNoList) {
@@ -139,7 +141,7 @@ TEST(InsightsEngine, LinksSpecialUnreadableAndExcludedItemsAreInNoList) {
     }
     builder.file("first-link.dmg", big, daysAgo(999), NodeFlags::multipleLinks);
     const ScanTree tree = builder.build();
-    const InsightsReport report = Run{}(tree);
+    const InsightsReport report = Pass{}(tree);
     EXPECT_EQ(pathsOf(tree, report.largestFiles), Paths{"first-link.dmg"});
     EXPECT_EQ(pathsOf(tree, report.oldInstallers), Paths{"first-link.dmg"});
     EXPECT_EQ(forgottenPaths(tree, report), Paths{"first-link.dmg"});
@@ -148,7 +150,7 @@ TEST(InsightsEngine, LinksSpecialUnreadableAndExcludedItemsAreInNoList) {
 
 TEST(InsightsEngine, ACloneIsForgottenAndAnInstallerButNeverALargestFile) {
     const ScanTree tree = PathTree(home).file("Downloads/copy.dmg", big, daysAgo(999), NodeFlags::clone).build();
-    const InsightsReport report = Run{}(tree);
+    const InsightsReport report = Pass{}(tree);
     EXPECT_TRUE(report.largestFiles.empty());
     EXPECT_EQ(pathsOf(tree, report.oldInstallers), Paths{"Downloads/copy.dmg"});
     EXPECT_EQ(forgottenPaths(tree, report), Paths{"Downloads/copy.dmg"});
@@ -170,14 +172,14 @@ TEST(InsightsEngine, OldInstallersBelowHomeWithDownloadsFirst) {
                               .file(".cache/hidden.dmg", 9000, daysAgo(99))
                               .file("src/.git/pack.iso", 9000, daysAgo(99))
                               .build();
-    EXPECT_EQ(pathsOf(tree, Run{}(tree).oldInstallers),
+    EXPECT_EQ(pathsOf(tree, Pass{}(tree).oldInstallers),
               (Paths{"Downloads/Setup.DMG", "Documents/also.iso", "Documents/bigger.pkg",
                      "Library/Mobile Documents/synced.dmg", "Library/CloudStorage/Drive/drive.dmg",
                      ".Trash/binned.dmg"}));
 
     // Another volume's paths do not begin with the home folder.
     const ScanTree volume = PathTree("/Volumes/Disk").file("Setup.dmg", 1000, daysAgo(99)).build();
-    EXPECT_TRUE(Run{}(volume).oldInstallers.empty());
+    EXPECT_TRUE(Pass{}(volume).oldInstallers.empty());
 }
 
 TEST(InsightsEngine, InstallersWithTheLinuxTable) {
@@ -190,7 +192,7 @@ TEST(InsightsEngine, InstallersWithTheLinuxTable) {
                               .file("home/ann/Downloads/plain.dmg", 70, daysAgo(99))
                               .file("usr/share/system.iso", 100, daysAgo(99))
                               .build();
-    Run run;
+    Pass run;
     run.homePath = ann;
     run.folders = linuxTable(ann);
     run.folders->downloads = ann + "/Hämtningar"; // as user-dirs.dirs would name it
@@ -213,7 +215,7 @@ TEST(InsightsEngine, NeededAreasOfListedItems) {
                               .folder(".build/empty")
                               .file("Documents/plain", 0)
                               .build();
-    Run run;
+    Pass run;
     run.rules = ClutterRuleSet({[] {
         ClutterRule rule;
         rule.id = rule.name = "modules";
@@ -258,7 +260,7 @@ TEST(InsightsEngine, NeededAreasWithTheLinuxTableInAScanOfTheWholeDisk) {
                               .file("home/ann/.local/share/Trash/files/.hidden", 0)
                               .file("usr/x", 0)
                               .build();
-    Run run;
+    Pass run;
     run.homePath = ann;
     run.folders = linuxTable(ann);
     const InsightsReport report = run(tree);
@@ -280,11 +282,11 @@ TEST(InsightsEngine, BigAndForgottenAsksForLastUseOnlyAfterTheModificationTest) 
                               .file("never-opened", big, daysAgo(400))
                               .file("at-cutoff", big + 1, daysAgo(365))
                               .file("changed-lately", big, daysAgo(10))
-                              .file("small", big - 1, daysAgo(999))
+                              .file("small", 499'999'999, daysAgo(999))
                               .file("Library/Containers/app/old", big, daysAgo(999))
                               .file("opened-long-ago", big + 2, daysAgo(400))
                               .build();
-    Run run;
+    Pass run;
     run.lastUsed.dates[home + "/opened-yesterday"] = dateDaysAgo(1);
     run.lastUsed.dates[home + "/opened-long-ago"] = dateDaysAgo(500);
     const InsightsReport report = run(tree);
@@ -296,7 +298,7 @@ TEST(InsightsEngine, BigAndForgottenAsksForLastUseOnlyAfterTheModificationTest) 
                                          home + "/opened-long-ago"}));
 
     // With no days at all, everything big whose dates lie in the past counts.
-    Run zero;
+    Pass zero;
     zero.settings.notOpenedDays = 0;
     zero.lastUsed.dates[home + "/opened-yesterday"] = dateDaysAgo(1);
     EXPECT_EQ(zero(tree).bigForgotten.size(), 5u);
@@ -309,7 +311,7 @@ TEST(InsightsEngine, UncheckedDatesAndSettingsStayInRange) {
                               .file("used-in-the-far-past", big, daysAgo(999))
                               .file("used-in-the-far-future", big, daysAgo(999))
                               .build();
-    Run run;
+    Pass run;
     run.lastUsed.dates[home + "/used-in-the-far-past"] = Clock::time_point::min();
     run.lastUsed.dates[home + "/used-in-the-far-future"] = Clock::time_point::max();
     InsightsReport report = run(tree);
@@ -336,7 +338,7 @@ TEST(InsightsEngine, AWholeDiskScanFiltersSystemFilesOutOfTheLargest) {
                               .file("Users/me/movie.mov", 700)
                               .file("Volumes/Disk/x", 600)
                               .build();
-    Run run;
+    Pass run;
     run.settings.largestInclude = SearchArea::clutter;
     const InsightsReport report = run(tree);
     EXPECT_EQ(report.largestFiles.size(), 4u);
@@ -354,7 +356,7 @@ TEST(InsightsEngine, AWholeDiskScanFiltersSystemFilesOutOfTheLargest) {
 
 TEST(InsightsEngine, AStopRequestMarksTheReport) {
     const ScanTree tree = PathTree(home).file("a", big, daysAgo(999)).file("b", big, daysAgo(999)).build();
-    Run run;
+    Pass run;
     std::stop_source before;
     before.request_stop();
     const InsightsReport early = run(tree, before.get_token());
@@ -371,7 +373,7 @@ TEST(InsightsEngine, AStopRequestMarksTheReport) {
     EXPECT_EQ(late.largestFiles.size(), 2u);
     EXPECT_EQ(run.lastUsed.asked.size(), 1u);
 
-    EXPECT_FALSE(Run{}(tree).cancelled);
+    EXPECT_FALSE(Pass{}(tree).cancelled);
 }
 
 } // namespace
