@@ -29,7 +29,7 @@ constexpr uint16_t skippedFileFlags =
         .rawValue;
 constexpr uint16_t notAnItemFlags = NodeFlags{NodeFlags::directory, NodeFlags::symlink, NodeFlags::special}.rawValue;
 
-constexpr int32_t cancellationStride = 65'536;
+constexpr int32_t cancellationStride = 65'536; // a power of two
 
 double secondsOf(FileTimestamp time) { return double(time.seconds) + double(time.nanoseconds) / 1e9; }
 
@@ -167,7 +167,7 @@ public:
         state[0] = areas.rootIsContainer() ? inContainerBit : 0;
         const int32_t count = tree.nodeCount();
         for (int32_t node = 1; node < count; ++node) {
-            if (node % cancellationStride == 0 && stop.stop_requested()) {
+            if ((node & (cancellationStride - 1)) == 0 && stop.stop_requested()) {
                 gathered.cancelled = true;
                 return;
             }
@@ -288,7 +288,8 @@ InsightsReport run(const ScanTree& tree, const ClutterRuleSet& rules, const Insi
 
     InsightsReport report;
     report.generation = tree.generation();
-    report.clutter = rules.matches(tree, places.home, syncedPaths);
+    // The matcher walks the whole tree even when no rule can match.
+    if (!rules.rules().empty()) report.clutter = rules.matches(tree, places.home, syncedPaths);
     const ListAreas areas(tree, places.home, report.clutter, folders);
 
     Gathered gathered(tree);
