@@ -7,6 +7,7 @@
 
 #include "Tarnwick/insights/InsightsEngine.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
+#include "Tarnwick/scan/PathNormalization.h"
 #include "Tarnwick/support/ShellEscaper.h"
 
 namespace VelorinScan {
@@ -51,7 +52,8 @@ void printLists(const ScanTree& tree, const InsightsReport& report) {
 
 } // namespace
 
-void printInsights(const ScanTree& tree, const std::string& home, const LastUsedProvider& lastUsed) {
+void printInsights(const ScanTree& tree, const std::string& givenHome, const LastUsedProvider& lastUsed) {
+    const std::string home = normalizedPath(givenHome);
     auto rules = ClutterRuleSet::fromResource();
     if (!rules) std::fprintf(stderr, "velorin-scan: the developer-clutter rules could not be loaded; none are used\n");
     const InsightSettings settings;
