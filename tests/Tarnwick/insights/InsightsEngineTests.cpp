@@ -274,6 +274,13 @@ TEST(InsightsEngine, NeededAreasWithTheLinuxTableInAScanOfTheWholeDisk) {
     EXPECT_EQ(needsOf("home/ann/.local/share/Trash/files/old.mov"), SearchArea());
     EXPECT_EQ(needsOf("home/ann/.local/share/Trash/files/.hidden"), SearchArea::library);
     EXPECT_EQ(needsOf("usr/x"), SearchArea::library);
+
+    // The Bin keeps its meaning wherever the table puts it, even inside a system folder.
+    const ScanTree elsewhere = PathTree("/").file("data/ann/Trash/files/old.mov", 0).file("data/ann/x", 0).build();
+    run.folders = linuxTable(ann, {{"XDG_DATA_HOME", "/data/ann"}});
+    const InsightsReport moved = run(elsewhere);
+    EXPECT_FALSE(moved.needs.contains(nodeAt(elsewhere, "data/ann/Trash/files/old.mov")));
+    EXPECT_EQ(moved.needs.at(nodeAt(elsewhere, "data/ann/x")), SearchArea::library);
 }
 
 TEST(InsightsEngine, BigAndForgottenAsksForLastUseOnlyAfterTheModificationTest) {
