@@ -2,7 +2,8 @@
 // standard lister, and prints the finished tree's footprint and, last, one result line; with
 // --progress, the throttled progress values first.
 //
-//   velorin-scan [--progress] [--startup] [--workers N] [folder]   (default: the user's home)
+//   velorin-scan [--progress] [--startup] [--workers N] [--duplicates [--min-bytes N]] [folder]
+//   (default folder: the user's home)
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
@@ -18,6 +19,7 @@
 #include "Tarnwick/scan/ScanSession.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/support/UserHome.h"
+#include "velorin-scan/DuplicatesMode.h"
 
 using namespace Tarnwick;
 
@@ -28,6 +30,7 @@ struct Arguments {
     bool startup = false;
     std::string folder;
     std::optional<int64_t> workers;
+    DuplicatesMode duplicates;
 };
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -40,6 +43,7 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.startup = true;
         } else if (argument == "--workers" && i + 1 < argc) {
             arguments.workers = std::atoll(argv[++i]);
+        } else if (arguments.duplicates.accept(argc, argv, i)) {
         } else if (argument.starts_with("--")) {
             return std::nullopt;
         } else {
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
     tuneAllocatorForScanning();
     const auto arguments = parse(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [folder]\n");
+        std::fprintf(stderr, "usage: velorin-scan [--progress] [--startup] [--workers N] [--duplicates [--min-bytes N]] [folder]\n");
         return 2;
     }
     const ScanRoot root = arguments->startup ? ScanRoot::startupDisk() : ScanRoot::folder(arguments->folder);
@@ -116,6 +120,7 @@ int main(int argc, char** argv) {
     const SizePair size = tree.size(0);
     std::printf("tree footprint_bytes=%llu bytes_per_node=%.1f\n", (unsigned long long)tree.footprintBytes(),
                 double(tree.footprintBytes()) / double(tree.nodeCount()));
+    if (arguments->duplicates.enabled && !arguments->duplicates.run(tree)) return 1;
     std::printf("result items=%d folders=%lld logical=%llu allocated=%llu issues=%zu complete=%s seconds=%.3f "
                 "items_per_second=%.0f peak_rss_bytes=%lld\n",
                 tree.nodeCount(), (long long)folders, (unsigned long long)size.logical,
