@@ -2,8 +2,9 @@
 # Times the duplicate search of velorin-scan against jdupes and rmlint on one folder, warm and, where
 # /proc/sys/vm/drop_caches is writable, cold, in interleaved rounds (each round runs every tool once,
 # starting with another tool each time), and checks that the three report the same groups. Prints
-# for each tool and temperature the median and best wall seconds, then the groups and files each
-# tool found and velorin-scan's bytes hashed.
+# for each tool and temperature the median and best wall seconds and the median CPU seconds (user
+# plus system: what the run costs when the machine is shared), then the groups and files each tool
+# found and velorin-scan's bytes hashed.
 # When DIR does not exist it is made first: about 2.2 GB in 20,450 files (150 random 4 MiB files
 # twice, 100 unique 4 MiB files, 50 4 MiB files sharing their first and last 64 KiB, 15,000 random
 # 1-32 KiB files and 5,000 copies of them over 100 folders).
@@ -72,9 +73,13 @@ def drop_caches():
 def timed(command, cold):
     if cold:
         drop_caches()
+    before = os.times()
     start = time.perf_counter()
     out = subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
-    return time.perf_counter() - start, out.decode("utf-8", "surrogateescape")
+    seconds = time.perf_counter() - start
+    after = os.times()
+    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    return (seconds, cpu), out.decode("utf-8", "surrogateescape")
 
 def fdupes_groups(text):
     groups, current = [], []
@@ -123,14 +128,16 @@ names = list(tools)
 temperatures = ["warm"] + (["cold"] if cold_possible else [])
 for temperature in temperatures:
     times = {name: [] for name in names}
+    cpus = {name: [] for name in names}
     for round_number in range(runs):
         for step in range(len(names)):
             name = names[(round_number + step) % len(names)]
-            seconds, _ = timed(tools[name], temperature == "cold")
+            (seconds, cpu), _ = timed(tools[name], temperature == "cold")
             times[name].append(seconds)
+            cpus[name].append(cpu)
     for name in names:
         print(f"{temperature} {name:13} median_seconds={statistics.median(times[name]):.3f} "
-              f"best_seconds={min(times[name]):.3f}")
+              f"best_seconds={min(times[name]):.3f} median_cpu_seconds={statistics.median(cpus[name]):.3f}")
     ratios = [v / j for v, j in zip(times["velorin-scan"], times["jdupes"])]
     print(f"{temperature} velorin-scan/jdupes median_ratio={statistics.median(ratios):.2f}")
 sys.exit(0 if same else 1)
