@@ -1,6 +1,5 @@
 #include "Tarnwick/insights/ContainerFolders.h"
 
-#include <array>
 #include <string>
 
 #include "Tarnwick/scan/PathNormalization.h"
@@ -9,20 +8,15 @@ namespace Tarnwick {
 
 namespace {
 
-bool isAtOrBelow(std::string_view path, std::string_view folder) {
-    if (!path.starts_with(folder)) return false;
-    return path.size() == folder.size() || path[folder.size()] == '/';
+bool isOrIsBelow(std::string_view path, std::string_view folder) {
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 } // namespace
 
 bool isInsideContainers(std::string_view path, std::string_view home) {
-    std::string normalizedHome = normalizedPath(home);
-    if (normalizedHome == "/") normalizedHome.clear(); // "/Library/…", not "//Library/…"
-    for (const std::string_view rest : std::array<std::string_view, 2>{"/Library/Group Containers", "/Library/Containers"}) {
-        if (isAtOrBelow(path, normalizedHome + std::string(rest))) return true;
-    }
-    return false;
+    const std::string base = normalizedPath(home);
+    return isOrIsBelow(path, base + "/Library/Group Containers") || isOrIsBelow(path, base + "/Library/Containers");
 }
 
 } // namespace Tarnwick

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Tarnwick/insights/ClutterCaution.h"
+#include "Tarnwick/insights/ContainerFolders.h"
 #include "Tarnwick/insights/ClutterMatch.h"
 #include "Tarnwick/insights/ForgottenItem.h"
 #include "Tarnwick/insights/InsightSettings.h"
@@ -150,3 +151,19 @@ TEST(InsightsReport, FilteringKeepsOnlyWhatTheIncludeSetsAllow) {
 }
 
 } // namespace
+
+TEST(ContainerFolders, PathsInOrBelowTheTwoContainerFolders) {
+    struct Case {
+        const char* path;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"/Users/ann/Library/Containers", true},
+        {"/Users/ann/Library/Containers/app/Data", true},
+        {"/Users/ann/Library/Group Containers/x", true},
+        {"/Users/ann/Library/Containers2", false},
+        {"/Users/ann/Library", false},
+        {"/Users/bob/Library/Containers/x", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tarnwick::isInsideContainers(c.path, "/Users/ann/"), c.expected) << c.path;
+}
