@@ -59,10 +59,12 @@ python3 - "$dir" "$build" "$runs" "$cold_possible" <<'PY'
 import os, shlex, statistics, subprocess, sys, time
 folder, build, runs, cold_possible = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == "yes"
 velorin = os.path.join(build, "bin", "velorin-scan")
+listing = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"compare-duplicates-rmlint-{os.getpid()}.txt")
 tools = {
     "velorin-scan": [velorin, "--duplicates", "--min-bytes", "1", folder],
     "jdupes": ["jdupes", "-r", "-q", folder],
-    "rmlint": ["rmlint", "-T", "df", "-o", "fdupes:/dev/null", folder],
+    # Not "-o fdupes:/dev/null": run as root, rmlint replaces its output file, and /dev/null with it.
+    "rmlint": ["rmlint", "-T", "df", "-o", f"fdupes:{listing}", folder],
 }
 
 def drop_caches():
@@ -105,18 +107,15 @@ def velorin_groups(text):
             summary = line
     return {frozenset(g) for g in groups}, summary
 
-# The groups each tool reports, from one untimed run (rmlint written to a file for this one).
+# The groups each tool reports, from one untimed run each.
 _, text = timed(tools["velorin-scan"], False)
 found = {}
 found["velorin-scan"], summary = velorin_groups(text)
 _, text = timed(tools["jdupes"], False)
 found["jdupes"] = fdupes_groups(text)
-listing = os.path.join(os.environ.get("TMPDIR", "/tmp"), "compare-duplicates-rmlint.txt")
-subprocess.run(["rmlint", "-T", "df", "-o", f"fdupes:{listing}", folder], check=True,
-               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+timed(tools["rmlint"], False)
 with open(listing) as f:
     found["rmlint"] = fdupes_groups(f.read())
-os.remove(listing)
 print(f"folder={folder} rounds={runs}")
 for name, groups in found.items():
     print(f"{name:13} groups={len(groups)} files={sum(len(g) for g in groups)}")
@@ -140,5 +139,6 @@ for temperature in temperatures:
               f"best_seconds={min(times[name]):.3f} median_cpu_seconds={statistics.median(cpus[name]):.3f}")
     ratios = [v / j for v, j in zip(times["velorin-scan"], times["jdupes"])]
     print(f"{temperature} velorin-scan/jdupes median_ratio={statistics.median(ratios):.2f}")
+os.remove(listing)
 sys.exit(0 if same else 1)
 PY
