@@ -102,10 +102,16 @@ private:
     ssize_t readBlock(size_t want, uint64_t offset, bool& fromDisk) {
         if (probeCache_) {
             const ssize_t cached = calls_.readCachedAt(fd_, buffer_.get(), want, off_t(offset));
-            if (cached >= 0 || (errno != EAGAIN && errno != EOPNOTSUPP)) return cached;
-            // Where the cache cannot be asked, read plainly and leave the cache alone.
-            if (errno == EOPNOTSUPP) probeCache_ = false;
-            else fromDisk = true;
+            if (cached >= 0) return cached;
+            if (errno == EAGAIN) {
+                fromDisk = true;
+            } else if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) {
+                // The cache cannot be asked here (older kernels refuse the flag with EINVAL): read
+                // plainly and leave the cache alone.
+                probeCache_ = false;
+            } else {
+                return cached;
+            }
         }
         return calls_.readAt(fd_, buffer_.get(), want, off_t(offset));
     }
