@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -9,6 +14,9 @@
 #include "FakeHasher.h"
 #include "PathTreeFixture.h"
 #include "Tarnwick/duplicates/DuplicateFinder.h"
+#include "Tarnwick/duplicates/SHA256ContentHasher.h"
+#include "Tarnwick/platform/DeviceNumber.h"
+#include "Tarnwick/support/Sha256.h"
 #include "Tarnwick/model/ScanTree.h"
 
 using namespace Tarnwick;
@@ -500,6 +508,45 @@ TEST(DuplicateFinder, CancellingDuringTheSecondPassGivesNoReport) {
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, std::unexpected(DuplicateFinder::Cancelled{}));
     EXPECT_EQ(gated->calls().size(), 16u); // nothing started after the stop
+}
+
+} // namespace
+
+namespace {
+
+// The search with the system hasher over files on disk, recorded as a scan would record them.
+TEST(DuplicateFinder, OnDiskAFileEditedSinceTheScanIsLeftOutAndCounted) {
+    std::string pattern = "/tmp/velorin-finder-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string root = pattern;
+    PathTreeFixture fixture(root);
+    const std::string bytes(200'000, 'q');
+    for (const char* name : {"a", "b", "c", "edited"}) {
+        const std::string path = root + "/" + name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        struct stat status {};
+        ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+        fixture.file(path, PathTreeFixture::File(uint64_t(status.st_size), {},
+                                                 FileTimestamp::narrowing(status.st_mtim.tv_sec, status.st_mtim.tv_nsec),
+                                                 std::nullopt, {encodedDevice(status.st_dev), uint64_t(status.st_ino)}));
+    }
+    const ScanTree tree = fixture.build();
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root + "/edited").c_str(), times, 0), 0);
+
+    InsightSettings settings;
+    settings.duplicateMinBytes = 1;
+    const DuplicateFinder finder(std::make_shared<SHA256ContentHasher>(), settings, UserFolderTable::macOS("/nowhere"), {},
+                                 nullptr);
+    const auto report = finder.find(tree, std::nullopt, false, {}, nullptr);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(onlyGroup(tree, *report), (Paths{root + "/a", root + "/b", root + "/c"}));
+    EXPECT_EQ(report->skippedUnstable, 1);
+    EXPECT_EQ(report->groups[0].id.hex(), Sha256::hex(Sha256::digest(bytes)));
+    EXPECT_EQ(report->bytesHashed, 3 * 131'072u + 3 * 200'000u); // the edited file fails before it is read
+    std::filesystem::remove_all(root);
 }
 
 } // namespace
