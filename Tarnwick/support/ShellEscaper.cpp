@@ -2,29 +2,38 @@
 
 #include <cstdint>
 
+#include "Tarnwick/text/Utf8.h"
+
 namespace Tarnwick::ShellEscaper {
 
 namespace {
 
-bool isC0OrDelete(uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+bool isControl(int32_t scalar) { return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F); }
 
-// U+0080–U+009F are encoded as 0xC2 0x80–0x9F.
-bool isC1At(std::string_view text, size_t i) {
-    return uint8_t(text[i]) == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 &&
-           uint8_t(text[i + 1]) <= 0x9F;
+// One scalar at `at`, or -1 for an ill-formed sequence; `next` is past it.
+int32_t scalarAt(std::string_view text, size_t at, size_t& next) {
+    size_t length = 1;
+    const int32_t scalar = text::decodeScalar(text, at, length);
+    next = at + length;
+    return scalar;
 }
 
-bool holdsControl(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i)
-        if (isC0OrDelete(uint8_t(text[i])) || isC1At(text, i)) return true;
+bool needsEscapes(std::string_view text) {
+    for (size_t at = 0, next = 0; at < text.size(); at = next) {
+        const int32_t scalar = scalarAt(text, at, next);
+        if (scalar < 0 || isControl(scalar)) return true;
+    }
     return false;
 }
 
-void appendEscapedByte(std::string& out, uint8_t byte) {
+void appendEscapedBytes(std::string& out, std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
-    out += "\\x";
-    out.push_back(digits[byte >> 4]);
-    out.push_back(digits[byte & 0x0F]);
+    for (char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        out += "\\x";
+        out.push_back(digits[byte >> 4]);
+        out.push_back(digits[byte & 0x0F]);
+    }
 }
 
 std::string singleQuoted(std::string_view text) {
@@ -42,15 +51,13 @@ std::string singleQuoted(std::string_view text) {
 std::string ansiCQuoted(std::string_view text) {
     std::string out = "$'";
     out.reserve(text.size() * 2 + 3);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint8_t byte = uint8_t(text[i]);
-        if (byte == '\'') out += "\\'";
-        else if (byte == '\\') out += "\\\\";
-        else if (isC0OrDelete(byte)) appendEscapedByte(out, byte);
-        else if (isC1At(text, i)) {
-            appendEscapedByte(out, byte);
-            appendEscapedByte(out, uint8_t(text[++i]));
-        } else out.push_back(char(byte));
+    for (size_t at = 0, next = 0; at < text.size(); at = next) {
+        const int32_t scalar = scalarAt(text, at, next);
+        const std::string_view bytes = text.substr(at, next - at);
+        if (scalar == '\'') out += "\\'";
+        else if (scalar == '\\') out += "\\\\";
+        else if (scalar < 0 || isControl(scalar)) appendEscapedBytes(out, bytes);
+        else out += bytes;
     }
     out.push_back('\'');
     return out;
@@ -58,6 +65,6 @@ std::string ansiCQuoted(std::string_view text) {
 
 } // namespace
 
-std::string quote(std::string_view text) { return holdsControl(text) ? ansiCQuoted(text) : singleQuoted(text); }
+std::string quote(std::string_view text) { return needsEscapes(text) ? ansiCQuoted(text) : singleQuoted(text); }
 
 } // namespace Tarnwick::ShellEscaper

@@ -7,8 +7,11 @@
 // as one argument.
 namespace Tarnwick::ShellEscaper {
 
-// Single quotes, or $'...' with control characters (U+0000–U+001F, U+007F–U+009F) written as
-// escaped UTF-8 bytes. Never empty; bytes that are not valid UTF-8 pass through unchanged.
+// Single quotes, or $'...' when the text holds a control character (U+0000–U+001F, U+007F–U+009F)
+// or bytes that are not valid UTF-8: those are written as \xHH per byte. The result is never empty
+// and always valid UTF-8, so it survives the clipboard, and names the very file whatever its name's
+// bytes. $'...' is understood by bash, zsh and ksh, not by dash; the text is for pasting into the
+// user's shell, nothing here runs one.
 std::string quote(std::string_view text);
 
 } // namespace Tarnwick::ShellEscaper

@@ -60,6 +60,20 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+int32_t decodeScalar(std::string_view bytes, size_t at, size_t& length) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    size_t subpart = 0;
+    length = sequenceLength(bytes, at, subpart);
+    if (length == 0) {
+        length = subpart;
+        return -1;
+    }
+    if (length == 1) return byte(at);
+    int32_t scalar = byte(at) & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i) scalar = (scalar << 6) | (byte(at + i) & 0x3F);
+    return scalar;
+}
+
 std::string repairedUtf8(std::string_view bytes) {
     if (isAscii(bytes)) return std::string(bytes);
     std::string repaired;

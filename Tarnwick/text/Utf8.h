@@ -34,6 +34,10 @@ inline bool isAscii(std::string_view bytes) {
 }
 bool isValidUtf8(std::string_view bytes);
 
+// The scalar whose encoding begins at `at` (< bytes.size()), with `length` set to its byte count;
+// or -1 with `length` the byte count of the maximal ill-formed subpart there (at least 1).
+int32_t decodeScalar(std::string_view bytes, size_t at, size_t& length);
+
 // The bytes with every invalid sequence (each maximal ill-formed subpart) replaced by U+FFFD.
 std::string repairedUtf8(std::string_view bytes);
 
