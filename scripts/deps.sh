@@ -6,6 +6,7 @@ velorin_build_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev shared-mime-info
+  qt6-base-dev
 )
 
 install_missing() {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Sondrel/model/Pasteboard.h"
+
+namespace Sondrel {
+
+// The system clipboard (QGuiApplication::clipboard()); GUI thread only, with a QGuiApplication running.
+class SystemPasteboard final : public Pasteboard {
+public:
+    void clear() override;
+    void setText(const QString& text) override;
+    QString text() const override;
+};
+
+} // namespace Sondrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "Sondrel/model/InsightKind.h"
+
+namespace Sondrel {
+
+// Every empty or failure state a screen can explain; `nothingFound` names the insight list that came
+// out empty. Two values are equal when they are the same case and, for nothingFound, the same kind.
+class EmptyStateKind {
+public:
+    enum class Case : uint8_t {
+        nothingFound,
+        noScanYet,
+        folderUnreadable,
+        photosDenied,
+        volumeEjected,
+        offlineScan,
+        itemChanged,
+        scanningDisabled,
+        cloudGuardFailed,
+        scanFailed,
+        duplicatesNotChecked,
+        duplicatesAfterScan,
+        duplicatesFailed,
+        scanNotOpen,
+        availableAfterScan,
+    };
+
+    // Any case but nothingFound, which needs its insight kind.
+    constexpr EmptyStateKind(Case kind) : case_(kind) {}
+    static constexpr EmptyStateKind nothingFound(InsightKind insight) { return EmptyStateKind(Case::nothingFound, insight); }
+
+    constexpr Case kind() const { return case_; }
+    // The empty list's kind: set only for nothingFound.
+    constexpr std::optional<InsightKind> insightKind() const {
+        if (case_ != Case::nothingFound) return std::nullopt;
+        return insight_;
+    }
+
+    constexpr bool operator==(const EmptyStateKind& other) const {
+        if (case_ != other.case_) return false;
+        return case_ != Case::nothingFound || insight_ == other.insight_;
+    }
+
+private:
+    constexpr EmptyStateKind(Case kind, InsightKind insight) : case_(kind), insight_(insight) {}
+
+    Case case_;
+    InsightKind insight_ = InsightKind::developerClutter;
+};
+
+} // namespace Sondrel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class DefaultsStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsStoreLivesInTheTestConfigFolder();
+    void settingsStoreRoundTripKeepsTypes();
+    void settingsStoreReadsAHandEditedValueAsText();
+    void memoryStoreKeepsValuesAndTypes();
+};

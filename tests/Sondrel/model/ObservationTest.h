@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+class ObservationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void onChangeStoresEqualValuesSilently();
+    void everyStoreTellsObserversEachTime();
+    void afterStoreHookRunsOnEveryStoreWithThePreviousValue();
+    void trackingFiresOnceAndOnlyForWhatWasRead();
+    void trackingReArmsWhenRunAgain();
+    void trackingAFiredObjectThatIsDestroyedIsHarmless();
+    void nestedTrackingRecordsIntoTheInnerScope();
+    void severalChangesInOneTurnGiveOneRefresh();
+    void refreshOfADestroyedOwnerNeverRuns();
+};

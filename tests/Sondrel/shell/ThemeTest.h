@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class ThemeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appearanceFollowsThePalettesWindowColour();
+    void everyNamedColourHasALightAndADarkValue();
+    void systemColoursComeFromThePalette();
+};
