@@ -24,10 +24,18 @@ echo y > "$work/scanned/two"
 unshare -m --propagation private bash -s "$work" "$count" "$runs" "$scan" <<'INNER'
 set -euo pipefail
 work="$1" count="$2" runs="$3" scan="$4"
-for i in $(seq "$count"); do
-    mkdir -p "$work/points/$i"
-    mount --bind "$work/source" "$work/points/$i"
-done
+# One process makes them all: a mount command per mount would take minutes.
+python3 - "$work" "$count" <<'PY'
+import ctypes, os, sys
+work, count = sys.argv[1], int(sys.argv[2])
+libc = ctypes.CDLL(None, use_errno=True)
+MS_BIND = 4096
+for i in range(count):
+    point = f"{work}/points/{i}".encode()
+    os.makedirs(point, exist_ok=True)
+    if libc.mount(f"{work}/source".encode(), point, None, MS_BIND, None) != 0:
+        sys.exit(f"mount {i}: {os.strerror(ctypes.get_errno())}")
+PY
 mounts="$(wc -l < /proc/self/mountinfo)"
 "$scan" "$work/scanned" > /dev/null
 times=()
