@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Tarnwick/model/ScanTreeColumn.h"
 #include "Tarnwick/store/SpanByteSource.h"
 #include "Tarnwick/support/JsonReading.h"
 #include "Tarnwick/text/Utf8.h"
@@ -313,6 +314,8 @@ public:
     template <typename T>
     bool read(std::vector<T>& into, size_t count, size_t room = 0) {
         into.reserve(std::max(count, room));
+        // Backed in one call rather than a page fault per page as the array is first written.
+        MappedRegion::populate(into.data(), into.capacity() * sizeof(T));
         into.resize(count);
         const std::span<std::byte> bytes = std::as_writable_bytes(std::span(into));
         if (!source_.readAt(offset_, bytes)) return false;
