@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "Ellesmoor/AccessTimeLastUsedProvider.h"
 #include "Tarnwick/platform/AllocatorTuning.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/ScanOptions.h"
@@ -79,13 +80,6 @@ const char* failureText(const ScanFailure& failure) {
                                                                     : "the folder cannot be scanned";
 }
 
-class UnknownLastUse : public LastUsedProvider {
-public:
-    std::optional<std::chrono::system_clock::time_point> lastUsed(const std::string&) const override {
-        return std::nullopt;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,8 +126,7 @@ int main(int argc, char** argv) {
     std::printf("tree footprint_bytes=%llu bytes_per_node=%.1f\n", (unsigned long long)tree.footprintBytes(),
                 double(tree.footprintBytes()) / double(tree.nodeCount()));
     if (arguments->insights) {
-        // Knows no last-used dates: the modification date stands in for every file.
-        const UnknownLastUse lastUsed;
+        const Ellesmoor::AccessTimeLastUsedProvider lastUsed;
         VelorinScan::printInsights(tree, arguments->home.value_or(UserHome::path()), lastUsed);
     }
     std::printf("result items=%d folders=%lld logical=%llu allocated=%llu issues=%zu complete=%s seconds=%.3f "
