@@ -1,0 +1,72 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "Tarnwick/duplicates/ContentHasher.h"
+
+namespace Tarnwick {
+
+// The system content hasher: SHA-256 over the file's bytes, read with positioned reads into one
+// buffer of at most 1 MiB per call. Every read is bracketed by checks that the open file is still
+// the regular file the scan recorded (device, inode, type, size, modification time) and that its
+// path still names it afterwards. Reading leaves the page cache as it was: blocks already cached
+// are read from the cache and stay, blocks read from the disk are dropped after the file's last
+// pass. Files are opened without updating their access time where the system permits, so that
+// reading them does not make them look recently used.
+class SHA256ContentHasher final : public ContentHasher {
+public:
+    using AfterReading = std::function<void(const std::string& path)>;
+
+    // The system calls, replaceable so that tests can interrupt reads or mark files as cloud-only.
+    struct Calls {
+        // open(2): a descriptor, or -1 with errno.
+        std::function<int(const char* path, int flags)> open;
+        // pread(2).
+        std::function<ssize_t(int fd, void* buffer, size_t length, off_t offset)> readAt;
+        // A read answered only from the page cache: bytes up to the first block that is not cached,
+        // -1 with EAGAIN when the first is not, -1 with EOPNOTSUPP where the file system cannot tell.
+        std::function<ssize_t(int fd, void* buffer, size_t length, off_t offset)> readCachedAt;
+        // The file flags of an open file; `datalessFileFlag` marks a cloud-only file. Linux has no
+        // such files, so the system's answer is 0.
+        std::function<uint32_t(int fd)> fileFlags;
+
+        static Calls system();
+    };
+
+    static constexpr size_t bufferBytes = 1 << 20;
+
+    // Does nothing.
+    static void defaultAfterReading(const std::string&) {}
+
+    explicit SHA256ContentHasher(AfterReading afterReading = defaultAfterReading, Calls calls = Calls::system());
+
+    using ContentHasher::digest;
+    using ContentHasher::sampledDigest;
+    Result sampledDigest(const HashTarget& target, int64_t window, HashCall& call) const override;
+    Result digest(const HashTarget& target, HashCall& call) const override;
+    void releaseCache(const HashTarget& target, std::span<const ByteRange> diskReads) const override;
+
+    // The ranges a sampled digest reads: the two ends, or the whole file.
+    static std::vector<ByteRange> sampledRanges(uint64_t dataLength, int64_t window);
+
+    // Checks an open file against the target: HashError::unstable on any difference, notLocal for a
+    // cloud-only file, unreadable when fstat fails.
+    std::expected<void, HashError> checkOpenFile(int fd, const HashTarget& target) const;
+
+    AfterReading afterReading;
+    Calls calls;
+
+private:
+    class Reading;
+
+    Result digestRanges(const HashTarget& target, std::span<const ByteRange> ranges, HashCall& call) const;
+    // Opens read-only without following a final link, without the access time where permitted.
+    int openFile(const std::string& path) const;
+};
+
+} // namespace Tarnwick
