@@ -191,9 +191,7 @@ std::expected<Obtained, int> obtain(const Arguments& arguments) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
     if (arguments.sample) {
-        auto sample = SampleTrees::sampleResult();
-        if (!sample) return std::unexpected(1);
-        return Obtained{std::move(*sample), secondsSince()};
+        return Obtained{SampleTrees::sampleResult(), secondsSince()};
     }
     if (arguments.namesFile) {
         auto result = repeatedNamesResult(*arguments.namesFile, arguments.repeat);
