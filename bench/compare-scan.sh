@@ -48,22 +48,25 @@ for round in $(seq 0 $((runs - 1))); do
     for step in "${!commands[@]}"; do run_once $(((round + step) % ${#commands[@]})) >> "$results"; done
 done
 
+# Sorts a[1..n] in place: plain POSIX awk (Debian's default, mawk, has no asort).
+sort_awk='function sortn(a, n,    i, j, v) { for (i = 2; i <= n; ++i) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; --j) a[j + 1] = a[j]; a[j + 1] = v } }'
+
 for index in "${!names[@]}"; do
-    awk -v want="$index" -v n="${names[$index]}" -v items="$items" '
+    awk -v want="$index" -v n="${names[$index]}" -v items="$items" "$sort_awk"'
         $1 == want { t[++k] = $2; r[k] = $3 }
         END {
             best = 1; for (j = 2; j <= k; ++j) if (t[j] < t[best]) best = j
             for (j = 1; j <= k; ++j) s[j] = t[j]
-            asort(s); median = (k % 2) ? s[(k + 1) / 2] : (s[k / 2] + s[k / 2 + 1]) / 2
+            sortn(s, k); median = (k % 2) ? s[(k + 1) / 2] : (s[k / 2] + s[k / 2 + 1]) / 2
             printf "%-15s median_seconds=%.3f best_seconds=%.3f items_per_second=%.0f peak_rss_bytes=%d bytes_per_node=%.1f\n",
                    n, median, t[best], items / median, r[best], r[best] / items
         }' "$results"
 done
 # The ratio the scan engine is judged by, round by round.
-awk '$1 == 0 { v[++a] = $2 } $1 == 1 { p[++b] = $2 } $1 == 2 { f[++c] = $2 }
+awk "$sort_awk"'$1 == 0 { v[++a] = $2 } $1 == 1 { p[++b] = $2 } $1 == 2 { f[++c] = $2 }
      END {
          for (j = 1; j <= a; ++j) { rp[j] = v[j] / p[j]; rf[j] = v[j] / f[j] }
-         asort(rp); asort(rf)
+         sortn(rp, a); sortn(rf, a)
          m = (a % 2) ? (a + 1) / 2 : a / 2
          printf "velorin-scan / plain-walk, median of the rounds: %.3f; / plain-walk fifo: %.3f\n", rp[m], rf[m]
      }' "$results"

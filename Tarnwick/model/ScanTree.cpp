@@ -158,6 +158,28 @@ void ScanTree::deriveTotals() {
     cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
 }
 
+ScanTree::ColumnViews ScanTree::columns() const {
+    return ColumnViews{
+        .parents = parents_.span(),
+        .firstChild = firstChild_.span(),
+        .nameBytes = names_.bytes,
+        .nameOffsets = names_.offsets,
+        .logical = logical_.span(),
+        .allocated = allocated_.span(),
+        .dataLengths = dataLengths_.span(),
+        .storedFlags = storedFlags_.span(),
+        .modifiedSeconds = modifiedSeconds_.span(),
+        .modifiedNanos = modifiedNanos_.span(),
+        .addedSeconds = addedSeconds_.span(),
+        .addedNanos = addedNanos_.span(),
+        .itemCounts = itemCounts_.span(),
+        .categories = categories_.span(),
+        .ownCategory = ownCategory_.span(),
+        .inodes = inodes_.span(),
+        .deviceIndex = deviceIndex_.span(),
+    };
+}
+
 ScanTree::Storage ScanTree::storage() const {
     Storage stored;
     const int32_t n = nodeCount();

@@ -99,6 +99,32 @@ public:
     ScanTree(const ScanTree&) = delete;
     ScanTree& operator=(const ScanTree&) = delete;
 
+    // Read-only views of the stored columns, valid while the tree lives: a saved scan is written
+    // from these, so that saving never holds a second copy of the tree. `firstChild` has one entry
+    // more than there are nodes (the node count): a node's child count is the difference of two
+    // neighbours.
+    struct ColumnViews {
+        std::span<const int32_t> parents;
+        std::span<const int32_t> firstChild;
+        std::span<const uint8_t> nameBytes;
+        std::span<const uint32_t> nameOffsets;
+        std::span<const uint64_t> logical;
+        std::span<const uint64_t> allocated;
+        std::span<const uint64_t> dataLengths;
+        std::span<const NodeFlags> storedFlags;
+        std::span<const int64_t> modifiedSeconds;
+        std::span<const int32_t> modifiedNanos;
+        std::span<const int64_t> addedSeconds;
+        std::span<const int32_t> addedNanos;
+        std::span<const uint32_t> itemCounts;
+        std::span<const uint8_t> categories;
+        std::span<const uint8_t> ownCategory;
+        std::span<const uint64_t> inodes;
+        std::span<const uint16_t> deviceIndex;
+    };
+    ColumnViews columns() const;
+
+    // A copy of every column.
     Storage storage() const;
 
     const std::string& rootPath() const { return rootPath_; }

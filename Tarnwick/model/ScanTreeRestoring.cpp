@@ -66,8 +66,13 @@ std::optional<StorageError> problemWith(const ScanTree::Storage& s) {
     return std::nullopt;
 }
 
-// An exact-size copy with one more element, so the reserved footprint stays that of the nodes.
-std::vector<int32_t> withEnd(const std::vector<int32_t>& column, int32_t end) {
+// The column with one more element. A column read with room for it (a saved scan's) takes it in
+// place; any other becomes an exact-size copy, so the reserved footprint stays that of the nodes.
+std::vector<int32_t> withEnd(std::vector<int32_t>&& column, int32_t end) {
+    if (column.capacity() == column.size() + 1) {
+        column.push_back(end);
+        return std::move(column);
+    }
     std::vector<int32_t> result;
     result.reserve(column.size() + 1);
     result.assign(column.begin(), column.end());
@@ -84,7 +89,7 @@ std::expected<ScanTree, ScanTree::StorageError> ScanTree::fromStorage(std::strin
     tree.generation_ = nextTreeGeneration();
     const auto n = static_cast<int32_t>(storage.parents.size());
     tree.parents_ = ScanTreeColumn(std::move(storage.parents));
-    tree.firstChild_ = ScanTreeColumn(withEnd(storage.firstChild, n));
+    tree.firstChild_ = ScanTreeColumn(withEnd(std::move(storage.firstChild), n));
     tree.names_ = std::move(storage.names);
     tree.logical_ = ScanTreeColumn(std::move(storage.logical));
     tree.allocated_ = ScanTreeColumn(std::move(storage.allocated));

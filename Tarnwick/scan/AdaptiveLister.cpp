@@ -6,6 +6,7 @@
 #include "Tarnwick/platform/MountInfo.h"
 #include "Tarnwick/scan/BulkAttributeLister.h"
 #include "Tarnwick/scan/FileManagerLister.h"
+#include "Tarnwick/scan/FolderHandle.h"
 
 namespace Tarnwick {
 
@@ -24,13 +25,13 @@ bool AdaptiveLister::isFallbackVolume(const std::string& mountPoint) const {
 }
 
 template <typename Result, typename ListWith>
-Result AdaptiveLister::listAdaptively(const std::string& path, ListWith&& listWith) const {
+Result AdaptiveLister::listAdaptively(std::string_view path, ListWith&& listWith) const {
     // While no volume has fallen back, where the path lies cannot change the choice, so the
     // mount point is looked up only once it matters.
     std::optional<std::string> mountPoint;
     bool mountPointKnown = false;
     if (hasFallbackVolumes_.load(std::memory_order_acquire)) {
-        mountPoint = mountPointOf_(path);
+        mountPoint = mountPointOf_(std::string(path));
         mountPointKnown = true;
         if (mountPoint && isFallbackVolume(*mountPoint)) return listWith(*fallback_);
     }
@@ -38,7 +39,7 @@ Result AdaptiveLister::listAdaptively(const std::string& path, ListWith&& listWi
     Result listing = listWith(*primary_);
     if (listing || listing.error() != ListingError::unsupported()) return listing;
 
-    if (!mountPointKnown) mountPoint = mountPointOf_(path);
+    if (!mountPointKnown) mountPoint = mountPointOf_(std::string(path));
     if (mountPoint) {
         const std::lock_guard guard(lock_);
         fallbackVolumes_.insert(*mountPoint);
@@ -55,6 +56,12 @@ std::expected<void, ListingError> AdaptiveLister::listInto(const std::string& pa
                                                            ListedEntries& into) const {
     return listAdaptively<std::expected<void, ListingError>>(
         path, [&](const DirectoryLister& lister) { return lister.listInto(path, finalLink, into); });
+}
+
+std::expected<void, ListingError> AdaptiveLister::listAt(const FolderLocation& folder, ListedEntries& into,
+                                                         std::shared_ptr<const FolderHandle>* opened) const {
+    return listAdaptively<std::expected<void, ListingError>>(
+        folder.path, [&](const DirectoryLister& lister) { return lister.listAt(folder, into, opened); });
 }
 
 std::optional<std::string> AdaptiveLister::mountPoint(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "Tarnwick/scan/DirectoryLister.h"
@@ -24,6 +25,8 @@ public:
     Listing list(const std::string& path, FinalLink finalLink) const override;
     std::expected<void, ListingError> listInto(const std::string& path, FinalLink finalLink,
                                                ListedEntries& into) const override;
+    std::expected<void, ListingError> listAt(const FolderLocation& folder, ListedEntries& into,
+                                             std::shared_ptr<const FolderHandle>* opened) const override;
 
     // The mount point of the volume holding `path` (exact bytes), or nothing when it cannot be found.
     static std::optional<std::string> mountPoint(const std::string& path);
@@ -35,7 +38,7 @@ private:
     // Lists with `listWith(lister)`, choosing the lister as described above; Result is a listing
     // or a failure.
     template <typename Result, typename ListWith>
-    Result listAdaptively(const std::string& path, ListWith&& listWith) const;
+    Result listAdaptively(std::string_view path, ListWith&& listWith) const;
     bool isFallbackVolume(const std::string& mountPoint) const;
 
     std::shared_ptr<const DirectoryLister> primary_;

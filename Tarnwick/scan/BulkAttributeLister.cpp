@@ -41,7 +41,7 @@ ListingError openError(int number, bool refuseLink, int base, const char* path) 
     return ListingError::fromErrno(number);
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
+std::string joined(std::string_view folder, const std::string& name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
     path = folder;
@@ -75,7 +75,7 @@ private:
 // Fills in what the file system left out with one status call; the entry may become failed.
 // Fails only when the listed folder's own device cannot be read.
 std::expected<void, ListingError> repair(ListedEntry& entry, Missing missing, int directory,
-                                         const std::string& folderPath, FolderDevice& folderDevice) {
+                                         std::string_view folderPath, FolderDevice& folderDevice) {
     RawEntry& raw = *entry.raw();
     const auto fail = [&](ListingError error) { entry = ListedEntry::failed(std::move(raw.name), error); };
     struct stat status;
@@ -187,13 +187,51 @@ Listing BulkAttributeLister::list(const std::string& path, FinalLink finalLink) 
     return entries.take();
 }
 
+std::expected<int, ListingError> BulkAttributeLister::openDirectory(const FolderLocation& folder) const {
+    if (!folder.base || folder.belowBase.empty()) return openDirectory(std::string(folder.path), folder.finalLink);
+    const int base = folder.base->descriptor();
+    const std::string below(folder.belowBase);
+    // One name is opened directly; a longer way down without following any link on it.
+    const bool oneName = below.find('/') == std::string::npos;
+    const int fd = oneName ? retryingInterrupts([&] {
+        return ::openat(base, below.c_str(), directoryFlags | O_NOFOLLOW);
+    })
+                           : beneath.open(base, below);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    // A link met on the way down stands where a folder was listed: that folder is gone.
+    if (!oneName && error == ELOOP) return std::unexpected(ListingError::vanished());
+    return std::unexpected(openError(error, true, base, below.c_str()));
+}
+
 std::expected<void, ListingError> BulkAttributeLister::listInto(const std::string& path, FinalLink finalLink,
                                                                 ListedEntries& entries) const {
     entries.clear();
     auto opened = openDirectory(path, finalLink);
     if (!opened) return std::unexpected(opened.error());
     const Descriptor directory(*opened);
-    FolderDevice folderDevice(directory.get());
+    return listOpen(directory.get(), path, entries);
+}
+
+std::expected<void, ListingError> BulkAttributeLister::listAt(const FolderLocation& folder, ListedEntries& entries,
+                                                              std::shared_ptr<const FolderHandle>* handle) const {
+    entries.clear();
+    auto opened = openDirectory(folder);
+    if (!opened) return std::unexpected(opened.error());
+    if (!handle) {
+        const Descriptor directory(*opened);
+        return listOpen(directory.get(), folder.path, entries);
+    }
+    // Kept open for the caller, who opens the folders below it from there.
+    auto kept = std::make_shared<const FolderHandle>(*opened);
+    auto listed = listOpen(kept->descriptor(), folder.path, entries);
+    if (listed) *handle = std::move(kept);
+    return listed;
+}
+
+std::expected<void, ListingError> BulkAttributeLister::listOpen(int directory, std::string_view path,
+                                                                ListedEntries& entries) const {
+    FolderDevice folderDevice(directory);
     const std::span<std::byte> buffer = replyBuffer(bufferSize);
     const auto fail = [&](ListingError error) {
         entries.clear();
@@ -202,7 +240,7 @@ std::expected<void, ListingError> BulkAttributeLister::listInto(const std::strin
 
     for (;;) {
         const int32_t count = retryingInterrupts([&] {
-            return calls.bulk(directory.get(), BulkAttributeLayout::listingRequest, buffer.data(), buffer.size(),
+            return calls.bulk(directory, BulkAttributeLayout::listingRequest, buffer.data(), buffer.size(),
                               BulkAttributeLayout::listingOptions);
         });
         if (count == 0) break;
@@ -214,7 +252,7 @@ std::expected<void, ListingError> BulkAttributeLister::listInto(const std::strin
         reserveFor(entries, count, buffer.size());
         std::optional<ListingError> failure;
         const auto fillIn = [&](ListedEntry& entry, Missing missing) {
-            auto repaired = repair(entry, missing, directory.get(), path, folderDevice);
+            auto repaired = repair(entry, missing, directory, path, folderDevice);
             if (!repaired) failure = repaired.error();
             return !failure;
         };
@@ -224,7 +262,7 @@ std::expected<void, ListingError> BulkAttributeLister::listInto(const std::strin
     for (ListedEntry& entry : entries) {
         RawEntry* raw = entry.raw();
         if (!raw || raw->kind != EntryKind::file || raw->mayShareStorage != true) continue;
-        raw->fullCloneID = calls.fullCloneID(directory.get(), raw->name);
+        raw->fullCloneID = calls.fullCloneID(directory, raw->name);
     }
     return {};
 }

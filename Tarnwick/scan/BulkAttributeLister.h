@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Tarnwick/platform/BeneathOpener.h"
 #include "Tarnwick/scan/DirectoryLister.h"
+#include "Tarnwick/scan/FolderHandle.h"
 #include "Tarnwick/scan/ListingCalls.h"
 
 namespace Tarnwick {
@@ -17,6 +19,8 @@ namespace Tarnwick {
 struct BulkAttributeLister final : DirectoryLister {
     size_t bufferSize = 262'144;
     ListingCalls calls = ListingCalls::system();
+    // Opens folders below an open folder without following links.
+    BeneathOpener beneath;
 
     BulkAttributeLister() = default;
     explicit BulkAttributeLister(size_t bufferSize, ListingCalls calls = ListingCalls::system())
@@ -25,13 +29,23 @@ struct BulkAttributeLister final : DirectoryLister {
     Listing list(const std::string& path, FinalLink finalLink) const override;
     std::expected<void, ListingError> listInto(const std::string& path, FinalLink finalLink,
                                                ListedEntries& into) const override;
+    // A folder with an open folder above it is opened from there: no link below that folder is
+    // followed, and a link standing in the folder's place, or in the place of a folder between,
+    // makes it `vanished`.
+    std::expected<void, ListingError> listAt(const FolderLocation& folder, ListedEntries& into,
+                                             std::shared_ptr<const FolderHandle>* opened) const override;
 
     // A descriptor of the folder for listing. Paths of 1000 bytes or more are opened from "/"
     // piece by piece, so that no single call meets the system's path-length limit.
     std::expected<int, ListingError> openDirectory(const std::string& path, FinalLink finalLink) const;
+    std::expected<int, ListingError> openDirectory(const FolderLocation& folder) const;
 
     // The pieces of a long absolute path, each shorter than `limit` bytes unless one component alone is longer.
     static std::vector<std::string> pathChunks(std::string_view path, size_t limit);
+
+private:
+    // Lists the folder open at `directory` into `entries`; `path` is its full path.
+    std::expected<void, ListingError> listOpen(int directory, std::string_view path, ListedEntries& entries) const;
 };
 
 } // namespace Tarnwick

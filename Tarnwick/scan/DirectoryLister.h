@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "Tarnwick/scan/ListingError.h"
 
 namespace Tarnwick {
+
+class FolderHandle;
+struct FolderLocation;
 
 using Listing = std::expected<std::vector<ListedEntry>, ListingError>;
 
@@ -37,6 +41,12 @@ public:
         into = ListedEntries(std::move(*listing));
         return {};
     }
+
+    // The same listing of a folder given by its location. When `opened` is given, a lister that
+    // opens the folder hands its open descriptor back there, for the folders below it. Listers
+    // that work by path list `folder.path`.
+    virtual std::expected<void, ListingError> listAt(const FolderLocation& folder, ListedEntries& into,
+                                                     std::shared_ptr<const FolderHandle>* opened) const;
 };
 
 } // namespace Tarnwick

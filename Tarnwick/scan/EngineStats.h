@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/SizePair.h"
 #include "Tarnwick/model/TreePreview.h"
 
@@ -33,6 +34,11 @@ public:
     using PreviewReply = std::function<void(TreePreview)>;
     virtual ~PreviewSource() = default;
     virtual void preview(int64_t maxItemsPerLevel, PreviewReply reply) = 0;
+    // The preview of the finished tree the source handed out. A source that may already have made
+    // it (for a request answered at the end) hands out that one instead of making it again.
+    virtual TreePreview previewOfFinished(const ScanTree& tree, int64_t maxItemsPerLevel) {
+        return TreePreview{TreePreview::itemsFromTree(0, true, maxItemsPerLevel, tree)};
+    }
 };
 
 // Whoever the engine reports its totals to.

@@ -144,7 +144,7 @@ void ProgressPump::finishLocked(std::unique_lock<std::mutex>& lock) {
 }
 
 void ProgressPump::finish(const ScanTree& tree) {
-    TreePreview finalPreview{TreePreview::itemsFromTree(0, true, previewItemsPerLevel, tree)};
+    TreePreview finalPreview = engine_->previewOfFinished(tree, previewItemsPerLevel);
     std::optional<Stamped> value;
     {
         std::unique_lock lock(lock_);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <system_error>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/platform/ThreadName.h"
 #include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/ScanMounts.h"
 #include "Tarnwick/support/CpuRelax.h"
 #include "Tarnwick/support/RunAside.h"
 #include "Tarnwick/text/Utf8.h"
@@ -71,12 +74,15 @@ std::vector<std::string_view> pathPieces(std::string_view path) {
 
 } // namespace
 
-std::shared_ptr<ScanEngine> ScanEngine::create(std::shared_ptr<const DirectoryLister> lister, ScanOptions options) {
-    return std::shared_ptr<ScanEngine>(new ScanEngine(std::move(lister), std::move(options)));
+std::shared_ptr<ScanEngine> ScanEngine::create(std::shared_ptr<const DirectoryLister> lister, ScanOptions options,
+                                               std::shared_ptr<ThreadLauncher> threads) {
+    if (!threads) threads = std::make_shared<ThreadLauncher>();
+    return std::shared_ptr<ScanEngine>(new ScanEngine(std::move(lister), std::move(options), std::move(threads)));
 }
 
-ScanEngine::ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options)
-    : lister_(std::move(lister)), options_(std::move(options)) {}
+ScanEngine::ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options,
+                       std::shared_ptr<ThreadLauncher> threads)
+    : lister_(std::move(lister)), options_(std::move(options)), threads_(std::move(threads)) {}
 
 ScanEngine::~ScanEngine() { joinWorkers(); }
 
@@ -98,6 +104,35 @@ ScanEngine::Result ScanEngine::run(const std::shared_ptr<ScanControl>& control, 
 ScanEngine::Result ScanEngine::run(const std::shared_ptr<ScanControl>& control) { return runScan(control, nullptr); }
 
 ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& control, ProgressReceiver* progress) {
+    try {
+        return walk(control, progress);
+    } catch (const std::bad_alloc&) {
+        return abandon(ENOMEM);
+    }
+}
+
+ScanEngine::Result ScanEngine::abandon(int errorNumber) {
+    stopWorkers();
+    // Room is short: what the walk built goes first, so that the root alone can be made.
+    builder_.reset();
+    unmerged_ = {};
+    seenLinks_ = {};
+    seenClones_ = {};
+    rootHandle_.reset();
+    finish(rootOnlyTree());
+    return std::unexpected(ScanFailure::rootUnavailable(ListingError::other(errorNumber)));
+}
+
+std::optional<RawEntry> ScanEngine::examinedRoot() const {
+    std::optional<RawEntry> root = options_.statPath(options_.scope.rootPath);
+    // The existence test is the link's own; the folder listed is the one it leads to.
+    if (root && root->kind == EntryKind::symlink) {
+        if (auto target = ScanOptions::followedStatPath(options_.scope.rootPath)) return target;
+    }
+    return root;
+}
+
+ScanEngine::Result ScanEngine::walk(const std::shared_ptr<ScanControl>& control, ProgressReceiver* progress) {
     if (auto installed = options_.installGuard(); !installed) {
         finish(rootOnlyTree());
         return std::unexpected(ScanFailure::materializationGuard(installed.error().errorNumber));
@@ -109,7 +144,7 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
         return std::unexpected(ScanFailure::rootUnavailable(ListingError::deviceGone()));
     }
 
-    const std::optional<RawEntry> root = options_.statPath(options_.scope.rootPath);
+    const std::optional<RawEntry> root = examinedRoot();
     if (root) {
         setUpRoot(root->identity.device, root->identity.inode, root->modified);
     } else {
@@ -130,10 +165,10 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
             self->builderWake_.notify_all();
         }
     });
-    startWorkers(std::max<int64_t>(1, options_.workerCount));
+    if (const auto failed = startWorkers(std::max<int64_t>(1, options_.workerCount))) return abandon(*failed);
 
     std::vector<WorkItem> rootItem;
-    rootItem.push_back(WorkItem{0, options_.scope.rootPath, rootCategory_});
+    rootItem.push_back(WorkItem{0, options_.scope.rootPath, rootCategory_, nullptr, 0});
     pushWork(rootItem);
     report(progress);
 
@@ -145,6 +180,10 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
         batch.clear();
         requests.clear();
         const BatchEnd end = takeBatch(batch, requests);
+        if (starved_.load()) {
+            answerFromTree(requests, rootOnlyTree());
+            return abandon(ENOMEM);
+        }
         if (end == BatchEnd::cancelled) {
             answer(requests);
             completed = false;
@@ -193,6 +232,7 @@ ScanEngine::Result ScanEngine::runScan(const std::shared_ptr<ScanControl>& contr
     });
     for (const int32_t node : unmerged_) builder_->mark(node, NodeFlags::incomplete);
     unmerged_ = {};
+    rootHandle_.reset();
     // Nothing reads the builder after this: finishing may take its columns over.
     seenLinks_ = {};
     seenClones_ = {};
@@ -208,29 +248,11 @@ void ScanEngine::setUpRoot(int32_t device, uint64_t inode, FileTimestamp modifie
     builder_ = std::make_unique<ScanTreeBuilder>(options_.scope.rootPath, device, inode, modified);
 }
 
-// Device of every mount, by path, and the mounts a scan must not enter although their device is
-// allowed: further mounts (bind mounts) of a file-system tree that the scan already reaches
-// through another mount inside its scope. Counting those would count the same files twice.
 void ScanEngine::prepareMounts() {
     if (!options_.mounts) return;
-    const std::vector<MountEntry> mounts = options_.mounts->mounts();
-    for (const MountEntry& mount : mounts) mountDevices_[normalizedPath(mount.path)] = mount.device;
-    for (size_t i = 0; i < mounts.size(); ++i) {
-        const MountEntry& mount = mounts[i];
-        for (size_t k = 0; k < mounts.size(); ++k) {
-            const MountEntry& other = mounts[k];
-            if (k == i || other.device != mount.device || !isPathAtOrBelow(mount.root, other.root)) continue;
-            if (other.root == mount.root && k > i) continue; // of two equal mounts the first one counts
-            const std::string below = mount.root.substr(other.root == "/" ? 0 : other.root.size());
-            const std::string source = normalizedPath(other.path + "/" + below);
-            const std::string target = normalizedPath(mount.path);
-            if (isPathAtOrBelow(source, target)) continue;
-            if (options_.scope.decision(source, other.device, exclusions_) == ScopeDecision::include) {
-                shadowedMounts_.insert(target);
-                break;
-            }
-        }
-    }
+    ScanMounts mounts = ScanMounts::of(options_.mounts->mounts(), options_.scope, exclusions_);
+    mountDevices_ = std::move(mounts.devices);
+    shadowedMounts_ = std::move(mounts.shadowed);
 }
 
 // The root's own category and package flag come from the folders above it.
@@ -260,7 +282,17 @@ void ScanEngine::workRootCategory() {
     if (category) builder_->setRootOwnCategory(*category);
 }
 
-void ScanEngine::startWorkers(int64_t count) {
+// Folders kept open for the folders below them take a share of the descriptors the process may
+// open; past it, folders are reached from the root without following links.
+int64_t ScanEngine::openFolderBudget() {
+    constexpr int64_t most = 16384;
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return most;
+    return std::clamp<int64_t>(static_cast<int64_t>(limit.rlim_cur / 4), 0, most);
+}
+
+std::optional<int> ScanEngine::startWorkers(int64_t count) {
+    openFolderBudget_ = openFolderBudget();
     spent_.reserve(size_t(count));
     handedOver_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
@@ -270,8 +302,14 @@ void ScanEngine::startWorkers(int64_t count) {
     workerCount_ = size_t(count);
     workers_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
-        workers_.emplace_back([self = shared_from_this(), slot = size_t(i)] { self->workerLoop(slot); });
+        try {
+            workers_.push_back(
+                threads_->launch([self = shared_from_this(), slot = size_t(i)] { self->workerLoop(slot); }));
+        } catch (const std::system_error& error) {
+            return error.code().value() != 0 ? error.code().value() : EAGAIN;
+        }
     }
+    return std::nullopt;
 }
 
 void ScanEngine::workerLoop(size_t slot) {
@@ -297,7 +335,15 @@ void ScanEngine::workerLoop(size_t slot) {
                 giveBack(taken, index);
                 break;
             }
-            listFolder(std::move(taken[index]), slot, room);
+            try {
+                listFolder(std::move(taken[index]), slot, room);
+            } catch (const std::bad_alloc&) {
+                // Not even the listing's hand-over could be had: the folder would never be
+                // merged, so the walk is ended instead of waiting for it.
+                starved_.store(true);
+                { std::lock_guard guard(resultsMutex_); }
+                builderWake_.notify_all();
+            }
         }
         taken.clear();
         lockSoon(lock);
@@ -343,6 +389,7 @@ void ScanEngine::reclaimSpent(size_t slot, std::vector<PreparedListing>& reusabl
         room.kept.clear();
         room.folderPaths.clear();
         room.failed.clear();
+        room.handle.reset();
     }
 }
 
@@ -351,23 +398,47 @@ void ScanEngine::listFolder(WorkItem item, size_t slot, WorkerRoom& room) {
     constexpr size_t largestRoomKept = 4096;
     ListedEntries& listed = room.listed;
     std::vector<PreparedListing>& reusable = room.reusable;
-    // Only the root may be reached through a symbolic link.
-    const FinalLink finalLink = item.node == 0 ? FinalLink::follow : FinalLink::refuse;
-    const auto outcome = lister_->listInto(item.path, finalLink, listed);
     std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
-    if (outcome) {
-        PreparedListing prepared;
-        if (!reusable.empty()) {
-            prepared = std::move(reusable.back());
-            reusable.pop_back();
+    try {
+        // Only the root may be reached through a symbolic link.
+        const FolderLocation where{item.path, item.base, std::string_view(item.path).substr(item.belowBase),
+                                   item.node == 0 ? FinalLink::follow : FinalLink::refuse};
+        std::shared_ptr<const FolderHandle> opened;
+        const auto outcome = lister_->listAt(where, listed, &opened);
+        if (outcome) {
+            PreparedListing prepared;
+            if (!reusable.empty()) {
+                prepared = std::move(reusable.back());
+                reusable.pop_back();
+            }
+            prepare(item, listed.entries(), prepared, room.path);
+            if (opened && !prepared.folderPaths.empty()) prepared.handle = keptOpen(std::move(opened), item.node == 0);
+            result = std::move(prepared);
+        } else {
+            result = std::unexpected(outcome.error());
         }
-        prepare(item, listed.entries(), prepared, room.path);
-        result = std::move(prepared);
-    } else {
-        result = std::unexpected(outcome.error());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out for this folder: it is recorded as unreadable, and the scan goes on.
+        result = std::unexpected(ListingError::other(ENOMEM));
+        reusable.clear();
     }
     listed.clear(largestRoomKept);
     handOver(Listing{std::move(item), std::move(result), slot});
+}
+
+std::shared_ptr<const FolderHandle> ScanEngine::keptOpen(std::shared_ptr<const FolderHandle> opened,
+                                                         bool isRoot) const {
+    if (!isRoot && openFolders_->fetch_add(1, std::memory_order_relaxed) >= openFolderBudget_) {
+        openFolders_->fetch_sub(1, std::memory_order_relaxed);
+        return nullptr;
+    }
+    if (isRoot) openFolders_->fetch_add(1, std::memory_order_relaxed);
+    const FolderHandle* folder = opened.get();
+    return std::shared_ptr<const FolderHandle>(folder, [opened = std::move(opened), count = openFolders_](
+                                                           const FolderHandle*) mutable {
+        opened.reset();
+        count->fetch_sub(1, std::memory_order_relaxed);
+    });
 }
 
 void ScanEngine::handOver(Listing&& listing) {
@@ -395,7 +466,7 @@ ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vec
     {
         std::unique_lock lock(resultsMutex_);
         std::optional<std::chrono::steady_clock::time_point> gatheredBy;
-        while (!control_->isCancelled() && requests_.empty()) {
+        while (!control_->isCancelled() && requests_.empty() && !starved_.load()) {
             const size_t waiting = listingsWaiting_.load();
             if (waiting > 0) {
                 if (builderNeededSoon(waiting)) break;
@@ -554,6 +625,11 @@ void ScanEngine::mergeEntries(Listing& listing, std::vector<WorkItem>& produced)
         ++stats_.unreadable;
     }
 
+    if (folder.node == 0) rootHandle_ = prepared.handle;
+    // The folders below are opened from this one when it was kept open, else from the root.
+    const std::shared_ptr<const FolderHandle>& base = prepared.handle ? prepared.handle : rootHandle_;
+    const std::string_view basePath = prepared.handle ? std::string_view(folder.path) : options_.scope.rootPath;
+    const auto belowBase = static_cast<uint32_t>(basePath.size() + (basePath.ends_with('/') ? 0 : 1));
     size_t nextFolderPath = 0, nextClone = 0;
     for (size_t i = 0; i < appended; ++i) {
         const NodeFlags flags = kept.flags[i];
@@ -562,7 +638,8 @@ void ScanEngine::mergeEntries(Listing& listing, std::vector<WorkItem>& produced)
             if (!flags.contains(NodeFlags::excluded)) {
                 produced.push_back(WorkItem{first + static_cast<int32_t>(i),
                                             std::move(prepared.folderPaths[nextFolderPath++]),
-                                            itemCategoryFromRaw(kept.ownCategory[i])});
+                                            itemCategoryFromRaw(kept.ownCategory[i]), base,
+                                            base ? belowBase : 0});
             }
         } else {
             ++stats_.files;
@@ -673,7 +750,21 @@ void ScanEngine::preview(int64_t maxItemsPerLevel, PreviewReply reply) {
             return;
         }
     }
-    reply(TreePreview{TreePreview::itemsFromTree(0, true, maxItemsPerLevel, *tree)});
+    reply(previewOfFinished(*tree, maxItemsPerLevel));
+}
+
+TreePreview ScanEngine::previewOfFinished(const ScanTree& tree, int64_t maxItemsPerLevel) {
+    {
+        std::lock_guard guard(resultsMutex_);
+        if (finalTree_.get() != &tree) return PreviewSource::previewOfFinished(tree, maxItemsPerLevel);
+    }
+    // Held while it is made, so that a second asker waits for it instead of making it too.
+    std::lock_guard guard(finalPreviewMutex_);
+    if (!finalPreview_ || finalPreview_->first != maxItemsPerLevel) {
+        finalPreview_.emplace(maxItemsPerLevel,
+                              TreePreview{TreePreview::itemsFromTree(0, true, maxItemsPerLevel, tree)});
+    }
+    return finalPreview_->second;
 }
 
 void ScanEngine::snapshot(SnapshotReply reply) {
@@ -721,7 +812,7 @@ void ScanEngine::answer(std::vector<Request>& requests) {
 void ScanEngine::answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree) {
     for (Request& request : requests) {
         if (request.previewReply) {
-            request.previewReply(TreePreview{TreePreview::itemsFromTree(0, true, request.maxItemsPerLevel, *tree)});
+            request.previewReply(previewOfFinished(*tree, request.maxItemsPerLevel));
         } else {
             request.snapshotReply(tree);
         }

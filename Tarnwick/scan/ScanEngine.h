@@ -24,10 +24,12 @@
 #include "Tarnwick/model/TreePreview.h"
 #include "Tarnwick/scan/DirectoryLister.h"
 #include "Tarnwick/scan/EngineStats.h"
+#include "Tarnwick/scan/FolderHandle.h"
 #include "Tarnwick/scan/ScanControl.h"
 #include "Tarnwick/scan/ScanFailure.h"
 #include "Tarnwick/scan/ScanIssue.h"
 #include "Tarnwick/scan/ScanOptions.h"
+#include "Tarnwick/support/ThreadLauncher.h"
 
 namespace Tarnwick {
 
@@ -57,6 +59,10 @@ public:
         int32_t node = 0;
         std::string path;
         std::optional<ItemCategory> inherited;
+        // An open folder above this one, and where in `path` the way down from it begins; the
+        // root has none and is opened by its path.
+        std::shared_ptr<const FolderHandle> base;
+        uint32_t belowBase = 0;
     };
 
     // A folder's entries with every per-entry decision made: what is kept, with which flags and
@@ -68,6 +74,9 @@ public:
         // One per kept directory that is to be listed, in entry order.
         std::vector<std::string> folderPaths;
         std::vector<ListedEntry::Failed> failed;
+        // The folder, kept open when folders below it are to be listed and the budget of open
+        // folders allows (always for the root).
+        std::shared_ptr<const FolderHandle> handle;
     };
 
     struct Listing {
@@ -81,7 +90,9 @@ public:
     using SnapshotReply = std::function<void(std::shared_ptr<const ScanTree>)>;
     using Result = std::expected<EngineOutput, ScanFailure>;
 
-    static std::shared_ptr<ScanEngine> create(std::shared_ptr<const DirectoryLister> lister, ScanOptions options);
+    // Its threads are started by `threads`, which counts them until they have left.
+    static std::shared_ptr<ScanEngine> create(std::shared_ptr<const DirectoryLister> lister, ScanOptions options,
+                                              std::shared_ptr<ThreadLauncher> threads = nullptr);
     ~ScanEngine() override;
 
     ScanEngine(const ScanEngine&) = delete;
@@ -96,6 +107,8 @@ public:
     // Answered exactly once: by the builder thread after its next batch, or at once (on the
     // calling thread) when the walk has finished. Replies run outside the engine's lock.
     void preview(int64_t maxItemsPerLevel, PreviewReply reply) override;
+    // Of the final tree, made once for each size asked for, however many ask.
+    TreePreview previewOfFinished(const ScanTree& tree, int64_t maxItemsPerLevel) override;
     void snapshot(SnapshotReply reply);
 
     // Waiting forms of the two requests.
@@ -109,13 +122,23 @@ private:
         SnapshotReply snapshotReply;
     };
 
-    ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options);
+    ScanEngine(std::shared_ptr<const DirectoryLister> lister, ScanOptions options,
+               std::shared_ptr<ThreadLauncher> threads);
 
     Result runScan(const std::shared_ptr<ScanControl>& control, ProgressReceiver* progress);
+    Result walk(const std::shared_ptr<ScanControl>& control, ProgressReceiver* progress);
     void prepareMounts();
     void setUpRoot(int32_t device, uint64_t inode, FileTimestamp modified);
     void workRootCategory();
-    void startWorkers(int64_t count);
+    // Starts the workers; when not even all of them can be started, stops those that were and
+    // gives the error number of the failure.
+    std::optional<int> startWorkers(int64_t count);
+    // Ends a walk that cannot go on (a thread or memory could not be had): workers stop, waiting
+    // requests are answered from the root alone, and the run fails with this error number.
+    Result abandon(int errorNumber);
+    // The root's identity: that of the folder a link at the root leads to, which the scan lists.
+    std::optional<RawEntry> examinedRoot() const;
+    static int64_t openFolderBudget();
     void workerLoop(size_t slot);
     // Under workMutex_: moves the next folders (one, or a few while many wait) into `taken`.
     void takeWork(std::vector<WorkItem>& taken);
@@ -132,6 +155,8 @@ private:
         std::string path;
     };
     void listFolder(WorkItem item, size_t slot, WorkerRoom& room);
+    // Keeps `opened` for the folders below it when the budget allows.
+    std::shared_ptr<const FolderHandle> keptOpen(std::shared_ptr<const FolderHandle> opened, bool isRoot) const;
 
     // Waits for finished listings or requests and takes them all; says whether the scan was cancelled.
     // Listings are let to gather for a moment while enough folders wait to keep the workers busy.
@@ -162,7 +187,7 @@ private:
     // Gives a worker's listing to the builder thread; once the walk has stopped it is left to the caller.
     void handOver(Listing&& listing);
     void answer(std::vector<Request>& requests);
-    static void answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree);
+    void answerFromTree(std::vector<Request>& requests, const std::shared_ptr<const ScanTree>& tree);
     void finish(std::shared_ptr<const ScanTree> tree);
     std::shared_ptr<const ScanTree> rootOnlyTree() const;
     int32_t smallestAllowedDevice() const;
@@ -170,6 +195,7 @@ private:
 
     const std::shared_ptr<const DirectoryLister> lister_;
     const ScanOptions options_;
+    const std::shared_ptr<ThreadLauncher> threads_;
 
     // Guarded by workMutex_: the folders waiting to be listed and what the workers are to free.
     // Workers wait on workersWake_.
@@ -203,7 +229,14 @@ private:
     std::condition_variable builderWake_;
     std::vector<Request> requests_;
     std::atomic<bool> builderWaiting_ = false;
+    // A worker could not hand a listing over for want of memory.
+    std::atomic<bool> starved_ = false;
     std::shared_ptr<const ScanTree> finalTree_;
+
+    // The final tree's preview, made on first need and kept for every later request: a large
+    // tree's preview is costly, and the end of a scan asks for it more than once.
+    std::mutex finalPreviewMutex_;
+    std::optional<std::pair<int64_t, TreePreview>> finalPreview_;
 
     // Set while both locks are held; read under either.
     std::atomic<bool> stopping_ = false;
@@ -216,6 +249,11 @@ private:
     std::unordered_map<std::string, int32_t> mountDevices_;
     std::unordered_set<std::string> shadowedMounts_;
 
+    // How many folders are kept open for the folders below them, and how many may be: a
+    // descriptor each, within a share of what the process may open.
+    std::shared_ptr<std::atomic<int64_t>> openFolders_ = std::make_shared<std::atomic<int64_t>>(0);
+    int64_t openFolderBudget_ = 0;
+
     // The builder thread's own.
     std::unique_ptr<ScanTreeBuilder> builder_;
     // Folders queued and not merged yet: at the end, those left were not listed in full.
@@ -223,6 +261,8 @@ private:
     std::vector<std::vector<Listing>> returning_; // per worker, reused between batches
     std::vector<ScanIssue> issues_;
     EngineStats stats_;
+    // The root folder, open: the way down to a folder whose parent was not kept open starts here.
+    std::shared_ptr<const FolderHandle> rootHandle_;
     // Multi-link files already offered to the biggest finds.
     std::unordered_set<FileIdentity> seenLinks_;
     std::unordered_set<CloneKey> seenClones_;

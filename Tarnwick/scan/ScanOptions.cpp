@@ -58,9 +58,13 @@ std::expected<void, MaterializationGuardError> ScanOptions::defaultInstallGuard(
     return MaterializationGuard::install();
 }
 
-std::optional<RawEntry> ScanOptions::defaultStatPath(const std::string& path) {
+std::optional<RawEntry> ScanOptions::defaultStatPath(const std::string& path) { return examined(path, false); }
+
+std::optional<RawEntry> ScanOptions::followedStatPath(const std::string& path) { return examined(path, true); }
+
+std::optional<RawEntry> ScanOptions::examined(const std::string& path, bool followLink) {
     struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) return std::nullopt;
+    if ((followLink ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0) return std::nullopt;
     RawEntry entry;
     entry.name = lastPiece(path);
     entry.kind = kindOf(status.st_mode);

@@ -37,6 +37,11 @@ struct ScanOptions {
 
     static std::expected<void, MaterializationGuardError> defaultInstallGuard();
     static std::optional<RawEntry> defaultStatPath(const std::string& path);
+    // The same, following a final link: what a scan of a root that is a link lists.
+    static std::optional<RawEntry> followedStatPath(const std::string& path);
+
+private:
+    static std::optional<RawEntry> examined(const std::string& path, bool followLink);
 };
 
 } // namespace Tarnwick

@@ -4,15 +4,8 @@
 
 #include "Tarnwick/scan/PathNormalization.h"
 #include "Tarnwick/support/JsonReading.h"
-#include "Tarnwick/text/CanonicalText.h"
 
 namespace Tarnwick {
-
-bool ScanRoot::Volume::operator==(const Volume& other) const {
-    return text::canonicallyEqual(path, other.path) && text::canonicallyEqual(uuid, other.uuid);
-}
-
-bool ScanRoot::Folder::operator==(const Folder& other) const { return text::canonicallyEqual(path, other.path); }
 
 std::string ScanRoot::identityKey() const {
     if (const auto* volume = std::get_if<Volume>(&value)) return "volume:" + volume->uuid;
@@ -56,7 +49,7 @@ size_t std::hash<Tarnwick::ScanRoot>::operator()(const Tarnwick::ScanRoot& root)
     using namespace Tarnwick;
     size_t seed = root.value.index();
     const auto mix = [&](const std::string& text) {
-        seed = seed * 1000003u ^ std::hash<std::string>{}(text::canonicalForm(text));
+        seed = seed * 1000003u ^ std::hash<std::string>{}(text);
     };
     if (const auto* volume = std::get_if<ScanRoot::Volume>(&root.value)) {
         mix(volume->path);

@@ -19,11 +19,11 @@ struct ScanRoot {
     struct Volume {
         std::string path;
         std::string uuid;
-        bool operator==(const Volume& other) const;
+        bool operator==(const Volume&) const = default;
     };
     struct Folder {
         std::string path;
-        bool operator==(const Folder& other) const;
+        bool operator==(const Folder&) const = default;
     };
 
     std::variant<StartupDisk, Volume, Folder> value;
@@ -41,7 +41,8 @@ struct ScanRoot {
     // "/" for the startup disk; the stored path, unchanged, otherwise.
     std::string path() const;
 
-    // Payload texts compare as canonically equivalent text.
+    // Payload texts compare as exact bytes, as the identity key does: on Linux two names that differ
+    // only in composed and decomposed accents are two folders.
     bool operator==(const ScanRoot&) const = default;
 
     nlohmann::json toJson() const;

@@ -1,5 +1,6 @@
 #include "Tarnwick/scan/ScanScope.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "Tarnwick/platform/DeviceNumber.h"
@@ -30,8 +31,24 @@ std::optional<int32_t> ScanScope::systemDeviceOfPath(const std::string& path) {
     return encodedDevice(status.st_dev);
 }
 
+std::optional<int32_t> ScanScope::systemDeviceAtMount(const MountEntry& mount) {
+    if (mount.mountID == 0) return std::nullopt;
+    struct statx status {};
+    if (::statx(AT_FDCWD, mount.path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_MNT_ID, &status) != 0)
+        return std::nullopt;
+    if (!(status.stx_mask & STATX_MNT_ID) || status.stx_mnt_id != static_cast<uint64_t>(mount.mountID))
+        return std::nullopt;
+    return encodedDevice(status.stx_dev_major, status.stx_dev_minor);
+}
+
+std::optional<int32_t> ScanScope::listedDeviceOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return encodedDevice(status.st_dev);
+}
+
 ScanScope ScanScope::startupDisk(const MountTable& mounts, const StartupDiskTable& table,
-                                 const DeviceOfPath& deviceOfPath) {
+                                 const DeviceOfPath& deviceOfPath, const DeviceAtMount& deviceAtMount) {
     ScanScope scope;
     scope.rootPath = normalizedPath("/");
     bool sawRoot = false;
@@ -42,6 +59,7 @@ ScanScope ScanScope::startupDisk(const MountTable& mounts, const StartupDiskTabl
         if (!wanted) continue;
         if (!isRoot && table.blockDevicesOnly && !(mount.isLocal && mount.source.starts_with("/dev/"))) continue;
         scope.allowedDevices.insert(mount.device);
+        if (auto device = deviceAtMount(mount)) scope.allowedDevices.insert(*device);
         sawRoot = sawRoot || isRoot;
     }
     if (!sawRoot) {

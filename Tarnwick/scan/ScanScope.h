@@ -13,6 +13,7 @@
 namespace Tarnwick {
 
 class MountTable;
+struct MountEntry;
 
 // The answer of a scope for one path.
 enum class ScopeDecision : uint8_t {
@@ -26,6 +27,9 @@ enum class ScopeDecision : uint8_t {
 struct ScanScope {
     // The device of a path without following a final link, or nothing when it cannot be examined.
     using DeviceOfPath = std::function<std::optional<int32_t>(const std::string& path)>;
+    // The device that files at a mount carry, from the status of its mount point when that point
+    // still belongs to the mount (same mount ID); nothing otherwise.
+    using DeviceAtMount = std::function<std::optional<int32_t>(const MountEntry& mount)>;
 
     std::string rootPath;
     std::set<int32_t> allowedDevices;
@@ -40,12 +44,15 @@ struct ScanScope {
     ScanScope(std::string_view rootPath, std::set<int32_t> allowedDevices, const std::vector<std::string>& excludedPrefixes,
               std::vector<std::string> userExclusions);
 
-    // The whole startup disk, as the table describes it. When the mount table yields no "/"
+    // The whole startup disk, as the table describes it. Each chosen mount allows the device the
+    // mount table gives it and the one its files carry (they differ on btrfs subvolumes); only the
+    // chosen mounts, "/" and local block devices, are examined. When the mount table yields no "/"
     // entry (unreadable, or "/" missing from it) the device of "/" itself is allowed, so that a
     // broken mount table never turns into an almost empty scan; when even that cannot be
     // examined the scope allows nothing and the scan fails.
     static ScanScope startupDisk(const MountTable& mounts, const StartupDiskTable& table = StartupDiskTable::linuxTable(),
-                                 const DeviceOfPath& deviceOfPath = systemDeviceOfPath);
+                                 const DeviceOfPath& deviceOfPath = systemDeviceOfPath,
+                                 const DeviceAtMount& deviceAtMount = systemDeviceAtMount);
 
     // The decision for any path; the path and the user exclusions are normalised first.
     ScopeDecision decision(std::string_view path, int32_t device) const;
@@ -115,6 +122,10 @@ struct ScanScope {
     std::vector<std::string> normalizedExclusions() const;
 
     static std::optional<int32_t> systemDeviceOfPath(const std::string& path);
+    static std::optional<int32_t> systemDeviceAtMount(const MountEntry& mount);
+    // The device of the folder that a scan of `path` lists: a final symbolic link is followed, as
+    // the lister follows it for a scan's root. Nothing when it cannot be examined.
+    static std::optional<int32_t> listedDeviceOf(const std::string& path);
 
     bool operator==(const ScanScope&) const = default;
 };

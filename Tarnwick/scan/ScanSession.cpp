@@ -1,5 +1,7 @@
 #include "Tarnwick/scan/ScanSession.h"
 
+#include <cerrno>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "Tarnwick/scan/PathNormalization.h"
 #include "Tarnwick/scan/ScanEngine.h"
 #include "Tarnwick/scan/SerialQueue.h"
+#include "Tarnwick/support/ThreadLauncher.h"
 
 namespace Tarnwick {
 
@@ -27,13 +30,30 @@ std::vector<ScanIssue> mergedIssues(const std::vector<ScanIssue>& earlier, const
     return issues;
 }
 
+// Why a scan could not run for want of a thread.
+ScanEngine::Result threadFailure(const std::system_error& error) {
+    const int number = error.code().value() != 0 ? error.code().value() : EAGAIN;
+    return std::unexpected(ScanFailure::rootUnavailable(ListingError::other(number)));
+}
+
+// Runs a scan on its own thread, where nothing may escape: memory that cannot be had fails the scan.
+template <typename Run>
+ScanEngine::Result runGuarded(Run&& run) {
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(ScanFailure::rootUnavailable(ListingError::other(ENOMEM)));
+    }
+}
+
 } // namespace
 
 struct ScanSession::Core : std::enable_shared_from_this<Core> {
     Core(ScanRoot root, ScanOptions options, std::shared_ptr<const DirectoryLister> lister,
          std::shared_ptr<const ScanClock> clock, std::optional<uint64_t> volumeUsedBytes)
         : root(std::move(root)), options(std::move(options)), lister(std::move(lister)), clock(std::move(clock)),
-          volumeUsedBytes(volumeUsedBytes), engine(ScanEngine::create(this->lister, this->options)),
+          volumeUsedBytes(volumeUsedBytes), threads(std::make_shared<ThreadLauncher>()),
+          engine(ScanEngine::create(this->lister, this->options, threads)),
           control(std::make_shared<ScanControl>()), channel(std::make_shared<ProgressChannel>()),
           pump(ProgressPump::create(engine, control, this->clock, channel, volumeUsedBytes)) {}
 
@@ -42,6 +62,8 @@ struct ScanSession::Core : std::enable_shared_from_this<Core> {
     const std::shared_ptr<const DirectoryLister> lister;
     const std::shared_ptr<const ScanClock> clock;
     const std::optional<uint64_t> volumeUsedBytes;
+    // Starts and counts every thread of the scan and of its rescans.
+    const std::shared_ptr<ThreadLauncher> threads;
     const std::shared_ptr<ScanEngine> engine;
     const std::shared_ptr<ScanControl> control;
     const std::shared_ptr<ProgressChannel> channel;
@@ -85,12 +107,20 @@ void ScanSession::Core::startOnStrand() {
     const ScanDuration startedAt = clock->elapsed();
     pump->setStartOffset(startedAt);
     // The thread holds the session until it has handed the outcome to the strand, which joins it.
-    builder = std::thread([self = shared_from_this(), startedAt] {
-        nameCurrentThread("Tarnwick scan builder");
-        auto output = std::make_shared<ScanEngine::Result>(self->engine->run(self->control, *self->pump));
-        const auto endedAt = std::chrono::system_clock::now();
-        self->strand.post([self, output, endedAt, startedAt] { self->finishOnStrand(output, endedAt, startedAt); });
-    });
+    try {
+        builder = threads->launch([self = shared_from_this(), startedAt] {
+            nameCurrentThread("Tarnwick scan builder");
+            auto output = std::make_shared<ScanEngine::Result>(runGuarded([&] {
+                return self->engine->run(self->control, *self->pump);
+            }));
+            const auto endedAt = std::chrono::system_clock::now();
+            self->strand.post([self, output, endedAt, startedAt] { self->finishOnStrand(output, endedAt, startedAt); });
+        });
+    } catch (const std::system_error& error) {
+        // No thread for the scan: it fails at once, clearly, instead of never ending.
+        finishOnStrand(std::make_shared<ScanEngine::Result>(threadFailure(error)), std::chrono::system_clock::now(),
+                       startedAt);
+    }
 }
 
 void ScanSession::Core::finishOnStrand(std::shared_ptr<ScanEngine::Result> output,
@@ -110,7 +140,7 @@ void ScanSession::Core::finishOnStrand(std::shared_ptr<ScanEngine::Result> outpu
     resumed.swap(waiters);
     for (const auto& waiter : resumed) waiter->set_value(*outcome);
     // The builder posted this job and is ending; waiting for it is no part of the delivery.
-    builder.join();
+    if (builder.joinable()) builder.join();
 }
 
 void ScanSession::Core::rescanOnStrand(const std::string& folderPath, ScanResult result,
@@ -124,21 +154,26 @@ void ScanSession::Core::rescanOnStrand(const std::string& folderPath, ScanResult
     ScanOptions rescanOptions = options;
     rescanOptions.scope = ScanScope(folder, options.scope.allowedDevices, options.scope.excludedPrefixes,
                                     options.scope.userExclusions);
-    auto rescanEngine = ScanEngine::create(lister, std::move(rescanOptions));
+    auto rescanEngine = ScanEngine::create(lister, std::move(rescanOptions), threads);
     const ScanDuration startedAt = clock->elapsed();
     // The splice joins the thread that posted it; it runs after this job, once the thread is stored.
     auto thread = std::make_shared<std::thread>();
-    *thread = std::thread([self = shared_from_this(), rescanEngine, result = std::move(result), node = *node, folder,
-                           startedAt, promise, thread]() mutable {
-        nameCurrentThread("Tarnwick rescan builder");
-        // Its own control, which nobody else can reach: a rescan is neither paused nor cancelled.
-        auto output = std::make_shared<ScanEngine::Result>(rescanEngine->run(std::make_shared<ScanControl>()));
-        rescanEngine.reset();
-        self->strand.post([self, output, result = std::move(result), node, folder, startedAt, promise, thread] {
-            thread->join();
-            self->spliceOnStrand(output, result, node, folder, startedAt, promise);
+    try {
+        *thread = threads->launch([self = shared_from_this(), rescanEngine, result = std::move(result), node = *node,
+                                   folder, startedAt, promise, thread]() mutable {
+            nameCurrentThread("Tarnwick rescan builder");
+            // Its own control, which nobody else can reach: a rescan is neither paused nor cancelled.
+            auto output = std::make_shared<ScanEngine::Result>(
+                runGuarded([&] { return rescanEngine->run(std::make_shared<ScanControl>()); }));
+            rescanEngine.reset();
+            self->strand.post([self, output, result = std::move(result), node, folder, startedAt, promise, thread] {
+                thread->join();
+                self->spliceOnStrand(output, result, node, folder, startedAt, promise);
+            });
         });
-    });
+    } catch (const std::system_error& error) {
+        promise->set_value(std::unexpected(threadFailure(error).error()));
+    }
 }
 
 void ScanSession::Core::spliceOnStrand(std::shared_ptr<ScanEngine::Result> output, const ScanResult& result,
@@ -173,6 +208,16 @@ ScanSession::~ScanSession() {
 }
 
 std::shared_ptr<ProgressChannel> ScanSession::progress() const { return core_->channel; }
+
+bool ScanSession::waitUntilThreadsLeft(std::chrono::nanoseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (!core_->threads->waitUntilNoneRunning(timeout)) return false;
+    // What the threads handed to the strand before they left runs there; it is waited for too.
+    auto drained = std::make_shared<std::promise<void>>();
+    auto done = drained->get_future();
+    core_->strand.post([drained] { drained->set_value(); });
+    return done.wait_until(deadline) == std::future_status::ready;
+}
 
 void ScanSession::start() {
     core_->runAndWait([core = core_.get()] { core->startOnStrand(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <future>
 #include <memory>
@@ -48,6 +49,12 @@ public:
     std::future<std::shared_ptr<const ScanTree>> snapshot();
     // The result or the failure; the same for every caller, in the order they asked. Starts the scan.
     std::future<Outcome> result();
+    // Waits until no thread of the scan or of its rescans is left and what they handed over has
+    // run, or until the time is up; says whether they have all left. A scan that has ended may
+    // still have workers inside the lister (a listing stuck on a dead network mount): an
+    // application waits here, after cancelling and taking the result, before it exits.
+    bool waitUntilThreadsLeft(std::chrono::nanoseconds timeout);
+
     // A new result in which the folder's subtree is scanned again. Needs no start and leaves the
     // session's own scan untouched.
     std::future<Outcome> rescan(const std::string& folderPath, ScanResult result);

@@ -7,7 +7,8 @@
 namespace Tarnwick {
 
 // The mounts of this process from the kernel's mountinfo table, read afresh at every call, in the
-// kernel's order. A mount point that cannot be examined is left out; an unreadable table gives none.
+// kernel's order; an unreadable table gives none. No mount point is examined: one dead network
+// mount anywhere would stall every caller.
 struct SystemMountTable final : MountTable {
     std::string mountInfoPath = "/proc/self/mountinfo";
 

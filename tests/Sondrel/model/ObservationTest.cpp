@@ -111,7 +111,7 @@ void ObservationTest::trackingReArmsWhenRunAgain() {
     QCOMPARE(fired, 3);
 }
 
-void ObservationTest::trackingAFiredObjectThatIsDestroyedIsHarmless() {
+void ObservationTest::trackingOutlivesADestroyedModel() {
     int fired = 0;
     Counter other;
     {

@@ -11,7 +11,7 @@ private slots:
     void afterStoreHookRunsOnEveryStoreWithThePreviousValue();
     void trackingFiresOnceAndOnlyForWhatWasRead();
     void trackingReArmsWhenRunAgain();
-    void trackingAFiredObjectThatIsDestroyedIsHarmless();
+    void trackingOutlivesADestroyedModel();
     void nestedTrackingRecordsIntoTheInnerScope();
     void severalChangesInOneTurnGiveOneRefresh();
     void refreshOfADestroyedOwnerNeverRuns();

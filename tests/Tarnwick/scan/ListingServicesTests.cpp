@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/scan/MaterializationGuard.h"
 #include "Tarnwick/scan/PackageDetector.h"
+#include "Tarnwick/scan/ScanScope.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 
 using Tarnwick::IoPolicy;
@@ -116,24 +118,47 @@ TEST(PackageDetector, TheShippedDataFileKnowsApplicationBundles) {
     EXPECT_FALSE(detector.isPackage("archive.zip"));
 }
 
-TEST(SystemMountTable, ReadsMountsWithDecodedPathsAndSkipsUnreachableOnes) {
+// The table is read without examining any mount point: a dead network mount anywhere must not
+// stall the start of every scan. A mount point that does not exist is therefore still listed, and
+// devices are the table's own.
+TEST(SystemMountTable, ReadsMountsWithDecodedPathsAndTouchesNoMountPoint) {
     TempFolder temp;
     const std::string spaced = temp.folder("My Disk");
     const std::string table = temp / "mountinfo";
     std::ofstream(table) << "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
                          << "30 22 0:40 / " << temp.path() << "/My\\040Disk rw - nfs4 server:/export\\040x rw\n"
-                         << "31 22 0:41 / " << temp.path() << "/gone rw - tmpfs tmpfs rw\n"
+                         << "31 22 0:41 / " << temp.path() << "/gone rw - nfs4 deadserver:/x rw\n"
                          << "32 22 8:1 /home/x/data " << temp.path() << " rw master:3 - ext4 /dev/sda1 rw\n";
     const std::vector<MountEntry> mounts = Tarnwick::SystemMountTable(table).mounts();
-    ASSERT_EQ(mounts.size(), 3u);
-    struct stat root{}, disk{}, folder{};
-    ::lstat("/", &root);
-    ::lstat(spaced.c_str(), &disk);
-    ::lstat(temp.path().c_str(), &folder);
-    EXPECT_EQ(mounts[0], (MountEntry{"/", Tarnwick::encodedDevice(root.st_dev), "ext4", true, "/dev/sda1", "/"}));
-    EXPECT_EQ(mounts[1], (MountEntry{spaced, Tarnwick::encodedDevice(disk.st_dev), "nfs4", false, "server:/export x", "/"}));
-    EXPECT_EQ(mounts[2], (MountEntry{temp.path(), Tarnwick::encodedDevice(folder.st_dev), "ext4", true, "/dev/sda1",
-                                     "/home/x/data"}));
+    ASSERT_EQ(mounts.size(), 4u);
+    const int32_t sda1 = Tarnwick::encodedDevice(8, 1);
+    EXPECT_EQ(mounts[0], (MountEntry{"/", sda1, "ext4", true, "/dev/sda1", "/", 22}));
+    EXPECT_EQ(mounts[1], (MountEntry{spaced, Tarnwick::encodedDevice(0, 40), "nfs4", false, "server:/export x", "/", 30}));
+    EXPECT_EQ(mounts[2],
+              (MountEntry{temp / "gone", Tarnwick::encodedDevice(0, 41), "nfs4", false, "deadserver:/x", "/", 31}));
+    EXPECT_EQ(mounts[3], (MountEntry{temp.path(), sda1, "ext4", true, "/dev/sda1", "/home/x/data", 32}));
+}
+
+// On btrfs the device the mount table shows is not the one files of a subvolume carry. The
+// startup disk's scope must still allow what the scan lists: the mount is recognised by its ID.
+TEST(SystemMountTable, StartupDiskAllowsTheListedDeviceWhenTheTableShowsAnother) {
+    struct statx root {};
+    ASSERT_EQ(::statx(AT_FDCWD, "/", AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &root), 0);
+    if (!(root.stx_mask & STATX_MNT_ID)) GTEST_SKIP() << "this kernel reports no mount IDs";
+    const int32_t listed = Tarnwick::encodedDevice(root.stx_dev_major, root.stx_dev_minor);
+    const int32_t shown = Tarnwick::encodedDevice(0, 4000);
+    ASSERT_NE(listed, shown);
+    TempFolder temp;
+    const std::string table = temp / "mountinfo";
+    std::ofstream(table) << root.stx_mnt_id << " 1 0:4000 /@ / rw - btrfs /dev/sda2 rw\n"
+                         << root.stx_mnt_id + 100000 << " 1 0:4000 /@home /home rw - btrfs /dev/sda2 rw\n";
+    const auto scope = Tarnwick::ScanScope::startupDisk(Tarnwick::SystemMountTable(table));
+    EXPECT_TRUE(scope.allowedDevices.contains(listed));
+    EXPECT_TRUE(scope.allowedDevices.contains(shown));
+    // /home is some other mount on this machine (or none): its ID does not match, so nothing of
+    // it is taken but the table's device.
+    EXPECT_EQ(scope.allowedDevices.size(), 2u);
+    EXPECT_EQ(scope.decision("/usr/bin", listed), Tarnwick::ScopeDecision::include);
 }
 
 TEST(SystemMountTable, AnUnreadableTableGivesNoMounts) {
@@ -142,9 +167,10 @@ TEST(SystemMountTable, AnUnreadableTableGivesNoMounts) {
 
 TEST(SystemMountTable, ThisProcessHasARoot) {
     const auto mounts = Tarnwick::SystemMountTable{}.mounts();
-    struct stat root{};
-    ::lstat("/", &root);
+    struct statx root {};
+    ASSERT_EQ(::statx(AT_FDCWD, "/", AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &root), 0);
     bool found = false;
-    for (const MountEntry& mount : mounts) found |= mount.path == "/" && mount.device == Tarnwick::encodedDevice(root.st_dev);
+    for (const MountEntry& mount : mounts)
+        found |= mount.path == "/" && static_cast<uint64_t>(mount.mountID) == root.stx_mnt_id;
     EXPECT_TRUE(found);
 }

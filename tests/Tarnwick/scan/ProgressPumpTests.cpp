@@ -388,3 +388,35 @@ TEST(ProgressPump, APausedScanNeverShowsAsRunningAgain) {
         }
     }
 }
+
+namespace {
+
+// Counts how often the finished tree's preview is asked for; its answer names the source.
+class FinishedPreviews final : public PreviewSource {
+public:
+    void preview(int64_t, PreviewReply reply) override { reply(TreePreview{}); }
+    TreePreview previewOfFinished(const Tarnwick::ScanTree&, int64_t maxItemsPerLevel) override {
+        EXPECT_EQ(maxItemsPerLevel, 200);
+        ++asked;
+        return namedPreview("from the engine");
+    }
+    int asked = 0;
+};
+
+} // namespace
+
+// The engine may already have made the finished tree's preview (for a request answered at the
+// end); the last value takes it from there instead of making it a second time.
+TEST(ProgressPump, TheLastValueTakesTheFinishedPreviewFromTheEngine) {
+    auto previews = std::make_shared<FinishedPreviews>();
+    auto channel = std::make_shared<ProgressChannel>();
+    auto pump = ProgressPump::create(previews, std::make_shared<ScanControl>(), std::make_shared<ManualClock>(),
+                                     channel, std::nullopt, [](ScanDuration, std::function<void()>) {});
+    const Tarnwick::ScanTree tree(Tarnwick::ScanTreeBuilder("/r", 1, 1, {}));
+    pump->finish(tree);
+    EXPECT_EQ(previews->asked, 1);
+    const auto value = channel->next();
+    ASSERT_TRUE(value);
+    ASSERT_EQ(value->preview.items.size(), 1u);
+    EXPECT_EQ(value->preview.items[0].name, "from the engine");
+}

@@ -509,3 +509,21 @@ TEST(ScanEngine, CancelMarksFoldersAWorkerHasTakenButNotListed) {
     }
     EXPECT_EQ(tree.size(0), (SizePair{0, 0}));
 }
+
+// Requests answered at the end and the last progress value all show one preview of the final
+// tree, made once.
+TEST(ScanEngine, TheFinalTreesPreviewIsSharedByEveryLaterRequest) {
+    Scan scan;
+    scan.lister->set("/r", {folderEntry("a", 2), fileEntry("f", 10, 16, 3)});
+    scan.lister->set("/r/a", {fileEntry("g", 5, 8, 4)});
+    auto engine = ScanEngine::create(scan.lister, scriptedOptions("/r", scan.stat));
+    const auto output = engine->run(scan.control, scan.receiver);
+    ASSERT_TRUE(output);
+    const TreePreview expected{TreePreview::itemsFromTree(0, true, 200, *output->tree)};
+    EXPECT_EQ(engine->waitForPreview(200), expected);
+    EXPECT_EQ(engine->previewOfFinished(*output->tree, 200), expected);
+    // Another size, or a tree that is not the final one, is made afresh.
+    EXPECT_EQ(engine->waitForPreview(1), TreePreview{TreePreview::itemsFromTree(0, true, 1, *output->tree)});
+    const ScanTree other(Tarnwick::ScanTreeBuilder("/elsewhere", 1, 1, {}));
+    EXPECT_TRUE(engine->previewOfFinished(other, 200).items.empty());
+}

@@ -152,3 +152,45 @@ TEST(ScanSessionOnDisk, TotalsEqualAnIndependentCountOnAnAwkwardTree) {
     EXPECT_EQ(tree.size(0).allocated, expected.allocated);
     EXPECT_GT(expected.logical, uint64_t(1) << 30); // the sparse file's logical size counts
 }
+
+// A root that is a link to a folder on another file system is scanned as that folder: the scope
+// takes the device of the folder the scan lists, not the link's own.
+TEST(ScanSessionOnDisk, ARootLinkedToAnotherFileSystemScansItsTarget) {
+    struct stat shm {}, tmp {};
+    if (::stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode)) GTEST_SKIP() << "no /dev/shm on this machine";
+    TempFolder temp;
+    ASSERT_EQ(::stat(temp.path().c_str(), &tmp), 0);
+    if (shm.st_dev == tmp.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system as /tmp";
+    std::string target = "/dev/shm/velorin-link-target-XXXXXX";
+    if (!::mkdtemp(target.data())) GTEST_SKIP() << "/dev/shm cannot be written";
+    const int folder = ::open(target.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    writeFile(folder, "one", std::string(3000, 'x'));
+    ASSERT_EQ(::mkdirat(folder, "sub", 0755), 0);
+    const int sub = ::openat(folder, "sub", O_RDONLY | O_DIRECTORY);
+    writeFile(sub, "two", std::string(5000, 'y'));
+    ::close(sub);
+    ::close(folder);
+    const std::string link = temp / "link";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+    const auto scan = [](const std::string& root) {
+        const auto device = ScanScope::listedDeviceOf(root);
+        EXPECT_TRUE(device);
+        ScanSession session(ScanRoot::folder(root), ScanOptions(ScanScope(root, device.value_or(0))),
+                            Tarnwick::AdaptiveLister::standard(), std::make_shared<Tarnwick::SystemScanClock>(),
+                            std::nullopt);
+        return session.result().get();
+    };
+    const auto throughLink = scan(link);
+    const auto direct = scan(target);
+    removeBelow(::open(target.c_str(), O_RDONLY | O_DIRECTORY));
+    ::rmdir(target.c_str());
+    ASSERT_TRUE(throughLink);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(throughLink->tree->nodeCount(), 4);
+    EXPECT_EQ(throughLink->tree->nodeCount(), direct->tree->nodeCount());
+    EXPECT_EQ(throughLink->tree->size(0), direct->tree->size(0));
+    EXPECT_EQ(throughLink->tree->identity(0), direct->tree->identity(0));
+    EXPECT_EQ(throughLink->completed, direct->completed);
+}

@@ -31,12 +31,22 @@ TEST(ScanRoot, VolumesWithOneUuidShareTheKeyButAreNotEqual) {
     EXPECT_NE(ScanRoot::folder("/x"), ScanRoot::volume("/x", ""));
 }
 
-TEST(ScanRoot, PayloadTextComparesCanonically) {
+// On Linux a composed and a decomposed accent name two different folders: roots and issues
+// compare and hash their exact bytes, as the identity key does.
+TEST(ScanRoot, PayloadTextComparesExactBytes) {
     const ScanRoot composed = ScanRoot::folder("/caf\xC3\xA9");
     const ScanRoot decomposed = ScanRoot::folder("/cafe\xCC\x81");
-    EXPECT_EQ(composed, decomposed);
+    EXPECT_NE(composed, decomposed);
+    EXPECT_NE(composed.identityKey(), decomposed.identityKey());
     std::unordered_set<ScanRoot> roots{composed};
-    EXPECT_TRUE(roots.contains(decomposed));
+    EXPECT_FALSE(roots.contains(decomposed));
+    EXPECT_TRUE(roots.contains(ScanRoot::folder("/caf\xC3\xA9")));
+    EXPECT_NE(ScanRoot::volume("/m", "caf\xC3\xA9"), ScanRoot::volume("/m", "cafe\xCC\x81"));
+
+    const ScanIssue composedIssue{"/caf\xC3\xA9", ListingError::vanished()};
+    const ScanIssue decomposedIssue{"/cafe\xCC\x81", ListingError::vanished()};
+    EXPECT_NE(composedIssue, decomposedIssue);
+    EXPECT_FALSE(std::unordered_set<ScanIssue>{composedIssue}.contains(decomposedIssue));
 }
 
 TEST(ScanRoot, JsonRoundTripsEveryCase) {

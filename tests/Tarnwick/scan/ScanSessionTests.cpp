@@ -321,3 +321,22 @@ TEST(ScanSession, RescanOfTheFileSystemRootDropsEveryEarlierIssue) {
     EXPECT_TRUE(rescan->completed);
     EXPECT_EQ(rescan->root, ScanRoot::startupDisk());
 }
+
+// A cancelled scan ends while a worker is still inside the lister (a listing stuck on a dead
+// network mount): the wait says so when its time is up, and returns once the worker has left.
+TEST(ScanSession, WaitUntilThreadsLeftCoversWorkersStillListing) {
+    Session s;
+    s.lister->hold("/r/a");
+    s.session->start();
+    s.lister->waitUntilAsked("/r/a");
+    s.session->cancel();
+    ASSERT_TRUE(s.session->result().get());
+    EXPECT_FALSE(s.session->waitUntilThreadsLeft(50ms));
+    s.lister->release("/r/a");
+    EXPECT_TRUE(s.session->waitUntilThreadsLeft(10s));
+    // Rescans are counted too.
+    const auto outcome = s.session->result().get();
+    auto rescanned = s.session->rescan("/r/a", *outcome);
+    EXPECT_TRUE(rescanned.get());
+    EXPECT_TRUE(s.session->waitUntilThreadsLeft(10s));
+}

@@ -1,0 +1,502 @@
+#include "Tarnwick/store/ScanFileFormat.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "Tarnwick/store/SpanByteSource.h"
+#include "Tarnwick/support/JsonReading.h"
+#include "Tarnwick/text/Utf8.h"
+
+namespace Tarnwick {
+
+static_assert(std::endian::native == std::endian::little,
+              "saved scans are little-endian and are written and read by plain copies");
+static_assert(sizeof(NodeFlags) == 2);
+
+namespace {
+
+using Refusal = ScanFileFormat::Refusal;
+using Metadata = ScanFileFormat::Metadata;
+using Clock = std::chrono::system_clock;
+
+// 2001-01-01 00:00:00 UTC in seconds since 1970: the written dates count from there.
+constexpr int64_t referenceEpochSeconds = 978'307'200;
+constexpr int64_t nanosecondsPerSecond = 1'000'000'000;
+constexpr int64_t attosecondsPerNanosecond = 1'000'000'000;
+constexpr int64_t attosecondsPerSecond = 1'000'000'000'000'000'000;
+// The system clock counts nanoseconds in 64 bits: about 292 years either side of 1970.
+constexpr double maxClockSeconds = 9.2e9;
+
+// ---- Writing ----
+
+template <typename T>
+void put(char*& at, T value) {
+    std::memcpy(at, &value, sizeof(T));
+    at += sizeof(T);
+}
+
+template <typename T>
+void putColumn(char*& at, std::span<const T> column) {
+    if (column.empty()) return;
+    std::memcpy(at, column.data(), column.size_bytes());
+    at += column.size_bytes();
+}
+
+// Child counts are kept as the differences of the first-child column, which has one extra entry.
+void putChildCounts(char*& at, std::span<const int32_t> firstChild) {
+    for (size_t node = 0; node + 1 < firstChild.size(); ++node)
+        put(at, static_cast<uint32_t>(firstChild[node + 1] - firstChild[node]));
+}
+
+std::optional<ScanFileFormat::EncodeError> rootProblem(const ScanResult& result) {
+    const auto invalid = [](std::string_view what) {
+        return ScanFileFormat::EncodeError{std::string(what) + " is not valid UTF-8; repaired it would name another folder"};
+    };
+    const std::string& rootPath = result.tree->rootPath();
+    if (!rootPath.starts_with('/') || rootPath.find('\0') != std::string::npos)
+        return ScanFileFormat::EncodeError{"the tree's root path is not an absolute path"};
+    if (!text::isValidUtf8(rootPath)) return invalid("the tree's root path");
+    if (const auto* volume = std::get_if<ScanRoot::Volume>(&result.root.value)) {
+        if (!text::isValidUtf8(volume->path)) return invalid("the volume's path");
+        if (!text::isValidUtf8(volume->uuid)) return invalid("the volume's identifier");
+    }
+    if (const auto* folder = std::get_if<ScanRoot::Folder>(&result.root.value)) {
+        if (!text::isValidUtf8(folder->path)) return invalid("the folder's path");
+    }
+    return std::nullopt;
+}
+
+nlohmann::json issuesJson(const std::vector<ScanIssue>& issues) {
+    nlohmann::json array = nlohmann::json::array();
+    array.get_ref<nlohmann::json::array_t&>().reserve(issues.size());
+    for (const ScanIssue& issue : issues) {
+        if (text::isValidUtf8(issue.path)) {
+            array.push_back(issue.toJson());
+        } else {
+            array.push_back(ScanIssue{text::repairedUtf8(issue.path), issue.reason}.toJson());
+        }
+    }
+    return array;
+}
+
+// Whole seconds (rounded down) and the rest in attoseconds, always from 0 up to one second.
+std::pair<int64_t, int64_t> splitDuration(ScanDuration duration) {
+    int64_t seconds = duration.count() / nanosecondsPerSecond;
+    int64_t rest = duration.count() % nanosecondsPerSecond;
+    if (rest < 0) {
+        --seconds;
+        rest += nanosecondsPerSecond;
+    }
+    return {seconds, rest * attosecondsPerNanosecond};
+}
+
+nlohmann::json metadataJson(const ScanResult& result) {
+    const ScanTree& tree = *result.tree;
+    const auto [seconds, attoseconds] = splitDuration(result.duration);
+    nlohmann::json meta = nlohmann::json::object();
+    meta["root"] = result.root.toJson();
+    meta["rootPath"] = tree.rootPath();
+    meta["scannedAt"] = ScanFileFormat::referenceSeconds(result.scannedAt);
+    meta["completed"] = result.completed;
+    meta["durationSeconds"] = seconds;
+    meta["durationAttoseconds"] = attoseconds;
+    if (result.volumeUsedBytes) meta["volumeUsedBytes"] = *result.volumeUsedBytes;
+    meta["issues"] = issuesJson(result.issues);
+    meta["nodeCount"] = static_cast<int64_t>(tree.nodeCount());
+    meta["nameByteCount"] = static_cast<int64_t>(tree.names().bytes.size());
+    meta["devices"] = tree.devices().devices;
+    meta["total"] = tree.size(0).toJson();
+    if (!tree.fullCloneIDs().empty()) {
+        std::vector<uint32_t> nodes;
+        nodes.reserve(tree.fullCloneIDs().size());
+        for (const auto& [node, cloneID] : tree.fullCloneIDs()) nodes.push_back(static_cast<uint32_t>(node));
+        std::sort(nodes.begin(), nodes.end());
+        std::vector<uint64_t> ids;
+        ids.reserve(nodes.size());
+        for (uint32_t node : nodes) ids.push_back(tree.fullCloneIDs().at(static_cast<int32_t>(node)));
+        meta["cloneNodes"] = std::move(nodes);
+        meta["cloneIDs"] = std::move(ids);
+    }
+    return meta;
+}
+
+// ---- Reading the metadata ----
+
+template <typename T>
+const T& orRefuse(const std::expected<T, JsonError>& value, bool& failed) {
+    if (!value) failed = true;
+    static const T fallback{};
+    return value ? *value : fallback;
+}
+
+// The depth of the deepest array or object, counted without parsing: a document nested millions
+// deep would otherwise be built node by node before it is refused.
+bool nestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// An optional member: absent or null is not given.
+const nlohmann::json* optionalMember(const nlohmann::json& object, std::string_view key) {
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null()) return nullptr;
+    return &*found;
+}
+
+template <typename Int>
+bool readIntegers(const nlohmann::json& array, std::vector<Int>& into) {
+    if (!array.is_array()) return false;
+    into.reserve(array.size());
+    for (const nlohmann::json& element : array) {
+        const auto value = json::readInteger<Int>(element);
+        if (!value) return false;
+        into.push_back(*value);
+    }
+    return true;
+}
+
+std::optional<Metadata> metadataFrom(const nlohmann::json& object) {
+    if (!object.is_object()) return std::nullopt;
+    Metadata meta;
+    const auto rootMember = json::member(object, "root");
+    if (!rootMember) return std::nullopt;
+    auto root = ScanRoot::fromJson(**rootMember);
+    if (!root) return std::nullopt;
+    meta.root = std::move(*root);
+    bool failed = false;
+    meta.rootPath = orRefuse(json::readString(object, "rootPath"), failed);
+    const double scannedAt = orRefuse(json::readDouble(object, "scannedAt"), failed);
+    meta.completed = orRefuse(json::readBool(object, "completed"), failed);
+    meta.durationSeconds = orRefuse(json::readInteger<int64_t>(object, "durationSeconds"), failed);
+    meta.durationAttoseconds = orRefuse(json::readInteger<int64_t>(object, "durationAttoseconds"), failed);
+    meta.nodeCount = orRefuse(json::readInteger<int64_t>(object, "nodeCount"), failed);
+    meta.nameByteCount = orRefuse(json::readInteger<int64_t>(object, "nameByteCount"), failed);
+    if (failed) return std::nullopt;
+    if (const nlohmann::json* used = optionalMember(object, "volumeUsedBytes")) {
+        const auto value = json::readInteger<uint64_t>(*used);
+        if (!value) return std::nullopt;
+        meta.volumeUsedBytes = *value;
+    }
+    const auto issues = json::member(object, "issues");
+    if (!issues || !(*issues)->is_array()) return std::nullopt;
+    meta.issues.reserve((*issues)->size());
+    for (const nlohmann::json& element : **issues) {
+        auto issue = ScanIssue::fromJson(element);
+        if (!issue) return std::nullopt;
+        meta.issues.push_back(std::move(*issue));
+    }
+    const auto devices = json::member(object, "devices");
+    if (!devices || !readIntegers(**devices, meta.devices)) return std::nullopt;
+    const auto total = json::member(object, "total");
+    if (!total) return std::nullopt;
+    const auto totalPair = SizePair::fromJson(**total);
+    if (!totalPair) return std::nullopt;
+    meta.total = *totalPair;
+    if (const nlohmann::json* nodes = optionalMember(object, "cloneNodes"); nodes && !readIntegers(*nodes, meta.cloneNodes))
+        return std::nullopt;
+    if (const nlohmann::json* ids = optionalMember(object, "cloneIDs"); ids && !readIntegers(*ids, meta.cloneIDs))
+        return std::nullopt;
+    // Kept as read here; the range is checked with the other dates (timeProblem).
+    if (!std::isfinite(scannedAt) || std::fabs(scannedAt + double(referenceEpochSeconds)) > maxClockSeconds) {
+        meta.scannedAt = Clock::time_point::min();
+    } else {
+        const auto micro = std::chrono::microseconds(std::llround(scannedAt * 1e6));
+        meta.scannedAt = Clock::time_point(std::chrono::seconds(referenceEpochSeconds)) +
+                         std::chrono::duration_cast<Clock::duration>(micro);
+    }
+    return meta;
+}
+
+// The duration in nanoseconds, or nothing when the clock's 64 bits cannot hold it.
+std::optional<ScanDuration> durationOf(int64_t seconds, int64_t attoseconds) {
+    if (attoseconds < 0 || attoseconds >= attosecondsPerSecond) return std::nullopt;
+    const __int128 nanoseconds = __int128(seconds) * nanosecondsPerSecond + attoseconds / attosecondsPerNanosecond;
+    if (nanoseconds > std::numeric_limits<int64_t>::max() || nanoseconds < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return ScanDuration(static_cast<int64_t>(nanoseconds));
+}
+
+bool lengthsAddUp(const Metadata& meta, uint64_t size, uint64_t jsonLength) {
+    if (meta.nodeCount < 1 || static_cast<uint64_t>(meta.nodeCount) > size) return false;
+    if (meta.nodeCount > ScanTree::maxNodes) return false;
+    if (static_cast<uint64_t>(meta.nameByteCount) > size) return false;
+    const unsigned __int128 expected = static_cast<unsigned __int128>(ScanFileFormat::headerBytes) + jsonLength +
+                                       static_cast<unsigned __int128>(ScanFileFormat::bytesPerNode) * uint64_t(meta.nodeCount) +
+                                       4 + static_cast<uint64_t>(meta.nameByteCount);
+    return expected == size;
+}
+
+bool devicesHold(const std::vector<int32_t>& devices) {
+    if (devices.size() > ScanFileFormat::maxDevices) return false;
+    std::unordered_set<int32_t> seen;
+    seen.reserve(devices.size());
+    for (int32_t device : devices)
+        if (!seen.insert(device).second) return false;
+    return true;
+}
+
+uint16_t readU16(const std::byte* at) {
+    uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+uint32_t readU32(const std::byte* at) {
+    uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+std::expected<ScanFileFormat::Header, Refusal> examineMetadataOf(const ByteSource& source) {
+    const uint64_t size = source.size();
+    if (size < ScanFileFormat::headerBytes) return std::unexpected(Refusal::header);
+    std::byte header[ScanFileFormat::headerBytes];
+    if (!source.readAt(0, header)) return std::unexpected(Refusal::unreadable);
+    if (std::memcmp(header, ScanFileFormat::magic.data(), 4) != 0) return std::unexpected(Refusal::header);
+    if (readU16(header + 4) != ScanFileFormat::version) return std::unexpected(Refusal::header);
+    const uint64_t jsonLength = readU32(header + 6);
+    if (jsonLength > ScanFileFormat::maxMetadataBytes || jsonLength > size - ScanFileFormat::headerBytes)
+        return std::unexpected(Refusal::header);
+
+    std::string text;
+    nlohmann::json object;
+    try {
+        text.resize(jsonLength);
+        if (!source.readAt(ScanFileFormat::headerBytes, std::as_writable_bytes(std::span(text))))
+            return std::unexpected(Refusal::unreadable);
+        if (!nestingWithin(text, ScanFileFormat::maxJsonDepth)) return std::unexpected(Refusal::metadata);
+        object = nlohmann::json::parse(text, nullptr, false);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(Refusal::unreadable);
+    }
+    if (object.is_discarded()) return std::unexpected(Refusal::metadata);
+    std::optional<Metadata> meta = metadataFrom(object);
+    if (!meta) return std::unexpected(Refusal::metadata);
+
+    if (!lengthsAddUp(*meta, size, jsonLength)) return std::unexpected(Refusal::length);
+    if (!devicesHold(meta->devices)) return std::unexpected(Refusal::devices);
+    if (!meta->rootPath.starts_with('/') || meta->rootPath.find('\0') != std::string::npos)
+        return std::unexpected(Refusal::rootPath);
+    if (meta->scannedAt == Clock::time_point::min() || !durationOf(meta->durationSeconds, meta->durationAttoseconds))
+        return std::unexpected(Refusal::time);
+    return ScanFileFormat::Header{std::move(*meta), ScanFileFormat::headerBytes + jsonLength};
+}
+
+// ---- Reading the columns ----
+
+class ColumnReader {
+public:
+    ColumnReader(const ByteSource& source, uint64_t offset) : source_(source), offset_(offset) {}
+
+    // `count` entries into `into`, which has room reserved for `room` entries.
+    template <typename T>
+    bool read(std::vector<T>& into, size_t count, size_t room = 0) {
+        into.reserve(std::max(count, room));
+        into.resize(count);
+        const std::span<std::byte> bytes = std::as_writable_bytes(std::span(into));
+        if (!source_.readAt(offset_, bytes)) return false;
+        offset_ += bytes.size();
+        return true;
+    }
+
+private:
+    const ByteSource& source_;
+    uint64_t offset_;
+};
+
+bool readColumns(const ByteSource& source, uint64_t offset, size_t n, size_t nameBytes, ScanTree::Storage& s) {
+    ColumnReader reader(source, offset);
+    // The first-child column gets room for the tree's extra end entry, so it is never copied.
+    return reader.read(s.parents, n) && reader.read(s.firstChild, n, n + 1) && reader.read(s.childCount, n) &&
+           reader.read(s.logical, n) && reader.read(s.allocated, n) && reader.read(s.dataLengths, n) &&
+           reader.read(s.storedFlags, n) && reader.read(s.modifiedSeconds, n) && reader.read(s.modifiedNanos, n) &&
+           reader.read(s.addedSeconds, n) && reader.read(s.addedNanos, n) && reader.read(s.itemCounts, n) &&
+           reader.read(s.categories, n) && reader.read(s.ownCategory, n) && reader.read(s.inodes, n) &&
+           reader.read(s.deviceIndex, n) && reader.read(s.names.offsets, n + 1) && reader.read(s.names.bytes, nameBytes);
+}
+
+// Every name below the root is one a directory listing can give: not empty, not "." or "..", and
+// without "/" or NUL. Anything else would make a full path name another file than the one shown.
+bool namesHold(const NameTable& names) {
+    const size_t n = names.offsets.size() - 1;
+    if (n < 2) return true;
+    const uint8_t* first = names.bytes.data() + names.offsets[1];
+    const size_t length = names.bytes.size() - names.offsets[1];
+    if (length > 0 && (std::memchr(first, '/', length) || std::memchr(first, '\0', length))) return false;
+    for (size_t node = 1; node < n; ++node) {
+        const uint32_t size = names.offsets[node + 1] - names.offsets[node];
+        if (size == 0) return false;
+        if (size <= 2) {
+            const uint8_t* name = names.bytes.data() + names.offsets[node];
+            if (name[0] == '.' && (size == 1 || name[1] == '.')) return false;
+        }
+    }
+    return true;
+}
+
+Refusal refusalOf(ScanTree::StorageError error) {
+    switch (error) {
+    case ScanTree::StorageError::cloneNode: return Refusal::clones;
+    case ScanTree::StorageError::tooManyDevices: return Refusal::devices;
+    default: return Refusal::structure;
+    }
+}
+
+std::expected<ScanResult, Refusal> examineOf(const ByteSource& source) {
+    auto header = examineMetadataOf(source);
+    if (!header) return std::unexpected(header.error());
+    Metadata& meta = header->metadata;
+    const auto n = static_cast<size_t>(meta.nodeCount);
+    if (meta.cloneNodes.size() != meta.cloneIDs.size()) return std::unexpected(Refusal::clones);
+    if (std::any_of(meta.cloneNodes.begin(), meta.cloneNodes.end(), [n](uint32_t node) { return node >= n; }))
+        return std::unexpected(Refusal::clones);
+    try {
+        ScanTree::Storage storage;
+        if (!readColumns(source, header->columnsOffset, n, static_cast<size_t>(meta.nameByteCount), storage))
+            return std::unexpected(Refusal::unreadable);
+        storage.devices = DeviceTable(meta.devices);
+        storage.fullCloneIDs.reserve(meta.cloneNodes.size());
+        for (size_t i = 0; i < meta.cloneNodes.size(); ++i)
+            storage.fullCloneIDs.emplace(static_cast<int32_t>(meta.cloneNodes[i]), meta.cloneIDs[i]); // the first stays
+        auto tree = ScanTree::fromStorage(meta.rootPath, std::move(storage));
+        if (!tree) return std::unexpected(refusalOf(tree.error()));
+        if (tree->size(0) != meta.total) return std::unexpected(Refusal::total);
+        if (!namesHold(tree->names())) return std::unexpected(Refusal::names);
+        ScanResult result;
+        result.root = std::move(meta.root);
+        result.tree = std::make_shared<const ScanTree>(std::move(*tree));
+        result.issues = std::move(meta.issues);
+        result.completed = meta.completed;
+        result.scannedAt = meta.scannedAt;
+        result.duration = *durationOf(meta.durationSeconds, meta.durationAttoseconds);
+        result.volumeUsedBytes = meta.volumeUsedBytes;
+        return result;
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(Refusal::unreadable);
+    } catch (const std::length_error&) {
+        return std::unexpected(Refusal::unreadable);
+    }
+}
+
+} // namespace
+
+std::string_view ScanFileFormat::refusalName(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::unreadable: return "unreadable";
+    case Refusal::header: return "header";
+    case Refusal::metadata: return "metadata";
+    case Refusal::length: return "length";
+    case Refusal::devices: return "devices";
+    case Refusal::clones: return "clones";
+    case Refusal::structure: return "structure";
+    case Refusal::total: return "total";
+    case Refusal::names: return "names";
+    case Refusal::rootPath: return "root-path";
+    case Refusal::time: return "time";
+    }
+    return "unreadable";
+}
+
+double ScanFileFormat::referenceSeconds(Clock::time_point date) {
+    const auto micro = std::chrono::floor<std::chrono::microseconds>(date.time_since_epoch()).count();
+    return double(micro - referenceEpochSeconds * 1'000'000) / 1e6;
+}
+
+std::expected<std::string, ScanFileFormat::EncodeError> ScanFileFormat::encode(const ScanResult& result) {
+    if (!result.tree) return std::unexpected(EncodeError{"the result has no tree"});
+    const ScanTree& tree = *result.tree;
+    if (auto problem = rootProblem(result)) return std::unexpected(std::move(*problem));
+    if (tree.devices().count() > maxDevices)
+        return std::unexpected(EncodeError{"the tree spans more than " + std::to_string(maxDevices) + " devices"});
+    std::string json;
+    try {
+        // Nothing left to replace: the roots were checked and the issue paths repaired above.
+        json = metadataJson(result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } catch (const std::exception& error) {
+        return std::unexpected(EncodeError{std::string("the metadata cannot be written: ") + error.what()});
+    }
+    if (json.size() > maxMetadataBytes) return std::unexpected(EncodeError{"the metadata is too long to be saved"});
+
+    const ScanTree::ColumnViews columns = tree.columns();
+    const uint64_t n = static_cast<uint64_t>(tree.nodeCount());
+    const uint64_t total = headerBytes + json.size() + bytesPerNode * n + 4 + columns.nameBytes.size();
+    std::string bytes;
+    bytes.resize_and_overwrite(total, [&](char* out, size_t) {
+        char* at = out;
+        std::memcpy(at, magic.data(), magic.size());
+        at += magic.size();
+        put(at, version);
+        put(at, static_cast<uint32_t>(json.size()));
+        std::memcpy(at, json.data(), json.size());
+        at += json.size();
+        putColumn(at, columns.parents);
+        putColumn(at, columns.firstChild.first(n));
+        putChildCounts(at, columns.firstChild);
+        putColumn(at, columns.logical);
+        putColumn(at, columns.allocated);
+        putColumn(at, columns.dataLengths);
+        putColumn(at, columns.storedFlags);
+        putColumn(at, columns.modifiedSeconds);
+        putColumn(at, columns.modifiedNanos);
+        putColumn(at, columns.addedSeconds);
+        putColumn(at, columns.addedNanos);
+        putColumn(at, columns.itemCounts);
+        putColumn(at, columns.categories);
+        putColumn(at, columns.ownCategory);
+        putColumn(at, columns.inodes);
+        putColumn(at, columns.deviceIndex);
+        putColumn(at, columns.nameOffsets);
+        putColumn(at, columns.nameBytes);
+        return static_cast<size_t>(at - out);
+    });
+    return bytes;
+}
+
+std::expected<ScanFileFormat::Header, Refusal> ScanFileFormat::examineMetadata(const ByteSource& source) {
+    return examineMetadataOf(source);
+}
+
+std::expected<ScanResult, Refusal> ScanFileFormat::examine(const ByteSource& source) { return examineOf(source); }
+
+std::optional<ScanFileFormat::Header> ScanFileFormat::readMetadata(const ByteSource& source) {
+    auto header = examineMetadataOf(source);
+    if (!header) return std::nullopt;
+    return std::move(*header);
+}
+
+std::optional<ScanFileFormat::Header> ScanFileFormat::readMetadata(std::span<const std::byte> bytes) {
+    return readMetadata(SpanByteSource(bytes));
+}
+
+std::optional<ScanResult> ScanFileFormat::decode(const ByteSource& source) {
+    auto result = examineOf(source);
+    if (!result) return std::nullopt;
+    return std::move(*result);
+}
+
+std::optional<ScanResult> ScanFileFormat::decode(std::span<const std::byte> bytes) {
+    return decode(SpanByteSource(bytes));
+}
+
+} // namespace Tarnwick
