@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace Tarnwick {
 
@@ -21,8 +20,6 @@ struct HashError {
     static HashError unstable() { return {Kind::unstable, 0}; }
     static HashError notLocal() { return {Kind::notLocal, 0}; }
     static HashError cancelled() { return {Kind::cancelled, 0}; }
-
-    std::string description() const;
 
     bool operator==(const HashError&) const = default;
 };
