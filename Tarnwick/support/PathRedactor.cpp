@@ -100,8 +100,10 @@ public:
     // Makes the facts those of the line holding `at`; the walk only moves forward.
     void moveTo(size_t at) {
         if (at < end) return;
-        end = at;
-        while (end < text.size() && !isLineBreak(text[end])) ++end;
+        // memchr twice, the second search bounded by the first: each line is searched once.
+        const size_t feed = std::min(text.find('\n', at), text.size());
+        const size_t ret = text.substr(0, feed).find('\r', at);
+        end = std::min(ret, feed);
         punctStart = end;
         while (punctStart > at && has(text[punctStart - 1], trailingPunct)) --punctStart;
         from = at;
@@ -137,6 +139,25 @@ private:
     size_t from = 0;
     size_t punctStart = 0;
     std::array<size_t, 7> lastCloser{};
+};
+
+// The next "/" or "~" from a position, each found with memchr and remembered until the walk passes
+// it, so that the text is searched once for each.
+class PathStarts {
+public:
+    explicit PathStarts(std::string_view text) : text(text) {}
+
+    size_t next(size_t from) {
+        if (slash == unknown || slash < from) slash = std::min(text.find('/', from), text.size());
+        if (tilde == unknown || tilde < from) tilde = std::min(text.find('~', from), text.size());
+        return std::min(slash, tilde);
+    }
+
+private:
+    static constexpr size_t unknown = none;
+    std::string_view text;
+    size_t slash = unknown;
+    size_t tilde = unknown;
 };
 
 // A space followed by "(", digits, ")" and nothing but closing punctuation: a count after a path.
@@ -212,10 +233,10 @@ public:
     // The general walk over free text.
     void writeText(std::string_view text) {
         LineFacts line(text);
+        PathStarts starts(text);
         size_t copied = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
+        for (size_t i = starts.next(0); i < text.size(); i = starts.next(i + 1)) {
             const char c = text[i];
-            if (c != '/' && c != '~') continue;
             if (c == '~' && (i + 1 == text.size() || text[i + 1] != '/')) continue;
             if (i > 0 && wordBefore(text, i)) continue;
             const bool homeRelative = c == '~';
@@ -267,7 +288,7 @@ private:
     static std::string_view nextComponent(std::string_view path, size_t& at) {
         while (at < path.size() && path[at] == '/') ++at;
         const size_t start = at;
-        while (at < path.size() && path[at] != '/') ++at;
+        at = std::min(path.find('/', at), path.size());
         return path.substr(start, at - start);
     }
 

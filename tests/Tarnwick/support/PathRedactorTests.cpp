@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -351,9 +351,13 @@ GeneratedText randomText(std::mt19937& random, const PathRedactor& redactor, boo
     return g;
 }
 
+bool isToken(std::string_view text) {
+    return text.size() == 8 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 bool isTokenOrClearName(std::string_view part, bool first) {
-    static const std::regex hex("[0-9a-f]{8}");
-    if (std::regex_match(part.begin(), part.end(), hex)) return true;
+    if (isToken(part)) return true;
     if (!first) return false;
     for (std::string_view clear : PathRedactor::macOSNamesInClear())
         if (part == clear) return true;
@@ -416,13 +420,12 @@ TEST(PathRedactor, OneNameGivesOneTokenUnderOneSaltAndAnotherUnderAnother) {
     const PathRedactor first("/Users/ann", "one");
     const PathRedactor again("/Users/ann", "one");
     const PathRedactor other("/Users/ann", "two");
-    const std::regex tokenShape("[0-9a-f]{8}");
     for (int round = 0; round < 2000; ++round) {
         const std::string name = randomName(random, true);
         const std::string a = first.redact("/x/" + name).substr(10);
         const std::string b = again.redactPaths("at /y/z/" + name, std::vector<std::string>{"/y/z/" + name}).substr(22);
         const std::string c = other.redact("/x/" + name).substr(10);
-        ASSERT_TRUE(std::regex_match(a, tokenShape)) << a;
+        ASSERT_TRUE(isToken(a)) << a;
         EXPECT_EQ(a, b);
         EXPECT_NE(a, c);
     }
