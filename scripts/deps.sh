@@ -6,7 +6,7 @@ velorin_build_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev shared-mime-info
-  qt6-base-dev
+  qt6-base-dev libzip-dev
 )
 
 install_missing() {

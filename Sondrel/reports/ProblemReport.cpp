@@ -1,0 +1,238 @@
+#include "Sondrel/reports/ProblemReport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <zip.h>
+
+#include <QUrlQuery>
+#include <QUuid>
+
+#include "Sondrel/reports/BuildInfo.h"
+#include "Sondrel/reports/DiagnosticsLog.h"
+
+namespace Sondrel {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// The bytes of a file, or empty when it cannot be opened or read (it may have been rotated away).
+std::string readBytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return {};
+    }
+    std::string bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                bytes.clear();
+                break;
+            }
+            if (count == 0) {
+                break;
+            }
+            bytes.append(buffer, std::size_t(count));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::error_code createFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            return lastError();
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return lastError();
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    return {};
+}
+
+std::error_code zipError(zip_error_t* error) {
+    const int system = zip_error_code_system(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS && system != 0) {
+        return {system, std::generic_category()};
+    }
+    return std::make_error_code(std::errc::io_error);
+}
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct SourceFree {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+
+// The whole archive in memory: at most three logs of about 5 MB each plus 500 lines.
+std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
+                                                     const std::vector<ProblemReportFile>& files) {
+    zip_error_t error;
+    zip_error_init(&error);
+    std::unique_ptr<zip_source_t, SourceFree> target(zip_source_buffer_create(nullptr, 0, 0, &error));
+    if (!target) {
+        return std::unexpected(zipError(&error));
+    }
+    zip_source_keep(target.get());
+    std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open_from_source(target.get(), ZIP_TRUNCATE, &error));
+    if (!archive) {
+        return std::unexpected(zipError(&error));
+    }
+    if (zip_dir_add(archive.get(), (folder + "/").c_str(), ZIP_FL_ENC_UTF_8) < 0) {
+        return std::unexpected(zipError(zip_get_error(archive.get())));
+    }
+    for (const ProblemReportFile& file : files) {
+        zip_source_t* source = zip_source_buffer(archive.get(), file.contents.data(), file.contents.size(), 0);
+        if (!source) {
+            return std::unexpected(zipError(zip_get_error(archive.get())));
+        }
+        const zip_int64_t index =
+            zip_file_add(archive.get(), (folder + "/" + file.name).c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            return std::unexpected(zipError(zip_get_error(archive.get())));
+        }
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+    }
+    if (zip_close(archive.get()) < 0) {
+        return std::unexpected(zipError(zip_get_error(archive.get())));
+    }
+    archive.release();
+    if (zip_source_open(target.get()) < 0) {
+        return std::unexpected(zipError(zip_source_error(target.get())));
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (zip_int64_t count; (count = zip_source_read(target.get(), buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, std::size_t(count));
+    }
+    zip_source_close(target.get());
+    return bytes;
+}
+
+std::error_code writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return count < 0 ? lastError() : std::make_error_code(std::errc::io_error);
+        }
+        bytes.remove_prefix(std::size_t(count));
+    }
+    return {};
+}
+
+} // namespace
+
+std::string problemReportPackageName(std::string_view bundleName, std::chrono::system_clock::time_point date) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
+    std::tm parts{};
+    ::gmtime_r(&seconds, &parts);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return std::string(bundleName.empty() ? std::string_view("Velorin") : bundleName) + " Diagnostics " + stamp;
+}
+
+std::vector<ProblemReportFile> problemReportFiles(const DiagnosticsLog& log, bool includePaths,
+                                                  std::string_view bundleName, std::string_view versionText,
+                                                  std::string_view systemText) {
+    std::vector<ProblemReportFile> files;
+    files.push_back({"about.txt", std::string(bundleName) + " " + std::string(versionText) + "\n" +
+                                      std::string(systemText) + "\n"});
+    for (const std::string& path : log.logFiles()) {
+        files.push_back({baseName(path), readBytes(path)});
+    }
+    if (includePaths) {
+        std::string lines;
+        for (const std::string& line : log.session()) {
+            lines += line;
+            lines += '\n';
+        }
+        files.push_back({"this-session-with-paths.txt", std::move(lines)});
+    }
+    return files;
+}
+
+std::expected<std::string, std::error_code> makeProblemReport(bool includePaths, const DiagnosticsLog& log,
+                                                              const std::string& reportsFolder,
+                                                              std::string_view bundleName,
+                                                              std::string_view versionText,
+                                                              std::string_view systemText,
+                                                              std::chrono::system_clock::time_point date) {
+    const std::string name = problemReportPackageName(bundleName, date);
+    if (const std::error_code error = createFolders(reportsFolder)) {
+        return std::unexpected(error);
+    }
+    const auto bytes = zipBytes(name, problemReportFiles(log, includePaths, bundleName, versionText, systemText));
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    const std::string zipPath = reportsFolder + "/" + name + ".zip";
+    const std::string temporary =
+        reportsFolder + "/." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + ".zip.tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return std::unexpected(lastError());
+    }
+    std::error_code error = writeAll(fd, *bytes);
+    if (::close(fd) != 0 && !error) {
+        error = lastError();
+    }
+    if (!error && ::rename(temporary.c_str(), zipPath.c_str()) != 0) {
+        error = lastError();
+    }
+    if (error) {
+        ::unlink(temporary.c_str());
+        return std::unexpected(error);
+    }
+    return zipPath;
+}
+
+QString appVersionText() {
+    const auto orUnknown = [](const char* value) {
+        return *value == '\0' ? QStringLiteral("?") : QString::fromUtf8(value);
+    };
+    return orUnknown(BuildInfo::version) + " (" + orUnknown(BuildInfo::buildNumber) + ")";
+}
+
+QUrl problemReportMailURL(const QString& bundleName, const QString& zipFileName, const QString& shownWords) {
+    QUrlQuery query;
+    query.setQueryItems({
+        {QStringLiteral("subject"), bundleName + QStringLiteral(" problem report")},
+        {QStringLiteral("body"), QStringLiteral("What happened, and what you expected:\n\n\nPlease attach ") +
+                                     zipFileName + QStringLiteral(": ") + shownWords +
+                                     QStringLiteral(". The app doesn't send anything itself.")},
+    });
+    QUrl url(QStringLiteral("mailto:"));
+    url.setQuery(query);
+    return url;
+}
+
+} // namespace Sondrel
