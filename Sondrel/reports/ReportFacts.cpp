@@ -23,9 +23,9 @@ QString thisComputer() { return PlatformWording::linux().thisComputer; }
 constexpr int64_t stopCheckInterval = 65'536;
 
 // Children are numbered breadth-first, so a folder's children are one range: the stack holds ranges of
-// nodes still to visit rather than single nodes.
-struct PendingRange {
-    int32_t next;
+// nodes, and each range is read in one tight pass (order does not matter for sums).
+struct NodeRange {
+    int32_t begin;
     int32_t end;
 };
 
@@ -35,27 +35,41 @@ std::optional<ReportFacts::CloudOnlyCount> ReportFacts::countCloudOnly(const Sca
                                                                        std::stop_token stop) {
     CloudOnlyCount count;
     if (under < 0 || under >= tree.nodeCount()) return count;
-    std::vector<PendingRange> stack{{under, under + 1}};
-    int64_t untilCheck = stopCheckInterval;
+    // Raw columns: the loop then keeps its pointers in registers across the stack's pushes.
+    const ScanTree::ColumnViews columns = tree.columns();
+    const NodeFlags* const flags = columns.storedFlags.data();
+    const int32_t* const firstChild = columns.firstChild.data();
+    const uint64_t* const logical = columns.logical.data();
+    std::vector<NodeRange> stack{{under, under + 1}};
+    int64_t sinceCheck = 0;
     while (!stack.empty()) {
-        PendingRange& top = stack.back();
-        if (top.next == top.end) {
-            stack.pop_back();
-            continue;
+        NodeRange range = stack.back();
+        stack.pop_back();
+        // Long ranges are read in pieces, so that a stop is seen within 65,536 nodes.
+        if (range.end - range.begin > stopCheckInterval) {
+            stack.push_back({range.begin + int32_t(stopCheckInterval), range.end});
+            range.end = range.begin + int32_t(stopCheckInterval);
         }
-        const int32_t node = top.next++;
-        if (--untilCheck == 0) {
+        sinceCheck += range.end - range.begin;
+        if (sinceCheck >= stopCheckInterval) {
             if (stop.stop_requested()) return std::nullopt;
-            untilCheck = stopCheckInterval;
+            sinceCheck = 0;
         }
-        const NodeFlags flags = tree.flags(node);
-        if (flags.contains(NodeFlags::directory)) {
-            const int32_t first = tree.firstChild(node);
-            const int32_t end = first + int32_t(tree.childCount(node));
-            if (first != end) stack.push_back({first, end});
-        } else if (flags.contains(NodeFlags::cloudOnly)) {
-            ++count.items;
-            count.bytes += tree.size(node).logical;
+        // Two passes over the range: the sums, free of stores, vectorise; then the folders to descend.
+        int64_t items = 0;
+        uint64_t bytes = 0;
+        for (int32_t node = range.begin; node < range.end; ++node) {
+            const uint16_t raw = flags[node].rawValue;
+            const bool counted = (raw & (NodeFlags::directory.rawValue | NodeFlags::cloudOnly.rawValue)) ==
+                                 NodeFlags::cloudOnly.rawValue;
+            items += counted;
+            bytes += counted ? logical[node] : 0;
+        }
+        count.items += items;
+        count.bytes += bytes;
+        for (int32_t node = range.begin; node < range.end; ++node) {
+            if (flags[node].contains(NodeFlags::directory) && firstChild[node] != firstChild[node + 1])
+                stack.push_back({firstChild[node], firstChild[node + 1]});
         }
     }
     if (stop.stop_requested()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Sondrel/reports/PdfReportTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -286,4 +288,35 @@ void PdfReportTest::aDarkPaletteStillGivesAWhitePage() {
         for (int x = 24; x < 300; ++x)
             if (image.pixelColor(x, y).lightness() < 100) ++darkPixels;
     QVERIFY(darkPixels > 50); // the title in the light appearance's dark label colour
+}
+
+// build/screens/report.pdf (the top ten) and report-all.pdf (every item), to be rendered and looked at.
+void PdfReportTest::writesTheGalleryReports() {
+    const std::string home = Tarnwick::UserHome::path();
+    std::vector<InsightRow> rows;
+    const char* names[] = {"Holiday 2023.mov", "node_modules", "DerivedData", "backup.tar.gz", "VM disk.qcow2",
+                           "Photos Library", "installer-1.4.deb", "very long name of a recording that goes on and on "
+                           "and on so that it has to be cut at the end.wav", "=SUM(A1).csv", "two\nlines.txt",
+                           "notes.txt", "old.iso", "scratch.bin", "cache.db"};
+    uint64_t size = 48'000'000'000;
+    for (const char* name : names) {
+        rows.push_back(row(home + "/Projects/some/deeply/nested/folder/that/is/long/enough/to/be/cut/in/the/middle/of/its/path/where/the/ellipsis/goes/" +
+                               name,
+                           size));
+        size = size * 2 / 3;
+    }
+    rows.push_back(row("/srv/shared/archive.tar", 900'000'000));
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR "/../screens");
+    QVERIFY(QDir().mkpath(folder));
+    for (const bool all : {false, true}) {
+        std::vector<std::vector<InsightRow>> lists{rows};
+        ReportPage p = makeReportPage(overview(true, home + "/Projects", "Projects"), someFacts(),
+                                      selectReportItems(lists, {}, all, reportItemLimit), {.hideFileNames = false, .allItems = all},
+                                      QStringLiteral("Velorin"));
+        const auto pdf = makePDFReport(p);
+        QVERIFY(pdf.has_value());
+        QFile out(folder + (all ? "/report-all.pdf" : "/report.pdf"));
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(out.write(pdf->bytes), qint64(pdf->bytes.size()));
+    }
 }

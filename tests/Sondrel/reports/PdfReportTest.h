@@ -20,4 +20,5 @@ private slots:
     void itemLinesShowHomeAsTildeOrTokens();
     void theTextIsVector();
     void aDarkPaletteStillGivesAWhitePage();
+    void writesTheGalleryReports();
 };
