@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 source "$here/../scripts/deps.sh"
-install_missing miller coreutils gawk
+install_missing miller coreutils gawk bc
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
