@@ -35,7 +35,7 @@ median_ms() { gawk -v name="$1" -F'"' '
   $2 == "name" && index($4, name "/") == 1 && $4 ~ /_median$/ { found = 1 }
   found && $2 == "real_time" { gsub(/[^0-9.e+-]/, "", $3); print $3; exit }' "$work/bench.json"; }
 
-printf 'csv rows=1000000 velorin_ms=%s mlr_ms=%.1f\n' "$(median_ms makeCsv)" "$(echo "$mlr_seconds * 1000" | bc -l)"
-printf 'select rows=200000 velorin_ms=%s sort_ms=%.1f\n' "$(median_ms selectItems)" "$(echo "$sort_seconds * 1000" | bc -l)"
-printf 'cloud-walk nodes=10000000 walk_ms=%s plain_pass_ms=%s\n' "$(median_ms cloudOnlyWalk)" "$(median_ms plainFlagPass)"
-printf 'pdf items=2000 ms=%s\n' "$(median_ms pdfReport)"
+printf 'csv rows=1000000 velorin_ms=%.1f mlr_ms=%.1f\n' "$(median_ms makeCsv)" "$(echo "$mlr_seconds * 1000" | bc -l)"
+printf 'select rows=200000 velorin_ms=%.1f sort_ms=%.1f\n' "$(median_ms selectItems)" "$(echo "$sort_seconds * 1000" | bc -l)"
+printf 'cloud-walk nodes=10000000 walk_ms=%.2f plain_pass_ms=%.2f\n' "$(median_ms cloudOnlyWalk)" "$(median_ms plainFlagPass)"
+printf 'pdf items=2000 ms=%.1f\n' "$(median_ms pdfReport)"
