@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         }
         struct stat info {};
         ::stat(made->c_str(), &info);
-        const size_t entries = problemReportFiles(log, arguments->withPaths, "Velorin", version, system).size();
+        const size_t entries = 1 + log.logFiles().size() + (arguments->withPaths ? 1 : 0);
         std::printf("report path=%s entries=%zu bytes=%lld seconds=%.3f\n", made->c_str(), entries,
                     (long long)info.st_size, reportSeconds);
     }
