@@ -126,7 +126,8 @@ std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
             zip_source_free(source);
             return std::unexpected(zipError(zip_get_error(archive.get())));
         }
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+        // Level 6, the usual default: libzip's own default is 9, which takes several times as long here.
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive.get()) < 0) {
         return std::unexpected(zipError(zip_get_error(archive.get())));
