@@ -19,6 +19,7 @@
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/tray/ReviewTray.h"
+#include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {
 
@@ -79,6 +80,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
     folderPicker = [] { return std::optional<QUrl>(); };
     chooseReportPlace = ReportWriter::savePanelChooser;
     clock = [] { return std::chrono::system_clock::now(); };
+    homePath = Tarnwick::UserHome::path();
     settings_ = AppSettings::load(store_.get());
 }
 
@@ -512,8 +514,6 @@ void AppModel::requestOnboardingSteps() {
     setWelcomeRequested(true);
     setAccessStepRequested(true);
 }
-
-void AppModel::openDrive(const std::string&) {}
 
 std::optional<Tarnwick::ScanResult> AppModel::activeScan() const {
     const auto& root = activeRoot();

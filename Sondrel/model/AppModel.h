@@ -30,6 +30,7 @@
 #include "Sondrel/model/AppSettings.h"
 #include "Sondrel/model/Destination.h"
 #include "Sondrel/model/Executor.h"
+#include "Sondrel/explore/ExploreLayout.h"
 #include "Sondrel/model/InsightKind.h"
 #include "Sondrel/model/InsightTotal.h"
 #include "Sondrel/model/Observation.h"
@@ -58,6 +59,7 @@ class ExploreViewModel;
 class InsightsCoordinator;
 class ItemActions;
 class LastOpenedCache;
+class MountChangeSource;
 class OverviewViewModel;
 class Pasteboard;
 class PhotosCoordinator;
@@ -249,11 +251,52 @@ public:
     std::optional<LaunchOverviewModel> launchOverview() const;
     void completeOnboarding();
     void requestOnboardingSteps();
-    // Shows the drive with this volume id: its saved scan, or a new scan of it.
-    void openDrive(const std::string& volumeID);
-
     // --- the shown scan ---
     std::optional<Tarnwick::ScanResult> activeScan() const;
+    // The Explore model of the shown scan's tree, when one was made; never makes one.
+    ExploreViewModel* activeExploreModel() const;
+    // The Explore model of `result`'s tree, made on first use (with `layout` when given).
+    ExploreViewModel& exploreModel(const Tarnwick::ScanResult& result, std::optional<ExploreLayout> layout = std::nullopt);
+    // The name index when it belongs to the shown scan's tree.
+    std::shared_ptr<const Tarnwick::NameIndex> activeNameIndex() const;
+    // The Overview of the shown scan; the same object for as long as what it shows stays the same.
+    OverviewViewModel* overviewModel();
+    // Makes `result` the shown scan. `scanJustEnded`: a scan or a folder rescan has just finished.
+    void adoptScanResult(const Tarnwick::ScanResult& result, bool scanJustEnded);
+    void closeAllScans();
+    // The startup volume's name (its bytes), or "Startup disk".
+    std::string startupDiskName() const;
+
+    // --- saved scans and volumes ---
+    // Refreshes the volumes whenever `source` tells of a change of the mount table. One refresh runs
+    // at a time; changes during it bring one more afterwards.
+    void observeVolumes(std::shared_ptr<MountChangeSource> source);
+    void refreshVolumes(std::function<void()> done = {});
+    // The same with another source on another executor: the first list at start-up.
+    void refreshVolumesFrom(std::function<std::vector<Tarnwick::VolumeInfo>()> source, Executor& executor,
+                            std::function<void()> done = {});
+    void loadSavedScans(std::function<void()> done = {});
+    void loadSavedScansAtLaunch(std::function<void()> done = {});
+    void openSavedScan(const Tarnwick::SavedScanSummary& summary, bool keepScreen, std::function<void()> done = {});
+    void showSavedScanResult(const Tarnwick::ScanResult& result, bool keepScreen);
+    // Shows the drive with this volume id: its saved scan, or a new scan of it.
+    void openDrive(const std::string& volumeID, std::function<void()> done = {});
+    // Builds the name index of `tree` in the background when it is the shown scan's; `done` runs when
+    // the worker has finished.
+    void requestNameIndex(std::shared_ptr<const Tarnwick::ScanTree> tree, std::function<void()> done = {});
+    std::string displayName(const Tarnwick::ScanRoot& root) const;
+    bool isOnNetworkVolume(std::string_view path) const;
+    Tarnwick::ScanRoot resolvedRoot(const Tarnwick::ScanRoot& root) const;
+    bool isRootGone(const Tarnwick::ScanRoot& root) const;
+    bool isActiveRootUnavailable() const;
+
+    // --- opening folders ---
+    // Asks for a folder and scans it; a refusal becomes the action problem.
+    void chooseFolderToScan();
+    // Scans the first of `urls` that is a folder; true when a scan was asked for.
+    bool open(const std::vector<QUrl>& urls);
+    // The root a file URL stands for; nothing when it is no folder that can be scanned.
+    std::optional<Tarnwick::ScanRoot> scanRoot(const QUrl& url) const;
 
     // --- plain state ---
     std::optional<std::vector<InsightRow>> actingRows;
@@ -291,6 +334,9 @@ public:
     std::unordered_map<std::string, std::shared_ptr<ExploreViewModel>> exploreModels;
     std::optional<std::pair<OverviewKey, std::shared_ptr<OverviewViewModel>>> overviewCache;
     std::function<Date()> clock;
+    // The user's home folder, for the Overview's Photos rule.
+    std::string homePath;
+    std::shared_ptr<MountChangeSource> volumeObservers;
 
     const std::shared_ptr<DefaultsStore>& store() const { return store_; }
     ReviewTray& reviewTray() const { return *reviewTray_; }
@@ -308,6 +354,12 @@ private:
     template <typename T>
     void afterStore(AfterStore action, const T& previous);
     void pushDuplicateMarks();
+    void runNameIndexWorker();
+
+    uint64_t volumeRequest_ = 0;
+    bool refreshingVolumes_ = false;
+    bool refreshAgain_ = false;
+    std::vector<std::function<void()>> indexWaiters_;
 
     std::shared_ptr<DefaultsStore> store_;
     std::unique_ptr<OwnedExecutors> ownedExecutors_;

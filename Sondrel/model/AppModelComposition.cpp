@@ -15,10 +15,7 @@ namespace {
 
 // The first volume list comes from the utility executor: the GUI thread never waits on a mount.
 void fetchFirstVolumes(AppModel& model, const ModelParts& parts) {
-    runThenApply(model.utilityExecutor(), model.guiExecutor(), &model, parts.firstVolumes,
-                 [model = QPointer<AppModel>(&model)](std::vector<Tarnwick::VolumeInfo> volumes) {
-                     if (model && !model->isQuitting()) model->setVolumes(std::move(volumes));
-                 });
+    model.refreshVolumesFrom(parts.firstVolumes, model.utilityExecutor());
 }
 
 // The scan coordinator, the insights coordinator, the last-opened cache and the item actions: what

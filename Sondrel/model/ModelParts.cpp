@@ -7,6 +7,7 @@
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/ModelCallbacks.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/ScanRootPaths.h"
 #include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
@@ -18,6 +19,8 @@
 #include "Tarnwick/support/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
 #include "Tarnwick/support/UserHome.h"
+
+#include <QApplication>
 
 namespace Sondrel {
 
@@ -80,7 +83,7 @@ ModelParts ModelParts::system() {
         .updater = [] { return UpdaterController::makeSystem(); },
         .firstVolumes = [] { return ModelCallbacks::mountedVolumesSkippingNetworkCapacity(); },
         .volumeSource = ModelCallbacks::mountedVolumes,
-        .folderPicker = [] { return std::optional<QUrl>(); },
+        .folderPicker = [] { return ScanRootPaths::chooseScanFolder(QApplication::activeWindow()); },
         .scanStore = systemScanStore,
         .lister = [] { return std::shared_ptr<const Tarnwick::DirectoryLister>(Tarnwick::AdaptiveLister::standard()); },
         .scanEnvironment = systemScanEnvironment,

@@ -36,6 +36,13 @@ struct ModelFixture {
     }
 };
 
+// A finished result of `root` over a small tree at `rootPath`: the root folder with one file "a" and
+// one folder "b". Every call makes a tree of a new generation.
+Tarnwick::ScanResult resultOf(const Tarnwick::ScanRoot& root, const std::string& rootPath);
+
+// A saved-scan store under `dataHome` (as $XDG_DATA_HOME).
+std::shared_ptr<const Tarnwick::ScanStore> storeIn(const std::string& dataHome);
+
 // Counts the model's notifications per property while it lives.
 class NotificationCounter {
 public:
