@@ -1,0 +1,67 @@
+// The velorin executable: one window per user, its model, and a quit path that stops scans first.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QStyleFactory>
+
+#include "Sondrel/model/LaunchOptions.h"
+#include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/SystemPasteboard.h"
+#include "Sondrel/shell/ApplicationWindow.h"
+#include "Sondrel/shell/LaunchInterval.h"
+#include "Sondrel/shell/LaunchPaths.h"
+#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/shell/QuitSignals.h"
+#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/WindowChrome.h"
+
+namespace {
+
+std::string workingFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : current.string();
+}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace Sondrel;
+    LaunchOptions::keepProcessArguments(argc, argv);
+    const std::vector<std::string> rawArguments = argumentsOf(argc, argv);
+    LaunchInterval launch([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    launch.begin();
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(appBundleName));
+    QApplication::setDesktopFileName(QStringLiteral("velorin"));
+
+    const LaunchOptions& options = LaunchOptions::current();
+    if (options.appearance) QApplication::setPalette(Theme::appearancePalette(*options.appearance == LaunchOptions::Appearance::dark));
+
+    SystemPasteboard pasteboard;
+    PlainShellModel::State state = options.useSampleData ? PlainShellModel::sample(options.initialScreen) : PlainShellModel::State{};
+    PlainShellModel model(std::move(state), &pasteboard);
+
+    ApplicationWindow window(model, [&launch] { launch.end(); }, [] {});
+    QSettingsDefaultsStore defaults;
+    WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
+    window.refreshNow();
+    window.show();
+
+    const std::vector<std::string> paths = launchPaths(argumentsOf(argc, argv), workingFolder());
+    if (!paths.empty()) model.openPaths(paths);
+
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &application, &QApplication::quit);
+    QObject::connect(&application, &QApplication::aboutToQuit, [&model] { model.prepareToQuit(); });
+    return QApplication::exec();
+}
