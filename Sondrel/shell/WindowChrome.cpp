@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -105,9 +106,10 @@ void WindowChrome::size(QMainWindow* window, SampleWidths widths) {
 void WindowChrome::sizeWithin(QMainWindow* window, SampleWidths widths, std::optional<QRect> available) {
     const Geometry target = geometry(window->geometry(), available, widths);
     window->setGeometry(target.frame);
+    if (window->layout() != nullptr) window->layout()->activate();
     if (QSplitter* splitter = sideBySideSplitter(window->centralWidget() ? window->centralWidget() : window)) {
-        const int total = std::max(splitter->width(), target.frame.width());
-        splitter->setSizes({target.sidebarWidth, std::max(0, total - target.sidebarWidth)});
+        const int panes = splitter->width() - splitter->handleWidth();
+        splitter->setSizes({target.sidebarWidth, std::max(0, panes - target.sidebarWidth)});
     }
     window->update();
 }

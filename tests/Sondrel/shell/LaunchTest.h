@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class LaunchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theLaunchIntervalEndsOnce();
+    void commandLinePaths_data();
+    void commandLinePaths();
+    void contentRule_data();
+    void contentRule();
+    void termAndIntQuitTheLoop();
+};
