@@ -1,7 +1,6 @@
 // The velorin executable: one window per user, its model, and a quit path that stops scans first.
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,12 +35,12 @@ int main(int argc, char** argv) {
     using namespace Sondrel;
     LaunchOptions::keepProcessArguments(argc, argv);
     const std::vector<std::string> rawArguments = argumentsOf(argc, argv);
-    LaunchInterval launch([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    launch.begin();
+    beginLaunchInterval();
 
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(appBundleName));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setApplicationName(QStringLiteral("Velorin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QApplication::setDesktopFileName(QStringLiteral("velorin"));
 
     const LaunchOptions& options = LaunchOptions::current();
@@ -51,7 +50,7 @@ int main(int argc, char** argv) {
     PlainShellModel::State state = options.useSampleData ? PlainShellModel::sample(options.initialScreen) : PlainShellModel::State{};
     PlainShellModel model(std::move(state), &pasteboard);
 
-    ApplicationWindow window(model, [&launch] { launch.end(); }, [] {});
+    ApplicationWindow window(model, endLaunchInterval, [] {});
     QSettingsDefaultsStore defaults;
     WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
     window.refreshNow();

@@ -12,7 +12,7 @@
 #include <QToolBar>
 
 #include "Sondrel/model/ObservedRefresh.h"
-#include "Sondrel/shell/LaunchInterval.h"
+#include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/MainWindow.h"
 #include "Sondrel/shell/ScreenChrome.h"
 #include "Sondrel/shell/ShellModel.h"
@@ -51,7 +51,7 @@ ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> on
       toolbar_(new QToolBar(this)),
       toolbarTitle_(new QLabel) {
     setObjectName(QStringLiteral("applicationWindow"));
-    setWindowTitle(QString::fromLatin1(appBundleName));
+    setWindowTitle(appBundleName());
     setAcceptDrops(true);
     stack_->addWidget(main_);
     stack_->setMinimumSize(minimumContentWidth, minimumContentHeight);
@@ -114,7 +114,7 @@ void ApplicationWindow::showContent(const ContentChoice& choice) {
         return;
     case ContentChoice::Kind::firstRun:
         other_ = new StandInPage(QStringLiteral("firstRun · ") + stepName(choice.step), choice.identifier,
-                                 QString::fromLatin1(appBundleName),
+                                 appBundleName(),
                                  {{tr("Finish"), [this] { model_.finishOnboarding(); }},
                                   {tr("Choose Folder…"), [this] { model_.chooseFolderToScan(); }}});
         break;
@@ -136,7 +136,7 @@ void ApplicationWindow::followPage(QWidget* page) {
     }
     pageActions_.clear();
     auto* chrome = dynamic_cast<ScreenChrome*>(page);
-    const QString title = chrome != nullptr ? chrome->screenTitle() : QString::fromLatin1(appBundleName);
+    const QString title = chrome != nullptr ? chrome->screenTitle() : appBundleName();
     toolbarTitle_->setText(title);
     toolbarTitle_->setToolTip(chrome != nullptr ? chrome->screenHelp() : QString());
     setWindowTitle(title);

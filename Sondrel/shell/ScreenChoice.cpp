@@ -41,7 +41,7 @@ std::optional<ScreenChoice> forcedSampleScreen(const ScreenInputs& inputs) {
 
 std::optional<ScreenChoice> destinationScreen(const ScreenInputs& inputs) {
     const Destination& destination = inputs.destination;
-    const QString key = destination.description();
+    const QString key = QString::fromStdString(destination.description());
     using Case = Destination::Case;
     const bool noScanProblem = !inputs.scanProblem;
     switch (destination.kind()) {
@@ -73,7 +73,7 @@ ScreenChoice fallbackScreen(const ScreenInputs& inputs) {
     if (!inputs.forced) {
         if (inputs.loadingSavedScans) return choice(ScreenRule::loading, {});
         ScreenChoice state = choice(ScreenRule::destinationState,
-                                    inputs.destination.description() + u':' + stateKey(inputs.emptyState));
+                                    QString::fromStdString(inputs.destination.description()) + u':' + stateKey(inputs.emptyState));
         state.state = inputs.emptyState;
         return state;
     }
@@ -105,8 +105,8 @@ ScreenChoice chooseScreen(const ScreenInputs& inputs) {
 QString destinationTitle(const Destination& destination) {
     switch (destination.kind()) {
     case Destination::Case::explore: return QCoreApplication::translate("MainWindow", "Explore");
-    case Destination::Case::insight: return insightTitle(*destination.insightKind());
-    case Destination::Case::cloud: return QString::fromStdString(destination.cloudLocation()->displayName);
+    case Destination::Case::insight: return insightTitle(destination.as<Destination::Insight>()->kind);
+    case Destination::Case::cloud: return QString::fromStdString(destination.as<Destination::Cloud>()->location.displayName);
     case Destination::Case::reviewTray: return QCoreApplication::translate("MainWindow", "Review Tray");
     default: return QCoreApplication::translate("MainWindow", "Overview");
     }

@@ -1,6 +1,6 @@
 #include "Sondrel/shell/ScreenPages.h"
 
-#include "Sondrel/shell/LaunchInterval.h"
+#include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
 
@@ -18,7 +18,7 @@ QString standInName(const ScreenChoice& choice) {
 }
 
 QString standInTitle(const PageRequest& request) {
-    if (request.choice.rule == ScreenRule::forcedState && request.choice.state) return QString::fromLatin1(appBundleName);
+    if (request.choice.rule == ScreenRule::forcedState && request.choice.state) return appBundleName();
     return request.model.destinationTitle();
 }
 

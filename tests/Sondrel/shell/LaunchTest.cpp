@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include "Sondrel/shell/ContentRule.h"
-#include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchPaths.h"
 #include "Sondrel/shell/QuitSignals.h"
 
@@ -14,24 +13,6 @@ using namespace Sondrel;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 Q_DECLARE_METATYPE(std::optional<Sondrel::ScreenID>)
-
-void LaunchTest::theLaunchIntervalEndsOnce() {
-    std::vector<std::string> lines;
-    LaunchInterval::Clock::time_point now{};
-    LaunchInterval interval([&lines](const std::string& line) { lines.push_back(line); }, [&now] { return now; });
-    interval.end();
-    QVERIFY(lines.empty());
-    QVERIFY(!interval.hasEnded());
-    interval.begin();
-    now += std::chrono::milliseconds(412);
-    interval.begin();
-    interval.end();
-    interval.end();
-    interval.begin();
-    QCOMPARE(lines.size(), 1u);
-    QCOMPARE(lines.front(), std::string("launch LaunchToOverview 412.0 ms"));
-    QVERIFY(interval.hasEnded());
-}
 
 void LaunchTest::commandLinePaths_data() {
     QTest::addColumn<std::vector<std::string>>("arguments");

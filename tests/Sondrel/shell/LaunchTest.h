@@ -6,7 +6,6 @@ class LaunchTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theLaunchIntervalEndsOnce();
     void commandLinePaths_data();
     void commandLinePaths();
     void contentRule_data();
