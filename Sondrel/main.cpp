@@ -16,6 +16,7 @@
 #include "Sondrel/shell/LaunchPaths.h"
 #include "Sondrel/shell/PlainShellModel.h"
 #include "Sondrel/shell/QuitSignals.h"
+#include "Sondrel/shell/SingleInstance.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("velorin"));
 
     const LaunchOptions& options = LaunchOptions::current();
+    const std::vector<std::string> paths = launchPaths(argumentsOf(argc, argv), workingFolder());
+    // The sample window is a tool for screenshots: any number of them may run beside the real one.
+    const bool singleWindow = !options.useSampleData;
+    if (singleWindow && SingleInstance::forward(SingleInstance::defaultName(), paths)) return 0;
     if (options.appearance) QApplication::setPalette(Theme::appearancePalette(*options.appearance == LaunchOptions::Appearance::dark));
 
     SystemPasteboard pasteboard;
@@ -56,8 +61,14 @@ int main(int argc, char** argv) {
     window.refreshNow();
     window.show();
 
-    const std::vector<std::string> paths = launchPaths(argumentsOf(argc, argv), workingFolder());
     if (!paths.empty()) model.openPaths(paths);
+    SingleInstance instance(SingleInstance::defaultName(), [&model, &window](std::vector<std::string> forwarded) {
+        std::erase_if(forwarded, [](const std::string& path) { return !path.starts_with('/'); });
+        window.raise();
+        window.activateWindow();
+        if (!forwarded.empty()) model.openPaths(forwarded);
+    });
+    if (singleWindow) instance.listen();
 
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &application, &QApplication::quit);

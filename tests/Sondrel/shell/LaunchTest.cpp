@@ -8,6 +8,10 @@
 #include "Sondrel/shell/ContentRule.h"
 #include "Sondrel/shell/LaunchPaths.h"
 #include "Sondrel/shell/QuitSignals.h"
+#include "Sondrel/shell/SingleInstance.h"
+
+#include <QLocalSocket>
+#include <QTemporaryDir>
 
 using namespace Sondrel;
 
@@ -93,4 +97,52 @@ void LaunchTest::termAndIntQuitTheLoop() {
     std::raise(SIGINT);
     QTRY_COMPARE(spy.count(), 2);
     QCOMPARE(spy.back().front().toInt(), SIGINT);
+}
+
+void LaunchTest::aSecondLaunchHandsItsFoldersToTheFirst() {
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("velorin.socket"));
+    std::vector<std::vector<std::string>> received;
+    QVERIFY(!SingleInstance::forward(name, {"/a"}, 200));
+
+    SingleInstance first(name, [&received](std::vector<std::string> paths) { received.push_back(std::move(paths)); });
+    QVERIFY(first.listen());
+    QVERIFY(SingleInstance::forward(name, {"/srv/a b", "/tmp/caf\xE9"}));
+    QTRY_COMPARE(received.size(), 1u);
+    QCOMPARE(received.front(), (std::vector<std::string>{"/srv/a b", "/tmp/caf\xE9"}));
+
+    // Only the owner may connect.
+    QCOMPARE(QFileInfo(name).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+             QFile::Permissions());
+
+    // A socket file left by a window that died is taken over.
+    QTemporaryDir other;
+    const QString stale = other.filePath(QStringLiteral("stale.socket"));
+    QFile(stale).open(QIODevice::WriteOnly);
+    SingleInstance second(stale, [](std::vector<std::string>) {});
+    QVERIFY(second.listen());
+}
+
+void LaunchTest::malformedMessagesAreDropped() {
+    const std::optional<QByteArray> frame = SingleInstance::encode({"/a", "/b"});
+    QVERIFY(frame);
+    QCOMPARE(SingleInstance::decode(*frame), (std::optional<std::vector<std::string>>{{"/a", "/b"}}));
+    QCOMPARE(SingleInstance::decode(SingleInstance::encode({}).value()), std::optional(std::vector<std::string>{}));
+    QVERIFY(!SingleInstance::decode(frame->left(frame->size() - 1)));
+    QVERIFY(!SingleInstance::decode(QByteArray("\0\0\0\2/a", 6)));
+    QVERIFY(!SingleInstance::decode(QByteArray("\0\0", 2)));
+    QVERIFY(!SingleInstance::encode({std::string(SingleInstance::maximumMessage, 'x')}));
+
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("velorin.socket"));
+    int calls = 0;
+    SingleInstance window(name, [&calls](std::vector<std::string>) { ++calls; });
+    QVERIFY(window.listen());
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    QVERIFY(socket.waitForConnected(1000));
+    socket.write(QByteArray("\xFF\xFF\xFF\xFFjunk", 8));
+    QVERIFY(socket.waitForBytesWritten(1000));
+    QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(calls, 0);
 }

@@ -11,4 +11,6 @@ private slots:
     void contentRule_data();
     void contentRule();
     void termAndIntQuitTheLoop();
+    void aSecondLaunchHandsItsFoldersToTheFirst();
+    void malformedMessagesAreDropped();
 };
