@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchPaths.h"
+#include "Sondrel/shell/MountWatcher.h"
 #include "Sondrel/shell/PlainShellModel.h"
 #include "Sondrel/shell/QuitSignals.h"
 #include "Sondrel/shell/SingleInstance.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
+#include "Tarnwick/scan/VolumeCatalog.h"
 
 namespace {
 
@@ -54,6 +57,16 @@ int main(int argc, char** argv) {
     SystemPasteboard pasteboard;
     PlainShellModel::State state = options.useSampleData ? PlainShellModel::sample(options.initialScreen) : PlainShellModel::State{};
     PlainShellModel model(std::move(state), &pasteboard);
+    const auto refreshVolumes = [&model] {
+        model.update([](PlainShellModel::State& current) {
+            current.sidebar.volumes = Tarnwick::VolumeCatalog::merged(Tarnwick::VolumeCatalog::mountedVolumes());
+        });
+    };
+    std::optional<MountWatcher> mounts;
+    if (!options.useSampleData) {
+        refreshVolumes();
+        mounts.emplace(refreshVolumes);
+    }
 
     ApplicationWindow window(model, endLaunchInterval, [] {});
     QSettingsDefaultsStore defaults;

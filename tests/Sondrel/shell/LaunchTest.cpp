@@ -7,6 +7,7 @@
 
 #include "Sondrel/shell/ContentRule.h"
 #include "Sondrel/shell/LaunchPaths.h"
+#include "Sondrel/shell/MountWatcher.h"
 #include "Sondrel/shell/QuitSignals.h"
 #include "Sondrel/shell/SingleInstance.h"
 
@@ -145,4 +146,21 @@ void LaunchTest::malformedMessagesAreDropped() {
     QVERIFY(socket.waitForBytesWritten(1000));
     QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
     QCOMPARE(calls, 0);
+}
+
+void LaunchTest::mountChangesComeOncePerTurn() {
+    int calls = 0;
+    MountWatcher watcher([&calls] { ++calls; });
+    QVERIFY(watcher.isWatching());
+    watcher.changed();
+    watcher.changed();
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE(calls, 1);
+    QTest::qWait(20);
+    QCOMPARE(calls, 1);
+    watcher.changed();
+    QTRY_COMPARE(calls, 2);
+
+    MountWatcher unreadable([] {}, nullptr, "/proc/no/such/mountinfo");
+    QVERIFY(!unreadable.isWatching());
 }

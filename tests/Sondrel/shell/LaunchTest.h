@@ -13,4 +13,5 @@ private slots:
     void termAndIntQuitTheLoop();
     void aSecondLaunchHandsItsFoldersToTheFirst();
     void malformedMessagesAreDropped();
+    void mountChangesComeOncePerTurn();
 };
