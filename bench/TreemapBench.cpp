@@ -116,6 +116,19 @@ void BM_SquarifiedTilesOnly(benchmark::State& state) {
     state.counters["tiles"] = double(count);
 }
 
+// The drawing of the tiles alone, as the background task does it after the layout.
+void BM_TileRenderOnly(benchmark::State& state) {
+    const std::vector<TreemapTile> tiles = layOut();
+    Sondrel::TileRenderer::Settings settings;
+    settings.size = QSizeF(width, height);
+    settings.devicePixelRatio = pixelRatio;
+    for (auto _ : state) {
+        QImage image = Sondrel::TileRenderer::render(tiles, tree().get(), settings);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["tiles"] = double(tiles.size());
+}
+
 void BM_TreemapLayoutAndPaint(benchmark::State& state) {
     LaidOutView laidOut;
     QImage screen = target();
@@ -143,11 +156,14 @@ void BM_TreemapRepaintFromCache(benchmark::State& state) {
     state.counters["tile_renders"] = double(laidOut.view.tileRenders() - renders);
 }
 
+// The same layout filled as plain rectangles without antialiasing: what layout and drawing cost at least.
 void BM_PlainFillFloor(benchmark::State& state) {
-    const std::vector<TreemapTile> tiles = layOut();
+    tree();
+    std::vector<TreemapTile> tiles;
     QImage screen = target();
     const QColor colours[] = {QColor(0x8E5CD9), QColor(0x3A7BD5), QColor(0xE0556E), QColor(0xE89A2C)};
     for (auto _ : state) {
+        tiles = layOut();
         screen.fill(Qt::white);
         QPainter painter(&screen);
         for (const TreemapTile& tile : tiles)
@@ -158,6 +174,7 @@ void BM_PlainFillFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SquarifiedTilesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileRenderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreemapLayoutAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreemapRepaintFromCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFillFloor)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,7 @@ namespace Sondrel {
 
 namespace {
 
-constexpr std::array<Theme::NamedColor, 27> namedColors{{
+constexpr std::array<Theme::NamedColor, 26> namedColors{{
     {"sidebar", 0xFFF0F0F2, 0xFF202023},
     {"secondary", 0xFF6E6E73, 0xFF98989D},
     {"field", 0xFFE9E9EC, 0xFF2C2C2E},

@@ -46,12 +46,13 @@ struct TextStyle {
         : font(fontOf(system, pixels, weight)), metrics(font, device) {}
 };
 
-// Diagonal white lines x + y = 7k in tile coordinates, as a texture placed at each tile's corner.
-QBrush stripeBrush(qreal devicePixelRatio) {
+// Diagonal white lines x + y = 7k in tile coordinates over `ground`, as a texture placed at each
+// tile's corner. A solid ground is drawn into the texture, so that a striped tile takes one fill.
+QBrush stripeBrush(qreal devicePixelRatio, const QColor& ground = Qt::transparent) {
     const int pixels = std::max(1, static_cast<int>(std::lround(stripeSpacing * devicePixelRatio)));
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixels / stripeSpacing);
-    image.fill(Qt::transparent);
+    image.fill(ground);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor white(Qt::white);
@@ -60,6 +61,8 @@ QBrush stripeBrush(qreal devicePixelRatio) {
     for (const double k : {0.0, stripeSpacing, 2 * stripeSpacing})
         painter.drawLine(QPointF(k + 1, -1), QPointF(k - stripeSpacing - 1, stripeSpacing + 1));
     painter.end();
+    // An opaque texture is copied rather than blended, which makes large striped tiles much cheaper.
+    if (ground.alpha() == 255) image.convertTo(QImage::Format_RGB32);
     return QBrush(image);
 }
 
@@ -81,7 +84,8 @@ public:
     void draw(const TreemapTile& tile);
 
 private:
-    const QBrush& brushOf(int32_t node);
+    const QBrush& brushOf(TileColor color);
+    const QBrush& stripedBrushOf(TileColor color);
     void fillShape(const QRectF& rect, double radius, const QBrush& brush);
     void drawHeader(const TreemapTile& tile, const QRectF& outer, const QRectF& inner, double innerRadius);
     void drawTexts(const TreemapTile& tile, const QRectF& outer);
@@ -96,6 +100,7 @@ private:
     QColor header_;
     QBrush stripes_;
     std::array<std::optional<QBrush>, TileColor::slotCount> brushes_;
+    std::array<std::optional<QBrush>, TileColor::slotCount> stripedBrushes_;
     TextStyle headerName_;
     TextStyle headerSize_;
     TextStyle name_;
@@ -104,17 +109,29 @@ private:
     TextStyle innerSize_;
 };
 
-const QBrush& Drawing::brushOf(int32_t node) {
-    const TileColor color = TileColor::of(node, tree_, settings_.colorMode, settings_.referenceDate);
+const QBrush& Drawing::brushOf(TileColor color) {
     std::optional<QBrush>& brush = brushes_[color.slot()];
     if (!brush) brush = TileColor::brush(color, settings_.theme, settings_.devicePixelRatio);
     return *brush;
 }
 
+const QBrush& Drawing::stripedBrushOf(TileColor color) {
+    std::optional<QBrush>& brush = stripedBrushes_[color.slot()];
+    if (!brush) brush = stripeBrush(settings_.devicePixelRatio, brushOf(color).color());
+    return *brush;
+}
+
 void Drawing::fillShape(const QRectF& rect, double radius, const QBrush& brush) {
-    // Below a few pixels the corners cannot be seen; a plain fill is much cheaper.
+    // Below a few pixels the corners cannot be seen: a fill on whole device pixels, without the
+    // antialiasing rasteriser, is several times cheaper, and a large folder has thousands of such tiles.
     if (rect.width() < 2 * radius || rect.height() < 2 * radius) {
-        painter_.fillRect(rect, brush);
+        const qreal ratio = settings_.devicePixelRatio;
+        const auto snap = [ratio](double value) { return std::round(value * ratio) / ratio; };
+        const QRectF pixels(QPointF(snap(rect.left()), snap(rect.top())), QPointF(snap(rect.right()), snap(rect.bottom())));
+        if (pixels.isEmpty()) return;
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.fillRect(pixels, brush);
+        painter_.setRenderHint(QPainter::Antialiasing, true);
         return;
     }
     painter_.setBrush(brush);
@@ -132,13 +149,20 @@ void Drawing::draw(const TreemapTile& tile) {
     if (!(inner.width() > 0) || !(inner.height() > 0)) return;
     const double innerRadius = radius - border;
 
-    painter_.setBrushOrigin(0, 0);
-    fillShape(inner, innerRadius, brushOf(tile.id));
+    const TileColor color = TileColor::of(tile.id, tree_, settings_.colorMode, settings_.referenceDate);
     const NodeFlags flags = tree_.flags(tile.id);
     const bool plainFolder = flags.contains(NodeFlags::directory) && !flags.contains(NodeFlags::package);
-    if (!plainFolder) {
+    const bool patterned = brushOf(color).style() != Qt::SolidPattern;
+    if (!plainFolder && !patterned) {
         painter_.setBrushOrigin(outer.topLeft());
-        fillShape(inner, innerRadius, stripes_);
+        fillShape(inner, innerRadius, stripedBrushOf(color));
+    } else {
+        painter_.setBrushOrigin(0, 0);
+        fillShape(inner, innerRadius, brushOf(color));
+        if (!plainFolder) {
+            painter_.setBrushOrigin(outer.topLeft());
+            fillShape(inner, innerRadius, stripes_);
+        }
     }
     if (tile.hasHeader) drawHeader(tile, outer, inner, innerRadius);
     else drawTexts(tile, outer);
@@ -191,7 +215,8 @@ QImage TileRenderer::render(std::span<const TreemapTile> tiles, const Tarnwick::
     const QSize pixels(static_cast<int>(std::ceil(settings.size.width() * ratio)),
                        static_cast<int>(std::ceil(settings.size.height() * ratio)));
     if (pixels.isEmpty()) return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    const bool opaque = settings.theme.windowBackground().alpha() == 255;
+    QImage image(pixels, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
     image.setDevicePixelRatio(ratio);
     image.setDotsPerMeterX(dotsPerMeterAt96Dpi);

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Sondrel/views/TileColor.h"
 #include "Sondrel/views/TreemapTrees.h"
 
@@ -121,4 +122,17 @@ void TileColorTest::unknownIsHatchedWithCloudStripes() {
     QVERIFY(texture.pixelColor(7, 7).rgb() != ground);
     QVERIFY(texture.pixelColor(1, 15).rgb() != ground);
     QVERIFY(texture.pixelColor(15, 1).rgb() != ground);
+}
+
+void TileColorTest::everyNamedColourOfTheTreemapExistsInBothAppearances() {
+    std::vector<std::string> names{"tileText", "tileHeader", "tileCloud", "tileLocal", "tileUnknown",
+                                   "age0",     "age1",       "age2",      "age3",      "age4"};
+    for (ItemCategory category : allItemCategories) names.emplace_back(Sondrel::colorName(category));
+    const Theme light(QPalette(Qt::white));
+    const Theme dark(QPalette(Qt::black));
+    QVERIFY(!light.dark() && dark.dark());
+    for (const std::string& name : names) {
+        QVERIFY2(light.named(name).isValid(), name.c_str());
+        QVERIFY2(dark.named(name).isValid(), name.c_str());
+    }
 }

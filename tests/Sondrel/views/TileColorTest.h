@@ -10,4 +10,5 @@ private slots:
     void classOfANode();
     void everyClassHasItsOwnSlotAndABrushInBothAppearances();
     void unknownIsHatchedWithCloudStripes();
+    void everyNamedColourOfTheTreemapExistsInBothAppearances();
 };
