@@ -1,5 +1,6 @@
 // The treemap of one very large folder: layout and tile drawing (which run in the background), the
-// repaint from the cached image (the only work the GUI thread does per frame), and two floors.
+// repaint from the cached image (the only work the GUI thread does per frame), pointer moves, and the
+// floors they are compared with.
 #include <cmath>
 #include <memory>
 #include <random>
@@ -156,6 +157,34 @@ void BM_TreemapRepaintFromCache(benchmark::State& state) {
     state.counters["tile_renders"] = double(laidOut.view.tileRenders() - renders);
 }
 
+// The pointer moves over 1,000 different tiles, each move followed by one repaint: the overlays and the
+// tooltip change, the tile image is never drawn again.
+void BM_TreemapHover(benchmark::State& state) {
+    LaidOutView laidOut;
+    const auto& tiles = laidOut.view.tiles();
+    std::vector<QPointF> points;
+    const size_t step = std::max<size_t>(1, tiles.size() / 1000);
+    for (size_t i = 0; i < tiles.size() && points.size() < 1000; i += step)
+        points.emplace_back(tiles[i].rect.x + tiles[i].rect.width / 2, tiles[i].rect.y + tiles[i].rect.height / 2);
+    QImage screen = target();
+    const int renders = laidOut.view.tileRenders();
+    size_t next = 0;
+    for (auto _ : state) {
+        laidOut.view.hover(points[next]);
+        next = (next + 1) % points.size();
+        laidOut.view.render(&screen);
+    }
+    state.counters["tile_renders"] = double(laidOut.view.tileRenders() - renders);
+    state.counters["points"] = double(points.size());
+}
+
+// A repaint with nothing changed.
+void BM_TreemapRepaintOnly(benchmark::State& state) {
+    LaidOutView laidOut;
+    QImage screen = target();
+    for (auto _ : state) laidOut.view.render(&screen);
+}
+
 // The same layout filled as plain rectangles without antialiasing: what layout and drawing cost at least.
 void BM_PlainFillFloor(benchmark::State& state) {
     tree();
@@ -178,6 +207,8 @@ BENCHMARK(BM_TileRenderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreemapLayoutAndPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreemapRepaintFromCache)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFillFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreemapHover)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreemapRepaintOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

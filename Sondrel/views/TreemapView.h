@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -17,14 +18,18 @@
 #include "Sondrel/model/Executor.h"
 #include "Sondrel/views/ColorMode.h"
 #include "Sondrel/views/TileRenderer.h"
+#include "Sondrel/views/TreemapMove.h"
 #include "Sondrel/views/TreemapState.h"
 #include "Tarnwick/layout/TreemapTile.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/SizeMode.h"
 
 class QMenu;
+class QVariantAnimation;
 
 namespace Sondrel {
+
+class TreemapTooltip;
 
 // One folder of a scan tree as a squarified treemap: a tile per child, and inside each large folder a
 // header strip above the tiles of its own children. Layouts run on the layout executor, each with a
@@ -89,6 +94,8 @@ public:
     std::function<void()> onQuickLook;
     std::function<QMenu*(Node)> onContextMenu;
     std::function<void(const std::unordered_set<Node>&)> onTiles;
+    // Whether zooms only fade. The desktop gives no dependable answer, so motion stays on unless told.
+    std::function<bool()> reduceMotion = [] { return false; };
 
     std::optional<Node> rootID() const { return rootID_; }
     const std::vector<Tarnwick::TreemapTile>& tiles() const { return tiles_; }
@@ -104,9 +111,29 @@ public:
     const QImage& tileImage() const { return image_; }
     std::optional<Overlay> hoverOverlay() const { return hoverOverlay_; }
     std::optional<Overlay> highlightRing() const { return highlightRing_; }
-    // The animation the newest animated layout asked for.
+    // The animation the newest animated layout asked for, and where a growing zoom started.
     enum class ZoomEffect : uint8_t { none, fade, grow };
     ZoomEffect lastZoomEffect() const { return lastZoomEffect_; }
+    std::optional<QRectF> zoomSource() const { return zoomSource_; }
+    QVariantAnimation* zoomAnimation() const { return zoomAnimation_; }
+    // Made on the first hover.
+    TreemapTooltip* tooltip() const { return tooltip_; }
+
+    // One accessibility element per tile, made by each application of tiles.
+    struct TileElement {
+        Node node = 0;
+        QRectF rect;
+    };
+    const std::vector<TileElement>& elements() const { return elements_; }
+    // Changes with every rebuild of elements().
+    uint64_t elementsStamp() const { return elementsStamp_; }
+    // The element's label as it was when the tiles were applied.
+    QString elementLabel(std::size_t index) const;
+    // "Name, 12 MB, 35% of Parent"; the root has no share.
+    static QString tileAccessibilityLabel(Node node, const Tarnwick::ScanTree& tree, Tarnwick::SizeMode mode,
+                                          bool useBinaryUnits);
+    // The tile's action, as a click does it; false when no tile shows the node or there is no tree.
+    bool activate(Node node);
 
     // Lays out rootID in the current bounds; returns at once.
     void relayout(std::optional<QRectF> source, bool animate);
@@ -123,13 +150,34 @@ public:
 
     // The tile under a point: the deepest, and of equal depth the first in tile order.
     const Tarnwick::TreemapTile* tileAt(QPointF point) const;
+    // Tells onHover when the tile under the point changes, and moves the tooltip with the point.
     void hover(QPointF point);
+    void updateTooltip(QPointF point);
+    // Where a tooltip of `size` stands for the pointer at `point` in a view of `bounds`: below right,
+    // turned to the other side at the right and bottom edges, never at a negative coordinate.
+    static QPoint tooltipOrigin(QPointF point, QSize size, QSize bounds);
+    // A plain folder zooms, anything else is selected.
+    void click(QPointF point);
+    QMenu* contextMenu(QPointF point);
+    void moveSelection(TreemapMove move);
+    // The candidate nearest ahead of `node`'s tile in the direction of `move`, with sideways distance
+    // counting double; on equal scores the first in order.
+    static std::optional<Node> neighbour(Node node, TreemapMove move, std::span<const Tarnwick::TreemapTile> candidates);
+    // Takes the keyboard focus on a later turn of the event loop, unless a text field has it.
+    void scheduleFocus();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct LayoutResult {
@@ -143,8 +191,11 @@ private:
     qreal imageRatio() const;
     void finishLayout(uint64_t request, LayoutResult result, const TreePointer& tree, Node root,
                       std::optional<QRectF> source, bool animate);
-    void animateZoom(std::optional<QRectF> source);
+    void animateZoom(std::optional<QRectF> source, QImage previous);
     void reapplyTiles();
+    void rebuildElements();
+    bool isPlainFolder(Node node) const;
+    void paintZoom(QPainter& painter);
 
     Executor& layoutExecutor_;
     Executor& guiExecutor_;
@@ -175,6 +226,18 @@ private:
     std::optional<Overlay> hoverOverlay_;
     std::optional<Overlay> highlightRing_;
     ZoomEffect lastZoomEffect_ = ZoomEffect::none;
+    std::optional<QRectF> zoomSource_;
+    QVariantAnimation* zoomAnimation_ = nullptr;
+    QImage previousImage_;
+    TreemapTooltip* tooltip_ = nullptr;
+    bool ignoreNextRelease_ = false;
+
+    std::vector<TileElement> elements_;
+    uint64_t elementsStamp_ = 0;
+    // What the labels of elements_ are made from.
+    TreePointer elementsTree_;
+    Tarnwick::SizeMode elementsSizeMode_ = Tarnwick::SizeMode::logical;
+    bool elementsBinary_ = false;
 };
 
 } // namespace Sondrel

@@ -7,4 +7,5 @@ class TreemapGalleryTest : public QObject {
 
 private slots:
     void sampleTreemapInLightAndDark();
+    void hoveredSampleTreemapInLightAndDark();
 };
