@@ -12,6 +12,8 @@
 
 #include "Sondrel/model/DefaultsStore.h"
 #include "Sondrel/model/Executor.h"
+#include "Sondrel/model/GuiExecutor.h"
+#include "Sondrel/model/ThreadPoolExecutor.h"
 #include "Tarnwick/classify/FileKindClassifier.h"
 #include "Tarnwick/model/ScanTree.h"
 
@@ -101,7 +103,23 @@ ExploreViewModel::ExploreViewModel(Tree tree, DefaultsStore* defaults, Pasteboar
     readStoredSettings();
 }
 
-ExploreViewModel::~ExploreViewModel() { cancelFilterSearch(); }
+ExploreViewModel::ExploreViewModel(Tree tree, DefaultsStore* defaults, Pasteboard* pasteboard, QObject* parent)
+    : ExploreViewModel(std::move(tree), defaults, pasteboard,
+                       std::make_unique<ThreadPoolExecutor>(ThreadPoolExecutor::Priority::userInitiated, 1),
+                       std::make_unique<GuiExecutor>(), parent) {}
+
+ExploreViewModel::ExploreViewModel(Tree tree, DefaultsStore* defaults, Pasteboard* pasteboard,
+                                   std::unique_ptr<Executor> searching, std::unique_ptr<Executor> gui, QObject* parent)
+    : ExploreViewModel(std::move(tree), defaults, pasteboard, *searching, *gui, parent) {
+    ownSearching_ = std::move(searching);
+    ownGui_ = std::move(gui);
+}
+
+ExploreViewModel::~ExploreViewModel() {
+    cancelFilterSearch();
+    // An own pool waits for a search still running: stopped above, it ends within a few thousand nodes.
+    ownSearching_.reset();
+}
 
 // MARK: observed properties
 
@@ -236,14 +254,10 @@ void ExploreViewModel::setHistoryIndex(int index) {
 
 // MARK: display settings
 
-void ExploreViewModel::setLayout(ExploreLayout layout) {
-    const bool changed = layout != layout_;
-    storeLayout(layout);
-    if (changed) observation.notify(Property::layout);
-}
+void ExploreViewModel::setLayout(ExploreLayout layout) { storeLayout(layout); }
 
 void ExploreViewModel::storeLayout(ExploreLayout layout) {
-    layout_ = layout;
+    observation.storeOnChange(layout_, layout, Property::layout);
     if (defaults_) defaults_->setValue(layoutKey, QString::fromLatin1(rawValue(layout)));
 }
 
@@ -321,7 +335,7 @@ void ExploreViewModel::readStoredSettings() {
 
 // MARK: positions
 
-std::optional<int32_t> ExploreViewModel::resolve(const std::string& path) {
+std::optional<int32_t> ExploreViewModel::resolve(const std::string& path) const {
     if (const auto cached = resolved_.find(path); cached != resolved_.end()) return cached->second;
     const auto node = tree_->nodeAtPath(path);
     if (node) resolved_.emplace(path, *node);
@@ -343,7 +357,7 @@ bool ExploreViewModel::isPlainFolder(int32_t node) const {
     return isFolder(node) && !tree_->flags(node).contains(NodeFlags::package);
 }
 
-int32_t ExploreViewModel::focusNodeID() { return resolve(focusPath()).value_or(0); }
+int32_t ExploreViewModel::focusNodeID() const { return resolve(focusPath()).value_or(0); }
 
 bool ExploreViewModel::liesInFocus(const std::string& path) const {
     if (path == focusPath_ || focusPath_ == "/") return true;
@@ -417,7 +431,7 @@ void ExploreViewModel::activate(int32_t node) {
 
 // MARK: selection
 
-std::optional<int32_t> ExploreViewModel::selectedNode() {
+std::optional<int32_t> ExploreViewModel::selectedNode() const {
     const auto& path = selectionPath();
     if (!path) return std::nullopt;
     return resolve(*path);
@@ -444,7 +458,7 @@ void ExploreViewModel::selectFromList(const std::vector<int32_t>& nodes, std::op
 
 // MARK: derived reads
 
-std::vector<int32_t> ExploreViewModel::selectedNodes() {
+std::vector<int32_t> ExploreViewModel::selectedNodes() const {
     std::vector<int32_t> nodes;
     for (const std::string& path : alsoSelectedPaths())
         if (const auto node = resolve(path)) nodes.push_back(*node);
@@ -452,21 +466,21 @@ std::vector<int32_t> ExploreViewModel::selectedNodes() {
     return nodes;
 }
 
-std::unordered_set<int32_t> ExploreViewModel::expandedNodes() {
+std::unordered_set<int32_t> ExploreViewModel::expandedNodes() const {
     std::unordered_set<int32_t> nodes;
     for (const std::string& path : expandedPaths())
         if (const auto node = resolve(path)) nodes.insert(*node);
     return nodes;
 }
 
-std::vector<int32_t> ExploreViewModel::crumbs() {
+std::vector<int32_t> ExploreViewModel::crumbs() const {
     const int32_t focus = focusNodeID();
     std::vector<int32_t> chain = tree()->ancestors(focus);
     chain.push_back(focus);
     return chain;
 }
 
-std::vector<int32_t> ExploreViewModel::selectionChain() {
+std::vector<int32_t> ExploreViewModel::selectionChain() const {
     const auto selected = selectedNode();
     if (!selected) return crumbs();
     std::vector<int32_t> chain = tree()->ancestors(*selected);
@@ -482,7 +496,7 @@ std::optional<int32_t> ExploreViewModel::highlightTarget(int32_t node) const {
     return std::nullopt;
 }
 
-std::optional<EmptyStateKind> ExploreViewModel::emptyState() {
+std::optional<EmptyStateKind> ExploreViewModel::emptyState() const {
     if (tree()->flags(focusNodeID()).contains(NodeFlags::unreadable))
         return EmptyStateKind(EmptyStateKind::Case::folderUnreadable);
     return std::nullopt;

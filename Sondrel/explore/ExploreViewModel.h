@@ -80,13 +80,15 @@ public:
     // the model, as do the executors: `searching` runs filter searches, `gui` brings their results back.
     ExploreViewModel(Tree tree, DefaultsStore* defaults, Pasteboard* pasteboard, Executor& searching, Executor& gui,
                      QObject* parent = nullptr);
+    // The same with executors of its own: a one-thread pool for the searches and the GUI thread.
+    ExploreViewModel(Tree tree, DefaultsStore* defaults, Pasteboard* pasteboard, QObject* parent = nullptr);
     ~ExploreViewModel() override;
 
     // Observed properties.
     virtual const Tree& tree() const;
     virtual const std::optional<ExtensionFilterResult>& extensionFilter() const;
     const std::string& focusPath() const;
-    virtual const std::optional<std::string>& selectionPath() const;
+    const std::optional<std::string>& selectionPath() const;
     const std::vector<std::string>& alsoSelectedPaths() const;
     std::optional<int32_t> hover() const;
     const std::unordered_set<int32_t>& duplicates() const;
@@ -102,7 +104,7 @@ public:
 
     void setExtensionFilter(std::optional<ExtensionFilterResult> filter);
     void setFocusPath(std::string path);
-    void setSelectionPath(std::optional<std::string> path);
+    virtual void setSelectionPath(std::optional<std::string> path);
     void setAlsoSelectedPaths(std::vector<std::string> paths);
     void setHover(std::optional<int32_t> node);
     virtual void setDuplicates(std::unordered_set<int32_t> nodes);
@@ -114,6 +116,7 @@ public:
     // Display settings. The layout is written to the store on every write; the sort notifies and is
     // written on every write; the split is clamped and written by setSplit only.
     void setLayout(ExploreLayout layout);
+    // Stores and writes the layout; observers are told only when it changed.
     virtual void storeLayout(ExploreLayout layout);
     void setSplit(double share);
     void setStoredSplit(double share);
@@ -123,7 +126,7 @@ public:
     void setSizeMode(Tarnwick::SizeMode mode);
 
     // Looking up and carrying positions over.
-    virtual std::optional<int32_t> resolve(const std::string& path);
+    virtual std::optional<int32_t> resolve(const std::string& path) const;
     std::string nearestExistingPath(std::string path, bool foldersOnly) const;
 
     // Navigation.
@@ -137,19 +140,19 @@ public:
     void activate(int32_t node);
 
     // Selection.
-    std::optional<int32_t> selectedNode();
+    std::optional<int32_t> selectedNode() const;
     void setSelectedNode(std::optional<int32_t> node);
     void selectFromList(const std::vector<int32_t>& nodes, std::optional<int32_t> primary);
 
     // Derived reads, computed on every call from observed properties.
-    virtual std::vector<int32_t> selectedNodes();
-    std::unordered_set<int32_t> expandedNodes();
-    std::vector<int32_t> selectionChain();
-    std::vector<int32_t> crumbs();
+    virtual std::vector<int32_t> selectedNodes() const;
+    std::unordered_set<int32_t> expandedNodes() const;
+    std::vector<int32_t> selectionChain() const;
+    std::vector<int32_t> crumbs() const;
     std::optional<int32_t> highlightTarget(int32_t node) const;
-    std::optional<EmptyStateKind> emptyState();
+    std::optional<EmptyStateKind> emptyState() const;
     // The folder in focus, or the root when its path does not resolve.
-    int32_t focusNodeID();
+    int32_t focusNodeID() const;
 
     // A newer tree of the same root: positions carried over to the nearest surviving folders, and
     // everything belonging to the old tree dropped.
@@ -173,6 +176,9 @@ public:
 
 private:
     using Search = std::function<ExtensionFilterResult(const Tarnwick::ScanTree&, std::stop_token)>;
+
+    ExploreViewModel(Tree tree, DefaultsStore* defaults, Pasteboard* pasteboard, std::unique_ptr<Executor> searching,
+                     std::unique_ptr<Executor> gui, QObject* parent);
 
     bool isFolder(int32_t node) const;
     bool isPlainFolder(int32_t node) const;
@@ -203,9 +209,12 @@ private:
     int historyIndex_ = 0;
     uint64_t filterRequest_ = 0;
     std::optional<std::stop_source> filterTask_;
-    std::unordered_map<std::string, int32_t> resolved_;
+    // Successful look-ups until the tree is replaced; the tree never changes under them.
+    mutable std::unordered_map<std::string, int32_t> resolved_;
     DefaultsStore* defaults_ = nullptr;
     Pasteboard* pasteboard_ = nullptr;
+    std::unique_ptr<Executor> ownSearching_;
+    std::unique_ptr<Executor> ownGui_;
     Executor& searching_;
     Executor& gui_;
 };

@@ -128,8 +128,9 @@ void ExploreSettingsTest::theSameLayoutIsWrittenAgainSilently() {
     model->setLayout(ExploreLayout::map);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(f.store.value("explore.layout").toString(), QString("map"));
+    // Stored directly, a new layout still reaches the views that show it.
     model->storeLayout(ExploreLayout::list);
-    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.count(), 2);
     QCOMPARE(model->layout(), ExploreLayout::list);
     QCOMPARE(f.store.value("explore.layout").toString(), QString("list"));
 }

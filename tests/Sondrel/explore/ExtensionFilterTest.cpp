@@ -387,6 +387,20 @@ void ExtensionFilterTest::theModelSearchesTheFolderInFocus() {
     QCOMPARE(pathsOf(*f.model->extensionFilter()), std::set<std::string>{"/r/sub/pic.jpg"});
 }
 
+void ExtensionFilterTest::aModelWithItsOwnExecutorsSearchesOffTheGuiThread() {
+    ExploreViewModel model(mixedTree(), nullptr, nullptr);
+    Qt::HANDLE searchThread = nullptr;
+    model.extensionFinder = [&](const std::string& typed, const Tarnwick::ScanTree& tree, std::optional<int32_t> scope,
+                                std::stop_token stop) {
+        searchThread = QThread::currentThreadId();
+        return ExtensionFilterResult::search(typed, tree, scope, stop);
+    };
+    QFuture<void> request = model.filterByExtension("gz");
+    QTRY_VERIFY(request.isFinished());
+    QVERIFY(searchThread && searchThread != QThread::currentThreadId());
+    QCOMPARE(model.extensionFilter()->totalCount, int64_t(2));
+}
+
 void ExtensionFilterTest::aModelGoneBeforeItsResultStillFinishesTheFuture() {
     ModelFixture f;
     QFuture<void> request = f.model->filterByExtension("txt");

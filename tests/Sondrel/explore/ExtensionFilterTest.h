@@ -23,5 +23,6 @@ private slots:
     void withoutAClassifierTheKindFilterDoesNothing();
     void clearingStopsAndHides();
     void theModelSearchesTheFolderInFocus();
+    void aModelWithItsOwnExecutorsSearchesOffTheGuiThread();
     void aModelGoneBeforeItsResultStillFinishesTheFuture();
 };
