@@ -23,6 +23,7 @@ struct Item {
     uint64_t linkedInode = 0; // items sharing a non-zero inode are links of one file
     bool unreadable = false;
     bool sharesStorage = false;
+    int64_t modifiedSeconds = 0;
 };
 
 inline Item file(std::string path, uint64_t allocated = 0) { return {std::move(path), Item::Kind::file, allocated}; }
@@ -42,6 +43,10 @@ inline Item hardLinked(std::string path, uint64_t inode, uint64_t allocated) {
 inline Item sharingStorage(std::string path, uint64_t allocated) {
     Item item{std::move(path), Item::Kind::file, allocated};
     item.sharesStorage = true;
+    return item;
+}
+inline Item modifiedAt(Item item, int64_t secondsSince1970) {
+    item.modifiedSeconds = secondsSince1970;
     return item;
 }
 inline Item unreadableFolder(std::string path) {
@@ -82,6 +87,7 @@ inline std::shared_ptr<const Tarnwick::ScanTree> makeTree(const std::string& roo
             entry.linkCount = item->linkedInode ? 2 : 1;
             if (item->inCloud) entry.residency = Residency::cloudOnly;
             if (item->sharesStorage) entry.mayShareStorage = true;
+            entry.modified = {item->modifiedSeconds, 0};
             NodeFlags flags;
             if (item->kind == Item::Kind::package) flags |= NodeFlags::package;
             if (item->unreadable) flags |= NodeFlags::unreadable;
