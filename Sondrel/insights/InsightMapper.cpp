@@ -1,10 +1,12 @@
 #include "Sondrel/insights/InsightMapper.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTime>
 #include <QLocale>
 
 #include "Sondrel/insights/ItemTag.h"
@@ -24,23 +26,42 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("InsightMapper", text); }
 
-// "Mar 2024" texts of one mapping, kept per quarter of an hour of the time: every time zone's offset is
-// a whole number of quarters, so a month never begins inside one, and thousands of rows share a handful
-// of texts instead of each converting and formatting its own date.
-class MonthYearTexts {
+// The month texts of one mapping ("Mar 2024", and "Modified Mar 2024" for the largest files), kept per
+// local calendar month that a time met: converting a time to local time reads the zone's rules, so it is
+// done once per month met rather than once per row, and rows share the texts.
+class MonthTexts {
 public:
-    QString of(int64_t secondsSince1970) {
-        const int64_t quarter = secondsSince1970 >= 0 ? secondsSince1970 / 900 : -((-secondsSince1970 + 899) / 900);
-        const auto found = texts_.find(quarter);
-        if (found != texts_.end()) return found->second;
-        const QString text =
-            InsightMapper::monthYearText(QDateTime::fromSecsSinceEpoch(quarter * 900).date());
-        texts_.emplace(quarter, text);
-        return text;
+    struct Texts {
+        QString month;
+        QString modified;
+    };
+
+    const Texts& of(int64_t secondsSince1970) {
+        if (auto month = months_.upper_bound(secondsSince1970); month != months_.begin()) {
+            --month;
+            if (secondsSince1970 < month->second.end) return month->second.texts;
+        }
+        const QDate date = QDateTime::fromSecsSinceEpoch(secondsSince1970).date();
+        Texts texts{InsightMapper::monthYearText(date), {}};
+        texts.modified = QCoreApplication::translate("InsightMapper", "Modified %1").arg(texts.month);
+        const QDate first(date.year(), date.month(), 1);
+        const int64_t start = QDateTime(first, QTime(0, 0)).toSecsSinceEpoch();
+        const int64_t end = QDateTime(first.addMonths(1), QTime(0, 0)).toSecsSinceEpoch();
+        // A month the zone rules cannot place (or a time outside what dates can hold) is not kept.
+        if (!date.isValid() || start > secondsSince1970 || secondsSince1970 >= end) {
+            uncached_ = std::move(texts);
+            return uncached_;
+        }
+        return months_.insert_or_assign(start, Month{end, std::move(texts)}).first->second.texts;
     }
 
 private:
-    std::unordered_map<int64_t, QString> texts_;
+    struct Month {
+        int64_t end;
+        Texts texts;
+    };
+    std::map<int64_t, Month> months_; // by the month's first second
+    Texts uncached_;
 };
 
 int64_t wholeSeconds(InsightMapper::Clock::time_point time) {
@@ -119,10 +140,20 @@ ClutterGroup finishedGroup(GroupBeingBuilt&& built) {
         group.label = match.rule.label;
         group.explanation = QString::fromStdString(match.rule.explanation);
     }
-    std::ranges::stable_sort(built.rows, [](const InsightRow& a, const InsightRow& b) {
-        if (a.size.allocated != b.size.allocated) return a.size.allocated > b.size.allocated;
-        return canonicallyBefore(a.path, b.path);
+    // Sizes are rounded to blocks, so ties are common: each path is normalised once, not per comparison.
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(built.rows.size());
+    for (size_t index = 0; index < built.rows.size(); ++index)
+        keys.emplace_back(Tarnwick::text::canonicalForm(built.rows[index].path), index);
+    std::ranges::stable_sort(keys, [&](const auto& a, const auto& b) {
+        const uint64_t sizeA = built.rows[a.second].size.allocated, sizeB = built.rows[b.second].size.allocated;
+        if (sizeA != sizeB) return sizeA > sizeB;
+        return a.first < b.first;
     });
+    std::vector<InsightRow> ordered;
+    ordered.reserve(keys.size());
+    for (const auto& key : keys) ordered.push_back(std::move(built.rows[key.second]));
+    built.rows = std::move(ordered);
     group.rows = std::move(built.rows);
     return group;
 }
@@ -206,7 +237,7 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
         unfiltered.filtered(settings.forgottenInclude, settings.emptyFoldersInclude, settings.largestInclude);
     result.all = unfiltered;
     const Tarnwick::InsightsReport& report = result.report;
-    MonthYearTexts months;
+    MonthTexts months;
 
     result.clutterGroups = clutterGroupsOf(report.clutter, tree);
     std::vector<InsightRow> clutterRows;
@@ -217,7 +248,7 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
     forgotten.reserve(report.bigForgotten.size());
     for (const Tarnwick::ForgottenItem& item : report.bigForgotten) {
         InsightRow row = rowOf(tree, item.node);
-        const QString date = item.lastUsed ? months.of(wholeSeconds(*item.lastUsed)) : QString();
+        const QString date = item.lastUsed ? months.of(wholeSeconds(*item.lastUsed)).month : QString();
         row.detail = item.usedModifiedFallback
                          ? tr("Modified %1, never opened as far as %2 knows").arg(date, wording.system)
                          : tr("Last opened %1").arg(date);
@@ -228,7 +259,7 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
     largest.reserve(report.largestFiles.size());
     for (const int32_t node : report.largestFiles) {
         InsightRow row = rowOf(tree, node);
-        const QString modified = tr("Modified %1").arg(months.of(tree.modified(node).seconds));
+        const QString& modified = months.of(tree.modified(node).seconds).modified;
         const auto runtime = simulatorRuntimeName(row.path);
         row.detail = runtime ? tr("%1 Simulator runtime · %2").arg(*runtime, modified) : modified;
         largest.push_back(std::move(row));
