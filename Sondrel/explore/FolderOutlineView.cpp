@@ -445,15 +445,15 @@ void FolderOutlineView::userExpanded(const QModelIndex& row, bool expanded) {
     if (callbacks_.setExpanded) callbacks_.setExpanded(data_->expanded);
 }
 
-void FolderOutlineView::applyHover(std::optional<int32_t> node) {
-    view_->setHoveredRow(node ? model_->existingIndexOfNode(*node) : QModelIndex());
+void FolderOutlineView::applyHover(std::optional<int32_t> node, const QModelIndex& row) {
+    view_->setHoveredRow(row.isValid() || !node ? row : model_->existingIndexOfNode(*node));
     hovered_ = node;
 }
 
 void FolderOutlineView::hoverFromPointer(const QModelIndex& row) {
     const std::optional<int32_t> node = FolderTableModel::nodeOf(row.siblingAtColumn(0));
     if (node == hovered_) return;
-    applyHover(node);
+    applyHover(node, node ? row : QModelIndex());
     if (callbacks_.setHovered) callbacks_.setHovered(node);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QModelIndex>
 #include <QString>
 #include <QWidget>
 
@@ -90,7 +91,8 @@ private:
     void selectRows(int32_t node);
     std::vector<int32_t> wantedSelection(int32_t node) const;
     QModelIndex shownRow(int32_t node);
-    void applyHover(std::optional<int32_t> node);
+    // `row` is the node's row when the caller has it.
+    void applyHover(std::optional<int32_t> node, const QModelIndex& row = {});
     void hoverFromPointer(const QModelIndex& row);
     void userSelectionChanged();
     void userExpanded(const QModelIndex& row, bool expanded);

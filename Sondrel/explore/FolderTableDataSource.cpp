@@ -80,6 +80,11 @@ const std::vector<int32_t>* FolderTableDataSource::children(int32_t node) {
     return nullptr;
 }
 
+const std::vector<int32_t>* FolderTableDataSource::cachedChildren(int32_t node) const {
+    const auto found = cache_.find(keyFor(node));
+    return found == cache_.end() ? nullptr : &found->second;
+}
+
 void FolderTableDataSource::startBackgroundSort(const Key& key) {
     inFlight_.insert(key);
     background_.run([tree = tree_, key, order = sort_, &gui = gui_, owner = weak_from_this()]() mutable {

@@ -71,6 +71,8 @@ public:
     // The rows under a folder in order, or null while its background sort runs. The list stays valid
     // until the tree changes.
     const std::vector<int32_t>* children(int32_t node);
+    // The rows under a folder if they are sorted already; never starts a sort.
+    const std::vector<int32_t>* cachedChildren(int32_t node) const;
     bool isExpandable(int32_t node) const;
     // The design's symbol name of the row's icon ("folder", "doc.text", …).
     std::string_view symbolName(int32_t node) const;

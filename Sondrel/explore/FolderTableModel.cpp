@@ -68,7 +68,7 @@ QModelIndex FolderTableModel::existingIndexOfNode(int32_t node, int column) {
     const ScanTree& tree = data_->tree();
     if (node < 0 || node >= tree.nodeCount() || node == data_->root()) return {};
     const std::optional<int32_t> parent = tree.parent(node);
-    if (!parent || !rows_.contains(*parent)) return {};
+    if (!parent || !data_->cachedChildren(*parent)) return {};
     return indexOfNode(node, column);
 }
 
