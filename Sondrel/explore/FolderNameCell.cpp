@@ -1,4 +1,5 @@
 #include "Sondrel/explore/FolderNameCell.h"
+#include "Sondrel/explore/FolderRowMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,10 @@ std::optional<int> FolderNameCell::fittingWidth(const QStyleOptionViewItem& opti
     }
     if (count > 1) tags += spacing * (count - 1);
     return int(std::ceil(lead + QFontMetricsF(option.font).horizontalAdvance(name) + 6 + tags + 4)) + 2;
+}
+
+QSize FolderNameCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
 }
 
 } // namespace Sondrel

@@ -22,6 +22,7 @@ public:
     explicit FolderNameCell(QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::optional<int> fittingWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Which pills of the given widths show in `room`, in order: each while it and every pill before it

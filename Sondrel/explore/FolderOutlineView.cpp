@@ -11,6 +11,7 @@
 
 #include "Sondrel/explore/FolderNameCell.h"
 #include "Sondrel/explore/FolderPercentCell.h"
+#include "Sondrel/explore/FolderRowMetrics.h"
 #include "Sondrel/explore/FolderTableModel.h"
 #include "Sondrel/explore/FolderTextCell.h"
 #include "Sondrel/explore/FolderTreeView.h"
@@ -38,8 +39,7 @@ private:
 
 namespace {
 
-constexpr int rowHeight = 24;
-constexpr int indentation = 14;
+
 
 int section(FolderColumn column) { return int(column); }
 
@@ -88,7 +88,7 @@ FolderOutlineView::FolderOutlineView(const FolderOutlineState& state, Callbacks 
     view_->setAccessibleName(QStringLiteral("folderTable"));
     view_->setModel(model_);
     view_->setUniformRowHeights(true);
-    view_->setIndentation(indentation);
+    view_->setIndentation(rowIndentation);
     view_->setAlternatingRowColors(true);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -103,8 +103,6 @@ FolderOutlineView::FolderOutlineView(const FolderOutlineState& state, Callbacks 
         view_->setItemDelegateForColumn(section(column), new FolderTextCell(true, this));
     for (FolderColumn column : {FolderColumn::modified, FolderColumn::kind, FolderColumn::added, FolderColumn::lastOpened})
         view_->setItemDelegateForColumn(section(column), new FolderTextCell(false, this));
-    QFontMetrics metrics(view_->font());
-    Q_UNUSED(metrics);
     setUpHeader();
     view_->viewport()->installEventFilter(this);
 

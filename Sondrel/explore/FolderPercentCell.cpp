@@ -1,4 +1,5 @@
 #include "Sondrel/explore/FolderPercentCell.h"
+#include "Sondrel/explore/FolderRowMetrics.h"
 
 #include <algorithm>
 
@@ -61,6 +62,10 @@ void FolderPercentCell::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect label(option.rect.right() + 1 - 4 - labelWidth, option.rect.top(), labelWidth, option.rect.height());
     painter->drawText(label, Qt::AlignVCenter | Qt::AlignRight, index.data(Qt::DisplayRole).toString());
     painter->restore();
+}
+
+QSize FolderPercentCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
 }
 
 } // namespace Sondrel

@@ -15,6 +15,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // What a bar over `track` shows for a fraction: nothing without one; otherwise the track, and the
     // filled part (the fraction clamped to 0…1) when it has any width.

@@ -1,4 +1,5 @@
 #include "Sondrel/explore/FolderTextCell.h"
+#include "Sondrel/explore/FolderRowMetrics.h"
 
 #include <cmath>
 
@@ -35,6 +36,10 @@ void FolderTextCell::paint(QPainter* painter, const QStyleOptionViewItem& option
 std::optional<int> FolderTextCell::fittingWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
     return int(std::ceil(QFontMetricsF(option.font).horizontalAdvance(text))) + 6;
+}
+
+QSize FolderTextCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
 }
 
 } // namespace Sondrel

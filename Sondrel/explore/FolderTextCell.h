@@ -16,6 +16,7 @@ public:
 
     bool numeric() const { return numeric_; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::optional<int> fittingWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The label's margins within the cell.
