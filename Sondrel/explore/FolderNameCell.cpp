@@ -86,8 +86,9 @@ void FolderNameCell::paint(QPainter* painter, const QStyleOptionViewItem& option
         return;
     }
 
-    const QString symbol = index.data(FolderTableModel::symbolRole).toString();
-    Icons::icon(symbol.toStdString()).paint(painter, QRect(cell.left() + 2, middle - 8, 16, 16));
+    const double ratio = painter->device()->devicePixelRatioF();
+    painter->drawPixmap(QRect(cell.left() + 2, middle - 8, 16, 16),
+                        iconPixmap(index.data(FolderTableModel::symbolRole).toString(), ratio, QColor()));
     const auto category = Tarnwick::ItemCategory(index.data(FolderTableModel::categoryRole).toInt());
     QPainterPath swatch;
     swatch.addRoundedRect(QRectF(cell.left() + 23, middle - 4, 8, 8), 2, 2);
@@ -128,18 +129,22 @@ void FolderNameCell::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     if (layout.cloudMark) {
         const QRect mark(int(x), middle - cloudMarkSize / 2, cloudMarkSize, cloudMarkSize);
-        const QPixmap cloud = Icons::icon("cloud").pixmap(mark.size(), painter->device()->devicePixelRatioF());
-        QPixmap tinted(cloud.size());
-        tinted.setDevicePixelRatio(cloud.devicePixelRatio());
-        tinted.fill(Qt::transparent);
-        QPainter tint(&tinted);
-        tint.drawPixmap(0, 0, cloud);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), theme.tagCloud());
-        tint.end();
-        painter->drawPixmap(mark, tinted);
+        painter->drawPixmap(mark, iconPixmap(QStringLiteral("cloud"), ratio, theme.tagCloud()));
     }
     painter->restore();
+}
+
+const QPixmap& FolderNameCell::iconPixmap(const QString& symbol, double pixelRatio, const QColor& tint) const {
+    const auto key = std::make_tuple(symbol, pixelRatio, tint.isValid() ? tint.rgba() : QRgb(0));
+    if (const auto found = icons_.find(key); found != icons_.end()) return found->second;
+    const int side = symbol == QLatin1String("cloud") ? cloudMarkSize : 16;
+    QPixmap pixmap = Icons::icon(symbol.toStdString()).pixmap(QSize(side, side), pixelRatio);
+    if (tint.isValid() && !pixmap.isNull()) {
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), tint);
+    }
+    return icons_.emplace(key, std::move(pixmap)).first->second;
 }
 
 std::optional<int> FolderNameCell::fittingWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <tuple>
 #include <span>
 #include <vector>
 
+#include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include "Sondrel/explore/ColumnFitting.h"
@@ -46,7 +50,11 @@ public:
     static constexpr int pillHeight = 15;
 
 private:
+    // The row icons, made once per symbol and pixel ratio: looking an icon up in the theme reads the disk.
+    const QPixmap& iconPixmap(const QString& symbol, double pixelRatio, const QColor& tint) const;
+
     QFont tagFont_;
+    mutable std::map<std::tuple<QString, double, QRgb>, QPixmap> icons_;
 };
 
 } // namespace Sondrel

@@ -28,9 +28,15 @@ QString formatDateTime(int64_t secondsSince1970, bool withTime) {
     const QDateTime date = QDateTime::fromSecsSinceEpoch(secondsSince1970);
     if (!date.isValid()) return QStringLiteral("\u2014");
     const QLocale locale;
-    QString format = abbreviatedDateFormat(locale);
-    if (withTime) format += QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat);
-    const QString text = locale.toString(date, format);
+    // Tables write a date per cell: the formats are worked out once per locale.
+    thread_local QString formatsOf;
+    thread_local QString dateFormat, dateTimeFormat;
+    if (formatsOf != locale.bcp47Name() || dateFormat.isEmpty()) {
+        formatsOf = locale.bcp47Name();
+        dateFormat = abbreviatedDateFormat(locale);
+        dateTimeFormat = dateFormat + QLatin1Char(' ') + locale.timeFormat(QLocale::ShortFormat);
+    }
+    const QString text = locale.toString(date, withTime ? dateTimeFormat : dateFormat);
     return text.isEmpty() ? QStringLiteral("\u2014") : text;
 }
 
