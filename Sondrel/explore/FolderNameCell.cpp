@@ -108,10 +108,12 @@ void FolderNameCell::paint(QPainter* painter, const QStyleOptionViewItem& option
     const double available = cell.width() - iconLead - (hasStack ? 6 + tagsWidth + 4 : 4);
     const double labelWidth = std::max(0.0, std::min(nameWidth, available));
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QString shownName = metrics.elidedText(name, Qt::ElideMiddle, labelWidth + 0.5);
     painter->drawText(QRectF(cell.left() + iconLead, cell.top(), std::ceil(labelWidth) + 1, cell.height()),
-                      Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(name, Qt::ElideMiddle, labelWidth + 0.5));
+                      Qt::AlignVCenter | Qt::AlignLeft, shownName);
 
-    double x = cell.left() + iconLead + labelWidth + 6;
+    // The pills follow the name as drawn, which eliding may have made a little narrower than its room.
+    double x = cell.left() + iconLead + std::min(labelWidth, metrics.horizontalAdvance(shownName)) + 6;
     painter->setFont(tagFont_);
     const QFontMetricsF tagMetrics(tagFont_);
     for (size_t i = 0; i < widths.size(); ++i) {

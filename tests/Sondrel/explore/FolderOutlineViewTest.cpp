@@ -453,4 +453,19 @@ void FolderOutlineViewTest::rendersLightAndDark() {
         QVERIFY(image.save(path));
     }
     QApplication::setPalette(original);
+
+    // Tags: pills that fit, the ones that do not hidden, a cloud mark where the cloud-only pill has no room.
+    ScanTreeBuilder builder = builderAt("/tags");
+    builder.appendEntries(0, {{inCloud(file("only in the cloud.mov", 9'000'000, 0, 2)),
+                               linked(file("linked.txt", 5000, 8192, 3), 2), linked(file("linked copy.txt", 5000, 8192, 3), 2),
+                               inCloud(file("a rather long name that will not leave room for its tags.pdf", 70'000, 0, 4)),
+                               file("plain.png", 120'000, 122'880, 5)}});
+    Host tagged(std::make_shared<const ScanTree>(builder), true, std::nullopt);
+    FolderOutlineState state = tagged.state;
+    state.duplicates = {tagged.view->data().tree().nodeAtPath("/tags/plain.png").value_or(0),
+                        tagged.view->data().tree().nodeAtPath("/tags/linked.txt").value_or(0)};
+    tagged.view->apply(state);
+    tagged.view->resize(760, 200);
+    tagged.tree().header()->resizeSection(int(FolderColumn::name), 330);
+    QVERIFY(tagged.view->grab().toImage().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/../screens/folderTable-tags-light.png")));
 }
