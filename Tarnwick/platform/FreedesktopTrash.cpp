@@ -327,7 +327,14 @@ std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::hom
     if (!data) return std::unexpected(failure(ENOENT, "There is no home folder to keep the Bin in."));
     // The data folder and its parents are the user's own set-up, links included; the Trash inside is
     // opened without following one.
-    Descriptor current(calls_.openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    Descriptor current(calls_.openat(AT_FDCWD, data->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    // Missing parts are made one by one from the top, each opened through its parent.
+    if (!current.isOpen() && errno == ENOENT)
+        current = Descriptor(calls_.openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    else if (!current.isOpen())
+        return std::unexpected(failure(errno));
+    else
+        return trashIn(current.get(), *data);
     if (!current.isOpen()) return std::unexpected(failure(errno));
     size_t start = 1;
     while (start < data->size()) {
@@ -344,9 +351,14 @@ std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::hom
         if (fd < 0) return std::unexpected(failure(errno));
         current = Descriptor(fd);
     }
-    Descriptor trash(openOrMakeFolder(current.get(), "Trash", true));
+    return trashIn(current.get(), *data);
+}
+
+std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::trashIn(int dataFD,
+                                                                                     const std::string& data) const {
+    Descriptor trash(openOrMakeFolder(dataFD, "Trash", true));
     if (!trash.isOpen()) return std::unexpected(failure(errno));
-    return withSubfolders(trash.get(), joined(*data, "Trash"));
+    return withSubfolders(trash.get(), joined(data, "Trash"));
 }
 
 std::optional<FreedesktopTrash::TrashFolder> FreedesktopTrash::usableDotTrash(int topFD, const std::string& top) const {

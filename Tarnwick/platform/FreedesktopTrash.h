@@ -86,6 +86,7 @@ private:
 
     std::optional<std::string> dataHome() const;
     std::expected<TrashFolder, TrashFailure> homeTrashFolder() const;
+    std::expected<TrashFolder, TrashFailure> trashIn(int dataFD, const std::string& data) const;
     std::expected<TrashFolder, TrashFailure> topTrashFolder(const std::string& top, uint64_t mountID) const;
     std::optional<TrashFolder> usableDotTrash(int topFD, const std::string& top) const;
     std::expected<TrashFolder, TrashFailure> ownTrashDash(int topFD, const std::string& top) const;
