@@ -439,6 +439,7 @@ std::expected<std::string, TrashFailure> FreedesktopTrash::moveInto(const TrashF
             const int error = errno;
             ::unlinkat(trash.info.get(), infoName.c_str(), 0);
             if (error == EEXIST) continue;
+            if (error == EINVAL) return std::unexpected(failure(error, "It holds the Trash folder it would go into."));
             return std::unexpected(failure(error));
         }
         return joined(trash.path, "files/" + candidate);
