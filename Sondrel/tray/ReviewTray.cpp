@@ -150,49 +150,88 @@ void ReviewTray::reread(TreePointer tree) {
     recompute();
 }
 
+namespace {
+
+// Paths as a set, to ask for a path and each of its ancestors in turn rather than compare every pair.
+class PathSet {
+public:
+    void reserve(size_t count) { paths_.reserve(count); }
+    void insert(std::string_view path) { paths_.insert(path); }
+    bool contains(std::string_view path) const { return paths_.contains(path); }
+    // Some ancestor of `path` is in the set ("/" being everything's ancestor but its own).
+    bool holdsAncestorOf(std::string_view path) const {
+        if (paths_.empty() || path == "/") return false;
+        for (size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0; slash = path.rfind('/', slash - 1))
+            if (paths_.contains(path.substr(0, slash))) return true;
+        return path.starts_with('/') && paths_.contains("/");
+    }
+    bool holdsAtOrAncestorOf(std::string_view path) const { return contains(path) || holdsAncestorOf(path); }
+
+private:
+    std::unordered_set<std::string_view> paths_;
+};
+
+} // namespace
+
 void ReviewTray::recompute() {
-    std::vector<TrayItem> present;
-    for (const TrayItem& item : items_)
-        if (item.status != TrayItem::Status::missing) present.push_back(item);
-    std::vector<TrayItem> topLevel;
+    std::vector<const TrayItem*> present;
+    PathSet folders;
+    PathSet presentPaths;
+    present.reserve(items_.size());
+    presentPaths.reserve(items_.size());
+    for (const TrayItem& item : items_) {
+        if (item.status == TrayItem::Status::missing) continue;
+        present.push_back(&item);
+        presentPaths.insert(item.path);
+        if (item.isFolder()) folders.insert(item.path);
+    }
+    std::vector<const TrayItem*> topLevel;
     std::vector<bool> covered(present.size());
     for (size_t i = 0; i < present.size(); ++i) {
-        covered[i] = isInsideFolderItem(present[i].path, present);
+        covered[i] = folders.holdsAncestorOf(present[i]->path);
         if (!covered[i]) topLevel.push_back(present[i]);
     }
     setEstimate(bytesFreed(topLevel));
 
-    std::vector<std::string> presentPaths;
-    for (const TrayItem& item : present) presentPaths.push_back(item.path);
     std::vector<TrayWarning> warnings;
     for (const DuplicateGroupRow& group : duplicateGroups_) {
         if (group.copies.empty()) continue;
-        const bool every = std::ranges::all_of(group.copies, [&](const InsightRow& copy) { return isAtOrInside(copy.path, presentPaths); });
+        const bool every = std::ranges::all_of(
+            group.copies, [&](const InsightRow& copy) { return presentPaths.holdsAtOrAncestorOf(copy.path); });
         if (every) warnings.push_back(TrayWarning::everyCopySelected(group.name));
     }
-    for (const TrayItem& item : present)
-        if (std::ranges::find(item.tags, ItemTag::reviewFirst) != item.tags.end())
-            warnings.push_back(TrayWarning::reviewFirst(item.path));
+    for (const TrayItem* item : present)
+        if (std::ranges::find(item->tags, ItemTag::reviewFirst) != item->tags.end())
+            warnings.push_back(TrayWarning::reviewFirst(item->path));
     for (size_t i = 0; i < present.size(); ++i)
-        if (covered[i]) warnings.push_back(TrayWarning::coveredByParent(present[i].path));
-    for (const TrayItem& item : present)
-        if (item.flags.intersects(nothingOnThisComputer)) warnings.push_back(TrayWarning::cloudOnly(item.path));
+        if (covered[i]) warnings.push_back(TrayWarning::coveredByParent(present[i]->path));
+    for (const TrayItem* item : present)
+        if (item->flags.intersects(nothingOnThisComputer)) warnings.push_back(TrayWarning::cloudOnly(item->path));
     setWarnings(std::move(warnings));
 }
 
 uint64_t ReviewTray::bytesFreed(const std::vector<TrayItem>& items) {
+    std::vector<const TrayItem*> pointers;
+    pointers.reserve(items.size());
+    for (const TrayItem& item : items) pointers.push_back(&item);
+    return bytesFreed(pointers);
+}
+
+uint64_t ReviewTray::bytesFreed(const std::vector<const TrayItem*>& items) {
     uint64_t sum = 0;
     std::vector<const TrayItem*> linked;
-    std::vector<TrayItem> folders;
-    for (const TrayItem& item : items) {
-        if (item.isFolder()) folders.push_back(item);
-        if (item.flags.intersects(nothingOnThisComputer)) continue;
-        if (item.isFolder() || !item.flags.contains(NodeFlags::multipleLinks)) sum = saturatingAdd(sum, item.size.allocated);
-        else linked.push_back(&item);
+    std::vector<const TrayItem*> folders;
+    for (const TrayItem* item : items) {
+        if (item->isFolder()) folders.push_back(item);
+        if (item->flags.intersects(nothingOnThisComputer)) continue;
+        if (item->isFolder() || !item->flags.contains(NodeFlags::multipleLinks)) sum = saturatingAdd(sum, item->size.allocated);
+        else linked.push_back(item);
     }
-    std::unordered_set<FileIdentity> wanted;
+    if (linked.empty()) return sum;
+    std::unordered_set<FileIdentity> wanted(linked.size() * 2);
     for (const TrayItem* item : linked) wanted.insert(item->identity);
     std::unordered_set<FileIdentity> counted = linkedIdentitiesInside(folders, wanted);
+    counted.reserve(counted.size() + linked.size());
     for (const TrayItem* item : linked)
         if (counted.insert(item->identity).second) sum = saturatingAdd(sum, item->size.allocated);
     return sum;
@@ -200,11 +239,18 @@ uint64_t ReviewTray::bytesFreed(const std::vector<TrayItem>& items) {
 
 std::unordered_set<FileIdentity> ReviewTray::linkedIdentitiesInside(const std::vector<TrayItem>& items,
                                                                     const std::unordered_set<FileIdentity>& wanted) {
+    std::vector<const TrayItem*> pointers;
+    for (const TrayItem& item : items) pointers.push_back(&item);
+    return linkedIdentitiesInside(pointers, wanted);
+}
+
+std::unordered_set<FileIdentity> ReviewTray::linkedIdentitiesInside(const std::vector<const TrayItem*>& items,
+                                                                    const std::unordered_set<FileIdentity>& wanted) {
     std::unordered_set<FileIdentity> found;
     if (wanted.empty() || !tree_) return found;
-    for (const TrayItem& item : items) {
-        if (!item.isFolder()) continue;
-        for (const FileIdentity& identity : linkedIdentitiesInFolder(item.path))
+    for (const TrayItem* item : items) {
+        if (!item->isFolder()) continue;
+        for (const FileIdentity& identity : linkedIdentitiesInFolder(item->path))
             if (wanted.contains(identity)) found.insert(identity);
     }
     return found;
@@ -216,15 +262,18 @@ const std::unordered_set<FileIdentity>& ReviewTray::linkedIdentitiesInFolder(con
     const std::optional<int32_t> folder = tree_ ? tree_->nodeAtPath(path) : std::nullopt;
     if (!folder) return answer;
     ++folderWalks_;
+    // The columns directly: this walk touches every node below the folder once.
+    const Tarnwick::ScanTree::ColumnViews columns = tree_->columns();
+    constexpr uint16_t linkBits = NodeFlags::multipleLinks.rawValue | NodeFlags::hardLink.rawValue;
     std::vector<int32_t> stack{*folder};
     while (!stack.empty()) {
         const int32_t node = stack.back();
         stack.pop_back();
-        for (const int32_t child : tree_->children(node)) {
-            const NodeFlags flags = tree_->flags(child);
-            if (flags.contains(NodeFlags::directory)) stack.push_back(child);
-            else if (flags.contains(NodeFlags::multipleLinks) && !flags.contains(NodeFlags::hardLink))
-                answer.insert(tree_->identity(child));
+        const int32_t end = columns.firstChild[size_t(node) + 1];
+        for (int32_t child = columns.firstChild[size_t(node)]; child < end; ++child) {
+            const uint16_t flags = columns.storedFlags[size_t(child)].rawValue;
+            if (flags & NodeFlags::directory.rawValue) stack.push_back(child);
+            else if ((flags & linkBits) == NodeFlags::multipleLinks.rawValue) answer.insert(tree_->identity(child));
         }
     }
     return answer;

@@ -68,8 +68,11 @@ public:
 
     // The bytes freed on this computer by removing exactly these items, each byte once.
     uint64_t bytesFreed(const std::vector<TrayItem>& items);
+    uint64_t bytesFreed(const std::vector<const TrayItem*>& items);
     // Members of `wanted` whose counted path lies inside a folder item of `items`.
     std::unordered_set<Tarnwick::FileIdentity> linkedIdentitiesInside(const std::vector<TrayItem>& items,
+                                                                      const std::unordered_set<Tarnwick::FileIdentity>& wanted);
+    std::unordered_set<Tarnwick::FileIdentity> linkedIdentitiesInside(const std::vector<const TrayItem*>& items,
                                                                       const std::unordered_set<Tarnwick::FileIdentity>& wanted);
     // Every multiply-linked file whose counted path lies inside the folder, walked once per tree.
     const std::unordered_set<Tarnwick::FileIdentity>& linkedIdentitiesInFolder(const std::string& path);
