@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class LivePreviewMapTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void tilesFollowTheItems();
+    void labelsNeedRoom();
+    void finishedTilesOpenAndOthersDoNot();
+    void thePulseRunsOnlyWhileSomethingIsPending();
+};
