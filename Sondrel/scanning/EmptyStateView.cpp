@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,22 +33,31 @@ QFont sized(const QFont& base, double points, QFont::Weight weight = QFont::Norm
 // these once it exists.
 QString iconName(const QString& symbol) {
     static const std::vector<std::pair<const char*, const char*>> names{
-        {"internaldrive", "drive-harddisk"},
-        {"lock", "changes-prevent"},
-        {"photo", "image-x-generic"},
-        {"externaldrive.badge.xmark", "drive-removable-media"},
-        {"externaldrive", "drive-removable-media"},
-        {"arrow.triangle.2.circlepath", "view-refresh"},
-        {"minus.circle", "list-remove"},
-        {"icloud.slash", "network-offline"},
-        {"exclamationmark.triangle", "dialog-warning"},
-        {"plus.square.on.square", "edit-copy"},
-        {"hourglass", "content-loading"},
-        {"checkmark.circle", "emblem-ok"},
+        {"internaldrive", "drive-harddisk-symbolic"},
+        {"lock", "changes-prevent-symbolic"},
+        {"photo", "image-x-generic-symbolic"},
+        {"externaldrive.badge.xmark", "media-eject-symbolic"},
+        {"externaldrive", "drive-removable-media-symbolic"},
+        {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
+        {"minus.circle", "list-remove-symbolic"},
+        {"icloud.slash", "network-offline-symbolic"},
+        {"exclamationmark.triangle", "dialog-warning-symbolic"},
+        {"plus.square.on.square", "edit-copy-symbolic"},
+        {"hourglass", "content-loading-symbolic"},
+        {"checkmark.circle", "emblem-ok-symbolic"},
     };
     for (const auto& [from, to] : names)
         if (symbol == QLatin1String(from)) return QString::fromLatin1(to);
     return {};
+}
+
+// The symbol in one colour, as the theme's symbolic icons are meant to be drawn.
+QPixmap tinted(QPixmap pixmap, const QColor& colour) {
+    if (pixmap.isNull()) return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
 }
 
 } // namespace
@@ -70,8 +80,8 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName("emptyStateSymbol");
-    const QIcon icon = QIcon::fromTheme(iconName(content.symbol));
-    symbol->setPixmap(icon.pixmap(QSize(40, 40)));
+    symbol->setPixmap(tinted(QIcon::fromTheme(iconName(content.symbol)).pixmap(QSize(40, 40)),
+                             Theme(palette()).secondary()));
     symbol->setContentsMargins(0, 0, 0, 6);
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setAccessibleName(QString());
@@ -90,7 +100,9 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
     explanation->setFont(sized(font(), 12));
     explanation->setWordWrap(true);
     explanation->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    explanation->setMaximumWidth(explanationWidth);
+    // Wrapped at its full width, so that the height the layout asks for is the height it gets.
+    explanation->setFixedWidth(explanationWidth);
+    explanation->setFixedHeight(explanation->heightForWidth(explanationWidth));
     paintSecondary(explanation);
     stack->addWidget(explanation, 0, Qt::AlignHCenter);
 
@@ -141,6 +153,8 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
         stack->addWidget(snippet, 0, Qt::AlignHCenter);
         refresher_ = new ObservedRefresh(this, [this] { refreshSnippet(); });
         refresher_->refreshNow();
+        snippetLine_->setMinimumHeight(snippetLine_->fontMetrics().height());
+        snippet->setFixedHeight(snippet->sizeHint().height());
     }
 }
 
