@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QVariantAnimation>
 
 #include "Sondrel/insights/DisplayText.h"
@@ -145,41 +146,54 @@ void LivePreviewMap::paintEvent(QPaintEvent*) {
     QPainterPath background;
     background.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(background, theme.field());
-    painter.setClipPath(background);
+    // Tiles are inset from the edges and rounded more tightly than the map, so nothing needs clipping.
 
+    if (hatch_.isNull()) {
+        // One period of the stripes: white at 0.3 opacity, 2 wide, rising to the right, 10 apart.
+        hatch_ = QPixmap(10, 10);
+        hatch_.fill(Qt::transparent);
+        QPainter stripes(&hatch_);
+        stripes.setRenderHint(QPainter::Antialiasing);
+        stripes.setPen(QPen(QColor(255, 255, 255, 77), 2));
+        for (int shift : {-10, 0, 10}) stripes.drawLine(QPointF(shift, 10), QPointF(shift + 10, 0));
+    }
     const QFont name = nameFont(font());
     const QFont size = sizeFont(font());
+    const QFontMetricsF nameMetrics(name);
+    const QFontMetricsF sizeMetrics(size);
     const double pending = pendingOpacity();
+    const QColor labelColour = theme.label();
+    painter.setPen(Qt::NoPen);
     for (const PreviewTile& tile : currentTiles()) {
         const QRectF area = inset(tile.rect);
         if (area.isEmpty()) continue;
-        painter.save();
         painter.setOpacity(tile.isPending ? pending : 1.0);
-        QPainterPath shape;
-        shape.addRoundedRect(area, 7, 7);
-        painter.fillPath(shape, color(tile.item.category, theme));
+        // A corner radius is only seen on a tile big enough to show it; small tiles are plain rectangles,
+        // which fill without tracing curves.
+        const double radius = std::min({7.0, area.width() / 2, area.height() / 2});
+        const auto fill = [&](const QBrush& brush) {
+            painter.setBrush(brush);
+            if (radius >= 2) painter.drawRoundedRect(area, radius, radius);
+            else painter.drawRect(area);
+        };
+        fill(color(tile.item.category, theme));
         if (tile.isPending) {
-            painter.setClipPath(shape, Qt::IntersectClip);
-            painter.setPen(QPen(QColor(255, 255, 255, 77), 2));
-            const double w = area.width();
-            const double h = area.height();
-            for (double x = -h; x < w; x += 10)
-                painter.drawLine(QPointF(area.x() + x, area.y() + h), QPointF(area.x() + x + h, area.y()));
+            QBrush stripes(hatch_);
+            stripes.setTransform(QTransform::fromTranslate(area.x(), area.bottom()));
+            fill(stripes);
         }
         if (tile.rect.width() > labelMinWidth && tile.rect.height() > labelMinHeight) {
             const QRectF text = area.adjusted(labelPaddingX, labelPaddingY, -labelPaddingX, -labelPaddingY);
-            painter.setPen(theme.label());
+            painter.setPen(labelColour);
             painter.setFont(name);
-            const QFontMetricsF nameMetrics(name);
             painter.drawText(QPointF(text.x(), text.y() + nameMetrics.ascent()),
                              nameMetrics.elidedText(displayText(tile.item.name), Qt::ElideRight, text.width()));
             painter.setFont(size);
             painter.setOpacity(painter.opacity() * 0.75);
-            const QFontMetricsF sizeMetrics(size);
             painter.drawText(QPointF(text.x(), text.y() + nameMetrics.height() + sizeMetrics.ascent()),
                              sizeMetrics.elidedText(sizeLine(tile, text.width()), Qt::ElideRight, text.width()));
+            painter.setPen(Qt::NoPen);
         }
-        painter.restore();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -82,6 +83,7 @@ private:
     Open onOpen_;
     bool reduceMotion_ = false;
     QVariantAnimation* pulse_ = nullptr;
+    QPixmap hatch_;
 };
 
 } // namespace Sondrel
