@@ -334,7 +334,7 @@ void ScanCoordinator::complete(const std::shared_ptr<Run>& run, ScanSession::Out
     }
     const ScanResult& result = *outcome;
     model->adoptScanResult(result, true);
-    logPassTime("scan", run->createdAt, result.tree ? result.tree->nodeCount() : 0);
+    lastScanDuration_ = logPassTime("scan", run->createdAt, result.tree ? result.tree->nodeCount() : 0);
     model->diagnostics().logScanSummary(result);
     if (!result.completed && !userCancelled_) checkRootAfterIncompleteScan(result, run->devices, startCount_);
     save(result);

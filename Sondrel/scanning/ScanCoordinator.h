@@ -79,6 +79,8 @@ public:
     bool returnsToExplore() const { return returnsToExplore_; }
     bool userCancelled() const { return userCancelled_; }
     std::shared_ptr<const Tarnwick::ScanStore> store() const { return store_; }
+    // From the creation of the last full scan's session to its adopted result, as logged.
+    std::optional<Tarnwick::ScanDuration> lastScanDuration() const { return lastScanDuration_; }
 
     virtual void installMaterializationGuard();
     virtual void requestScan(const Tarnwick::ScanRoot& root);
@@ -155,6 +157,7 @@ private:
     bool returnsToExplore_ = false;
     bool shutDown_ = false;
     std::optional<Tarnwick::ScanRoot> lastRoot_;
+    std::optional<Tarnwick::ScanDuration> lastScanDuration_;
     // Counts full scans asked to start; a late answer about an older one changes nothing.
     uint64_t startCount_ = 0;
     std::shared_ptr<Background> background_;
