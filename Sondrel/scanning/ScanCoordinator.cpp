@@ -61,20 +61,11 @@ struct ScanCoordinator::Background {
     }
 };
 
-ScanEnvironment ScanEnvironment::system() {
-    return {
-        .lister = Tarnwick::AdaptiveLister::standard(),
-        .mounts = std::make_shared<Tarnwick::SystemMountTable>(),
-        .installGuard = [] { return Tarnwick::MaterializationGuard::install(); },
-        .save = [](const Tarnwick::ScanStore& store, const ScanResult& result) { store.saveOrLog(result); },
-    };
-}
-
 ScanCoordinator::ScanCoordinator(std::weak_ptr<ScanCoordinatorModel> model,
                                  std::shared_ptr<const Tarnwick::ScanStore> store, ScanEnvironment environment,
                                  Executor& gui, Executor& utility, QObject* parent)
     : QObject(parent), model_(std::move(model)), store_(std::move(store)), environment_(std::move(environment)),
-      gui_(gui), utility_(utility), background_(std::make_shared<Background>()),
+      gui_(&gui), utility_(&utility), background_(std::make_shared<Background>()),
       storeStrand_(std::make_unique<ThreadPoolExecutor>(ThreadPoolExecutor::Priority::utility, 1)) {
     if (auto model = liveModel()) model->setScanStore(store_);
 }
@@ -101,7 +92,11 @@ bool ScanCoordinator::scanningDisabled() const {
 }
 ScanningViewModel* ScanCoordinator::screen() const {
     observation.access(Property::screen);
-    return screen_.data();
+    return screen_.get();
+}
+const std::optional<ScanRoot>& ScanCoordinator::lastRoot() const {
+    observation.access(Property::lastRoot);
+    return lastRoot_;
 }
 const std::optional<ScanRoot>& ScanCoordinator::awaitingNetworkConfirmation() const {
     observation.access(Property::awaitingNetworkConfirmation);
@@ -124,12 +119,11 @@ void ScanCoordinator::setRescanning(std::optional<std::string> path) {
 void ScanCoordinator::setScanningDisabled(bool disabled) {
     observation.storeOnChange(scanningDisabled_, disabled, Property::scanningDisabled);
 }
-void ScanCoordinator::setScreen(ScanningViewModel* screen) {
-    ScanningViewModel* previous = screen_.data();
-    screen_ = screen;
-    observation.notify(Property::screen);
-    // Views hold the model they draw through a guarded pointer; it goes once they are redrawn.
-    if (previous != nullptr && previous != screen) previous->deleteLater();
+void ScanCoordinator::setScreen(std::shared_ptr<ScanningViewModel> screen) {
+    observation.storeEveryStore(screen_, std::move(screen), Property::screen);
+}
+void ScanCoordinator::setLastRoot(std::optional<ScanRoot> root) {
+    observation.storeOnChange(lastRoot_, std::move(root), Property::lastRoot);
 }
 
 // Starting.
@@ -152,7 +146,7 @@ void ScanCoordinator::requestScan(const ScanRoot& root) {
 void ScanCoordinator::startScan(const ScanRoot& root) {
     auto model = liveModel();
     if (!model || shutDown_ || scanningDisabled_ || running_ || rescanning_ || starting_) return;
-    lastRoot_ = root;
+    setLastRoot(root);
     model->advanceOpenRequest();
     model->setScanProblem(std::nullopt);
     starting_ = true;
@@ -162,7 +156,7 @@ void ScanCoordinator::startScan(const ScanRoot& root) {
     runInBackground([this, guard = QPointer<ScanCoordinator>(this), root, environment = environment_,
                      exclusions = model->exclusions(), start] {
         auto options = ScanCoordinator::options(root, environment, exclusions);
-        gui_.run([guard, root, options = std::move(options), start]() mutable {
+        gui_->run([guard, root, options = std::move(options), start]() mutable {
             if (guard && guard->startCount_ == start) guard->continueStart(root, std::move(options));
         });
     });
@@ -198,9 +192,9 @@ void ScanCoordinator::continueStart(const ScanRoot& root, std::optional<Tarnwick
         .resume = [guard] { if (guard) guard->resume(); },
         .cancel = [guard] { if (guard) guard->cancel(); },
     };
-    auto* screen = new ScanningViewModel(title(root), used, std::move(controls), this);
+    auto screen = std::make_shared<ScanningViewModel>(title(root), used, std::move(controls));
     screen->setUseBinaryUnits(model->useBinaryUnits());
-    setScreen(screen);
+    setScreen(std::move(screen));
     model->showScanning();
     startRelay(run);
 }
@@ -275,7 +269,7 @@ void ScanCoordinator::cancel() {
 
 void ScanCoordinator::startRelay(const std::shared_ptr<Run>& run) {
     const QPointer<ScanCoordinator> guard(this);
-    Executor& gui = gui_;
+    Executor& gui = *gui_;
     run->relay = std::thread([run, guard, &gui] {
         run->session->start();
         const auto channel = run->session->progress();
@@ -344,7 +338,7 @@ void ScanCoordinator::checkRootAfterIncompleteScan(const ScanResult& result, std
     runInBackground([this, guard = QPointer<ScanCoordinator>(this), root = result.root, devices = std::move(devices),
                      start] {
         if (rootStillThere(root, devices)) return;
-        gui_.run([guard, root, start] {
+        gui_->run([guard, root, start] {
             if (!guard || guard->startCount_ != start || guard->isScanning()) return;
             auto model = guard->liveModel();
             if (!model) return;
@@ -388,7 +382,7 @@ bool ScanCoordinator::enqueueStoreWork(std::function<void(const Tarnwick::ScanSt
         if (then) then();
         return false;
     }
-    Executor& gui = gui_;
+    Executor& gui = *gui_;
     storeStrand_->run([store = store_, operation = std::move(operation), then = std::move(then), &gui]() mutable {
         operation(*store);
         if (then) gui.run(std::move(then));
@@ -409,7 +403,7 @@ void ScanCoordinator::runInBackground(std::function<void()> job) {
         std::lock_guard lock(background_->lock);
         ++background_->count;
     }
-    utility_.run([background = background_, job = std::move(job)] {
+    utility_->run([background = background_, job = std::move(job)] {
         job();
         std::lock_guard lock(background->lock);
         if (--background->count == 0) background->idle.notify_all();
@@ -437,7 +431,7 @@ void ScanCoordinator::rescanFolder(const std::string& path, bool folderOnly) {
     runInBackground([this, guard = QPointer<ScanCoordinator>(this), path, open = *open, environment = environment_,
                      exclusions = model->exclusions()]() mutable {
         auto options = ScanCoordinator::options(open.root, environment, std::move(exclusions));
-        gui_.run([guard, path, options = std::move(options), open = std::move(open)]() mutable {
+        gui_->run([guard, path, options = std::move(options), open = std::move(open)]() mutable {
             if (guard) guard->continueRescan(path, std::move(options), std::move(open));
         });
     });
@@ -455,7 +449,7 @@ void ScanCoordinator::continueRescan(const std::string& path, std::optional<Tarn
     const uint64_t generation = open.tree->generation();
     runInBackground([this, guard = QPointer<ScanCoordinator>(this), session, path, open = std::move(open), generation] {
         auto outcome = session->rescan(path, open).get();
-        gui_.run([guard, session, outcome = std::move(outcome), generation]() mutable {
+        gui_->run([guard, session, outcome = std::move(outcome), generation]() mutable {
             if (!guard || guard->rescanSession_ != session) return;
             guard->rescanSession_.reset();
             guard->finishRescan(std::move(outcome), generation);
@@ -470,7 +464,7 @@ void ScanCoordinator::finishRescan(ScanSession::Outcome outcome, uint64_t genera
     const auto active = model->activeScan();
     if (!active || !active->tree) return;
     // "Try Again" after a failed rescan scans the scan that is open, not whatever was scanned last.
-    lastRoot_ = model->resolvedRoot(active->root);
+    setLastRoot(model->resolvedRoot(active->root));
     if (active->tree->generation() != generation) return;
     if (!outcome) {
         model->setScanProblem(EmptyStateKind::Case::scanFailed);
@@ -487,7 +481,7 @@ void ScanCoordinator::exploreWhileScanning(std::optional<std::string> path) {
     if (!running_ || !run_) return;
     runInBackground([this, guard = QPointer<ScanCoordinator>(this), run = run_, path = std::move(path)] {
         auto tree = run->session->snapshot().get();
-        gui_.run([guard, run, tree = std::move(tree), path]() {
+        gui_->run([guard, run, tree = std::move(tree), path]() {
             if (!guard || guard->run_ != run || !(guard->running_ == run->root)) return;
             auto model = guard->liveModel();
             if (!model || !tree) return;

@@ -17,6 +17,7 @@
 #include "Sondrel/model/Executor.h"
 #include "Sondrel/model/Observation.h"
 #include "Sondrel/scanning/ScanCoordinatorModel.h"
+#include "Sondrel/scanning/ScanEnvironment.h"
 #include "Sondrel/scanning/ScanningViewModel.h"
 #include "Tarnwick/scan/DirectoryLister.h"
 #include "Tarnwick/scan/MountTable.h"
@@ -32,19 +33,6 @@ namespace Sondrel {
 
 class ThreadPoolExecutor;
 
-// The services a scan needs from outside: the lister and mount table every session gets, the
-// guard against downloading cloud files, and how a result is written to the store.
-struct ScanEnvironment {
-    std::shared_ptr<const Tarnwick::DirectoryLister> lister;
-    std::shared_ptr<const Tarnwick::MountTable> mounts;
-    Tarnwick::ScanOptions::InstallGuard installGuard;
-    std::function<void(const Tarnwick::ScanStore&, const Tarnwick::ScanResult&)> save;
-
-    // The running system's: the standard lister, the system mount table, the system guard, and a
-    // save that the store logs when it fails.
-    static ScanEnvironment system();
-};
-
 // Runs scans for the user interface: decides whether one may start, parks a network volume until the
 // user confirms it, runs the session, relays its progress to the scanning screen, hands the outcome
 // to the model, saves it in the background, rescans one folder in place and lets the user explore a
@@ -58,7 +46,15 @@ class ScanCoordinator : public QObject {
     Q_OBJECT
 
 public:
-    enum class Property : int { progress, running, rescanning, scanningDisabled, screen, awaitingNetworkConfirmation };
+    enum class Property : int {
+        running,
+        rescanning,
+        scanningDisabled,
+        screen,
+        lastRoot,
+        progress,
+        awaitingNetworkConfirmation,
+    };
 
     // `gui` and `utility` must outlive the coordinator. The model is held weakly; `store` may be none.
     ScanCoordinator(std::weak_ptr<ScanCoordinatorModel> model, std::shared_ptr<const Tarnwick::ScanStore> store,
@@ -75,10 +71,12 @@ public:
     // A full scan or a folder rescan is under way (or about to be).
     bool isScanning() const;
 
-    const std::optional<Tarnwick::ScanRoot>& lastRoot() const { return lastRoot_; }
+    // The root of the last full scan asked to start; "Try Again" scans it again.
+    const std::optional<Tarnwick::ScanRoot>& lastRoot() const;
     bool returnsToExplore() const { return returnsToExplore_; }
     bool userCancelled() const { return userCancelled_; }
-    std::shared_ptr<const Tarnwick::ScanStore> store() const { return store_; }
+    const std::shared_ptr<const Tarnwick::ScanStore>& store() const { return store_; }
+    const ScanEnvironment& environment() const { return environment_; }
     // From the creation of the last full scan's session to its adopted result, as logged.
     std::optional<Tarnwick::ScanDuration> lastScanDuration() const { return lastScanDuration_; }
 
@@ -111,11 +109,23 @@ public:
 
     ObservationRegistrar observation{this};
 
+protected:
+    void setRunning(std::optional<Tarnwick::ScanRoot> root);
+    void setRescanning(std::optional<std::string> path);
+    void setScanningDisabled(bool disabled);
+    void setScreen(std::shared_ptr<ScanningViewModel> screen);
+    void setLastRoot(std::optional<Tarnwick::ScanRoot> root);
+    void setProgress(std::optional<Tarnwick::ScanProgress> progress);
+
 private:
     struct Run;
     struct Background;
 
-    std::shared_ptr<ScanCoordinatorModel> liveModel() const { return model_.lock(); }
+    // The model while it exists.
+    std::shared_ptr<ScanCoordinatorModel> liveModel() const {
+        auto model = model_.lock();
+        return model && model->isAlive() ? model : nullptr;
+    }
     void continueStart(const Tarnwick::ScanRoot& root, std::optional<Tarnwick::ScanOptions> options);
     void startRelay(const std::shared_ptr<Run>& run);
     void applyProgress(const std::shared_ptr<Run>& run);
@@ -131,23 +141,17 @@ private:
     // Runs `job` on the utility executor, counted so that shutDown can wait for it.
     void runInBackground(std::function<void()> job);
 
-    void setProgress(std::optional<Tarnwick::ScanProgress> progress);
-    void setRunning(std::optional<Tarnwick::ScanRoot> root);
-    void setRescanning(std::optional<std::string> path);
-    void setScanningDisabled(bool disabled);
-    void setScreen(ScanningViewModel* screen);
-
     std::weak_ptr<ScanCoordinatorModel> model_;
     const std::shared_ptr<const Tarnwick::ScanStore> store_;
     const ScanEnvironment environment_;
-    Executor& gui_;
-    Executor& utility_;
+    Executor* gui_;
+    Executor* utility_;
 
     std::optional<Tarnwick::ScanProgress> progress_;
     std::optional<Tarnwick::ScanRoot> running_;
     std::optional<std::string> rescanning_;
     bool scanningDisabled_ = false;
-    QPointer<ScanningViewModel> screen_;
+    std::shared_ptr<ScanningViewModel> screen_;
     std::optional<Tarnwick::ScanRoot> awaitingNetworkConfirmation_;
 
     std::shared_ptr<Run> run_;

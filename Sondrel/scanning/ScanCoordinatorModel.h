@@ -29,6 +29,9 @@ public:
 
     virtual ~ScanCoordinatorModel() = default;
 
+    // False once the model it stands for is gone; the coordinator then changes nothing.
+    virtual bool isAlive() const { return true; }
+
     virtual void setScanStore(std::shared_ptr<const Tarnwick::ScanStore> store) = 0;
     // A saved scan still being opened is dropped when it arrives.
     virtual void advanceOpenRequest() = 0;

@@ -19,6 +19,9 @@ ScanningViewModel::ScanningViewModel(QString title, std::optional<uint64_t> used
                                      QObject* parent)
     : QObject(parent), title_(std::move(title)), usedBytes_(usedBytes), controls_(std::move(controls)) {}
 
+ScanningViewModel::ScanningViewModel(QString title, QObject* parent)
+    : ScanningViewModel(std::move(title), std::nullopt, {}, parent) {}
+
 bool ScanningViewModel::useBinaryUnits() const {
     observation.access(Property::useBinaryUnits);
     return useBinaryUnits_;

@@ -32,8 +32,10 @@ public:
     enum class Property : int { useBinaryUnits, progress, isPaused };
 
     ScanningViewModel(QString title, std::optional<uint64_t> usedBytes, ScanControls controls, QObject* parent = nullptr);
+    // A folder's scan, with controls that do nothing.
+    explicit ScanningViewModel(QString title, QObject* parent = nullptr);
 
-    const QString& title() const { return title_; }
+    virtual QString title() const { return title_; }
     std::optional<uint64_t> usedBytes() const { return usedBytes_; }
 
     bool useBinaryUnits() const;
@@ -55,9 +57,9 @@ public:
     // "of 612 GB used space".
     QString usedText(uint64_t usedBytes) const;
     // "about 42%"; nothing without a fraction.
-    std::optional<QString> percentText() const;
+    virtual std::optional<QString> percentText() const;
     // "about 3 min left"; nothing without an estimate.
-    std::optional<QString> remainingText() const;
+    virtual std::optional<QString> remainingText() const;
     // At most four cards, in the order the scan reported its finds.
     std::vector<FindCard> finds() const;
     // The texts of the progress that exist, for a one-line status: amount, percentage, time left.
