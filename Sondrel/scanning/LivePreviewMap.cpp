@@ -15,6 +15,7 @@
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/ItemCategoryDisplay.h"
+#include "Sondrel/scanning/LivePreviewAccessibility.h"
 #include "Sondrel/shell/Theme.h"
 #include "Tarnwick/layout/SquarifiedLayout.h"
 
@@ -48,6 +49,11 @@ QRectF inset(const QRectF& rect) {
 
 LivePreviewMap::LivePreviewMap(QWidget* parent) : QWidget(parent) {
     setObjectName("livePreview");
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&LivePreviewAccessibility::factory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setAccessibleName(tr("Live preview"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     format_ = [](uint64_t bytes) { return formatByteCount(bytes, false); };
@@ -65,6 +71,10 @@ void LivePreviewMap::setItems(std::vector<Tarnwick::TreePreview::Item> items) {
     items_ = std::move(items);
     updatePulse();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void LivePreviewMap::setFormat(Format format) {

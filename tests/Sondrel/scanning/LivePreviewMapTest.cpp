@@ -1,5 +1,6 @@
 #include "LivePreviewMapTest.h"
 
+#include <QAccessible>
 #include <QLocale>
 #include <QtTest>
 
@@ -78,6 +79,25 @@ void LivePreviewMapTest::finishedTilesOpenAndOthersDoNot() {
     QCOMPARE(opened.size(), std::size_t(1));
     // The gap between tiles opens nothing.
     QVERIFY(!map.tileAt(QPointF(-1, -1)));
+}
+
+void LivePreviewMapTest::tilesAreScreenReaderElements() {
+    LivePreviewMap map;
+    map.resize(400, 200);
+    map.setItems({item("done", 3'000'000'000), item("pending", 1'000'000'000, false)});
+    QAccessibleInterface* mapElement = QAccessible::queryAccessibleInterface(&map);
+    QVERIFY(mapElement);
+    QCOMPARE(mapElement->childCount(), 2);
+    QAccessibleInterface* first = mapElement->child(0);
+    QCOMPARE(first->text(QAccessible::Name), QString("done, 3 GB"));
+    QCOMPARE(first->text(QAccessible::Value), QString());
+    QCOMPARE(first->role(), QAccessible::Button);
+    QCOMPARE(mapElement->child(1)->text(QAccessible::Value), QString("still scanning"));
+    QCOMPARE(mapElement->indexOfChild(mapElement->child(1)), 1);
+    QCOMPARE(mapElement->child(0), first); // the same element every time
+    map.setItems({});
+    QCOMPARE(mapElement->childCount(), 0);
+    QVERIFY(!first->isValid());
 }
 
 void LivePreviewMapTest::thePulseRunsOnlyWhileSomethingIsPending() {

@@ -11,5 +11,6 @@ private slots:
     void tilesFollowTheItems();
     void labelsNeedRoom();
     void finishedTilesOpenAndOthersDoNot();
+    void tilesAreScreenReaderElements();
     void thePulseRunsOnlyWhileSomethingIsPending();
 };
