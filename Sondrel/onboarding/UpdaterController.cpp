@@ -1,6 +1,9 @@
 #include "Sondrel/onboarding/UpdaterController.h"
 
+<<<<<<< HEAD
 #include <QDesktopServices>
+=======
+>>>>>>> main
 #include <QPointer>
 
 #include "Sondrel/onboarding/UpdateAlertPresenter.h"
