@@ -1,9 +1,6 @@
 #include "Sondrel/onboarding/UpdaterController.h"
 
-<<<<<<< HEAD
 #include <QDesktopServices>
-=======
->>>>>>> main
 #include <QPointer>
 
 #include "Sondrel/onboarding/UpdateAlertPresenter.h"
