@@ -10,7 +10,7 @@ namespace Sondrel {
 
 namespace {
 
-constexpr std::array<Theme::NamedColor, 16> namedColors{{
+constexpr std::array<Theme::NamedColor, 26> namedColors{{
     {"sidebar", 0xFFF0F0F2, 0xFF202023},
     {"secondary", 0xFF6E6E73, 0xFF98989D},
     {"field", 0xFFE9E9EC, 0xFF2C2C2E},
@@ -27,6 +27,16 @@ constexpr std::array<Theme::NamedColor, 16> namedColors{{
     {"categoryInstallersArchives", 0xFF927659, 0xFF7B644C},
     {"categoryOther", 0xFF9A9AA0, 0xFF6A6A6F},
     {"categorySystem", 0xFF747B86, 0xFF636A76},
+    {"tileText", 0xFFFFFFFF, 0xFFF2F2F5},
+    {"tileHeader", 0xFF3F4550, 0xFF33363D},
+    {"tileCloud", 0xFF4C8FE0, 0xFF3F7BC4},
+    {"tileLocal", 0xFF7B8694, 0xFF5C6673},
+    {"tileUnknown", 0xFFAEB4BD, 0xFF474C55},
+    {"age0", 0xFF3AA865, 0xFF3F9E62},
+    {"age1", 0xFF86B43A, 0xFF7EA53C},
+    {"age2", 0xFFD9A531, 0xFFC4952F},
+    {"age3", 0xFFDD7434, 0xFFC66A33},
+    {"age4", 0xFFC2463D, 0xFFAE433B},
 }};
 
 // Category fills carry labels in the label colour: each light fill reads at least 4.5:1 with the light

@@ -32,7 +32,8 @@ void ThemeTest::everyNamedColourHasALightAndADarkValue() {
     const std::set<std::string> required{"sidebar", "secondary", "field", "card", "rowHover", "tagSafe", "tagReview",
                                          "tagCloud", "categoryDeveloper", "categoryApps", "categoryVideoAudio",
                                          "categoryPhotosImages", "categoryDocuments", "categoryInstallersArchives",
-                                         "categoryOther", "categorySystem"};
+                                         "categoryOther", "categorySystem", "tileText", "tileHeader", "tileCloud",
+                                         "tileLocal", "tileUnknown", "age0", "age1", "age2", "age3", "age4"};
     std::set<std::string> names;
     for (const Theme::NamedColor& entry : Theme::table()) {
         names.insert(std::string(entry.name));
