@@ -1,147 +1,121 @@
 #include "Sondrel/shell/StorageBar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QPainterPath>
-#include <QToolButton>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include "Sondrel/model/ItemCategoryDisplay.h"
-#include "Sondrel/scanning/FlowLayout.h"
-#include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
 namespace {
 
+constexpr double barHeight = 16;
+constexpr double barRadius = 8;
+constexpr double blockGap = 2;
+constexpr double blockMinimum = 3;
+constexpr double barToLegend = 8;
+constexpr double legendItemSpacing = 14;
+constexpr double legendLineSpacing = 4;
+constexpr double swatchSize = 8;
+constexpr double swatchToText = 5;
 constexpr double hatchPitch = 5;
-constexpr double hatchOpacity = 0.7;
-constexpr int swatchSize = 8;
 
-void fillBlock(QPainter& painter, const QRectF& rect, const StorageSegment& segment, const Theme& theme) {
+QFont legendFont() {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(12);
+    return font;
+}
+
+QString blockName(const StorageSegment& segment) { return StorageBar::blockName(segment.category); }
+
+struct LegendItem {
+    QString name;
+    QString size;
+    double width = 0;
+    QPointF origin; // top-left, relative to the legend's top-left
+};
+
+struct Legend {
+    std::vector<LegendItem> items;
+    double height = 0;
+};
+
+Legend layoutLegend(std::span<const StorageSegment> segments, const StorageBar::Format& format, double width,
+                    const QFontMetricsF& metrics) {
+    Legend legend;
+    const double lineHeight = std::max(metrics.height(), swatchSize);
+    double x = 0, y = 0;
+    for (const StorageSegment& segment : segments) {
+        LegendItem item{blockName(segment), format ? format(segment.bytes) : QString(), 0, {}};
+        item.width = swatchSize + swatchToText + metrics.horizontalAdvance(item.name) + swatchToText +
+                     metrics.horizontalAdvance(item.size);
+        if (x > 0 && x + item.width > width) {
+            x = 0;
+            y += lineHeight + legendLineSpacing;
+        }
+        item.origin = {x, y};
+        x += item.width + legendItemSpacing;
+        legend.items.push_back(std::move(item));
+    }
+    legend.height = segments.empty() ? 0 : y + lineHeight;
+    return legend;
+}
+
+void paintHatch(QPainter& painter, const QRectF& rect, const Theme& theme) {
+    painter.fillRect(rect, theme.field());
+    QColor line = theme.secondary();
+    line.setAlphaF(0.7f);
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(QPen(line, 1));
+    const double h = rect.height();
+    QPainterPath path;
+    for (double x = -h; x < rect.width(); x += hatchPitch) {
+        path.moveTo(rect.left() + x, rect.top() + h);
+        path.lineTo(rect.left() + x + h, rect.top());
+    }
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void paintBlock(QPainter& painter, const QRectF& rect, const StorageSegment& segment, const Theme& theme) {
     if (segment.category) painter.fillRect(rect, color(*segment.category, theme));
-    else StorageBar::paintUnattributed(painter, rect, theme);
-}
-
-class Bar : public QWidget {
-public:
-    Bar(std::span<const StorageSegment> segments, QWidget* parent) : QWidget(parent), segments_(segments) {
-        setFixedHeight(static_cast<int>(StorageBar::barHeight));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        StorageBar::paintBar(painter, QRectF(rect()), segments_, Theme(palette()));
-    }
-
-private:
-    std::span<const StorageSegment> segments_;
-};
-
-class Swatch : public QWidget {
-public:
-    Swatch(StorageSegment segment, QWidget* parent) : QWidget(parent), segment_(segment) {
-        setFixedSize(swatchSize, swatchSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        painter.setClipPath(circle);
-        fillBlock(painter, QRectF(rect()), segment_, Theme(palette()));
-    }
-
-private:
-    StorageSegment segment_;
-};
-
-QLabel* secondaryLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Theme(label->palette()).secondary());
-    label->setPalette(colours);
-    return label;
-}
-
-QWidget* helpButton(const QString& text, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(QIcon(Icons::pixmap("questionmark.circle", 12, Theme(button->palette()).secondary(),
-                                        button->devicePixelRatioF())));
-    button->setIconSize(QSize(12, 12));
-    button->setToolTip(text);
-    button->setAccessibleName(QCoreApplication::translate("StorageBar", "Help"));
-    QObject::connect(button, &QToolButton::clicked, button, [button, text] {
-        QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), text, button);
-    });
-    return button;
-}
-
-QWidget* legendItem(const StorageSegment& segment, const StorageBar::Format& format, QWidget* parent) {
-    auto* item = new QWidget(parent);
-    auto* row = new QHBoxLayout(item);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    row->addWidget(new Swatch(segment, item));
-    row->addWidget(secondaryLabel(StorageBar::blockName(segment.category), Typography::body(), item));
-    row->addWidget(secondaryLabel(format ? format(segment.bytes) : QString(), Typography::figures(), item));
-    const QString help = StorageBar::helpText(segment.category);
-    if (!help.isEmpty()) row->addWidget(helpButton(help, item));
-    return item;
+    else paintHatch(painter, rect, theme);
 }
 
 } // namespace
 
-StorageBar::StorageBar(std::vector<StorageSegment> segments, Format format, QWidget* parent)
-    : QWidget(parent), segments_(std::move(segments)) {
+StorageBar::StorageBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("storageBar"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* bar = new Bar(segments_, this);
-    bar->setAccessibleName(tr("Storage"));
-    bar->setAccessibleDescription(accessibleValue(segments_, format));
-    column->addWidget(bar);
-    auto* legend = new QWidget(this);
-    auto* flow = new FlowLayout(14, 4, legend);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (const StorageSegment& segment : segments_) flow->addWidget(legendItem(segment, format, legend));
-    column->addWidget(legend);
+    setAccessibleName(QCoreApplication::translate("StorageBar", "Storage"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
-std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, double width) {
-    const std::size_t count = bytes.size();
-    if (count == 0) return {};
-    double sum = 0;
-    for (uint64_t value : bytes) sum += static_cast<double>(value);
-    double available = width - gap * static_cast<double>(count - 1);
-    if (available <= 0) available = 0;
-    if (sum == 0) return std::vector<double>(count, available / static_cast<double>(count));
-    std::vector<double> widths;
-    widths.reserve(count);
-    for (uint64_t value : bytes) widths.push_back(std::max(static_cast<double>(value) / sum * available, minimumBlock));
-    std::size_t widest = 0;
-    double total = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-        total += widths[index];
-        if (widths[index] > widths[widest]) widest = index;
-    }
-    widths[widest] -= total - available;
-    if (widths[widest] <= 0) widths[widest] = 0;
-    return widths;
+void StorageBar::setSegments(std::vector<StorageSegment> segments) {
+    segments_ = std::move(segments);
+    describe();
+    updateGeometry();
+    update();
 }
+
+void StorageBar::setFormat(Format format) {
+    format_ = std::move(format);
+    describe();
+    updateGeometry();
+    update();
+}
+
+void StorageBar::describe() { setAccessibleDescription(accessibleValue(segments_, format_)); }
 
 QString StorageBar::accessibleValue(std::span<const StorageSegment> segments, const Format& format) {
     QStringList parts;
@@ -157,59 +131,126 @@ QString StorageBar::blockName(const std::optional<Tarnwick::ItemCategory>& categ
 QString StorageBar::helpText(const std::optional<Tarnwick::ItemCategory>& category) {
     if (!category)
         return QCoreApplication::translate(
-            "StorageBar", "Used space the scan could not assign to any file. It can include local snapshots, file-system "
-                          "metadata, unreadable or excluded items, and accounting differences.");
+            "StorageBar", "Used space the scan could not assign to any file. It can include local snapshots, "
+                          "file-system metadata, unreadable or excluded items, and accounting differences.");
     switch (*category) {
     case Tarnwick::ItemCategory::developer:
         return QCoreApplication::translate(
-            "StorageBar", "Developer tools and everything they made: Xcode and its simulators, SDKs, package caches and "
-                          "build folders. Most of it is needed, so not all of it can be removed; Developer clutter lists "
-                          "what's safe to rebuild.");
+            "StorageBar", "Developer tools and everything they made: Xcode and its simulators, SDKs, package caches "
+                          "and build folders. Most of it is needed, so not all of it can be removed; Developer "
+                          "clutter lists what's safe to rebuild.");
     case Tarnwick::ItemCategory::other:
         return QCoreApplication::translate(
-            "StorageBar", "Files that aren't media, documents, archives, apps, developer or system files: mostly app data, "
-                          "databases, caches, logs and backups, and any file without an extension.");
+            "StorageBar", "Files that aren't media, documents, archives, apps, developer or system files: mostly app "
+                          "data, databases, caches, logs and backups, and any file without an extension.");
     default: return {};
     }
 }
 
-void StorageBar::paintBar(QPainter& painter, const QRectF& rect, std::span<const StorageSegment> segments,
-                          const Theme& theme) {
+QString StorageBar::helpAt(std::span<const StorageSegment> segments, const Format& format, double width, QPointF point,
+                           QPaintDevice* device) {
+    const QFontMetricsF metrics(legendFont(), device);
+    const Legend legend = layoutLegend(segments, format, width, metrics);
+    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const QPointF legendTop(0, barHeight + barToLegend);
+    for (std::size_t i = 0; i < legend.items.size(); ++i) {
+        const QRectF item(legendTop + legend.items[i].origin, QSizeF(legend.items[i].width, lineHeight));
+        if (item.contains(point)) return helpText(segments[i].category);
+    }
+    return {};
+}
+
+bool StorageBar::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = helpAt(segments_, format_, width(), help->pos(), this);
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, this);
+    return true;
+}
+
+std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, double width) {
+    const size_t n = bytes.size();
+    if (n == 0) return {};
+    double sum = 0;
+    for (const uint64_t b : bytes) sum += static_cast<double>(b);
+    const double available = std::max(0.0, width - blockGap * double(n - 1));
+    if (sum == 0) return std::vector<double>(n, available / double(n));
+    std::vector<double> widths(n);
+    size_t widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        widths[i] = std::max(static_cast<double>(bytes[i]) / sum * available, blockMinimum);
+        if (widths[i] > widths[widest]) widest = i;
+    }
+    double total = 0;
+    for (const double w : widths) total += w;
+    widths[widest] = std::max(0.0, widths[widest] - (total - available));
+    return widths;
+}
+
+double StorageBar::paintedHeight(std::span<const StorageSegment> segments, const Format& format, double width,
+                                 QPaintDevice* device) {
+    const QFontMetricsF metrics(legendFont(), device);
+    const Legend legend = layoutLegend(segments, format, width, metrics);
+    return barHeight + (legend.items.empty() ? 0 : barToLegend + legend.height);
+}
+
+void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const StorageSegment> segments,
+                       const Format& format, const Theme& theme) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar(rect.left(), rect.top(), rect.width(), barHeight);
     QPainterPath clip;
-    const double radius = std::min(rect.height(), barHeight) / 2;
-    clip.addRoundedRect(rect, radius, radius);
-    painter.setClipPath(clip);
-    painter.fillRect(rect, theme.field());
+    clip.addRoundedRect(bar, barRadius, barRadius);
+    painter.save();
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.fillRect(bar, theme.field());
     std::vector<uint64_t> bytes;
     bytes.reserve(segments.size());
     for (const StorageSegment& segment : segments) bytes.push_back(segment.bytes);
-    const std::vector<double> widths = blockWidths(bytes, rect.width());
-    double x = rect.left();
-    for (std::size_t index = 0; index < segments.size(); ++index) {
-        fillBlock(painter, QRectF(x, rect.top(), widths[index], rect.height()), segments[index], theme);
-        x += widths[index] + gap;
+    const std::vector<double> widths = blockWidths(bytes, bar.width());
+    double x = bar.left();
+    for (size_t i = 0; i < segments.size(); ++i) {
+        paintBlock(painter, QRectF(x, bar.top(), widths[i], barHeight), segments[i], theme);
+        x += widths[i] + blockGap;
+    }
+    painter.restore();
+
+    const QFont font = legendFont();
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, painter.device());
+    const Legend legend = layoutLegend(segments, format, rect.width(), metrics);
+    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const QPointF legendTop(rect.left(), bar.bottom() + barToLegend);
+    painter.setPen(theme.secondary());
+    for (size_t i = 0; i < legend.items.size(); ++i) {
+        const LegendItem& item = legend.items[i];
+        const QPointF at = legendTop + item.origin;
+        const QRectF swatch(at.x(), at.y() + (lineHeight - swatchSize) / 2, swatchSize, swatchSize);
+        QPainterPath circle;
+        circle.addEllipse(swatch);
+        painter.save();
+        painter.setClipPath(circle, Qt::IntersectClip);
+        paintBlock(painter, swatch, segments[i], theme);
+        painter.restore();
+        const double baseline = at.y() + (lineHeight - metrics.height()) / 2 + metrics.ascent();
+        double textX = swatch.right() + swatchToText;
+        painter.drawText(QPointF(textX, baseline), item.name);
+        textX += metrics.horizontalAdvance(item.name) + swatchToText;
+        painter.drawText(QPointF(textX, baseline), item.size);
     }
     painter.restore();
 }
 
-void StorageBar::paintUnattributed(QPainter& painter, const QRectF& rect, const Theme& theme) {
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.fillRect(rect, theme.field());
-    QPainterPath lines;
-    const double width = rect.width();
-    const double height = rect.height();
-    for (double x = -height; x < width; x += hatchPitch) {
-        lines.moveTo(rect.left() + x, rect.top() + height);
-        lines.lineTo(rect.left() + x + height, rect.top());
-    }
-    QColor stroke = theme.secondary();
-    stroke.setAlphaF(hatchOpacity);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(lines, QPen(stroke, 1));
-    painter.restore();
+int StorageBar::heightForWidth(int width) const {
+    return int(std::ceil(paintedHeight(segments_, format_, width, const_cast<StorageBar*>(this))));
+}
+
+QSize StorageBar::sizeHint() const { return {300, heightForWidth(300)}; }
+
+void StorageBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), segments_, format_, Theme(palette()));
 }
 
 } // namespace Sondrel

@@ -6,48 +6,64 @@
 #include <span>
 #include <vector>
 
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include "Sondrel/overview/StorageSegment.h"
+#include "Sondrel/shell/Theme.h"
 
+class QPaintDevice;
 class QPainter;
 
 namespace Sondrel {
 
-class Theme;
-
-// How the used space splits into categories: a bar of coloured blocks, the rest no category accounts
-// for hatched, over a legend of names, sizes and help. It draws what it is given and decides nothing.
+// The used space split into category blocks: a 16-point rounded bar, then a legend of names and sizes
+// that wraps onto further lines. The painting is a function on any QPainter, so a report draws the same
+// bar into a PDF as vector shapes.
 class StorageBar : public QWidget {
-    Q_OBJECT
-
 public:
     using Format = std::function<QString(uint64_t)>;
 
-    static constexpr double barHeight = 16;
-    static constexpr double gap = 2;
-    static constexpr double minimumBlock = 3;
+    explicit StorageBar(QWidget* parent = nullptr);
 
-    StorageBar(std::vector<StorageSegment> segments, Format format, QWidget* parent = nullptr);
+    void setSegments(std::vector<StorageSegment> segments);
+    void setFormat(Format format);
 
-    // The block widths on a bar `width` wide: shares of the width less the gaps, each at least
-    // minimumBlock, the widest giving up what the small ones took.
-    static std::vector<double> blockWidths(std::span<const uint64_t> bytes, double width);
-    // "Developer 12 GB, Unattributed 3 GB".
+    // "Developer 12 GB, Unattributed 3 GB": the bar's spoken value.
     static QString accessibleValue(std::span<const StorageSegment> segments, const Format& format);
     // "Developer" … "System", or "Unattributed" without a category.
     static QString blockName(const std::optional<Tarnwick::ItemCategory>& category);
     // The legend's help for the developer, other and unattributed blocks; empty for the rest.
     static QString helpText(const std::optional<Tarnwick::ItemCategory>& category);
-    // Draws the bar into `rect` on any painter (a widget, an image, a PDF page).
-    static void paintBar(QPainter& painter, const QRectF& rect, std::span<const StorageSegment> segments,
-                         const Theme& theme);
-    // The hatched fill of the unattributed block.
-    static void paintUnattributed(QPainter& painter, const QRectF& rect, const Theme& theme);
+    // The help of the legend item under `point` of a bar drawn `width` wide; empty elsewhere.
+    static QString helpAt(std::span<const StorageSegment> segments, const Format& format, double width,
+                          QPointF point, QPaintDevice* device);
+
+    // The block widths for byte counts on a bar `width` wide: 2 points between blocks, none under 3
+    // points, the widest block giving up what the small ones took.
+    static std::vector<double> blockWidths(std::span<const uint64_t> bytes, double width);
+
+    // The height of bar and legend when drawn `width` wide, measured with `device`'s fonts.
+    static double paintedHeight(std::span<const StorageSegment> segments, const Format& format, double width,
+                                QPaintDevice* device);
+    // Draws bar and legend from the top-left of `rect`, `rect.width()` wide.
+    static void paint(QPainter& painter, const QRectF& rect, std::span<const StorageSegment> segments,
+                      const Format& format, const Theme& theme);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void describe();
+
     std::vector<StorageSegment> segments_;
+    Format format_;
 };
 
 } // namespace Sondrel

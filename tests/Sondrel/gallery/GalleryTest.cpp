@@ -120,7 +120,10 @@ void GalleryTest::overviewPieces() {
     QWidget bars;
     auto* column = new QVBoxLayout(&bars);
     column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(new StorageBar(segments, [](uint64_t bytes) { return formatByteCount(bytes, false); }));
+    auto* bar = new StorageBar;
+    bar->setSegments(segments);
+    bar->setFormat([](uint64_t bytes) { return formatByteCount(bytes, false); });
+    column->addWidget(bar);
     bars.resize(720, 110);
     save(bars, QStringLiteral("widget-storageBar"));
 

@@ -3,7 +3,6 @@
 #include <limits>
 #include <set>
 
-#include <QToolButton>
 #include <QtTest>
 
 #include "Sondrel/shell/StorageBar.h"
@@ -56,13 +55,15 @@ void OverviewPiecesTest::barNamesAndHelp() {
     QCOMPARE(withHelp, (std::set<int>{int(ItemCategory::developer), int(ItemCategory::other)}));
     QVERIFY(StorageBar::helpText(std::nullopt).startsWith(QStringLiteral("Used space the scan could not assign")));
 
-    StorageBar bar(segments, format);
-    QCOMPARE(bar.findChildren<QToolButton*>().size(), 2);
-    QWidget* drawn = nullptr;
-    for (QWidget* child : bar.findChildren<QWidget*>())
-        if (child->accessibleName() == QStringLiteral("Storage")) drawn = child;
-    QVERIFY(drawn != nullptr);
-    QCOMPARE(drawn->accessibleDescription(), QStringLiteral("Developer 12 B, Unattributed 3 B"));
+    StorageBar bar;
+    bar.setSegments(segments);
+    bar.setFormat(format);
+    QCOMPARE(bar.accessibleName(), QStringLiteral("Storage"));
+    QCOMPARE(bar.accessibleDescription(), QStringLiteral("Developer 12 B, Unattributed 3 B"));
+    // The legend's help: the developer item is first on the line under the bar, the unattributed one after it.
+    QCOMPARE(StorageBar::helpAt(segments, format, 600, QPointF(4, 30), &bar), StorageBar::helpText(ItemCategory::developer));
+    QCOMPARE(StorageBar::helpAt(segments, format, 600, QPointF(4, 4), &bar), QString());
+    QCOMPARE(StorageBar::helpAt(segments, format, 600, QPointF(590, 30), &bar), QString());
 }
 
 void OverviewPiecesTest::tagsDrawInTheirColourGroups() {
