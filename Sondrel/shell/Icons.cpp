@@ -36,7 +36,7 @@ constexpr std::array<SymbolName, 24> table{{
     {"magnifyingglass", "system-search-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
-    {"questionmark.circle", "help-browser-symbolic"},
+    {"questionmark.circle", "dialog-question-symbolic"},
     {"xmark", "window-close-symbolic"},
     {"chevron.down", "pan-down-symbolic"},
     {"doc", "x-office-document-symbolic"},

@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include "Sondrel/model/ItemCategoryDisplay.h"
 
@@ -32,10 +34,7 @@ QFont legendFont() {
     return font;
 }
 
-QString blockName(const StorageSegment& segment) {
-    return segment.category ? displayName(*segment.category)
-                            : QCoreApplication::translate("StorageBar", "Unattributed");
-}
+QString blockName(const StorageSegment& segment) { return StorageBar::blockName(segment.category); }
 
 struct LegendItem {
     QString name;
@@ -104,14 +103,70 @@ StorageBar::StorageBar(QWidget* parent) : QWidget(parent) {
 
 void StorageBar::setSegments(std::vector<StorageSegment> segments) {
     segments_ = std::move(segments);
+    describe();
     updateGeometry();
     update();
 }
 
 void StorageBar::setFormat(Format format) {
     format_ = std::move(format);
+    describe();
     updateGeometry();
     update();
+}
+
+void StorageBar::describe() { setAccessibleDescription(accessibleValue(segments_, format_)); }
+
+QString StorageBar::accessibleValue(std::span<const StorageSegment> segments, const Format& format) {
+    QStringList parts;
+    for (const StorageSegment& segment : segments)
+        parts << blockName(segment.category) + u' ' + (format ? format(segment.bytes) : QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+QString StorageBar::blockName(const std::optional<Tarnwick::ItemCategory>& category) {
+    return category ? displayName(*category) : QCoreApplication::translate("StorageBar", "Unattributed");
+}
+
+QString StorageBar::helpText(const std::optional<Tarnwick::ItemCategory>& category) {
+    if (!category)
+        return QCoreApplication::translate(
+            "StorageBar", "Used space the scan could not assign to any file. It can include local snapshots, "
+                          "file-system metadata, unreadable or excluded items, and accounting differences.");
+    switch (*category) {
+    case Tarnwick::ItemCategory::developer:
+        return QCoreApplication::translate(
+            "StorageBar", "Developer tools and everything they made: Xcode and its simulators, SDKs, package caches "
+                          "and build folders. Most of it is needed, so not all of it can be removed; Developer "
+                          "clutter lists what's safe to rebuild.");
+    case Tarnwick::ItemCategory::other:
+        return QCoreApplication::translate(
+            "StorageBar", "Files that aren't media, documents, archives, apps, developer or system files: mostly app "
+                          "data, databases, caches, logs and backups, and any file without an extension.");
+    default: return {};
+    }
+}
+
+QString StorageBar::helpAt(std::span<const StorageSegment> segments, const Format& format, double width, QPointF point,
+                           QPaintDevice* device) {
+    const QFontMetricsF metrics(legendFont(), device);
+    const Legend legend = layoutLegend(segments, format, width, metrics);
+    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const QPointF legendTop(0, barHeight + barToLegend);
+    for (std::size_t i = 0; i < legend.items.size(); ++i) {
+        const QRectF item(legendTop + legend.items[i].origin, QSizeF(legend.items[i].width, lineHeight));
+        if (item.contains(point)) return helpText(segments[i].category);
+    }
+    return {};
+}
+
+bool StorageBar::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = helpAt(segments_, format_, width(), help->pos(), this);
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, this);
+    return true;
 }
 
 std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, double width) {

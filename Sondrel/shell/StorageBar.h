@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,16 @@ public:
     void setSegments(std::vector<StorageSegment> segments);
     void setFormat(Format format);
 
+    // "Developer 12 GB, Unattributed 3 GB": the bar's spoken value.
+    static QString accessibleValue(std::span<const StorageSegment> segments, const Format& format);
+    // "Developer" … "System", or "Unattributed" without a category.
+    static QString blockName(const std::optional<Tarnwick::ItemCategory>& category);
+    // The legend's help for the developer, other and unattributed blocks; empty for the rest.
+    static QString helpText(const std::optional<Tarnwick::ItemCategory>& category);
+    // The help of the legend item under `point` of a bar drawn `width` wide; empty elsewhere.
+    static QString helpAt(std::span<const StorageSegment> segments, const Format& format, double width,
+                          QPointF point, QPaintDevice* device);
+
     // The block widths for byte counts on a bar `width` wide: 2 points between blocks, none under 3
     // points, the widest block giving up what the small ones took.
     static std::vector<double> blockWidths(std::span<const uint64_t> bytes, double width);
@@ -46,8 +57,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void describe();
+
     std::vector<StorageSegment> segments_;
     Format format_;
 };

@@ -11,6 +11,12 @@
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/MainWindow.h"
 #include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/shell/StorageBar.h"
+#include "Sondrel/shell/TagPill.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
 
@@ -88,4 +94,45 @@ void GalleryTest::windowStates() {
     PlainShellModel model(state, &pasteboard);
     const QImage image = drawWindow(model, dark, QStringLiteral("window-strip"));
     QVERIFY(!image.isNull());
+}
+
+void GalleryTest::overviewPieces_data() { windowStates_data(); }
+
+// The Overview's pieces on their own, on the window's background.
+void GalleryTest::overviewPieces() {
+    QFETCH(bool, dark);
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    const auto save = [dark](QWidget& widget, const QString& name) {
+        widget.setAttribute(Qt::WA_DontShowOnScreen);
+        widget.setAutoFillBackground(true);
+        widget.show();
+        QCoreApplication::processEvents();
+        const QImage image = widget.grab().toImage();
+        QVERIFY(image.save(QDir(screensFolder()).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")))));
+    };
+    using Tarnwick::ItemCategory;
+    const std::vector<StorageSegment> segments{
+        {ItemCategory::developer, 96'400'000'000}, {ItemCategory::apps, 41'200'000'000},
+        {ItemCategory::videoAudio, 88'100'000'000}, {ItemCategory::photosImages, 52'700'000'000},
+        {ItemCategory::documents, 18'300'000'000}, {ItemCategory::installersArchives, 9'800'000'000},
+        {ItemCategory::other, 34'500'000'000}, {ItemCategory::system, 21'000'000'000},
+        {std::nullopt, 12'600'000'000}};
+    QWidget bars;
+    auto* column = new QVBoxLayout(&bars);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* bar = new StorageBar;
+    bar->setSegments(segments);
+    bar->setFormat([](uint64_t bytes) { return formatByteCount(bytes, false); });
+    column->addWidget(bar);
+    bars.resize(720, 110);
+    save(bars, QStringLiteral("widget-storageBar"));
+
+    QWidget pills;
+    auto* row = new QHBoxLayout(&pills);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(6);
+    for (int raw = 0; raw <= static_cast<int>(ItemTag::synced); ++raw) row->addWidget(new TagPill(static_cast<ItemTag>(raw)));
+    row->addStretch(1);
+    pills.adjustSize();
+    save(pills, QStringLiteral("widget-tagPills"));
 }

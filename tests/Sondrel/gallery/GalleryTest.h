@@ -13,4 +13,6 @@ private slots:
     void everyScreenInBothAppearances();
     void windowStates_data();
     void windowStates();
+    void overviewPieces_data();
+    void overviewPieces();
 };

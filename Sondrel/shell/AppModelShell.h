@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+
+#include "Sondrel/shell/ShellModel.h"
+
+namespace Sondrel {
+
+class AppModel;
+
+// The window's reads and requests over the application model. Every read goes through the model's
+// observed getters, so the window's tracked refresh follows every property it used.
+class AppModelShell : public ShellModel {
+public:
+    AppModelShell(AppModel& model, std::optional<ScreenID> forced);
+
+    // The model's empty state for its destination; nothing where a screen shows.
+    static std::optional<EmptyStateKind> emptyState(const AppModel& model);
+
+    ContentInputs contentInputs() const override;
+    ScreenInputs screenInputs() const override;
+    SidebarInputs sidebarInputs() const override;
+    TopStrip::Lines stripLines() const override;
+    bool stripShown() const override;
+    Destination destination() const override;
+    QString destinationTitle() const override;
+    std::optional<QString> offlineNote() const override;
+    WindowValues windowValues() const override;
+    bool settingsRequested() const override;
+    void setSettingsRequested(bool requested) override;
+    bool canCopy() const override;
+
+    void navigate(const Destination& destination) override;
+    void showRunningScan() override;
+    bool openPaths(const std::vector<std::string>& paths) override;
+    bool copySelectedNames() override;
+    void finishOnboarding() override;
+    void chooseFolderToScan() override;
+    void prepareToQuit() override;
+
+private:
+    bool fullScanRunning() const;
+    std::optional<QString> openingText() const;
+
+    AppModel& model_;
+    std::optional<ScreenID> forced_;
+};
+
+} // namespace Sondrel
