@@ -23,6 +23,7 @@
 
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/scanning/FrameTimeRecorder.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/views/TreemapAccessible.h"
 #include "Sondrel/views/TreemapTooltip.h"
@@ -41,6 +42,8 @@ constexpr qreal hoverAlpha = 0.1;
 constexpr double ringWidth = 2;
 constexpr int growMilliseconds = 250;
 constexpr int fadeMilliseconds = 150;
+constexpr std::chrono::milliseconds hoverRecording{500};
+constexpr std::chrono::milliseconds zoomRecording{400};
 const QPointF tooltipOffset(14, 16);
 constexpr int tooltipGap = 8;
 
@@ -75,6 +78,7 @@ TreemapView::TreemapView(Executor& layoutExecutor, Executor& guiExecutor, QWidge
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     TreemapAccessible::install();
+    frameRecorder = FrameTimeRecorder::shared();
 
     zoomAnimation_ = new QVariantAnimation(this);
     zoomAnimation_->setStartValue(0.0);
@@ -334,6 +338,7 @@ void TreemapView::zoomTo(Node node, bool animated) {
 }
 
 void TreemapView::animateZoom(std::optional<QRectF> source, QImage previous) {
+    if (frameRecorder) frameRecorder->start(this, zoomRecording);
     zoomAnimation_->stop();
     const bool fade = !source || (reduceMotion && reduceMotion());
     if (!fade && (width() <= 0 || height() <= 0)) return;
@@ -383,6 +388,7 @@ void TreemapView::hover(QPointF point) {
         hoveredID_ = node;
         if (onHover) onHover(node);
         updateOverlays();
+        if (node && frameRecorder) frameRecorder->start(this, hoverRecording);
     }
     updateTooltip(point);
 }

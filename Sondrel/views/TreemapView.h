@@ -11,6 +11,7 @@
 
 #include <QFuture>
 #include <QImage>
+#include <QPointer>
 #include <QPromise>
 #include <QRectF>
 #include <QWidget>
@@ -29,6 +30,7 @@ class QVariantAnimation;
 
 namespace Sondrel {
 
+class FrameTimeRecorder;
 class TreemapTooltip;
 
 // One folder of a scan tree as a squarified treemap: a tile per child, and inside each large folder a
@@ -96,6 +98,9 @@ public:
     std::function<void(const std::unordered_set<Node>&)> onTiles;
     // Whether zooms only fade. The desktop gives no dependable answer, so motion stays on unless told.
     std::function<bool()> reduceMotion = [] { return false; };
+    // Told to record frame times while the pointer moves over tiles and while zooms run. The process's
+    // recorder, which exists only when frame recording was asked for at launch.
+    QPointer<FrameTimeRecorder> frameRecorder;
 
     std::optional<Node> rootID() const { return rootID_; }
     const std::vector<Tarnwick::TreemapTile>& tiles() const { return tiles_; }

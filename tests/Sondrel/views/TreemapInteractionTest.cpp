@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
+#include "Sondrel/scanning/FrameTimeRecorder.h"
 #include "Sondrel/views/TreemapHarness.h"
 #include "Sondrel/views/TreemapTileAccessible.h"
 #include "Sondrel/views/TreemapTooltip.h"
@@ -369,4 +370,24 @@ void TreemapInteractionTest::pressingAfterTheViewIsGoneDoesNothing() {
     QVERIFY(!button->press());
     QCOMPARE(button->rect(), QRect());
     button->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void TreemapInteractionTest::hoverAndZoomRecordFrameTimes() {
+    PointerHarness h;
+    QCOMPARE(h.view.frameRecorder.data(), nullptr); // not asked for at launch
+    double now = 100;
+    Sondrel::FrameTimeRecorder recorder(
+        Tarnwick::AppDirectories(Tarnwick::XdgEnvironment([](std::string_view) { return std::nullopt; }, "/nonexistent")),
+        [&] { return now; });
+    h.view.frameRecorder = &recorder;
+    h.view.hover(QPointF(350, 50)); // no tile: nothing to record
+    QVERIFY(!recorder.isRecording());
+    h.view.hover(QPointF(260, 50));
+    QVERIFY(recorder.isRecording());
+    QCOMPARE(recorder.until(), 100.5);
+    now = 200;
+    h.view.zoomTo(h.ids.folder, true);
+    h.finishAll();
+    QCOMPARE(recorder.until(), 200.4);
+    h.view.frameRecorder = nullptr;
 }

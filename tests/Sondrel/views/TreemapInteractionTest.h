@@ -21,4 +21,5 @@ private slots:
     void zoomGrowsFromTheTileOrFades();
     void accessibilityHasOneButtonPerTile();
     void pressingAfterTheViewIsGoneDoesNothing();
+    void hoverAndZoomRecordFrameTimes();
 };
