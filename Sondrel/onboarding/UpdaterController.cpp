@@ -1,23 +1,30 @@
 #include "Sondrel/onboarding/UpdaterController.h"
 
+#include <QPointer>
+
 namespace Sondrel {
 
-UpdaterBridge::~UpdaterBridge() = default;
-
-void UpdaterBridge::start() {}
-
-UpdaterController::UpdaterController(Maker makeUpdater) : makeUpdater_(std::move(makeUpdater)) {}
+UpdaterController::UpdaterController(Factory makeUpdater, QObject* parent)
+    : QObject(parent), makeUpdater_(std::move(makeUpdater)) {}
 
 UpdaterController::~UpdaterController() = default;
 
-std::shared_ptr<UpdaterController> UpdaterController::makeSystem() { return nullptr; }
-
-void UpdaterController::setEnabled(bool enabled) {
-    enabled_ = enabled;
-    if (enabled && !updater_ && makeUpdater_) {
-        updater_ = makeUpdater_();
-        if (updater_) updater_->start();
+void UpdaterController::setEnabled(bool on) {
+    enabled_ = on;
+    if (on && !updater_ && makeUpdater_) {
+        std::unique_ptr<UpdaterDriving> made = makeUpdater_();
+        if (made) {
+            // Held weakly: the checker never keeps the controller alive.
+            made->setMayCheck([controller = QPointer<UpdaterController>(this)] { return controller && controller->enabled_; });
+            made->start();
+            updater_ = std::move(made);
+        }
     }
+    if (updater_) updater_->setAutomaticallyChecks(on);
+}
+
+void UpdaterController::checkNow() {
+    if (enabled_ && updater_) updater_->checkNow();
 }
 
 } // namespace Sondrel

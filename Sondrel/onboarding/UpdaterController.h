@@ -3,34 +3,34 @@
 #include <functional>
 #include <memory>
 
+#include <QObject>
+
+#include "Sondrel/onboarding/UpdaterDriving.h"
+
 namespace Sondrel {
 
-// Drives the update check.
-class UpdaterBridge {
+// Switches update checking on and off from the "Check for updates" setting. The checker is made and
+// started only the first time checking is turned on, and stays alive after that, refusing every check
+// while the setting is off. GUI thread only.
+class UpdaterController : public QObject {
+    Q_OBJECT
+
 public:
-    virtual ~UpdaterBridge();
-    virtual void start();
-};
+    using Factory = std::function<std::unique_ptr<UpdaterDriving>()>;
 
-// Switches automatic update checks on and off; the bridge is made on the first switch-on.
-class UpdaterController {
-public:
-    using Maker = std::function<std::unique_ptr<UpdaterBridge>()>;
+    explicit UpdaterController(Factory makeUpdater, QObject* parent = nullptr);
+    ~UpdaterController() override;
 
-    explicit UpdaterController(Maker makeUpdater);
-    virtual ~UpdaterController();
-
-    // The application's controller, or nothing while update checks are not built.
-    static std::shared_ptr<UpdaterController> makeSystem();
-
-    virtual void setEnabled(bool enabled);
+    virtual void setEnabled(bool on);
+    // A check the user asked for; nothing while checking is off or before a checker exists.
+    virtual void checkNow();
 
     bool enabled() const { return enabled_; }
-    UpdaterBridge* updater() const { return updater_.get(); }
+    UpdaterDriving* updater() const { return updater_.get(); }
 
 private:
-    Maker makeUpdater_;
-    std::unique_ptr<UpdaterBridge> updater_;
+    Factory makeUpdater_;
+    std::unique_ptr<UpdaterDriving> updater_;
     bool enabled_ = false;
 };
 

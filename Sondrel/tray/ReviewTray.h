@@ -1,48 +1,108 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QObject>
 
 #include "Sondrel/insights/DuplicateGroupRow.h"
 #include "Sondrel/model/Observation.h"
+#include "Sondrel/tray/BinMoving.h"
+#include "Sondrel/tray/TrayDiskServices.h"
+#include "Sondrel/tray/TrayItem.h"
+#include "Sondrel/tray/TrayWarning.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {
 
-// The Review Tray: the items the user set aside to move to the Bin. GUI thread only.
+// The one Review Tray of the program: the items the user gathered from any screen, what removing them
+// all would free with each byte counted once, the warnings about them, and their state against every
+// newer scan. It never deletes anything. GUI thread only; never saved.
 class ReviewTray : public QObject {
     Q_OBJECT
 
 public:
-    enum class Property : int { duplicateGroups };
+    enum class Property : int { items, estimate, warnings, duplicateGroups };
+    using TreePointer = std::shared_ptr<const Tarnwick::ScanTree>;
 
+    // The free space of a scan root's drive, recorded when the first item is added.
+    struct Baseline {
+        std::string root;
+        uint64_t bytes = 0;
+        bool operator==(const Baseline&) const = default;
+    };
+
+    // The live disk services and the desktop's Trash.
     explicit ReviewTray(QObject* parent = nullptr);
+    ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent = nullptr);
     ~ReviewTray() override;
 
+    const std::vector<TrayItem>& items() const;
+    virtual void setItems(std::vector<TrayItem> items);
+    uint64_t estimate() const;
+    const std::vector<TrayWarning>& warnings() const;
     const std::vector<DuplicateGroupRow>& duplicateGroups() const;
-    // Tells observers and recomputes the estimate.
+    // Through storeDuplicateGroups; observers hear of a list that differs.
     virtual void setDuplicateGroups(std::vector<DuplicateGroupRow> groups);
-    // Stores a list equal to the tray's without telling observers.
+    // Stores without telling observers; recomputes when the list differs.
     virtual void storeDuplicateGroups(std::vector<DuplicateGroupRow> groups);
+
+    bool contains(std::string_view id) const;
+    // Takes out every item with that path, then recomputes (also when there was none).
+    virtual void remove(std::string_view id);
+    virtual void adoptTree(TreePointer tree);
     virtual void forgetTree();
-    virtual void reread(std::shared_ptr<const Tarnwick::ScanTree> tree);
-    // Answers from `tree` instead of the disk, and a Bin that moves nothing.
-    virtual void useSampleServices(std::shared_ptr<const Tarnwick::ScanTree> tree);
+    // Compares the items with a newly adopted tree.
+    virtual void reread(TreePointer tree);
+    virtual void setStatus(TrayItem::Status status, std::string_view path);
+    virtual void recompute();
+    // Answers from `tree` instead of the disk, with a Bin that moves nothing.
+    virtual void useSampleServices(TreePointer tree);
 
-    // Asked before opening many file-manager windows; answers no until replaced.
-    std::function<bool(int windows)> confirmOpeningWindows = [](int) { return false; };
+    // The bytes freed on this computer by removing exactly these items, each byte once.
+    uint64_t bytesFreed(const std::vector<TrayItem>& items);
+    uint64_t bytesFreed(const std::vector<const TrayItem*>& items);
+    // Members of `wanted` whose counted path lies inside a folder item of `items`.
+    std::unordered_set<Tarnwick::FileIdentity> linkedIdentitiesInside(const std::vector<TrayItem>& items,
+                                                                      const std::unordered_set<Tarnwick::FileIdentity>& wanted);
+    std::unordered_set<Tarnwick::FileIdentity> linkedIdentitiesInside(const std::vector<const TrayItem*>& items,
+                                                                      const std::unordered_set<Tarnwick::FileIdentity>& wanted);
+    // Every multiply-linked file whose counted path lies inside the folder, walked once per tree.
+    const std::unordered_set<Tarnwick::FileIdentity>& linkedIdentitiesInFolder(const std::string& path);
 
-    const std::shared_ptr<const Tarnwick::ScanTree>& tree() const { return tree_; }
+    // Asked before the file manager opens windows for many folders; answers no until replaced.
+    std::function<bool(int folders)> confirmManyFolders = [](int) { return false; };
+    std::optional<Baseline> baseline;
+
+    const TreePointer& tree() const { return tree_; }
+    int folderWalks() const { return folderWalks_; }
     bool usesSampleServices() const { return sample_; }
+    const TrayDiskServices& diskServices() const { return services_; }
+    BinMoving& bin() const { return *bin_; }
 
     ObservationRegistrar observation{this};
 
 private:
+    void setEstimate(uint64_t estimate);
+    void setWarnings(std::vector<TrayWarning> warnings);
+    bool isGoneFromScan(const std::string& path, const Tarnwick::ScanTree& tree) const;
+
+    std::vector<TrayItem> items_;
+    uint64_t estimate_ = 0;
+    std::vector<TrayWarning> warnings_;
     std::vector<DuplicateGroupRow> duplicateGroups_;
-    std::shared_ptr<const Tarnwick::ScanTree> tree_;
+    TreePointer tree_;
+    TrayDiskServices services_;
+    std::shared_ptr<BinMoving> bin_;
+    std::unordered_map<std::string, std::unordered_set<Tarnwick::FileIdentity>> linkedInFolder_;
+    int folderWalks_ = 0;
     bool sample_ = false;
 };
 

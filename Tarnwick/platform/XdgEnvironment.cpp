@@ -1,5 +1,6 @@
 #include "Tarnwick/platform/XdgEnvironment.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Tarnwick/platform/RegularFileReader.h"
@@ -75,6 +76,31 @@ std::optional<std::string> XdgEnvironment::userDirectory(std::string_view key) c
     const std::expected<std::string, int> text = readRegularFile(configHome() + "/user-dirs.dirs", maxUserDirsBytes);
     if (!text) return std::nullopt;
     return userDirectoryFrom(*text, key, homePath);
+}
+
+std::vector<std::string> XdgEnvironment::userDirectories() const {
+    const std::expected<std::string, int> text = readRegularFile(configHome() + "/user-dirs.dirs", maxUserDirsBytes);
+    if (!text) return {};
+    return userDirectoriesFrom(*text, homePath);
+}
+
+std::vector<std::string> XdgEnvironment::userDirectoriesFrom(std::string_view fileText, std::string_view home) {
+    std::vector<std::string> keys;
+    size_t start = 0;
+    while (start < fileText.size()) {
+        const size_t end = std::min(fileText.find('\n', start), fileText.size());
+        const std::string_view line = trimmed(fileText.substr(start, end - start));
+        start = end + 1;
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string key(trimmed(line.substr(0, equals)));
+        if (!key.starts_with("XDG_") || !key.ends_with("_DIR") || key.size() <= 8) continue;
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    std::vector<std::string> folders;
+    for (const std::string& key : keys)
+        if (std::optional<std::string> folder = userDirectoryFrom(fileText, key, home)) folders.push_back(std::move(*folder));
+    return folders;
 }
 
 std::optional<std::string> XdgEnvironment::userDirectoryFrom(std::string_view fileText, std::string_view key,

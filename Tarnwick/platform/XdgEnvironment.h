@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tarnwick {
 
@@ -28,6 +29,11 @@ public:
     // "XDG_PICTURES_DIR": only when the file (read up to 64 KiB, never following a final link) names
     // a folder strictly inside home, "$HOME" meaning this environment's home. Otherwise nothing.
     std::optional<std::string> userDirectory(std::string_view key) const;
+
+    // Every user folder the file names by the rule of userDirectory, in the order of their first lines;
+    // none when the file is missing.
+    std::vector<std::string> userDirectories() const;
+    static std::vector<std::string> userDirectoriesFrom(std::string_view fileText, std::string_view home);
 
     // The rule behind userDirectory, over the file's text.
     static std::optional<std::string> userDirectoryFrom(std::string_view fileText, std::string_view key,

@@ -73,3 +73,27 @@ TEST(UserFolderTable, MacOSAndLinuxTables) {
     EXPECT_EQ(UserFolderTable::linux(environmentWith({{"XDG_DATA_HOME", "x"}})).bin,
               "/home/ann/.local/share/Trash/files");
 }
+
+TEST(XdgEnvironment, UserDirectoriesListsEveryWellFormedFolderOnce) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"quoted and $HOME-relative", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", {"/home/ann/Bilder"}},
+        {"absolute inside home", "XDG_VIDEOS_DIR=\"/home/ann/Filme\"", {"/home/ann/Filme"}},
+        {"absolute outside home", "XDG_MUSIC_DIR=\"/srv/music\"\n", {}},
+        {"unquoted", "XDG_MUSIC_DIR=$HOME/Musik\n", {}},
+        {"relative", "XDG_MUSIC_DIR=\"Musik\"\n", {}},
+        {"the home itself", "XDG_DESKTOP_DIR=\"$HOME/\"\n", {}},
+        {"comments and blank lines", "# XDG_DESKTOP_DIR=\"$HOME/Old\"\n\n  XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+         {"/home/ann/Schreibtisch"}},
+        {"not a folder key", "HOME_DIR=\"$HOME/x\"\nXDG_DIR=\"$HOME/y\"\n", {}},
+        {"the last line of a key wins, listed once",
+         "XDG_DOWNLOAD_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/P\"\nXDG_DOWNLOAD_DIR=\"$HOME/B\"\n",
+         {"/home/ann/B", "/home/ann/P"}},
+        {"malformed", "XDG_PICTURES_DIR=\"$HOME/a\"b\"\n=\n==\nXDG_", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(XdgEnvironment::userDirectoriesFrom(c.text, "/home/ann"), c.expected) << c.what;
+}

@@ -1,0 +1,87 @@
+#include "Sondrel/tray/ProtectedPathTable.h"
+
+#include <cstdlib>
+
+#include "Sondrel/tray/TrayWarning.h"
+#include "Tarnwick/platform/FreedesktopTrash.h"
+#include "Tarnwick/platform/XdgEnvironment.h"
+#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/UserHome.h"
+
+namespace Sondrel {
+
+namespace {
+
+const std::set<std::string> designHomeFolderNames{"Applications", "Desktop", "Documents", "Downloads", "Library",
+                                                  "Movies",       "Music",   "Pictures",  "Public"};
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string parentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+ProtectedPathTable ProtectedPathTable::macOS() {
+    ProtectedPathTable table;
+    table.dataVolumePrefix = {"System", "Volumes", "Data"};
+    table.privateAliases = {"var", "tmp", "etc"};
+    table.privateRules = true;
+    table.driveFolders = {{{"Volumes"}, 2}};
+    table.systemTopLevelNames = {"System", "usr", "bin", "sbin", "cores", "dev", "etc", "var", "tmp"};
+    table.libraryName = "Library";
+    table.applicationsName = "Applications";
+    table.usersFolderName = "Users";
+    table.homeFolderNames = designHomeFolderNames;
+    return table;
+}
+
+ProtectedPathTable ProtectedPathTable::linux(const std::string& home, const std::vector<std::string>& userDirs,
+                                             const std::vector<std::string>& appDirs,
+                                             const std::vector<std::string>& trashDirs) {
+    ProtectedPathTable table;
+    table.driveFolders = {{{"media"}, 3}, {{"mnt"}, 2}, {{"run", "media"}, 4}};
+    table.systemTopLevelNames = {"bin", "boot", "dev",  "efi",  "etc", "lib", "lib32", "lib64", "libx32", "lost+found",
+                                 "opt", "proc", "root", "run", "sbin", "snap", "srv", "sys",   "usr",   "var"};
+    table.temporaryFolders = {{"tmp"}, {"var", "tmp"}};
+    table.usersFolderName = "home";
+    table.homeFolderNames = designHomeFolderNames;
+    table.homeFolderNames.insert({"Templates", "Videos", ".config", ".local", ".cache"});
+    const std::string homePath = withoutTrailingSlashes(home);
+    for (const std::string& folder : userDirs) {
+        const std::string path = withoutTrailingSlashes(folder);
+        // A user folder directly in the home is protected by name, wherever the home lies; one deeper
+        // down is protected as it stands.
+        if (parentOf(path) == homePath) table.homeFolderNames.insert(lastPathComponent(path));
+        else table.protectedTrees.push_back(path);
+    }
+    for (const std::string& folder : appDirs) table.protectedTrees.push_back(withoutTrailingSlashes(folder));
+    for (const std::string& folder : trashDirs) table.protectedTrees.push_back(withoutTrailingSlashes(folder));
+    return table;
+}
+
+ProtectedPathTable ProtectedPathTable::current() {
+    const Tarnwick::XdgEnvironment environment = Tarnwick::XdgEnvironment::current();
+    const Tarnwick::AppDirectories app(environment);
+    std::vector<std::string> appDirs{app.applicationSupport(), app.caches(), app.logs()};
+    std::vector<std::string> trashDirs = Tarnwick::FreedesktopTrash::current().trashFolders();
+    // The folders may be reached through links: their resolved places are protected as well.
+    for (std::vector<std::string>* folders : {&appDirs, &trashDirs}) {
+        const size_t given = folders->size();
+        for (size_t i = 0; i < given; ++i) {
+            if (char* resolved = ::realpath((*folders)[i].c_str(), nullptr)) {
+                if ((*folders)[i] != resolved) folders->push_back(resolved);
+                std::free(resolved);
+            }
+        }
+    }
+    return linux(Tarnwick::UserHome::path(), environment.userDirectories(), appDirs, trashDirs);
+}
+
+} // namespace Sondrel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Sondrel {
+
+// The folders a move to the Bin never touches, as names and places of one platform. A value, so that
+// tests can hold the macOS rules and the program the Linux ones.
+struct ProtectedPathTable {
+    // A folder of drive tops: `prefix` (components below "/") and the depth, counted from "/", at
+    // which a drive's top lies. Everything at most that deep is protected; below a drive top the
+    // in-volume rules apply.
+    struct DriveFolder {
+        std::vector<std::string> prefix;
+        size_t topDepth = 0;
+        bool operator==(const DriveFolder&) const = default;
+    };
+
+    std::vector<std::string> dataVolumePrefix;            // components read through to "/" (System/Volumes/Data)
+    std::set<std::string> privateAliases;                 // first components that lie in "private"
+    bool privateRules = false;                            // the "private" folder's rules
+    std::vector<DriveFolder> driveFolders;
+    std::set<std::string> systemTopLevelNames;
+    std::vector<std::vector<std::string>> temporaryFolders; // protected themselves, nothing inside them
+    std::string libraryName;                              // protected with its direct contents; empty: none
+    std::string applicationsName;                         // protected itself; empty: none
+    std::string usersFolderName;                          // holds every home folder
+    std::set<std::string> homeFolderNames;                // standard folders in a home
+    std::vector<std::string> protectedTrees;              // absolute folders protected with all they hold
+
+    // Exactly the design's rules and names.
+    static ProtectedPathTable macOS();
+    // The program's rules: `home` the user's home, `userDirs` the folders of user-dirs.dirs, `appDirs`
+    // the application's own folders, `trashDirs` every Trash folder.
+    static ProtectedPathTable linux(const std::string& home, const std::vector<std::string>& userDirs,
+                                    const std::vector<std::string>& appDirs, const std::vector<std::string>& trashDirs);
+    // linux() for the user running the program, with links in the application's and Trash folders
+    // resolved as well.
+    static ProtectedPathTable current();
+
+    bool operator==(const ProtectedPathTable&) const = default;
+};
+
+} // namespace Sondrel

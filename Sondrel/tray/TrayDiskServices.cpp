@@ -1,0 +1,135 @@
+#include "Sondrel/tray/TrayDiskServices.h"
+
+#include <fcntl.h>
+#include <fts.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "Tarnwick/cloud/CloudLocationFinder.h"
+#include "Tarnwick/platform/DeviceNumber.h"
+#include "Tarnwick/platform/MountInfo.h"
+#include "Tarnwick/scan/MaterializationGuard.h"
+#include "Tarnwick/support/UserHome.h"
+
+namespace Sondrel {
+
+namespace {
+
+// The folder's path with its parent's links resolved, the last name kept.
+std::optional<std::string> canonicalFolder(const std::string& path) {
+    std::string text = path;
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    if (text == "/") return text;
+    const size_t slash = text.rfind('/');
+    if (slash == std::string::npos) return std::nullopt;
+    char* parent = ::realpath(slash == 0 ? "/" : text.substr(0, slash).c_str(), nullptr);
+    if (!parent) return std::nullopt;
+    const std::string resolved = parent;
+    std::free(parent);
+    return (resolved == "/" ? std::string() : resolved) + text.substr(slash);
+}
+
+// A mount point at or below the folder: moving the folder would carry another file system with it.
+bool holdsMountPoint(const std::string& folder) {
+    const std::vector<Tarnwick::MountInfoEntry> mounts = Tarnwick::readMountInfo();
+    if (mounts.empty()) return true;
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    for (const Tarnwick::MountInfoEntry& mount : mounts)
+        if (mount.mountPoint == folder || mount.mountPoint.starts_with(prefix)) return true;
+    return false;
+}
+
+bool isMountRoot(const char* path) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &status) != 0) return true;
+    return (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
+class Walk {
+public:
+    explicit Walk(const std::string& path) : copy_(path) {
+        char* roots[] = {copy_.data(), nullptr};
+        fts_ = ::fts_open(roots, FTS_NOCHDIR | FTS_PHYSICAL | FTS_XDEV, nullptr);
+    }
+    ~Walk() {
+        if (fts_) ::fts_close(fts_);
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    bool isOpen() const { return fts_ != nullptr; }
+    FTSENT* next() { return ::fts_read(fts_); }
+
+private:
+    std::string copy_;
+    FTS* fts_ = nullptr;
+};
+
+} // namespace
+
+std::optional<Tarnwick::FileIdentity> liveIdentityOnDisk(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
+    // The tree keeps devices in the kernel's 32-bit encoding; a raw st_dev never equals it.
+    return Tarnwick::FileIdentity{Tarnwick::encodedDevice(status.st_dev), status.st_ino};
+}
+
+bool liveDatalessOnDisk(const std::string&) { return false; }
+
+bool liveFolderHoldsCloudOnDisk(const std::string& path) {
+    struct stat folder {};
+    if (::lstat(path.c_str(), &folder) != 0) return true;
+    if (!Tarnwick::MaterializationGuard::isInstalled()) return true;
+    const std::optional<std::string> canonical = canonicalFolder(path);
+    if (!canonical || holdsMountPoint(*canonical)) return true;
+    Walk walk(path);
+    if (!walk.isOpen()) return true;
+    for (;;) {
+        errno = 0;
+        FTSENT* entry = walk.next();
+        // The end of the walk, or a failure of the walk itself.
+        if (!entry) return errno != 0;
+        switch (entry->fts_info) {
+        case FTS_DNR:
+        case FTS_ERR:
+        case FTS_NS: return true;
+        case FTS_DP: continue;
+        case FTS_D:
+            // A bind mount keeps the device: the mount flag tells it, for folders where mounts live.
+            if (entry->fts_level > 0 && isMountRoot(entry->fts_accpath)) return true;
+            [[fallthrough]];
+        default:
+            if (entry->fts_statp->st_dev != folder.st_dev) return true;
+        }
+    }
+}
+
+std::vector<std::string> liveSyncedFolders() {
+    std::vector<std::string> folders;
+    for (const Tarnwick::CloudLocation& location :
+         Tarnwick::CloudLocationFinder::locations(Tarnwick::UserHome::path(), Tarnwick::CloudLocationFinder::FileSystem::system()))
+        folders.push_back(location.path);
+    return folders;
+}
+
+TrayDiskServices TrayDiskServices::live() {
+    return {liveIdentityOnDisk, liveDatalessOnDisk, liveFolderHoldsCloudOnDisk, liveSyncedFolders};
+}
+
+TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTree> tree) {
+    TrayDiskServices services;
+    services.identityOnDisk = [tree](const std::string& path) -> std::optional<Tarnwick::FileIdentity> {
+        if (!tree) return std::nullopt;
+        const std::optional<int32_t> node = tree->nodeAtPath(path);
+        if (!node) return std::nullopt;
+        return tree->identity(*node);
+    };
+    services.datalessOnDisk = [](const std::string&) { return false; };
+    services.folderHoldsCloudOnDisk = [](const std::string&) { return false; };
+    services.syncedFolders = [] { return std::vector<std::string>{}; };
+    return services;
+}
+
+} // namespace Sondrel

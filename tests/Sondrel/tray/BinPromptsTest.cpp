@@ -1,0 +1,147 @@
+#include "Sondrel/tray/BinPromptsTest.h"
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "Sondrel/tray/BinPrompts.h"
+#include "Sondrel/tray/DeleteKeyGuard.h"
+#include "Sondrel/tray/SampleBin.h"
+
+using namespace Sondrel;
+
+namespace {
+
+// The buttons' texts; their places on screen follow the desktop's own button order.
+QStringList buttonTexts(const QMessageBox& alert) {
+    QStringList texts;
+    for (QAbstractButton* button : alert.buttons()) texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+// Acts on the modal alert once it runs.
+void whenAlertShows(std::function<void(QMessageBox&)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(alert);
+        act(*alert);
+    });
+}
+
+QAbstractButton* buttonNamed(QMessageBox& alert, const QString& text) {
+    for (QAbstractButton* button : alert.buttons())
+        if (button->text() == text) return button;
+    return nullptr;
+}
+
+} // namespace
+
+void BinPromptsTest::returnAnswersCancel() {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        whenAlertShows([key](QMessageBox& alert) {
+            // Even with the focus on the destructive button, Return does not press it.
+            buttonNamed(alert, "Move to Bin")->setFocus();
+            QTest::keyClick(&alert, key);
+        });
+        QVERIFY(!confirmMoveAlert("Move 1 item to the Bin?", "\u2022 a", nullptr));
+    }
+    const auto alert = makeConfirmMoveAlert("t", "m", nullptr);
+    QCOMPARE(buttonTexts(*alert), (QStringList{"Cancel", "Move to Bin"}));
+    QCOMPARE(alert->icon(), QMessageBox::Warning);
+    QCOMPARE(alert->defaultButton()->text(), "Cancel");
+    QCOMPARE(alert->escapeButton()->text(), "Cancel");
+    QVERIFY(buttonNamed(*alert, "Move to Bin")->shortcut().isEmpty());
+    QCOMPARE(alert->text(), "t");
+    QCOMPARE(alert->informativeText(), "m");
+}
+
+void BinPromptsTest::onlyMoveToBinConfirms() {
+    whenAlertShows([](QMessageBox& alert) { buttonNamed(alert, "Move to Bin")->click(); });
+    QVERIFY(confirmMoveAlert("t", "m", nullptr));
+    whenAlertShows([](QMessageBox& alert) { buttonNamed(alert, "Cancel")->click(); });
+    QVERIFY(!confirmMoveAlert("t", "m", nullptr));
+}
+
+void BinPromptsTest::reportWithoutBinPathOffersOnlyOk() {
+    QCOMPARE(buttonTexts(*makeMoveReportAlert("t", "m", false, nullptr)), QStringList{"OK"});
+    QCOMPARE(buttonTexts(*makeMoveReportAlert("t", "m", true, nullptr)), (QStringList{"OK", "Show in Bin"}));
+    whenAlertShows([](QMessageBox& alert) { buttonNamed(alert, "OK")->click(); });
+    QVERIFY(!moveReportAlert("t", "m", false, nullptr));
+    whenAlertShows([](QMessageBox& alert) { buttonNamed(alert, "Show in Bin")->click(); });
+    QVERIFY(moveReportAlert("t", "m", true, nullptr));
+    whenAlertShows([](QMessageBox& alert) { QTest::keyClick(&alert, Qt::Key_Return); });
+    QVERIFY(!moveReportAlert("t", "m", true, nullptr));
+}
+
+void BinPromptsTest::turnOnAlertReadsAsDesigned() {
+    const auto alert = makeTurnOnAlert(nullptr);
+    QCOMPARE(alert->text(), "Allow moving items to the Bin?");
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("Velorin only looks at your files unless you turn this on: then it can move items in this "
+                            "tray to the Bin after you confirm, and never deletes anything. You can turn it off in "
+                            "Settings \u203A General."));
+    QCOMPARE(buttonTexts(*alert), (QStringList{"Not Now", "Turn On"}));
+    whenAlertShows([](QMessageBox& alert) { buttonNamed(alert, "Turn On")->click(); });
+    QVERIFY(turnOnAlert(nullptr));
+    whenAlertShows([](QMessageBox& alert) { buttonNamed(alert, "Not Now")->click(); });
+    QVERIFY(!turnOnAlert(nullptr));
+}
+
+void BinPromptsTest::deleteInTextFieldTable() {
+    QLineEdit line;
+    QTextEdit text;
+    QPlainTextEdit plain;
+    QComboBox editable;
+    editable.setEditable(true);
+    QComboBox fixed;
+    QDoubleSpinBox spin;
+    QTableView table;
+    struct Case {
+        const char* what;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const QWidget* focus;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Delete in a line edit", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, &line, true},
+        {"keypad Delete", QEvent::KeyPress, Qt::Key_Delete, Qt::KeypadModifier, &line, true},
+        {"text edit", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, &text, true},
+        {"plain text edit", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, &plain, true},
+        {"editable combo box", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, &editable, true},
+        {"spin box", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, &spin, true},
+        {"Shift+Delete", QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier, &line, false},
+        {"Ctrl+Delete", QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier, &line, false},
+        {"a table has the focus", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, &table, false},
+        {"a fixed combo box", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, &fixed, false},
+        {"no focus", QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, nullptr, false},
+        {"Backspace", QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, &line, false},
+        {"a release", QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, &line, false},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(c.type, c.key, c.modifiers);
+        QVERIFY2(isCommandDeleteInTextField(&event, c.focus) == c.expected, c.what);
+    }
+    QVERIFY(!isCommandDeleteInTextField(nullptr, &line));
+}
+
+void BinPromptsTest::sampleBinMovesNothing() {
+    SampleBin bin;
+    const auto moved = bin.moveToBin({"/nonexistent/a", {}, Tarnwick::EntryKind::file});
+    QVERIFY(moved.has_value());
+    QVERIFY(!moved->has_value());
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class BinPromptsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void returnAnswersCancel();
+    void onlyMoveToBinConfirms();
+    void reportWithoutBinPathOffersOnlyOk();
+    void turnOnAlertReadsAsDesigned();
+    void deleteInTextFieldTable();
+    void sampleBinMovesNothing();
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class ProtectedPathsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void designTable();
+    void linuxTable();
+    void linuxTableFromUserDirs();
+    void linksOnDisk();
+};
