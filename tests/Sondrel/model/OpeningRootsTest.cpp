@@ -46,7 +46,7 @@ struct Places {
 };
 
 struct OpeningFixture : ModelFixture {
-    std::shared_ptr<FakeScanCoordinator> scanner = std::make_shared<FakeScanCoordinator>(model.get(), nullptr, calls);
+    std::shared_ptr<FakeScanCoordinator> scanner = std::make_shared<FakeScanCoordinator>(*model, nullptr, calls);
     OpeningFixture() {
         model->setScanner(scanner);
         model->changeSettings([](AppSettings& s) { s.onboardingCompleted = true; });
@@ -127,7 +127,7 @@ void OpeningRootsTest::openingAFolderEndsTheFirstRunFlow() {
     Places places;
     ModelFixture fixture;
     AppModel& model = *fixture.model;
-    auto scanner = std::make_shared<FakeScanCoordinator>(&model, nullptr, fixture.calls);
+    auto scanner = std::make_shared<FakeScanCoordinator>(model, nullptr, fixture.calls);
     model.setScanner(scanner);
     model.setWelcomeRequested(true);
     QVERIFY(model.open({url(places.sub)}));

@@ -141,7 +141,7 @@ void SavedScansInModelTest::theLaunchStepOpensTheLastScanOnlyWhenNothingRuns() {
     for (const bool running : {false, true}) {
         SavedFixture fixture;
         AppModel& model = *fixture.model;
-        auto scanner = std::make_shared<FakeScanCoordinator>(&model, model.scanStore, fixture.calls);
+        auto scanner = std::make_shared<FakeScanCoordinator>(model, model.scanStore, fixture.calls);
         model.setScanner(scanner);
         if (running) scanner->setRunning(ScanRoot::startupDisk());
         model.changeSettings([](AppSettings& s) { s.openLastScan = true; });
@@ -161,7 +161,7 @@ void SavedScansInModelTest::theLaunchStepOpensTheLastScanOnlyWhenNothingRuns() {
 void SavedScansInModelTest::drivesOpenTheirSavedScanOrAreScanned() {
     SavedFixture fixture;
     AppModel& model = *fixture.model;
-    auto scanner = std::make_shared<FakeScanCoordinator>(&model, model.scanStore, fixture.calls);
+    auto scanner = std::make_shared<FakeScanCoordinator>(model, model.scanStore, fixture.calls);
     model.setScanner(scanner);
     model.setVolumes({volume("root", "/", true), volume("u1", "/media/usb"), volume("u2", "/media/other")});
     // A volume saved at another mount path is still its saved scan: the key is the id.
