@@ -10,7 +10,9 @@
 // environment: one `model …` line, one `volume …` line per mounted volume and the model's settings as
 // --settings prints them. Each --set KEY=VALUE (a settings key, "insights.<key>" for the insight
 // settings, and a JSON value) changes one setting through the model first, which saves it.
-// Names and paths are quoted for a shell.
+// With --live also the saved scans, newest first (`saved …`); --open-last opens the first through the
+// model and times it against the store's load alone (`active …`); --scan-root PATH prints the root the
+// model makes of PATH (`scan-root …`). Names, paths and identity keys are quoted for a shell.
 // Texts are British English.
 #include <charconv>
 #include <cstdio>
@@ -28,7 +30,9 @@
 #include <QLocale>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -36,6 +40,7 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/AppSettings.h"
 #include "Sondrel/model/ModelParts.h"
+#include "Sondrel/model/ScanRootPaths.h"
 #include "Tarnwick/support/ShellEscaper.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/LaunchOptions.h"
@@ -51,6 +56,8 @@ struct Request {
     std::vector<uint64_t> counts;
     std::optional<std::string> settingsFile;
     bool live = false;
+    bool openLast = false;
+    std::optional<std::string> scanRootPath;
     std::vector<std::pair<std::string, std::string>> changes; // --set KEY=VALUE
 };
 
@@ -87,6 +94,14 @@ std::optional<Request> parseRequest(int argc, char** argv) {
             request.settingsFile = argv[++index];
         } else if (argument == "--live") {
             request.live = true;
+        } else if (argument == "--open-last") {
+            request.openLast = true;
+        } else if (argument == "--scan-root") {
+            if (index + 1 >= argc) {
+                std::fprintf(stderr, "velorin-model-dump: --scan-root needs a path\n");
+                return std::nullopt;
+            }
+            request.scanRootPath = argv[++index];
         } else if (argument == "--set") {
             const std::string_view change = index + 1 < argc ? std::string_view(argv[index + 1]) : std::string_view();
             const size_t equals = change.find('=');
@@ -188,6 +203,73 @@ void waitForVolumes(const Sondrel::AppModel& model) {
     loop.exec();
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the event loop until `done` has been called.
+void runUntil(const std::function<void(std::function<void()>)>& start) {
+    QEventLoop loop;
+    bool finished = false;
+    start([&] {
+        finished = true;
+        loop.quit();
+    });
+    if (!finished) loop.exec();
+}
+
+void printSaved(const Sondrel::AppModel& model) {
+    for (const auto& summary : model.savedScans()) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(summary.scannedAt.time_since_epoch());
+        std::printf("saved %s %lld completed=%s items=%lld\n", shellQuoted(summary.root.identityKey()).c_str(),
+                    static_cast<long long>(seconds.count()), yesNo(summary.completed),
+                    static_cast<long long>(summary.itemCount));
+    }
+}
+
+// The store's load alone: the least an open through the model can take.
+double loadFloor(const Tarnwick::ScanStore& store, const Tarnwick::ScanRoot& root) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto loaded = store.load(root);
+    return loaded ? secondsSince(started) : 0;
+}
+
+void printOpenLast(Sondrel::AppModel& model) {
+    if (model.savedScans().empty() || !model.scanStore) {
+        std::printf("active none\n");
+        return;
+    }
+    const Tarnwick::SavedScanSummary summary = model.savedScans().front();
+    const double floorBefore = loadFloor(*model.scanStore, summary.root);
+    std::optional<double> opened;
+    const auto started = std::chrono::steady_clock::now();
+    const auto connection = QObject::connect(&model.observation, &Sondrel::ObservationRegistrar::changed, [&](int id) {
+        if (id == static_cast<int>(Sondrel::AppModelProperty::activeRoot) && !opened) opened = secondsSince(started);
+    });
+    runUntil([&](std::function<void()> done) { model.openSavedScan(summary, false, std::move(done)); });
+    const double indexed = secondsSince(started);
+    QObject::disconnect(connection);
+    const double floor = std::min(floorBefore, loadFloor(*model.scanStore, summary.root));
+    const auto active = model.activeScan();
+    std::printf("active %s items=%d name_index=%s open_seconds=%.6f index_seconds=%.6f load_floor_seconds=%.6f\n",
+                shellQuoted(active ? active->root.identityKey() : "none").c_str(),
+                active && active->tree ? active->tree->nodeCount() : 0, yesNo(model.activeNameIndex() != nullptr),
+                opened.value_or(0), indexed, floor);
+}
+
+void printScanRoot(const Sondrel::AppModel& model, const std::string& path) {
+    const auto root = model.scanRoot(Sondrel::ScanRootPaths::fileUrl(path));
+    if (!root) {
+        std::printf("scan-root none\n");
+    } else if (std::holds_alternative<Tarnwick::ScanRoot::StartupDisk>(root->value)) {
+        std::printf("scan-root startup\n");
+    } else if (const auto* volume = std::get_if<Tarnwick::ScanRoot::Volume>(&root->value)) {
+        std::printf("scan-root volume %s %s\n", shellQuoted(volume->path).c_str(), shellQuoted(volume->uuid).c_str());
+    } else {
+        std::printf("scan-root folder %s\n", shellQuoted(root->path()).c_str());
+    }
+}
+
 int printLive(const Request& request) {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<Sondrel::AppModel> model = Sondrel::AppModel::makeLive();
@@ -206,14 +288,18 @@ int printLive(const Request& request) {
         steps.push_back(settings);
     }
     for (auto& step : steps) model->setSettings(std::move(step));
-    std::printf("model destination=%s scan_store=%s volumes=%zu composed_seconds=%.6f\n",
+    std::printf("model destination=%s scan_store=%s volumes=%zu startup_disk=%s composed_seconds=%.6f\n",
                 model->destination().description().c_str(),
                 model->scanStore ? shellQuoted(model->scanStore->directory()).c_str() : "none", model->volumes().size(),
-                composed);
+                shellQuoted(model->startupDiskName()).c_str(), composed);
     for (const auto& volume : model->volumes())
         std::printf("volume %s %s startup=%s network=%s\n", shellQuoted(volume.name).c_str(), shellQuoted(volume.path).c_str(),
                     yesNo(volume.isStartup), yesNo(volume.isNetwork));
     printSettings(model->settings().toData());
+    runUntil([&](std::function<void()> done) { model->loadSavedScans(std::move(done)); });
+    printSaved(*model);
+    if (request.openLast) printOpenLast(*model);
+    if (request.scanRootPath) printScanRoot(*model, *request.scanRootPath);
     model->prepareToQuit();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/model/AppModelScanAdapter.h"
 #include "Sondrel/model/DefaultsStore.h"
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LastOpenedCache.h"
@@ -67,6 +68,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
         if (!executors_.utility) executors_.utility = &ownedExecutors_->utility;
     }
     if (!reviewTray_) reviewTray_ = std::make_shared<ReviewTray>();
+    scanAdapter_ = std::make_shared<AppModelScanAdapter>(this);
     pasteboard = std::make_shared<SystemPasteboard>();
     binPrompts = std::make_shared<BinPrompts>(BinPrompts::standard(nullptr));
     freeSpace = ModelCallbacks::volumeFreeSpace;

@@ -60,6 +60,7 @@ class InsightsCoordinator;
 class ItemActions;
 class LastOpenedCache;
 class MountChangeSource;
+class ScanCoordinatorModel;
 class OverviewViewModel;
 class Pasteboard;
 class PhotosCoordinator;
@@ -340,6 +341,8 @@ public:
 
     const std::shared_ptr<DefaultsStore>& store() const { return store_; }
     ReviewTray& reviewTray() const { return *reviewTray_; }
+    // What the scan coordinator reads and changes of this model; the coordinator holds it weakly.
+    std::weak_ptr<ScanCoordinatorModel> scanCoordinatorModel() const { return scanAdapter_; }
     Executor& guiExecutor() const { return *executors_.gui; }
     Executor& userInitiatedExecutor() const { return *executors_.userInitiated; }
     Executor& utilityExecutor() const { return *executors_.utility; }
@@ -365,6 +368,7 @@ private:
     std::unique_ptr<OwnedExecutors> ownedExecutors_;
     Executors executors_;
     std::shared_ptr<ReviewTray> reviewTray_;
+    std::shared_ptr<ScanCoordinatorModel> scanAdapter_;
     bool quitting_ = false;
 
     Destination destination_ = Destination::overview();

@@ -37,12 +37,9 @@ std::shared_ptr<const Tarnwick::ScanStore> systemScanStore() {
 }
 
 ScanEnvironment systemScanEnvironment(std::shared_ptr<const Tarnwick::DirectoryLister> lister) {
-    return ScanEnvironment{
-        .lister = std::move(lister),
-        .mounts = std::make_shared<const Tarnwick::SystemMountTable>(),
-        .installGuard = [] { return Tarnwick::MaterializationGuard::install(); },
-        .save = [](const Tarnwick::ScanStore& store, const Tarnwick::ScanResult& result) { store.saveOrLog(result); },
-    };
+    ScanEnvironment environment = ScanEnvironment::system();
+    environment.lister = std::move(lister);
+    return environment;
 }
 
 InsightsEnvironment systemInsightsEnvironment() {
@@ -80,14 +77,20 @@ ModelParts ModelParts::system() {
             [](AppModel* model) {
                 return PhotosCoordinator::makeSystem(model, std::make_shared<const Ellesmoor::PhotosLibraryEstimator>());
             },
-        .updater = [] { return UpdaterController::makeSystem(); },
+        // The update checker needs the window to present its answers: the shell makes it.
+        .updater = [] { return std::shared_ptr<UpdaterController>(); },
         .firstVolumes = [] { return ModelCallbacks::mountedVolumesSkippingNetworkCapacity(); },
         .volumeSource = ModelCallbacks::mountedVolumes,
         .folderPicker = [] { return ScanRootPaths::chooseScanFolder(QApplication::activeWindow()); },
         .scanStore = systemScanStore,
         .lister = [] { return std::shared_ptr<const Tarnwick::DirectoryLister>(Tarnwick::AdaptiveLister::standard()); },
         .scanEnvironment = systemScanEnvironment,
-        .scanner = ScanCoordinator::makeSystem,
+        .scanner =
+            [](AppModel* model, std::shared_ptr<const Tarnwick::ScanStore> store, ScanEnvironment environment) {
+                return std::make_shared<ScanCoordinator>(model->scanCoordinatorModel(), std::move(store),
+                                                         std::move(environment), model->guiExecutor(),
+                                                         model->utilityExecutor());
+            },
         .insightsEnvironment = systemInsightsEnvironment,
         .insights = InsightsCoordinator::makeSystem,
         .lastOpenedCache =

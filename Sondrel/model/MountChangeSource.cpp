@@ -1,38 +1,18 @@
 #include "Sondrel/model/MountChangeSource.h"
 
-#include <array>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QSocketNotifier>
+#include "Sondrel/shell/MountWatcher.h"
 
 namespace Sondrel {
 
 namespace {
 
-class MountInfoWatcher final : public MountChangeSource {
+class SystemMountChanges final : public MountChangeSource {
 public:
-    explicit MountInfoWatcher(int descriptor)
-        : descriptor_(descriptor), notifier_(descriptor, QSocketNotifier::Exception) {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] {
-            drain();
-            emit changed();
-        });
-        drain();
-    }
-    ~MountInfoWatcher() override { ::close(descriptor_); }
+    SystemMountChanges() : watcher_([this] { emit changed(); }, this) {}
+    bool isWatching() const { return watcher_.isWatching(); }
 
 private:
-    // The kernel keeps the file flagged until it is read again from the start.
-    void drain() {
-        std::array<char, 65536> buffer{};
-        ::lseek(descriptor_, 0, SEEK_SET);
-        while (::read(descriptor_, buffer.data(), buffer.size()) > 0) {}
-    }
-
-    int descriptor_;
-    QSocketNotifier notifier_;
+    MountWatcher watcher_;
 };
 
 } // namespace
@@ -40,9 +20,9 @@ private:
 MountChangeSource::~MountChangeSource() = default;
 
 std::shared_ptr<MountChangeSource> MountChangeSource::system() {
-    const int descriptor = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
-    return std::make_shared<MountInfoWatcher>(descriptor);
+    auto source = std::make_shared<SystemMountChanges>();
+    if (!source->isWatching()) return nullptr;
+    return source;
 }
 
 } // namespace Sondrel

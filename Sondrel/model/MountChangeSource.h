@@ -14,8 +14,7 @@ public:
     using QObject::QObject;
     ~MountChangeSource() override;
 
-    // Watches /proc/self/mountinfo, which the kernel flags with POLLPRI on every change; nothing
-    // when it cannot be opened.
+    // Watches the process's mount table; nothing when it cannot be opened.
     static std::shared_ptr<MountChangeSource> system();
 
 signals:

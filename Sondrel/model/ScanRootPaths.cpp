@@ -17,10 +17,8 @@ std::optional<std::string> pathBytes(const QUrl& url) {
 }
 
 QUrl fileUrl(const std::string& path) {
-    QUrl url;
-    url.setScheme(QStringLiteral("file"));
-    url.setPath(QString::fromLatin1(QByteArray::fromStdString(path).toPercentEncoding("/")), QUrl::StrictMode);
-    return url;
+    // With the empty authority written out, a path that begins with "//" stays a path.
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 std::optional<std::string> resolvedFolder(const std::string& path) {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/tray/ReviewTray.h"
 
 namespace Sondrel::Testing {
 
@@ -20,8 +22,10 @@ inline CallLog makeCallLog() { return std::make_shared<std::vector<std::string>>
 
 class FakeScanCoordinator : public ScanCoordinator {
 public:
-    FakeScanCoordinator(AppModel* model, std::shared_ptr<const Tarnwick::ScanStore> store, CallLog calls)
-        : ScanCoordinator(model, std::move(store), ScanEnvironment{}), calls_(std::move(calls)) {}
+    FakeScanCoordinator(AppModel& model, std::shared_ptr<const Tarnwick::ScanStore> store, CallLog calls)
+        : ScanCoordinator(model.scanCoordinatorModel(), std::move(store), ScanEnvironment{}, model.guiExecutor(),
+                          model.utilityExecutor()),
+          calls_(std::move(calls)) {}
 
     void requestScan(const Tarnwick::ScanRoot& root) override {
         calls_->push_back("scanner.request " + root.identityKey());
@@ -30,13 +34,11 @@ public:
     void rescanFolder(const std::string& path, bool folderOnly) override {
         calls_->push_back("scanner.rescan " + path + (folderOnly ? " folderOnly" : ""));
     }
-    bool isScanning() const override { return scanning || ScanCoordinator::isScanning(); }
     void shutDown() override { calls_->push_back("scanner.shutDown"); }
 
     using ScanCoordinator::setRescanning;
     using ScanCoordinator::setRunning;
 
-    bool scanning = false;
     std::vector<Tarnwick::ScanRoot> requested;
 
 protected:
@@ -87,6 +89,28 @@ public:
         calls_->push_back(enabled ? "updater.on" : "updater.off");
         UpdaterController::setEnabled(enabled);
     }
+
+private:
+    CallLog calls_;
+};
+
+// A tray that records when the model hands it a tree or takes it away.
+class FakeReviewTray final : public ReviewTray {
+public:
+    explicit FakeReviewTray(CallLog calls) : calls_(std::move(calls)) {}
+
+    void reread(TreePointer tree) override {
+        calls_->push_back("tray.reread");
+        lastTree = tree;
+        ReviewTray::reread(std::move(tree));
+    }
+    void forgetTree() override {
+        calls_->push_back("tray.forgetTree");
+        lastTree.reset();
+        ReviewTray::forgetTree();
+    }
+
+    TreePointer lastTree;
 
 private:
     CallLog calls_;

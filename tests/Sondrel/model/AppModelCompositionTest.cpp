@@ -82,7 +82,7 @@ struct RecordingParts {
         };
         parts.scanner = [this, record](AppModel* model, std::shared_ptr<const Tarnwick::ScanStore> store, ScanEnvironment) {
             record("scanner");
-            return std::make_shared<FakeScanCoordinator>(model, std::move(store), calls);
+            return std::make_shared<FakeScanCoordinator>(*model, std::move(store), calls);
         };
         parts.insightsEnvironment = [record] {
             record("insightsEnvironment");

@@ -21,11 +21,13 @@ struct ModelFixture {
     std::shared_ptr<MemoryDefaultsStore> defaults = std::make_shared<MemoryDefaultsStore>();
     FakeDiagnosticsLog log;
     CallLog calls = makeCallLog();
+    CallLog trayCalls = makeCallLog();
+    std::shared_ptr<FakeReviewTray> tray = std::make_shared<FakeReviewTray>(trayCalls);
     std::unique_ptr<AppModel> model;
 
     explicit ModelFixture(bool withStore = true) {
         model = std::make_unique<AppModel>(withStore ? defaults : nullptr,
-                                           AppModel::Executors{&gui, &userInitiated, &utility});
+                                           AppModel::Executors{&gui, &userInitiated, &utility}, tray);
         model->diagnostics = &log;
         model->pasteboard = std::make_shared<MemoryPasteboard>();
     }

@@ -38,10 +38,10 @@ struct StoreCase {
     std::function<void(AppModel&)> storeOther;
 };
 
-std::vector<StoreCase> storeCases(const CallLog& calls) {
+std::vector<StoreCase> storeCases(AppModel& owner, const CallLog& calls) {
     using P = AppModelProperty;
     const Tarnwick::ScanResult sample = Tarnwick::SampleTrees::sampleResult();
-    const auto scanner = std::make_shared<FakeScanCoordinator>(nullptr, nullptr, calls);
+    const auto scanner = std::make_shared<FakeScanCoordinator>(owner, nullptr, calls);
     const auto insights = std::make_shared<FakeInsightsCoordinator>(nullptr, calls);
     const auto photos = std::make_shared<FakePhotosCoordinator>(nullptr, calls);
     ClutterGroup clutter;
@@ -145,7 +145,7 @@ std::vector<StoreCase> storeCases(const CallLog& calls) {
 
 void ObservedStateTest::everyPropertyNotifiesByItsRule() {
     ModelFixture fixture;
-    const auto cases = storeCases(fixture.calls);
+    const auto cases = storeCases(*fixture.model, fixture.calls);
     QCOMPARE(cases.size(), appModelPropertyRules.size());
     for (size_t index = 0; index < cases.size(); ++index) {
         const StoreCase& storeCase = cases[index];
@@ -275,7 +275,7 @@ void ObservedStateTest::aDriveIsOpenedRatherThanShownWhileThereIsAScanCoordinato
     QCOMPARE(fixture.model->destination(), Destination::drive("uuid-1"));
 
     ModelFixture withScanner;
-    withScanner.model->setScanner(std::make_shared<FakeScanCoordinator>(withScanner.model.get(), nullptr, withScanner.calls));
+    withScanner.model->setScanner(std::make_shared<FakeScanCoordinator>(*withScanner.model, nullptr, withScanner.calls));
     withScanner.model->setDestination(Destination::photos());
     withScanner.model->navigate(Destination::drive("uuid-1"));
     QCOMPARE(withScanner.model->destination(), Destination::photos());

@@ -100,7 +100,7 @@ private:
 class SessionScanCoordinator final : public FakeScanCoordinator {
 public:
     SessionScanCoordinator(AppModel* model, CallLog calls, std::shared_ptr<GatedLister> lister)
-        : FakeScanCoordinator(model, nullptr, std::move(calls)), lister_(std::move(lister)) {}
+        : FakeScanCoordinator(*model, nullptr, std::move(calls)), lister_(std::move(lister)) {}
 
     void requestScan(const Tarnwick::ScanRoot& root) override {
         const auto device = Tarnwick::ScanScope::listedDeviceOf(root.path());
@@ -172,7 +172,7 @@ void QuitTest::quittingWaitsForTheCancelledScanAndLeavesNoThread() {
 void QuitTest::quittingStopsTheWorkersInOrderOnce() {
     ModelFixture fixture;
     AppModel& model = *fixture.model;
-    model.setScanner(std::make_shared<FakeScanCoordinator>(&model, nullptr, fixture.calls));
+    model.setScanner(std::make_shared<FakeScanCoordinator>(model, nullptr, fixture.calls));
     model.setInsights(std::make_shared<FakeInsightsCoordinator>(&model, fixture.calls));
     model.setPhotos(std::make_shared<FakePhotosCoordinator>(&model, fixture.calls));
     const uint64_t open = model.openRequest;

@@ -35,7 +35,7 @@ void ScanResultsInModelTest::adoptingMakesTheResultTheShownScan() {
     QCOMPARE(model.activeRoot(), std::optional(ScanRoot::folder("/srv")));
     QVERIFY(model.activeScan()->tree == result.tree);
     QCOMPARE(model.destination(), Destination::photos()); // the caller chooses the screen
-    QVERIFY(model.reviewTray().tree() == result.tree);
+    QVERIFY(fixture.tray->lastTree == result.tree);
     QCOMPARE(*fixture.calls, std::vector<std::string>{"insights.scanResult ended"});
 
     // A result for the same root replaces the entry.
@@ -183,7 +183,7 @@ void ScanResultsInModelTest::closingAllScansStaysOnTheScanningScreen() {
         QCOMPARE(model.openRequest, request + 1);
         QCOMPARE(insights->duplicatesPhase(), DuplicatesPhase::of(DuplicatesPhase::Case::notChecked));
         QCOMPARE(fixture.calls->back(), std::string("insights.reset"));
-        QVERIFY(!model.reviewTray().tree());
+        QCOMPARE(fixture.trayCalls->back(), std::string("tray.forgetTree"));
     }
 }
 
