@@ -88,7 +88,7 @@ void FolderNameCell::paint(QPainter* painter, const QStyleOptionViewItem& option
 
     const double ratio = painter->device()->devicePixelRatioF();
     painter->drawPixmap(QRect(cell.left() + 2, middle - 8, 16, 16),
-                        iconPixmap(index.data(FolderTableModel::symbolRole).toString(), ratio, QColor()));
+                        iconPixmap(index.data(FolderTableModel::symbolRole).toString(), ratio, theme.secondary()));
     const auto category = Tarnwick::ItemCategory(index.data(FolderTableModel::categoryRole).toInt());
     QPainterPath swatch;
     swatch.addRoundedRect(QRectF(cell.left() + 23, middle - 4, 8, 8), 2, 2);
@@ -140,13 +140,7 @@ const QPixmap& FolderNameCell::iconPixmap(const QString& symbol, double pixelRat
     const auto key = std::make_tuple(symbol, pixelRatio, tint.isValid() ? tint.rgba() : QRgb(0));
     if (const auto found = icons_.find(key); found != icons_.end()) return found->second;
     const int side = symbol == QLatin1String("cloud") ? cloudMarkSize : 16;
-    QPixmap pixmap = Icons::icon(symbol.toStdString()).pixmap(QSize(side, side), pixelRatio);
-    if (tint.isValid() && !pixmap.isNull()) {
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), tint);
-    }
-    return icons_.emplace(key, std::move(pixmap)).first->second;
+    return icons_.emplace(key, Icons::pixmap(symbol.toStdString(), side, tint, pixelRatio)).first->second;
 }
 
 std::optional<int> FolderNameCell::fittingWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const {

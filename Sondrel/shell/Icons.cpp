@@ -15,7 +15,7 @@ struct SymbolName {
     std::string_view themeName;
 };
 
-constexpr std::array<SymbolName, 24> table{{
+constexpr std::array<SymbolName, 33> table{{
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"gauge.medium", "drive-multidisk-symbolic"},
     {"square.grid.3x3.square", "view-grid-symbolic"},
@@ -40,6 +40,15 @@ constexpr std::array<SymbolName, 24> table{{
     {"xmark", "window-close-symbolic"},
     {"chevron.down", "pan-down-symbolic"},
     {"doc", "x-office-document-symbolic"},
+    {"shippingbox", "package-x-generic-symbolic"},
+    {"square.grid.2x2", "application-x-executable-symbolic"},
+    {"film", "video-x-generic-symbolic"},
+    {"photo", "image-x-generic-symbolic"},
+    {"doc.text", "text-x-generic-symbolic"},
+    {"archivebox", "package-x-generic-symbolic"},
+    {"ellipsis.circle", "view-more-horizontal-symbolic"},
+    {"gearshape", "emblem-system-symbolic"},
+    {"cloud", "weather-overcast-symbolic"},
 }};
 
 constexpr std::array<std::string_view, table.size()> symbolList = [] {
