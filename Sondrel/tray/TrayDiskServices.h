@@ -6,10 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "Sondrel/tray/TrayItem.h"
 #include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/support/ItemValidator.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {
+
+// A tray item with what the tray's tree adds to it for the check right before a move.
+struct TrayItemOnDisk {
+    const TrayItem& item;
+    uint64_t dataLength = 0;                     // the tree's, else the logical size
+    std::optional<Tarnwick::FileTimestamp> born; // the tree's birth time, when it has one
+};
 
 // What the tray asks the disk, replaceable as a whole: the running program answers from the disk, the
 // sample data from its tree.
@@ -24,6 +33,11 @@ struct TrayDiskServices {
     std::function<bool(const std::string& path)> folderHoldsCloudOnDisk;
     // Folders whose contents a sync service mirrors.
     std::function<std::vector<std::string>()> syncedFolders;
+    // Whether the disk still holds the item as scanned: identity, type and, for files, data length and
+    // modification time, and the birth time where both sides know one.
+    std::function<Tarnwick::ValidationOutcome(const TrayItemOnDisk& item)> itemOnDisk;
+    // Whether the path is the top of a mounted drive; nothing when that cannot be read.
+    std::function<std::optional<bool>(const std::string& path)> isVolume;
 
     static TrayDiskServices live();
     static TrayDiskServices sample(std::shared_ptr<const Tarnwick::ScanTree> tree);
@@ -34,5 +48,7 @@ std::optional<Tarnwick::FileIdentity> liveIdentityOnDisk(const std::string& path
 bool liveDatalessOnDisk(const std::string& path);
 bool liveFolderHoldsCloudOnDisk(const std::string& path);
 std::vector<std::string> liveSyncedFolders();
+Tarnwick::ValidationOutcome liveItemOnDisk(const TrayItemOnDisk& item);
+std::optional<bool> liveIsVolume(const std::string& path);
 
 } // namespace Sondrel
