@@ -7,7 +7,6 @@
 #include "Sondrel/tray/SystemBin.h"
 #include "Sondrel/tray/TrayPaths.h"
 #include "Sondrel/shell/SystemWorkspace.h"
-#include "Sondrel/tray/ProtectedPaths.h"
 #include "Tarnwick/platform/FreedesktopTrash.h"
 #include "Tarnwick/support/UserHome.h"
 
@@ -40,17 +39,14 @@ bool isReread(const std::string& path, const std::string& root) {
 } // namespace
 
 ReviewTray::ReviewTray(QObject* parent)
-    : ReviewTray(TrayDiskServices::live(), std::make_shared<SystemBin>(), std::make_shared<SystemWorkspace>(),
-                 ProtectedPathTable::current(), parent) {}
+    : ReviewTray(TrayDiskServices::live(), std::make_shared<SystemBin>(), std::make_shared<SystemWorkspace>(), parent) {}
 
 ReviewTray::ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent)
-    : ReviewTray(std::move(services), std::move(bin), std::make_shared<SystemWorkspace>(),
-                 ProtectedPathTable::linux(Tarnwick::UserHome::path(), {}, {}, {}), parent) {}
+    : ReviewTray(std::move(services), std::move(bin), std::make_shared<SystemWorkspace>(), parent) {}
 
 ReviewTray::ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin,
-                       std::shared_ptr<WorkspaceOpening> workspace, ProtectedPathTable protectedPaths, QObject* parent)
-    : QObject(parent), protectedPaths(std::move(protectedPaths)), services_(std::move(services)), bin_(std::move(bin)),
-      workspace_(std::move(workspace)) {}
+                       std::shared_ptr<WorkspaceOpening> workspace, QObject* parent)
+    : QObject(parent), services_(std::move(services)), bin_(std::move(bin)), workspace_(std::move(workspace)) {}
 
 ReviewTray::~ReviewTray() = default;
 
@@ -364,8 +360,7 @@ std::optional<BinSkip::Reason> ReviewTray::reasonFromScan(const TrayItem& item, 
     // A later scan found another object at its path: what would move is not what the user gathered.
     if (item.status == TrayItem::Status::changed) return changed;
     if (item.flags.intersects(notLocal)) return cloudOnly;
-    const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
-    if (isProtectedOnDisk(item.path, rootView, home, protectedPaths)) return protectedFolder;
+    if (services_.isProtected(item.path, root, home)) return protectedFolder;
     if (item.isFolder()) {
         const std::optional<int32_t> node = tree_ ? tree_->nodeAtPath(item.path) : std::nullopt;
         if (!node) return needsRescan;
@@ -523,7 +518,7 @@ void ReviewTray::revealInBin(const std::vector<BinMoved>& moved) {
 }
 
 std::unique_ptr<ReviewTray> ReviewTray::scratchCopy() const {
-    auto copy = std::make_unique<ReviewTray>(services_, bin_, workspace_, protectedPaths);
+    auto copy = std::make_unique<ReviewTray>(services_, bin_, workspace_);
     copy->sample_ = sample_;
     copy->storeDuplicateGroups(duplicateGroups_);
     return copy;

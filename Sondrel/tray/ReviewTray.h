@@ -17,7 +17,6 @@
 #include "Sondrel/shell/WorkspaceOpening.h"
 #include "Sondrel/tray/ActionOutcome.h"
 #include "Sondrel/tray/BinPlan.h"
-#include "Sondrel/tray/ProtectedPathTable.h"
 #include "Sondrel/tray/BinMoving.h"
 #include "Sondrel/tray/TrayDiskServices.h"
 #include "Sondrel/tray/TrayItem.h"
@@ -56,7 +55,7 @@ public:
     explicit ReviewTray(QObject* parent = nullptr);
     ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent = nullptr);
     ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, std::shared_ptr<WorkspaceOpening> workspace,
-               ProtectedPathTable protectedPaths, QObject* parent = nullptr);
+               QObject* parent = nullptr);
     ~ReviewTray() override;
 
     const std::vector<TrayItem>& items() const;
@@ -119,7 +118,6 @@ public:
     bool usesSampleServices() const { return sample_; }
     const TrayDiskServices& diskServices() const { return services_; }
     BinMoving& bin() const { return *bin_; }
-    ProtectedPathTable protectedPaths;
 
     ObservationRegistrar observation{this};
 

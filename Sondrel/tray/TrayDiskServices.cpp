@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Sondrel/tray/ProtectedPaths.h"
 #include "Tarnwick/cloud/CloudLocationFinder.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/MountInfo.h"
@@ -158,9 +159,17 @@ std::optional<bool> liveIsVolume(const std::string& path) {
     return false;
 }
 
-TrayDiskServices TrayDiskServices::live() {
-    return {liveIdentityOnDisk, liveDatalessOnDisk, liveFolderHoldsCloudOnDisk, liveSyncedFolders, liveItemOnDisk,
-            liveIsVolume};
+TrayDiskServices TrayDiskServices::live(ProtectedPathTable table) {
+    return {liveIdentityOnDisk,
+            liveDatalessOnDisk,
+            liveFolderHoldsCloudOnDisk,
+            liveSyncedFolders,
+            liveItemOnDisk,
+            liveIsVolume,
+            [table = std::move(table)](const std::string& path, const std::optional<std::string>& root, const std::string& home) {
+                const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
+                return isProtectedOnDisk(path, rootView, home, table);
+            }};
 }
 
 TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTree> tree) {
@@ -180,6 +189,11 @@ TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTr
         return *found == check.item.identity ? Tarnwick::ValidationOutcome::same : Tarnwick::ValidationOutcome::changed;
     };
     services.isVolume = [](const std::string&) { return std::optional<bool>(false); };
+    services.isProtected = [table = ProtectedPathTable::linux(Tarnwick::UserHome::path(), {}, {}, {})](
+                               const std::string& path, const std::optional<std::string>& root, const std::string& home) {
+        const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
+        return isProtectedPath(path, rootView, home, table);
+    };
     return services;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Sondrel/tray/ProtectedPathTable.h"
 #include "Sondrel/tray/TrayItem.h"
 #include "Tarnwick/model/FileIdentity.h"
 #include "Tarnwick/support/ItemValidator.h"
@@ -38,8 +39,11 @@ struct TrayDiskServices {
     std::function<Tarnwick::ValidationOutcome(const TrayItemOnDisk& item)> itemOnDisk;
     // Whether the path is the top of a mounted drive; nothing when that cannot be read.
     std::function<std::optional<bool>(const std::string& path)> isVolume;
+    // Whether the path is one a move never touches (root: the active scan's root; home: the user's).
+    std::function<bool(const std::string& path, const std::optional<std::string>& root, const std::string& home)> isProtected;
 
-    static TrayDiskServices live();
+    // Protected paths judged on disk, by `table`.
+    static TrayDiskServices live(ProtectedPathTable table = ProtectedPathTable::current());
     static TrayDiskServices sample(std::shared_ptr<const Tarnwick::ScanTree> tree);
 };
 
