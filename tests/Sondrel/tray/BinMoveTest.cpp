@@ -187,7 +187,8 @@ void BinMoveTest::scanReasonsLeaveItemsOut() {
     f.tray->setStatus(Status::changed, "/home/me/work/rescanned"); // a later scan found another object there
     const auto result = f.planAndMove();
     const std::vector<BinSkip> expected{
-        {"", Reason::protectedFolder, {}}, // the scan's root        {"usb", Reason::protectedFolder, {}},
+        {"", Reason::protectedFolder, {}}, // the scan's root
+        {"usb", Reason::protectedFolder, {}},
         {"holds", Reason::holdsCloudOnly, {}},        {"cloud", Reason::cloudOnly, {}},
         {"unsure", Reason::protectedFolder, {}},      {"excluded", Reason::couldntLookInside, {}},
         {"rescanned", Reason::changed, {}},           {"notscanned", Reason::needsRescan, {}},
