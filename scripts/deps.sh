@@ -7,6 +7,8 @@ velorin_build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev shared-mime-info
   qt6-base-dev libzip-dev
+  libqt6svg6 adwaita-icon-theme fonts-dejavu-core xvfb xauth
+  poppler-utils
 )
 
 install_missing() {

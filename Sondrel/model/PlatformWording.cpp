@@ -19,6 +19,10 @@ PlatformWording PlatformWording::macOS() {
         .settings = tr("System Settings"),
         .terminal = tr("Terminal"),
         .purgeableSentence = tr(" of that is purgeable: macOS frees it when space runs low"),
+        .systemTitle = tr("macOS"),
+        .accessAdvice = tr("Turn on Full Disk Access, then rescan."),
+        .privateSystemItem = tr("1 is a system item macOS keeps private, which is normal."),
+        .privateSystemItems = tr("%1 are system items macOS keeps private, which is normal."),
     };
 }
 
@@ -31,6 +35,10 @@ PlatformWording PlatformWording::linux() {
         .settings = tr("Settings"),
         .terminal = tr("a terminal"),
         .purgeableSentence = tr(" of that can be reclaimed: the system frees it when space runs low"),
+        .systemTitle = tr("The system"),
+        .accessAdvice = tr("Check the folder's permissions, then rescan."),
+        .privateSystemItem = tr("1 is a system item only the administrator can read, which is normal."),
+        .privateSystemItems = tr("%1 are system items only the administrator can read, which is normal."),
     };
 }
 

@@ -15,6 +15,13 @@ struct PlatformWording {
     QString terminal;
     // Follows "≈ <size>" in the Overview's size line.
     QString purgeableSentence;
+    // The system, at the start of a sentence.
+    QString systemTitle;
+    // Why the unreadable-items banner thinks the scan missed the user's own files, and what to do.
+    QString accessAdvice;
+    // The system items nobody but the system may read: %1 is the count (above 1).
+    QString privateSystemItem;
+    QString privateSystemItems;
 
     static PlatformWording macOS();
     static PlatformWording linux();

@@ -69,6 +69,20 @@ DiagnosticsLog::DiagnosticsLog(std::string directory, Tarnwick::PathRedactor red
     : directory_(std::move(directory)), redactor_(std::move(redactor)), maxBytes_(maxBytes), keep_(keep),
       insideAppFolders_(insideAppFolders) {}
 
+DiagnosticsLog::~DiagnosticsLog() {
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+int DiagnosticsLog::openLogFolder() const {
+    const auto open = [this] { return ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); };
+    int fd = open();
+    if (fd < 0 && errno == ENOENT) {
+        createFolders(directory_);
+        fd = open();
+    }
+    return fd;
+}
+
 DiagnosticsLog& DiagnosticsLog::shared() {
     static DiagnosticsLog instance = [] {
         QSettingsDefaultsStore defaults;
@@ -171,33 +185,46 @@ std::vector<std::string> DiagnosticsLog::session() const {
 }
 
 void DiagnosticsLog::appendToFile(std::string_view line) {
-    if (insideAppFolders_ && !Tarnwick::AppDirectories::current().contains(directory_)) {
+    // Resolving the folder is many system calls: it is done once, not for every line.
+    if (!writesFiles_) writesFiles_ = !insideAppFolders_ || Tarnwick::AppDirectories::current().contains(directory_);
+    if (!*writesFiles_) {
         return;
     }
-    createFolders(directory_);
-    // The folder is opened once without following a link, and every file operation is relative to it,
-    // so a folder swapped for a link is never written through.
-    const FileDescriptor folder(
-        ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.valid()) {
-        return;
-    }
+    // The folder is held open, opened without following a link, and every file operation is relative to
+    // it, so a folder swapped for a link is never written through; a folder removed meanwhile is opened
+    // again (and made again when missing). Per line: open, fstat, write, close.
     const std::string current = fileName(0);
-    struct stat status {};
-    if (::fstatat(folder.get(), current.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_size > 0 &&
-        status.st_size + static_cast<int64_t>(line.size()) > maxBytes_) {
-        rotate(folder.get());
+    constexpr int fileFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        if (folderFd_ < 0) folderFd_ = openLogFolder();
+        if (folderFd_ < 0) return;
+        // O_NONBLOCK: a FIFO put in the file's place must not hang the writer; fstat then skips it.
+        fd = ::openat(folderFd_, current.c_str(), fileFlags, 0600);
+        if (fd < 0 && errno != ENOENT) return;
+        if (fd < 0) {
+            ::close(folderFd_);
+            folderFd_ = -1;
+        }
     }
-    // O_NONBLOCK: a FIFO put in the file's place must not hang the writer; fstat then skips it.
-    const FileDescriptor file(::openat(folder.get(), current.c_str(),
-                                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
-    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fd < 0) return;
+    std::optional<FileDescriptor> file(std::in_place, fd);
+    struct stat status {};
+    if (::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return;
+    }
+    if (status.st_size > 0 && status.st_size + static_cast<int64_t>(line.size()) > maxBytes_) {
+        file.reset();
+        rotate(folderFd_);
+        file.emplace(::openat(folderFd_, current.c_str(), fileFlags, 0600));
+        if (!file->valid() || ::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            return;
+        }
     }
     // One write per line: O_APPEND keeps lines whole when two processes append at once.
     std::size_t written = 0;
     while (written < line.size()) {
-        const ssize_t count = ::write(file.get(), line.data() + written, line.size() - written);
+        const ssize_t count = ::write(file->get(), line.data() + written, line.size() - written);
         if (count <= 0) {
             if (count < 0 && errno == EINTR) {
                 continue;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ public:
 
     DiagnosticsLog(std::string directory, Tarnwick::PathRedactor redactor, int64_t maxBytes = 5'000'000,
                    int64_t keep = 3, bool insideAppFolders = true);
-    virtual ~DiagnosticsLog() = default;
+    virtual ~DiagnosticsLog();
     DiagnosticsLog(const DiagnosticsLog&) = delete;
     DiagnosticsLog& operator=(const DiagnosticsLog&) = delete;
 
@@ -60,12 +61,17 @@ public:
 private:
     void appendToFile(std::string_view line);
     void rotate(int directoryFd);
+    int openLogFolder() const;
 
     std::string directory_;
     Tarnwick::PathRedactor redactor_;
     int64_t maxBytes_;
     int64_t keep_;
     bool insideAppFolders_;
+    // Whether the folder lies where the log may write, worked out at the first write (under the lock).
+    std::optional<bool> writesFiles_;
+    // The log folder, held open between lines; -1 until the first write or after it vanished.
+    int folderFd_ = -1;
     mutable std::mutex lock_;
     std::deque<std::string> session_;
 };

@@ -1,5 +1,7 @@
 #include "Sondrel/reports/ProblemReport.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -31,21 +33,29 @@ std::string readBytes(const std::string& path) {
     std::string bytes;
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count < 0) {
-                bytes.clear();
-                break;
-            }
-            if (count == 0) {
-                break;
-            }
-            bytes.append(buffer, std::size_t(count));
+        // Read straight into the string, without zero-filling it first; it grows only if the file grew
+        // since fstat.
+        std::size_t capacity = std::size_t(status.st_size) + (1 << 16);
+        bool failed = false;
+        for (bool more = true; more && !failed;) {
+            const std::size_t kept = bytes.size();
+            bytes.resize_and_overwrite(capacity, [&](char* data, std::size_t size) {
+                std::size_t filled = kept;
+                while (filled < size) {
+                    const ssize_t count = ::read(fd, data + filled, size - filled);
+                    if (count < 0 && errno == EINTR) continue;
+                    if (count < 0) failed = true;
+                    if (count <= 0) {
+                        more = false;
+                        break;
+                    }
+                    filled += std::size_t(count);
+                }
+                return filled;
+            });
+            capacity *= 2;
         }
+        if (failed) bytes.clear();
     }
     ::close(fd);
     return bytes;
@@ -116,7 +126,8 @@ std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
             zip_source_free(source);
             return std::unexpected(zipError(zip_get_error(archive.get())));
         }
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
+        // Level 6, the usual default: libzip's own default is 9, which takes several times as long here.
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive.get()) < 0) {
         return std::unexpected(zipError(zip_get_error(archive.get())));
@@ -126,6 +137,9 @@ std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
         return std::unexpected(zipError(zip_source_error(target.get())));
     }
     std::string bytes;
+    zip_stat_t status;
+    zip_stat_init(&status);
+    if (zip_source_stat(target.get(), &status) == 0 && (status.valid & ZIP_STAT_SIZE)) bytes.reserve(status.size);
     char buffer[1 << 16];
     for (zip_int64_t count; (count = zip_source_read(target.get(), buffer, sizeof buffer)) > 0;) {
         bytes.append(buffer, std::size_t(count));

@@ -2,8 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include <QString>
 
 #include "Sondrel/model/InsightKind.h"
+#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/scanning/EmptyStateContent.h"
 
 namespace Sondrel {
 
@@ -39,6 +44,15 @@ public:
         if (case_ != Case::nothingFound) return std::nullopt;
         return insight_;
     }
+
+    // The symbol, texts and button of the state, looked up afresh in the current locale. `bundleName`
+    // stands in the explanation of cloudGuardFailed.
+    EmptyStateContent content(const QString& bundleName, const PlatformWording& wording = PlatformWording::linux()) const;
+    // The same with the application's own name.
+    EmptyStateContent content() const;
+
+    // The case name, and for nothingFound its insight kind in parentheses: "nothingFound(duplicates)".
+    std::string description() const;
 
     constexpr bool operator==(const EmptyStateKind& other) const {
         if (case_ != other.case_) return false;

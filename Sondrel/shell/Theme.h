@@ -48,6 +48,12 @@ public:
     // Every named colour, the eight category colours ("categoryDeveloper" …) included.
     static std::span<const NamedColor> table();
 
+    // The contrast of two colours as text and fill are judged: 1 (none) to 21 (black on white).
+    static double contrastRatio(const QColor& first, const QColor& second);
+    // The application's own light or dark palette, set when a launch forces an appearance and used by
+    // the screenshots, so both appearances look the same on every desktop.
+    static QPalette appearancePalette(bool dark);
+
 private:
     bool dark_ = false;
     QColor windowBackground_;

@@ -66,6 +66,9 @@ struct ScanSession::Core : std::enable_shared_from_this<Core> {
     const std::shared_ptr<ThreadLauncher> threads;
     const std::shared_ptr<ScanEngine> engine;
     const std::shared_ptr<ScanControl> control;
+    // The rescans' control: never paused with the scan, but cancelled with it, so that an application
+    // that quits can end a rescan as it ends a scan.
+    const std::shared_ptr<ScanControl> rescanControl = std::make_shared<ScanControl>();
     const std::shared_ptr<ProgressChannel> channel;
     const std::shared_ptr<ProgressPump> pump;
 
@@ -162,9 +165,8 @@ void ScanSession::Core::rescanOnStrand(const std::string& folderPath, ScanResult
         *thread = threads->launch([self = shared_from_this(), rescanEngine, result = std::move(result), node = *node,
                                    folder, startedAt, promise, thread]() mutable {
             nameCurrentThread("Tarnwick rescan builder");
-            // Its own control, which nobody else can reach: a rescan is neither paused nor cancelled.
             auto output = std::make_shared<ScanEngine::Result>(
-                runGuarded([&] { return rescanEngine->run(std::make_shared<ScanControl>()); }));
+                runGuarded([&] { return rescanEngine->run(self->rescanControl); }));
             rescanEngine.reset();
             self->strand.post([self, output, result = std::move(result), node, folder, startedAt, promise, thread] {
                 thread->join();
@@ -238,7 +240,10 @@ void ScanSession::resume() {
 }
 
 void ScanSession::cancel() {
-    core_->runAndWait([core = core_.get()] { core->control->cancel(); });
+    core_->runAndWait([core = core_.get()] {
+        core->control->cancel();
+        core->rescanControl->cancel();
+    });
 }
 
 std::future<std::shared_ptr<const ScanTree>> ScanSession::snapshot() {

@@ -39,7 +39,7 @@ public:
 
     // Starts the scan once; later calls do nothing.
     void start();
-    // Pause and resume publish a value at once; cancel ends the scan soon after, with a result
+    // Pause and resume publish a value at once; cancel ends the scan (and any rescan) soon after, with a result
     // whose completed flag is false.
     void pause();
     void resume();

@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 using Sondrel::Theme;
 
@@ -30,7 +32,8 @@ void ThemeTest::everyNamedColourHasALightAndADarkValue() {
     const std::set<std::string> required{"sidebar", "secondary", "field", "card", "rowHover", "tagSafe", "tagReview",
                                          "tagCloud", "categoryDeveloper", "categoryApps", "categoryVideoAudio",
                                          "categoryPhotosImages", "categoryDocuments", "categoryInstallersArchives",
-                                         "categoryOther", "categorySystem"};
+                                         "categoryOther", "categorySystem", "tileText", "tileHeader", "tileCloud",
+                                         "tileLocal", "tileUnknown", "age0", "age1", "age2", "age3", "age4"};
     std::set<std::string> names;
     for (const Theme::NamedColor& entry : Theme::table()) {
         names.insert(std::string(entry.name));
@@ -51,4 +54,55 @@ void ThemeTest::systemColoursComeFromThePalette() {
     QCOMPARE(theme.label(), QColor(0xEE, 0xEE, 0xEE));
     QCOMPARE(theme.separator().rgb(), QColor(0xEE, 0xEE, 0xEE).rgb());
     QVERIFY(theme.separator().alpha() < 64);
+}
+
+void ThemeTest::labelsReadOnEveryCategoryFill() {
+    const Theme light(Theme::appearancePalette(false));
+    const Theme dark(Theme::appearancePalette(true));
+    int categories = 0;
+    for (const Theme::NamedColor& entry : Theme::table()) {
+        if (!entry.name.starts_with("category")) continue;
+        ++categories;
+        QVERIFY2(Theme::contrastRatio(light.label(), light.named(entry.name)) >= 4.5, entry.name.data());
+        QVERIFY2(Theme::contrastRatio(dark.label(), dark.named(entry.name)) >= 4.5, entry.name.data());
+    }
+    QCOMPARE(categories, 8);
+    QCOMPARE(Theme::contrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(Theme::contrastRatio(Qt::white, Qt::black), 21.0);
+}
+
+void ThemeTest::forcedAppearancesAreLightAndDark() {
+    QVERIFY(!Theme(Theme::appearancePalette(false)).dark());
+    QVERIFY(Theme(Theme::appearancePalette(true)).dark());
+    for (const bool dark : {false, true}) {
+        const QPalette palette = Theme::appearancePalette(dark);
+        QVERIFY(Theme::contrastRatio(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >= 7);
+        QVERIFY(Theme::contrastRatio(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight)) >= 4.5);
+    }
+}
+
+void ThemeTest::fontsAreSizedInDeviceIndependentPixels() {
+    QCOMPARE(Sondrel::Typography::sized(QFont(), 12, 96).pointSizeF(), 9.0);
+    QCOMPARE(Sondrel::Typography::sized(QFont(), 12, 72).pointSizeF(), 12.0);
+    const QFont body = Sondrel::Typography::body();
+    const QFont figures = Sondrel::Typography::figures();
+    QCOMPARE(figures.pointSizeF(), body.pointSizeF());
+    QVERIFY(Sondrel::Typography::hasEqualDigits(figures));
+    QCOMPARE(Sondrel::Typography::heading().weight(), QFont::DemiBold);
+    QCOMPARE(Sondrel::Typography::caption().weight(), QFont::DemiBold);
+    QVERIFY(Sondrel::Typography::caption().pointSizeF() < body.pointSizeF());
+    QVERIFY(Sondrel::Typography::heading().pointSizeF() > body.pointSizeF());
+}
+
+void ThemeTest::everySymbolHasAnIcon() {
+    for (std::string_view symbol : Sondrel::Icons::symbols()) {
+        QVERIFY2(!Sondrel::Icons::icon(symbol).isNull(), symbol.data());
+        const QImage image = Sondrel::Icons::pixmap(symbol, 16, Qt::red).toImage();
+        bool painted = false;
+        for (int y = 0; y < image.height() && !painted; ++y)
+            for (int x = 0; x < image.width() && !painted; ++x)
+                painted = qAlpha(image.pixel(x, y)) > 0 && qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 30;
+        QVERIFY2(painted, symbol.data());
+    }
+    QCOMPARE(Sondrel::Icons::themeName("no.such.symbol"), std::string_view("image-missing"));
 }

@@ -9,4 +9,8 @@ private slots:
     void appearanceFollowsThePalettesWindowColour();
     void everyNamedColourHasALightAndADarkValue();
     void systemColoursComeFromThePalette();
+    void labelsReadOnEveryCategoryFill();
+    void forcedAppearancesAreLightAndDark();
+    void fontsAreSizedInDeviceIndependentPixels();
+    void everySymbolHasAnIcon();
 };

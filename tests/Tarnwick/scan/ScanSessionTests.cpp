@@ -302,6 +302,37 @@ TEST(ScanSession, RescanThatLeavesAFolderUnlistedIsIncomplete) {
     EXPECT_TRUE(rescan->tree->flags(0).contains(NodeFlags::incomplete));
 }
 
+// Quitting cancels what a session runs: its rescans stop as its scan does, and are not paused with it.
+TEST(ScanSession, CancelReachesARescanButPauseDoesNot) {
+    Session s;
+    auto before = s.session->result().get();
+    ASSERT_TRUE(before && before->completed);
+    s.lister->set("/r/a", {folderEntry("b", 7), folderEntry("c", 8)});
+    s.lister->set("/r/a/b", {});
+    s.lister->set("/r/a/c", {});
+    s.lister->hold("/r/a/b");
+    auto paused = s.session->rescan("/r/a", *before);
+    s.lister->waitUntilAsked("/r/a/b");
+    s.session->pause();
+    s.lister->release("/r/a/b");
+    const auto whole = paused.get();
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->completed);
+
+    // The folder being listed when the cancel comes holds one more that is never listed.
+    s.lister->set("/r/a", {folderEntry("d", 9)});
+    s.lister->set("/r/a/d", {folderEntry("e", 10)});
+    s.lister->set("/r/a/d/e", {});
+    s.lister->hold("/r/a/d");
+    auto cancelled = s.session->rescan("/r/a", *before);
+    s.lister->waitUntilAsked("/r/a/d");
+    s.session->cancel();
+    s.lister->release("/r/a/d");
+    const auto cut = cancelled.get();
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(cut->completed);
+}
+
 TEST(ScanSession, RescanOfTheFileSystemRootDropsEveryEarlierIssue) {
     auto lister = std::make_shared<ScriptedLister>();
     auto stat = std::make_shared<ScriptedStat>();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Sondrel/insights/ClutterGroup.h"
+#include "Sondrel/insights/InsightRow.h"
+#include "Sondrel/model/InsightKind.h"
+#include "Sondrel/model/InsightTotal.h"
+#include "Tarnwick/insights/InsightsReport.h"
+
+namespace Sondrel {
+
+// A list of rows made once and handed on without copying: a table tells an unchanged list by its storage.
+using SharedRows = std::shared_ptr<const std::vector<InsightRow>>;
+
+// What one insights pass gives the screens: the rows of every list but duplicates, the clutter groups and
+// the headline totals, with the reports they were made from.
+struct InsightDisplay {
+    struct LeftOut {
+        int64_t count = 0;
+        uint64_t bytes = 0;
+        bool operator==(const LeftOut&) const = default;
+    };
+
+    Tarnwick::InsightsReport report; // after the include areas of the settings
+    Tarnwick::InsightsReport all;    // as the engine gave it
+    std::map<InsightKind, SharedRows> rows; // every kind but duplicates
+    SharedRows emptyFiles;
+    std::vector<ClutterGroup> clutterGroups;
+    std::map<InsightKind, InsightTotal> totals; // every kind but duplicates
+    LeftOut largestLeftOut; // largest files of the whole report that lie in system areas
+};
+
+} // namespace Sondrel

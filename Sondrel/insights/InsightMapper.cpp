@@ -1,0 +1,353 @@
+#include "Sondrel/insights/InsightMapper.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTime>
+#include <QLocale>
+
+#include "Sondrel/insights/ItemTag.h"
+#include "Sondrel/model/ItemCategoryDisplay.h"
+#include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/text/CanonicalText.h"
+
+namespace Sondrel {
+
+using Tarnwick::ClutterCaution;
+using Tarnwick::ClutterLabel;
+using Tarnwick::ClutterMatch;
+using Tarnwick::FileTimestamp;
+using Tarnwick::ScanTree;
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("InsightMapper", text); }
+
+// The month texts of one mapping ("Mar 2024", and "Modified Mar 2024" for the largest files), kept per
+// local calendar month that a time met: converting a time to local time reads the zone's rules, so it is
+// done once per month met rather than once per row, and rows share the texts.
+class MonthTexts {
+public:
+    struct Texts {
+        QString month;
+        QString modified;
+    };
+
+    const Texts& of(int64_t secondsSince1970) {
+        if (auto month = months_.upper_bound(secondsSince1970); month != months_.begin()) {
+            --month;
+            if (secondsSince1970 < month->second.end) return month->second.texts;
+        }
+        const QDate date = QDateTime::fromSecsSinceEpoch(secondsSince1970).date();
+        Texts texts{InsightMapper::monthYearText(date), {}};
+        texts.modified = QCoreApplication::translate("InsightMapper", "Modified %1").arg(texts.month);
+        const QDate first(date.year(), date.month(), 1);
+        const int64_t start = QDateTime(first, QTime(0, 0)).toSecsSinceEpoch();
+        const int64_t end = QDateTime(first.addMonths(1), QTime(0, 0)).toSecsSinceEpoch();
+        // A month the zone rules cannot place (or a time outside what dates can hold) is not kept.
+        if (!date.isValid() || start > secondsSince1970 || secondsSince1970 >= end) {
+            uncached_ = std::move(texts);
+            return uncached_;
+        }
+        return months_.insert_or_assign(start, Month{end, std::move(texts)}).first->second.texts;
+    }
+
+private:
+    struct Month {
+        int64_t end;
+        Texts texts;
+    };
+    std::map<int64_t, Month> months_; // by the month's first second
+    Texts uncached_;
+};
+
+int64_t wholeSeconds(InsightMapper::Clock::time_point time) {
+    return std::chrono::floor<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+// Whole days from the time to `now`, 0 when the time is not before it.
+int64_t daysBefore(const FileTimestamp& time, InsightMapper::Clock::time_point now) {
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    const __int128 elapsed = __int128(sinceEpoch) - (__int128(time.seconds) * 1'000'000'000 + time.nanoseconds);
+    const __int128 days = elapsed / (__int128(86'400) * 1'000'000'000);
+    return days <= 0 ? 0 : int64_t(days);
+}
+
+InsightRow rowOf(const ScanTree& tree, int32_t node) {
+    std::string path = tree.fullPath(node);
+    return InsightRow{
+        .id = path,
+        .name = tree.name(node),
+        .path = std::move(path),
+        .generation = tree.generation(),
+        .size = tree.size(node),
+        .tags = displayTags(tree.flags(node), tree.size(node).allocated, false),
+        .detail = std::nullopt,
+    };
+}
+
+SharedRows share(std::vector<InsightRow> rows) {
+    return std::make_shared<const std::vector<InsightRow>>(std::move(rows));
+}
+
+uint64_t allocatedSum(const std::vector<InsightRow>& rows) {
+    uint64_t sum = 0;
+    for (const InsightRow& row : rows) sum += row.size.allocated;
+    return sum;
+}
+
+// Code point order after canonical normalisation.
+bool canonicallyBefore(const std::string& a, const std::string& b) {
+    return Tarnwick::text::canonicalForm(a) < Tarnwick::text::canonicalForm(b);
+}
+
+struct GroupKey {
+    std::string rule;
+    std::optional<ClutterCaution> caution;
+    bool operator==(const GroupKey&) const = default;
+};
+
+struct GroupKeyHash {
+    size_t operator()(const GroupKey& key) const {
+        const size_t caution = key.caution ? size_t(*key.caution) + 1 : 0;
+        return std::hash<std::string>{}(key.rule) * 31 + caution;
+    }
+};
+
+struct GroupBeingBuilt {
+    const ClutterMatch* first;
+    std::vector<InsightRow> rows;
+    uint64_t total = 0;
+};
+
+ClutterGroup finishedGroup(GroupBeingBuilt&& built) {
+    const ClutterMatch& match = *built.first;
+    const QString name = QString::fromStdString(match.rule.name);
+    ClutterGroup group;
+    if (match.caution == ClutterCaution::installedTool) {
+        group.rule = tr("%1 of installed tools").arg(name);
+        group.label = ClutterLabel::reviewFirst;
+        group.explanation = tr("Part of an installed tool: deleting it breaks the tool until you reinstall it.");
+    } else if (match.caution == ClutterCaution::syncedFolder) {
+        group.rule = tr("%1 in synced folders").arg(name);
+        group.label = ClutterLabel::reviewFirst;
+        group.explanation = tr("In a synced folder: deleting it here also deletes it from the cloud.");
+    } else {
+        group.rule = name;
+        group.label = match.rule.label;
+        group.explanation = QString::fromStdString(match.rule.explanation);
+    }
+    // Sizes are rounded to blocks, so ties are common: each path is normalised once, not per comparison.
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(built.rows.size());
+    for (size_t index = 0; index < built.rows.size(); ++index)
+        keys.emplace_back(Tarnwick::text::canonicalForm(built.rows[index].path), index);
+    std::ranges::stable_sort(keys, [&](const auto& a, const auto& b) {
+        const uint64_t sizeA = built.rows[a.second].size.allocated, sizeB = built.rows[b.second].size.allocated;
+        if (sizeA != sizeB) return sizeA > sizeB;
+        return a.first < b.first;
+    });
+    std::vector<InsightRow> ordered;
+    ordered.reserve(keys.size());
+    for (const auto& key : keys) ordered.push_back(std::move(built.rows[key.second]));
+    built.rows = std::move(ordered);
+    group.rows = std::move(built.rows);
+    return group;
+}
+
+std::vector<ClutterGroup> clutterGroupsOf(const std::vector<ClutterMatch>& matches, const ScanTree& tree) {
+    std::unordered_map<GroupKey, size_t, GroupKeyHash> index;
+    std::vector<GroupBeingBuilt> building;
+    for (const ClutterMatch& match : matches) {
+        InsightRow row = rowOf(tree, match.node);
+        const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
+        row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
+        const auto [at, isNew] = index.try_emplace(GroupKey{match.rule.id, match.caution}, building.size());
+        if (isNew) building.push_back({&match, {}, 0});
+        GroupBeingBuilt& group = building[at->second];
+        group.total += row.size.allocated;
+        group.rows.push_back(std::move(row));
+    }
+    const auto cautionText = [](const GroupBeingBuilt& group) {
+        return group.first->caution ? std::string(rawValue(*group.first->caution)) : std::string();
+    };
+    std::ranges::stable_sort(building, [&](const GroupBeingBuilt& a, const GroupBeingBuilt& b) {
+        if (a.total != b.total) return a.total > b.total;
+        if (a.first->rule.id != b.first->rule.id) return canonicallyBefore(a.first->rule.id, b.first->rule.id);
+        return cautionText(a) < cautionText(b);
+    });
+    std::vector<ClutterGroup> groups;
+    groups.reserve(building.size());
+    for (GroupBeingBuilt& group : building) groups.push_back(finishedGroup(std::move(group)));
+    return groups;
+}
+
+std::vector<InsightRow> plainRows(const std::vector<int32_t>& nodes, const ScanTree& tree) {
+    std::vector<InsightRow> rows;
+    rows.reserve(nodes.size());
+    for (const int32_t node : nodes) rows.push_back(rowOf(tree, node));
+    return rows;
+}
+
+std::vector<InsightRow> byTypeRows(const Tarnwick::InsightsReport& report, const ScanTree& tree) {
+    std::vector<InsightRow> rows;
+    for (const Tarnwick::ItemCategory category : Tarnwick::allItemCategories) {
+        const auto entry = report.byCategory.find(category);
+        if (entry == report.byCategory.end() || entry->second.allocated == 0) continue;
+        const std::string name = displayName(category).toStdString();
+        rows.push_back(InsightRow{name, name, std::string(), tree.generation(), entry->second, {}, std::nullopt});
+    }
+    std::ranges::stable_sort(rows, std::greater<>(), [](const InsightRow& row) { return row.size.allocated; });
+    return rows;
+}
+
+} // namespace
+
+uint64_t clutterTotal(const std::vector<ClutterGroup>& groups, ClutterLabel label) {
+    uint64_t total = 0;
+    for (const ClutterGroup& group : groups)
+        if (group.label == label) total += allocatedSum(group.rows);
+    return total;
+}
+
+namespace InsightMapper {
+
+QString monthYearText(QDate date) { return QLocale().toString(date, QStringLiteral("MMM yyyy")); }
+
+std::optional<QString> simulatorRuntimeName(std::string_view path) {
+    static constexpr std::string_view marker = "/System/Library/AssetsV2/com_apple_MobileAsset_";
+    static constexpr std::string_view suffix = "SimulatorRuntime";
+    const size_t at = path.find(marker);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view component = path.substr(at + marker.size());
+    component = component.substr(0, component.find('/'));
+    if (!component.ends_with(suffix) || component.size() == suffix.size()) return std::nullopt;
+    const std::string_view platform = component.substr(0, component.size() - suffix.size());
+    if (platform == "xrOS") return QStringLiteral("visionOS");
+    return QString::fromUtf8(platform.data(), qsizetype(platform.size()));
+}
+
+InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwick::InsightSettings& settings,
+                       const ScanTree& tree, Clock::time_point now, const PlatformWording& wording) {
+    InsightDisplay result;
+    result.report =
+        unfiltered.filtered(settings.forgottenInclude, settings.emptyFoldersInclude, settings.largestInclude);
+    result.all = unfiltered;
+    const Tarnwick::InsightsReport& report = result.report;
+    MonthTexts months;
+
+    result.clutterGroups = clutterGroupsOf(report.clutter, tree);
+    std::vector<InsightRow> clutterRows;
+    for (const ClutterGroup& group : result.clutterGroups)
+        clutterRows.insert(clutterRows.end(), group.rows.begin(), group.rows.end());
+
+    std::vector<InsightRow> forgotten;
+    forgotten.reserve(report.bigForgotten.size());
+    for (const Tarnwick::ForgottenItem& item : report.bigForgotten) {
+        InsightRow row = rowOf(tree, item.node);
+        const QString date = item.lastUsed ? months.of(wholeSeconds(*item.lastUsed)).month : QString();
+        row.detail = item.usedModifiedFallback
+                         ? tr("Modified %1, never opened as far as %2 knows").arg(date, wording.system)
+                         : tr("Last opened %1").arg(date);
+        forgotten.push_back(std::move(row));
+    }
+
+    std::vector<InsightRow> largest;
+    largest.reserve(report.largestFiles.size());
+    for (const int32_t node : report.largestFiles) {
+        InsightRow row = rowOf(tree, node);
+        const QString& modified = months.of(tree.modified(node).seconds).modified;
+        const auto runtime = simulatorRuntimeName(row.path);
+        row.detail = runtime ? tr("%1 Simulator runtime · %2").arg(*runtime, modified) : modified;
+        largest.push_back(std::move(row));
+    }
+
+    std::vector<InsightRow> installers;
+    installers.reserve(report.oldInstallers.size());
+    for (const int32_t node : report.oldInstallers) {
+        InsightRow row = rowOf(tree, node);
+        row.detail = tr("%1 days old").arg(daysBefore(tree.modified(node), now));
+        installers.push_back(std::move(row));
+    }
+
+    std::vector<InsightRow> categories = byTypeRows(report, tree);
+
+    using enum InsightKind;
+    result.totals = {
+        {developerClutter, InsightTotal::bytes(clutterTotal(result.clutterGroups, ClutterLabel::safeToRebuild))},
+        {bigForgotten, InsightTotal::bytes(allocatedSum(forgotten))},
+        {largestFiles, InsightTotal::bytes(allocatedSum(largest))},
+        {oldInstallers, InsightTotal::bytes(allocatedSum(installers))},
+        {byType, InsightTotal::bytes(allocatedSum(categories))},
+        {emptyFolders, InsightTotal::count(int64_t(report.emptyFolders.size()))},
+    };
+    result.rows = {
+        {developerClutter, share(std::move(clutterRows))},
+        {bigForgotten, share(std::move(forgotten))},
+        {largestFiles, share(std::move(largest))},
+        {oldInstallers, share(std::move(installers))},
+        {byType, share(std::move(categories))},
+        {emptyFolders, share(plainRows(report.emptyFolders, tree))},
+    };
+    result.emptyFiles = share(plainRows(report.zeroByteFiles, tree));
+
+    for (const int32_t node : unfiltered.largestFiles) {
+        if (!unfiltered.largestInSystem.contains(node)) continue;
+        ++result.largestLeftOut.count;
+        result.largestLeftOut.bytes += tree.size(node).allocated;
+    }
+    return result;
+}
+
+DuplicateDisplay duplicateDisplay(const Tarnwick::DuplicateReport& report, const ScanTree& tree) {
+    DuplicateDisplay result;
+    result.report = report;
+    const auto latest = [&](const std::vector<int32_t>& members) {
+        std::optional<FileTimestamp> newest;
+        for (const int32_t member : members)
+            if (!newest || tree.modified(member) > *newest) newest = tree.modified(member);
+        return newest;
+    };
+    const auto copy = [&](int32_t member, bool synced) {
+        InsightRow row = rowOf(tree, member);
+        std::vector<ItemTag> tags{ItemTag::duplicate};
+        if (synced) tags.push_back(ItemTag::synced);
+        tags.insert(tags.end(), row.tags.begin(), row.tags.end());
+        row.tags = std::move(tags);
+        return row;
+    };
+
+    result.groups.reserve(report.groups.size());
+    for (const Tarnwick::DuplicateGroup& group : report.groups) {
+        DuplicateGroupRow row;
+        row.id = group.id.hex();
+        row.name = tree.name(group.members.front());
+        row.sizePerCopy = group.sizePerCopy;
+        for (const int32_t member : group.members) row.copies.push_back(copy(member, group.syncedMembers.contains(member)));
+        row.estimatedFreed = group.duplicateAllocated;
+        row.hasSharedStorage = group.hasSharedStorage;
+        row.isVerified = true;
+        row.modified = latest(group.members);
+        result.total += group.duplicateAllocated;
+        result.groups.push_back(std::move(row));
+    }
+    result.possible.reserve(report.possible.size());
+    for (const Tarnwick::PossibleDuplicateGroup& group : report.possible) {
+        DuplicateGroupRow row;
+        row.id = "possible:" + (group.members.empty() ? std::string() : tree.fullPath(group.members.front()));
+        row.name = group.name;
+        row.sizePerCopy = group.size;
+        for (const int32_t member : group.members) row.copies.push_back(copy(member, false));
+        row.isVerified = false;
+        row.modified = latest(group.members);
+        result.possible.push_back(std::move(row));
+    }
+    return result;
+}
+
+} // namespace InsightMapper
+
+} // namespace Sondrel

@@ -1,0 +1,30 @@
+#include "Sondrel/insights/ScreenTitle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace Sondrel {
+
+ScreenTitle::ScreenTitle(const QString& title, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->setSpacing(6);
+    label_ = new QLabel(title, this);
+    label_->setObjectName("screenTitle");
+    label_->setAccessibleName(title);
+    label_->setTextFormat(Qt::PlainText);
+    QFont font = label_->font();
+    font.setPointSizeF(13);
+    font.setWeight(QFont::DemiBold);
+    label_->setFont(font);
+    layout->addWidget(label_);
+}
+
+QString ScreenTitle::title() const { return label_->text(); }
+
+void ScreenTitle::setTitle(const QString& title) {
+    label_->setText(title);
+    label_->setAccessibleName(title);
+}
+
+} // namespace Sondrel

@@ -1,0 +1,418 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include "Sondrel/commands/AppCommand.h"
+#include "Sondrel/explore/ExploreLayout.h"
+#include "Sondrel/explore/InfoPanelModel.h"
+#include "Sondrel/insights/ClutterGroup.h"
+#include "Sondrel/insights/DuplicateGroupRow.h"
+#include "Sondrel/insights/DuplicateSort.h"
+#include "Sondrel/insights/InsightRow.h"
+#include "Sondrel/model/ActionProblem.h"
+#include "Sondrel/model/AppModelProperty.h"
+#include "Sondrel/model/AppSettings.h"
+#include "Sondrel/model/Destination.h"
+#include "Sondrel/model/Executor.h"
+#include "Sondrel/explore/ExploreLayout.h"
+#include "Sondrel/model/InsightKind.h"
+#include "Sondrel/model/InsightTotal.h"
+#include "Sondrel/model/Observation.h"
+#include "Sondrel/onboarding/SettingsTab.h"
+#include "Sondrel/overview/InsightCardModel.h"
+#include "Sondrel/overview/PhotosEstimate.h"
+#include "Sondrel/reports/ReportWriter.h"
+#include "Sondrel/scanning/EmptyStateKind.h"
+#include "Sondrel/scanning/LaunchOverviewModel.h"
+#include "Sondrel/tray/BinPrompts.h"
+#include "Sondrel/tray/CleanupResult.h"
+#include "Tarnwick/cloud/CloudSummary.h"
+#include "Tarnwick/scan/ScanResult.h"
+#include "Tarnwick/scan/ScanRoot.h"
+#include "Tarnwick/scan/VolumeInfo.h"
+#include "Tarnwick/search/NameIndex.h"
+#include "Tarnwick/search/NameSearchResults.h"
+#include "Tarnwick/store/SavedScanSummary.h"
+#include "Tarnwick/store/ScanStore.h"
+
+namespace Sondrel {
+
+class DefaultsStore;
+class DiagnosticsLog;
+class ExploreViewModel;
+class InsightsCoordinator;
+class ItemActions;
+class LastOpenedCache;
+class MountChangeSource;
+class OverviewViewModel;
+class Pasteboard;
+class PhotosCoordinator;
+class ReviewTray;
+class ScanCoordinator;
+class UpdaterController;
+struct ModelParts;
+
+// How many files, and how many bytes, the largest-files list leaves out.
+struct LeftOut {
+    int64_t count = 0;
+    uint64_t bytes = 0;
+    bool operator==(const LeftOut&) const = default;
+};
+
+// The nodes of one tree that are duplicate copies, for the Explore marks.
+struct DuplicateMarks {
+    uint64_t generation = 0;
+    std::unordered_set<int32_t> ids;
+    bool operator==(const DuplicateMarks&) const = default;
+};
+
+// The threads the model hands work to. Missing ones are made by the model: the GUI thread, a
+// user-initiated pool and a utility pool. Given ones must outlive the model.
+struct ModelExecutors {
+    Executor* gui = nullptr;
+    Executor* userInitiated = nullptr;
+    Executor* utility = nullptr;
+};
+
+// The facts an Overview model is built from; a new model is built whenever one of them changes.
+struct OverviewKey {
+    uint64_t generation = 0;
+    Tarnwick::ScanRoot root;
+    std::optional<Tarnwick::VolumeInfo> volume;
+    bool binary = false;
+    std::vector<InsightCardModel> cards;
+    uint64_t couldFree = 0;
+    uint64_t couldFreeLeftOut = 0;
+    bool couldFreeKnown = false;
+    std::vector<Tarnwick::CloudSummary> cloud;
+    std::optional<PhotosEstimate> photos;
+    bool operator==(const OverviewKey&) const = default;
+};
+
+// The one object that holds what every screen shows and every command acts on. GUI thread only.
+//
+// Observed properties are read through their getters (which record the access for observation) and
+// changed through their setters, each following its row of appModelPropertyRules: stored silently when
+// equal or told on every store, then the row's after-store action. Plain fields are public members.
+// The coordinators hold the model weakly; the model owns them, the store, the tray and the caches.
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    using Property = AppModelProperty;
+    using Date = std::chrono::system_clock::time_point;
+    using ScanMap = std::unordered_map<Tarnwick::ScanRoot, Tarnwick::ScanResult>;
+
+    using Executors = ModelExecutors;
+
+    // Settings from `store` ("settings.v1"; the defaults when there is none or it does not read), no
+    // coordinators, a new Review Tray unless one is given.
+    explicit AppModel(std::shared_ptr<DefaultsStore> store, Executors executors = {},
+                      std::shared_ptr<ReviewTray> tray = nullptr, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // The running application's model, composed from `parts` (the system's by default).
+    static std::unique_ptr<AppModel> makeLive();
+    static std::unique_ptr<AppModel> makeLive(const ModelParts& parts);
+    // A model that reads and writes no user settings, scanning with `store` when given.
+    static std::unique_ptr<AppModel> makeStandalone(std::shared_ptr<const Tarnwick::ScanStore> store);
+    static std::unique_ptr<AppModel> makeStandalone(std::shared_ptr<const Tarnwick::ScanStore> store,
+                                                    const ModelParts& parts);
+
+    // For quitting, before the event loop ends: cancels and waits for, in this order, the scan or
+    // folder rescan, the insights and duplicate passes, the Photos estimate, the name-index worker,
+    // the last-opened lookups and the saved-scan loads and listings. Later background results are
+    // dropped. Safe to call twice.
+    void prepareToQuit();
+    bool isQuitting() const { return quitting_; }
+
+    // --- observed state ---
+    const Destination& destination() const;
+    void setDestination(Destination destination);
+    const std::vector<InsightRow>& insightSelection() const;
+    void setInsightSelection(std::vector<InsightRow> rows);
+    const ScanMap& scans() const;
+    void setScans(ScanMap scans);
+    const std::optional<Tarnwick::ScanRoot>& activeRoot() const;
+    void setActiveRoot(std::optional<Tarnwick::ScanRoot> root);
+    const std::vector<Tarnwick::VolumeInfo>& volumes() const;
+    void setVolumes(std::vector<Tarnwick::VolumeInfo> volumes);
+    const std::vector<Tarnwick::CloudSummary>& cloud() const;
+    void setCloud(std::vector<Tarnwick::CloudSummary> cloud);
+    const std::map<InsightKind, InsightTotal>& insightTotals() const;
+    void setInsightTotals(std::map<InsightKind, InsightTotal> totals);
+    const LeftOut& largestLeftOut() const;
+    void setLargestLeftOut(LeftOut leftOut);
+    const std::vector<InsightCardModel>& overviewCards() const;
+    void setOverviewCards(std::vector<InsightCardModel> cards);
+    uint64_t couldFree() const;
+    void setCouldFree(uint64_t bytes);
+    uint64_t couldFreeLeftOut() const;
+    void setCouldFreeLeftOut(uint64_t bytes);
+    bool couldFreeKnown() const;
+    void setCouldFreeKnown(bool known);
+    const std::optional<PhotosEstimate>& photosEstimate() const;
+    void setPhotosEstimate(std::optional<PhotosEstimate> estimate);
+    PhotosCoordinator* photos() const;
+    void setPhotos(std::shared_ptr<PhotosCoordinator> photos);
+    bool welcomeRequested() const;
+    void setWelcomeRequested(bool requested);
+    bool accessStepRequested() const;
+    void setAccessStepRequested(bool requested);
+    const std::map<InsightKind, std::vector<InsightRow>>& insightRows() const;
+    void setInsightRows(std::map<InsightKind, std::vector<InsightRow>> rows);
+    const std::vector<DuplicateGroupRow>& duplicateGroups() const;
+    void setDuplicateGroups(std::vector<DuplicateGroupRow> groups);
+    const std::set<std::string>& traySelection() const;
+    void setTraySelection(std::set<std::string> ids);
+    const std::optional<CleanupResult>& cleanupResult() const;
+    void setCleanupResult(std::optional<CleanupResult> result);
+    bool isCheckingCleanup() const;
+    void setIsCheckingCleanup(bool checking);
+    bool isExporting() const;
+    void setIsExporting(bool exporting);
+    DuplicateSort duplicateSort() const;
+    void setDuplicateSort(DuplicateSort sort);
+    const std::vector<DuplicateGroupRow>& possibleDuplicates() const;
+    void setPossibleDuplicates(std::vector<DuplicateGroupRow> groups);
+    const std::vector<ClutterGroup>& clutterGroups() const;
+    void setClutterGroups(std::vector<ClutterGroup> groups);
+    const std::vector<InsightRow>& emptyFiles() const;
+    void setEmptyFiles(std::vector<InsightRow> rows);
+    const std::optional<DuplicateMarks>& duplicateMarks() const;
+    void setDuplicateMarks(std::optional<DuplicateMarks> marks);
+    InsightsCoordinator* insights() const;
+    void setInsights(std::shared_ptr<InsightsCoordinator> insights);
+    bool isPaletteOpen() const;
+    void setIsPaletteOpen(bool open);
+    const QString& paletteQuery() const;
+    void setPaletteQuery(QString query);
+    const std::optional<AppCommand>& paletteArgument() const;
+    void setPaletteArgument(std::optional<AppCommand> command);
+    const Tarnwick::NameSearchResults& paletteNames() const;
+    void setPaletteNames(Tarnwick::NameSearchResults names);
+    const std::optional<uint64_t>& paletteNamesGeneration() const;
+    void setPaletteNamesGeneration(std::optional<uint64_t> generation);
+    const std::optional<std::string>& duplicatesScope() const;
+    void setDuplicatesScope(std::optional<std::string> scope);
+    const std::shared_ptr<const Tarnwick::NameIndex>& nameIndex() const;
+    void setNameIndex(std::shared_ptr<const Tarnwick::NameIndex> index);
+    SettingsTab settingsTab() const;
+    void setSettingsTab(SettingsTab tab);
+    bool settingsRequested() const;
+    void setSettingsRequested(bool requested);
+    ScanCoordinator* scanner() const;
+    void setScanner(std::shared_ptr<ScanCoordinator> scanner);
+    const std::optional<EmptyStateKind>& scanProblem() const;
+    void setScanProblem(std::optional<EmptyStateKind> problem);
+    const std::optional<ActionProblem>& actionProblem() const;
+    void setActionProblem(std::optional<ActionProblem> problem);
+    const std::optional<InfoPanelModel>& infoPanel() const;
+    void setInfoPanel(std::optional<InfoPanelModel> info);
+    const std::vector<Tarnwick::SavedScanSummary>& savedScans() const;
+    void setSavedScans(std::vector<Tarnwick::SavedScanSummary> summaries);
+    bool isLoadingSavedScans() const;
+    void setIsLoadingSavedScans(bool loading);
+    const std::optional<Tarnwick::ScanRoot>& openingScan() const;
+    void setOpeningScan(std::optional<Tarnwick::ScanRoot> root);
+    const AppSettings& settings() const;
+    void setSettings(AppSettings settings);
+    // One setting changed in place: one observed change, then the settings handling with the previous
+    // settings, whether or not anything changed.
+    void changeSettings(const std::function<void(AppSettings&)>& change);
+    int64_t exploreModelsMade() const;
+    void raiseExploreModelsMade();
+
+    // --- follow-up steps of the problem and settings properties ---
+    void scanProblemDidChange(const std::optional<EmptyStateKind>& previous);
+    void actionProblemDidChange(const std::optional<ActionProblem>& previous);
+    void settingsDidChange(const AppSettings& previous);
+
+    // --- screens and the first-run flow ---
+    // A drive, while there is a scan coordinator, is opened rather than shown; anything else is stored.
+    void navigate(Destination destination);
+    // The start screen's content, or nothing while a scan is open or there is nothing to offer.
+    std::optional<LaunchOverviewModel> launchOverview() const;
+    void completeOnboarding();
+    void requestOnboardingSteps();
+    // --- the shown scan ---
+    std::optional<Tarnwick::ScanResult> activeScan() const;
+    // The Explore model of the shown scan's tree, when one was made; never makes one.
+    ExploreViewModel* activeExploreModel() const;
+    // The Explore model of `result`'s tree, made on first use (with `layout` when given).
+    ExploreViewModel& exploreModel(const Tarnwick::ScanResult& result, std::optional<ExploreLayout> layout = std::nullopt);
+    // The name index when it belongs to the shown scan's tree.
+    std::shared_ptr<const Tarnwick::NameIndex> activeNameIndex() const;
+    // The Overview of the shown scan; the same object for as long as what it shows stays the same.
+    OverviewViewModel* overviewModel();
+    // Makes `result` the shown scan. `scanJustEnded`: a scan or a folder rescan has just finished.
+    void adoptScanResult(const Tarnwick::ScanResult& result, bool scanJustEnded);
+    void closeAllScans();
+    // The startup volume's name (its bytes), or "Startup disk".
+    std::string startupDiskName() const;
+
+    // --- saved scans and volumes ---
+    // Refreshes the volumes whenever `source` tells of a change of the mount table. One refresh runs
+    // at a time; changes during it bring one more afterwards.
+    void observeVolumes(std::shared_ptr<MountChangeSource> source);
+    void refreshVolumes(std::function<void()> done = {});
+    // The same with another source on another executor: the first list at start-up.
+    void refreshVolumesFrom(std::function<std::vector<Tarnwick::VolumeInfo>()> source, Executor& executor,
+                            std::function<void()> done = {});
+    void loadSavedScans(std::function<void()> done = {});
+    void loadSavedScansAtLaunch(std::function<void()> done = {});
+    void openSavedScan(const Tarnwick::SavedScanSummary& summary, bool keepScreen, std::function<void()> done = {});
+    void showSavedScanResult(const Tarnwick::ScanResult& result, bool keepScreen);
+    // Shows the drive with this volume id: its saved scan, or a new scan of it.
+    void openDrive(const std::string& volumeID, std::function<void()> done = {});
+    // Builds the name index of `tree` in the background when it is the shown scan's; `done` runs when
+    // the worker has finished.
+    void requestNameIndex(std::shared_ptr<const Tarnwick::ScanTree> tree, std::function<void()> done = {});
+    std::string displayName(const Tarnwick::ScanRoot& root) const;
+    bool isOnNetworkVolume(std::string_view path) const;
+    Tarnwick::ScanRoot resolvedRoot(const Tarnwick::ScanRoot& root) const;
+    bool isRootGone(const Tarnwick::ScanRoot& root) const;
+    bool isActiveRootUnavailable() const;
+
+    // --- opening folders ---
+    // Asks for a folder and scans it; a refusal becomes the action problem.
+    void chooseFolderToScan();
+    // Scans the first of `urls` that is a folder; true when a scan was asked for.
+    bool open(const std::vector<QUrl>& urls);
+    // The root a file URL stands for; nothing when it is no folder that can be scanned.
+    std::optional<Tarnwick::ScanRoot> scanRoot(const QUrl& url) const;
+
+    // --- plain state ---
+    std::optional<std::vector<InsightRow>> actingRows;
+    std::shared_ptr<Pasteboard> pasteboard;
+    std::shared_ptr<BinPrompts> binPrompts;
+    bool isMovingToBin = false;
+    // Free space of the volume holding a path; nothing when it cannot be read. Any thread.
+    std::function<std::optional<uint64_t>(const std::string& path)> freeSpace;
+    // The names in the user's Bin; empty when it cannot be read. Any thread.
+    std::function<std::set<std::string>()> trashNames;
+    std::shared_ptr<LastOpenedCache> lastOpenedCache;
+    std::shared_ptr<bool> paletteSearch;
+    // Background callbacks: any thread, and they never touch the model.
+    std::function<Tarnwick::NameSearchResults(const Tarnwick::NameIndex& index, std::string_view query)> nameSearcher;
+    std::function<std::optional<Tarnwick::ScanResult>(const Tarnwick::ScanStore& store, const Tarnwick::ScanRoot& root)>
+        scanLoader;
+    std::function<std::vector<Tarnwick::SavedScanSummary>(const Tarnwick::ScanStore& store)> savedScanLister;
+    std::function<std::shared_ptr<const Tarnwick::NameIndex>(std::shared_ptr<const Tarnwick::ScanTree> tree)>
+        nameIndexBuilder;
+    uint64_t openRequest = 0;
+    uint64_t openingRequest = 0;
+    uint64_t listRequest = 0;
+    std::shared_ptr<const Tarnwick::ScanTree> indexWanted;
+    bool indexWorker = false;
+    DiagnosticsLog* diagnostics = nullptr;
+    std::shared_ptr<ItemActions> itemActions;
+    std::shared_ptr<const Tarnwick::ScanStore> scanStore;
+    // Lists the mounted volumes. Any thread.
+    std::function<std::vector<Tarnwick::VolumeInfo>()> volumeSource;
+    // Asks the user for a folder to scan; GUI thread.
+    std::function<std::optional<QUrl>()> folderPicker;
+    // The save panel for a kind of report; GUI thread.
+    std::function<ReportWriter::Chooser(ReportWriter::Panel panel)> chooseReportPlace;
+    std::shared_ptr<UpdaterController> updater;
+    std::unordered_map<std::string, std::shared_ptr<ExploreViewModel>> exploreModels;
+    std::optional<std::pair<OverviewKey, std::shared_ptr<OverviewViewModel>>> overviewCache;
+    std::function<Date()> clock;
+    // The user's home folder, for the Overview's Photos rule.
+    std::string homePath;
+    std::shared_ptr<MountChangeSource> volumeObservers;
+
+    const std::shared_ptr<DefaultsStore>& store() const { return store_; }
+    ReviewTray& reviewTray() const { return *reviewTray_; }
+    Executor& guiExecutor() const { return *executors_.gui; }
+    Executor& userInitiatedExecutor() const { return *executors_.userInitiated; }
+    Executor& utilityExecutor() const { return *executors_.utility; }
+
+    ObservationRegistrar observation{this};
+
+private:
+    struct OwnedExecutors;
+
+    template <typename T>
+    void assign(Property property, T& field, T value);
+    template <typename T>
+    void afterStore(AfterStore action, const T& previous);
+    void pushDuplicateMarks();
+    void runNameIndexWorker();
+
+    uint64_t volumeRequest_ = 0;
+    bool refreshingVolumes_ = false;
+    bool refreshAgain_ = false;
+    std::vector<std::function<void()>> indexWaiters_;
+
+    std::shared_ptr<DefaultsStore> store_;
+    std::unique_ptr<OwnedExecutors> ownedExecutors_;
+    Executors executors_;
+    std::shared_ptr<ReviewTray> reviewTray_;
+    bool quitting_ = false;
+
+    Destination destination_ = Destination::overview();
+    std::vector<InsightRow> insightSelection_;
+    ScanMap scans_;
+    std::optional<Tarnwick::ScanRoot> activeRoot_;
+    std::vector<Tarnwick::VolumeInfo> volumes_;
+    std::vector<Tarnwick::CloudSummary> cloud_;
+    std::map<InsightKind, InsightTotal> insightTotals_;
+    LeftOut largestLeftOut_;
+    std::vector<InsightCardModel> overviewCards_;
+    uint64_t couldFree_ = 0;
+    uint64_t couldFreeLeftOut_ = 0;
+    bool couldFreeKnown_ = false;
+    std::optional<PhotosEstimate> photosEstimate_;
+    std::shared_ptr<PhotosCoordinator> photos_;
+    bool welcomeRequested_ = false;
+    bool accessStepRequested_ = false;
+    std::map<InsightKind, std::vector<InsightRow>> insightRows_;
+    std::vector<DuplicateGroupRow> duplicateGroups_;
+    std::set<std::string> traySelection_;
+    std::optional<CleanupResult> cleanupResult_;
+    bool isCheckingCleanup_ = false;
+    bool isExporting_ = false;
+    DuplicateSort duplicateSort_ = DuplicateSort::spaceFreed;
+    std::vector<DuplicateGroupRow> possibleDuplicates_;
+    std::vector<ClutterGroup> clutterGroups_;
+    std::vector<InsightRow> emptyFiles_;
+    std::optional<DuplicateMarks> duplicateMarks_;
+    std::shared_ptr<InsightsCoordinator> insights_;
+    bool isPaletteOpen_ = false;
+    QString paletteQuery_;
+    std::optional<AppCommand> paletteArgument_;
+    Tarnwick::NameSearchResults paletteNames_;
+    std::optional<uint64_t> paletteNamesGeneration_;
+    std::optional<std::string> duplicatesScope_;
+    std::shared_ptr<const Tarnwick::NameIndex> nameIndex_;
+    SettingsTab settingsTab_ = SettingsTab::general;
+    bool settingsRequested_ = false;
+    std::shared_ptr<ScanCoordinator> scanner_;
+    std::optional<EmptyStateKind> scanProblem_;
+    std::optional<ActionProblem> actionProblem_;
+    std::optional<InfoPanelModel> infoPanel_;
+    std::vector<Tarnwick::SavedScanSummary> savedScans_;
+    bool isLoadingSavedScans_ = false;
+    std::optional<Tarnwick::ScanRoot> openingScan_;
+    AppSettings settings_;
+    int64_t exploreModelsMade_ = 0;
+};
+
+} // namespace Sondrel

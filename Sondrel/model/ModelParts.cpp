@@ -1,0 +1,103 @@
+#include "Sondrel/model/ModelParts.h"
+
+#include "Ellesmoor/AccessTimeLastUsedProvider.h"
+#include "Ellesmoor/ICloudFolders.h"
+#include "Ellesmoor/photos/PhotosLibraryEstimator.h"
+#include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/model/LastOpenedCache.h"
+#include "Sondrel/model/ModelCallbacks.h"
+#include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/ScanRootPaths.h"
+#include "Sondrel/onboarding/UpdaterController.h"
+#include "Sondrel/overview/PhotosCoordinator.h"
+#include "Sondrel/reports/DiagnosticsLog.h"
+#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/tray/ItemActions.h"
+#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/scan/AdaptiveLister.h"
+#include "Tarnwick/scan/SystemMountTable.h"
+#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/SystemLog.h"
+#include "Tarnwick/support/UserHome.h"
+
+#include <QApplication>
+
+namespace Sondrel {
+
+namespace {
+
+constexpr int64_t savedRootsKept = 10;
+
+std::shared_ptr<const Tarnwick::ScanStore> systemScanStore() {
+    const Tarnwick::AppDirectories folders = Tarnwick::AppDirectories::current();
+    auto store = Tarnwick::ScanStore::create(folders.applicationSupport() + "/Scans", savedRootsKept, folders,
+                                             Tarnwick::SystemLog::standardError("Tarnwick", "ScanStore"));
+    if (!store) return nullptr;
+    return std::make_shared<const Tarnwick::ScanStore>(std::move(*store));
+}
+
+ScanEnvironment systemScanEnvironment(std::shared_ptr<const Tarnwick::DirectoryLister> lister) {
+    return ScanEnvironment{
+        .lister = std::move(lister),
+        .mounts = std::make_shared<const Tarnwick::SystemMountTable>(),
+        .installGuard = [] { return Tarnwick::MaterializationGuard::install(); },
+        .save = [](const Tarnwick::ScanStore& store, const Tarnwick::ScanResult& result) { store.saveOrLog(result); },
+    };
+}
+
+InsightsEnvironment systemInsightsEnvironment() {
+    return InsightsEnvironment{
+        .homePath = ModelCallbacks::normalizedFolderPath(Tarnwick::UserHome::path()),
+        .lastUsed = std::make_shared<const Ellesmoor::AccessTimeLastUsedProvider>(),
+        .syncedFolders =
+            [](const std::string& home) { return Ellesmoor::ICloudFolders::desktopAndDocuments(home, Ellesmoor::ICloudFolders::neverSynced); },
+    };
+}
+
+std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
+    QPointer<AppModel> held(model);
+    ItemActions::Callbacks callbacks{
+        .isOffline = [] { return false; },
+        .confirmExclude = [](const std::string&) { return false; },
+        .addExclusion =
+            [held](const std::string& path) {
+                if (held) held->changeSettings([&](AppSettings& settings) { settings.addExclusion(path); });
+            },
+        .onRescan = [](const std::string&) {},
+        .pasteboard = model->pasteboard,
+        .residency = [](const std::string& path) { return Tarnwick::residencyOfPath(path); },
+    };
+    return std::make_shared<ItemActions>(std::move(callbacks));
+}
+
+} // namespace
+
+ModelParts ModelParts::system() {
+    return ModelParts{
+        .settingsStore = [] { return std::make_shared<QSettingsDefaultsStore>(); },
+        .diagnostics = [] { return &DiagnosticsLog::shared(); },
+        .photos =
+            [](AppModel* model) {
+                return PhotosCoordinator::makeSystem(model, std::make_shared<const Ellesmoor::PhotosLibraryEstimator>());
+            },
+        .updater = [] { return UpdaterController::makeSystem(); },
+        .firstVolumes = [] { return ModelCallbacks::mountedVolumesSkippingNetworkCapacity(); },
+        .volumeSource = ModelCallbacks::mountedVolumes,
+        .folderPicker = [] { return ScanRootPaths::chooseScanFolder(QApplication::activeWindow()); },
+        .scanStore = systemScanStore,
+        .lister = [] { return std::shared_ptr<const Tarnwick::DirectoryLister>(Tarnwick::AdaptiveLister::standard()); },
+        .scanEnvironment = systemScanEnvironment,
+        .scanner = ScanCoordinator::makeSystem,
+        .insightsEnvironment = systemInsightsEnvironment,
+        .insights = InsightsCoordinator::makeSystem,
+        .lastOpenedCache =
+            [](AppModel* model) {
+                return std::make_shared<LastOpenedCache>(std::make_shared<const Ellesmoor::AccessTimeLastUsedProvider>(),
+                                                         model->utilityExecutor(), model->guiExecutor());
+            },
+        .itemActions = systemItemActions,
+        .executors = {},
+    };
+}
+
+} // namespace Sondrel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "Sondrel/insights/InsightRow.h"
+#include "Sondrel/reports/ReportOptions.h"
+#include "Tarnwick/scan/ScanResult.h"
+
+// A list (an insight list or the Review Tray) as a CSV file that spreadsheets open safely: UTF-8 with a
+// byte-order mark, CR LF after every record, every field guarded against being read as a formula.
+namespace Sondrel {
+
+// The file's bytes: a preamble naming the report and the scanned location, the scan's facts, an empty
+// record, the header and one record per row in the given order. With hidden names the paths, the location
+// and the details are redacted under a fresh random salt, so two exports never share tokens. Pure apart
+// from the home folder and the random salt; safe on any thread; never fails.
+QByteArray makeCSVReport(std::span<const InsightRow> rows, const Tarnwick::ScanResult& scan,
+                         const ReportOptions& options, const QString& title, bool binary,
+                         const QString& bundleName);
+
+// "Name", "Folder", "Size on disk (bytes)", "Size on disk", "Size (bytes)", "Labels", "Detail".
+const QStringList& csvHeader();
+
+// One field as written into the file. Invalid UTF-8 is repaired; a field beginning with "=", "+", "-",
+// "@", a tab or a carriage return gets a leading apostrophe; a field holding a comma, a double quote, a
+// tab or a line break is quoted with its double quotes doubled (line breaks are kept).
+std::string csvEscape(std::string_view field);
+
+} // namespace Sondrel

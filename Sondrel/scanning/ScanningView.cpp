@@ -1,0 +1,283 @@
+#include "Sondrel/scanning/ScanningView.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/insights/ScreenTitle.h"
+#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/LaunchOptions.h"
+#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/scanning/FlowLayout.h"
+#include "Sondrel/scanning/FrameTimeRecorder.h"
+#include "Sondrel/scanning/ScanProgressBar.h"
+#include "Sondrel/shell/Theme.h"
+
+namespace Sondrel {
+
+namespace {
+
+QFont sized(const QFont& base, double points, QFont::Weight weight = QFont::Normal, bool digits = false) {
+    QFont font = base;
+    font.setPointSizeF(points);
+    font.setWeight(weight);
+    (void)digits; // the system font has no switch for even-width digits here
+    return font;
+}
+
+QLabel* label(QWidget* parent, const QFont& font, bool secondary) {
+    auto* made = new QLabel(parent);
+    made->setTextFormat(Qt::PlainText);
+    made->setFont(font);
+    if (secondary) {
+        QPalette palette = made->palette();
+        palette.setColor(QPalette::WindowText, Theme(parent->palette()).secondary());
+        made->setPalette(palette);
+    }
+    return made;
+}
+
+// A one-line text elided in the middle to the width it is given, so both ends of a path stay visible.
+class MiddleElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text) {
+        full_ = text;
+        setToolTip(text);
+        elide();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { setText(QFontMetricsF(font()).elidedText(full_, Qt::ElideMiddle, width())); }
+    QString full_;
+};
+
+// One of the biggest finds: its size over its name, on a rounded card.
+class FindCardView : public QWidget {
+public:
+    FindCardView(const FindCard& card, QWidget* parent) : QWidget(parent) {
+        setObjectName("findCard");
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(11, 8, 11, 8);
+        layout->setSpacing(1);
+        auto* title = label(this, sized(font(), 15, QFont::DemiBold, true), false);
+        title->setText(card.title);
+        detail_ = new MiddleElidedLabel(this);
+        detail_->setTextFormat(Qt::PlainText);
+        detail_->setFont(sized(font(), 11));
+        QPalette palette = detail_->palette();
+        palette.setColor(QPalette::WindowText, Theme(this->palette()).secondary());
+        detail_->setPalette(palette);
+        detail_->setFullText(card.detail);
+        layout->addWidget(title);
+        layout->addWidget(detail_);
+        setAccessibleName(card.title + ", " + card.detail);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Theme theme(palette());
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.fillPath(shape, theme.card());
+        painter.setPen(QPen(theme.separator(), 1));
+        painter.drawPath(shape);
+    }
+
+private:
+    MiddleElidedLabel* detail_ = nullptr;
+};
+
+QToolButton* controlButton(QWidget* parent, const QString& title, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setObjectName(name);
+    button->setAccessibleName(title);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen, QWidget* parent)
+    : QWidget(parent), model_(model) {
+    setObjectName("scanning");
+    recordFrames_ = LaunchOptions::current().frameRecording;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The title with the scan's buttons at the right.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(14, 8, 14, 0);
+    top->setSpacing(8);
+    title_ = new ScreenTitle(model ? model->title() : QString(), this);
+    pause_ = controlButton(this, tr("Pause"), "scanPause");
+    resume_ = controlButton(this, tr("Resume"), "scanResume");
+    cancel_ = controlButton(this, tr("Cancel"), "scanCancel");
+    top->addWidget(title_);
+    top->addStretch(1);
+    top->addWidget(pause_);
+    top->addWidget(resume_);
+    top->addWidget(cancel_);
+    column->addLayout(top);
+    // Each button reads the model's controls when pressed.
+    connect(pause_, &QToolButton::clicked, this, [this] { if (model_) model_->controls().pause(); });
+    connect(resume_, &QToolButton::clicked, this, [this] { if (model_) model_->controls().resume(); });
+    connect(cancel_, &QToolButton::clicked, this, [this] { if (model_) model_->controls().cancel(); });
+
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(22, 14, 22, 10);
+    header->setSpacing(8);
+    auto* amounts = new QHBoxLayout;
+    amounts->setSpacing(12);
+    bytes_ = label(this, sized(font(), 30, QFont::Bold, true), false);
+    bytes_->setObjectName("scanBytes");
+    used_ = label(this, sized(font(), 13), true);
+    used_->setObjectName("scanUsed");
+    estimate_ = label(this, sized(font(), 13, QFont::Normal, true), true);
+    estimate_->setObjectName("scanEstimate");
+    amounts->addWidget(bytes_, 0, Qt::AlignBaseline);
+    amounts->addWidget(used_, 0, Qt::AlignBaseline);
+    amounts->addStretch(1);
+    amounts->addWidget(estimate_, 0, Qt::AlignBaseline);
+    header->addLayout(amounts);
+    bar_ = new ScanProgressBar(this);
+    bar_->setObjectName("scanProgress");
+    bar_->setAccessibleName(tr("Scan progress"));
+    header->addWidget(bar_);
+    counters_ = new QWidget(this);
+    counters_->setObjectName("scanCounters");
+    buildCounters(counters_);
+    header->addWidget(counters_);
+    auto* path = new MiddleElidedLabel(this);
+    path->setTextFormat(Qt::PlainText);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(11);
+    path->setFont(mono);
+    QPalette pathPalette = path->palette();
+    pathPalette.setColor(QPalette::WindowText, Theme(palette()).secondary());
+    path->setPalette(pathPalette);
+    path->setObjectName("scanPath");
+    path_ = path;
+    header->addWidget(path_);
+    column->addLayout(header);
+
+    map_ = new LivePreviewMap(this);
+    map_->setOnOpen(std::move(onOpen));
+    auto* mapBox = new QVBoxLayout;
+    mapBox->setContentsMargins(14, 4, 14, 0);
+    mapBox->addWidget(map_);
+    column->addLayout(mapBox, 1);
+
+    findsRow_ = new QWidget(this);
+    findsRow_->setObjectName("scanFinds");
+    findsLayout_ = new QHBoxLayout(findsRow_);
+    findsLayout_->setContentsMargins(14, 10, 14, 12);
+    findsLayout_->setSpacing(10);
+    column->addWidget(findsRow_);
+
+    refresher_ = new ObservedRefresh(this, [this] { refresh(); });
+    refresher_->refreshNow();
+}
+
+void ScanningView::setReduceMotion(bool reduce) { map_->setReduceMotion(reduce); }
+
+void ScanningView::refreshNow() { refresher_->refreshNow(); }
+
+QString ScanningView::counterWord(int64_t count, const char* singular, const char* plural) {
+    return count == 1 ? tr(singular) : tr(plural);
+}
+
+void ScanningView::buildCounters(QWidget* parent) {
+    auto* flow = new FlowLayout(22, 4, parent);
+    const QFont number = sized(font(), 11.5, QFont::DemiBold, true);
+    const QFont word = sized(font(), 11.5);
+    for (int i = 0; i < 4; ++i) {
+        auto* pair = new QWidget(parent);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        QLabel* count = label(pair, number, false);
+        QLabel* text = label(pair, word, true);
+        row->addWidget(count, 0, Qt::AlignVCenter);
+        row->addWidget(text, 0, Qt::AlignVCenter);
+        flow->addWidget(pair);
+        counterLabels_.emplace_back(count, text);
+    }
+}
+
+void ScanningView::refresh() {
+    if (!model_) return;
+    ScanningViewModel& model = *model_;
+    const auto& progress = model.progress();
+    const bool paused = model.isPaused();
+    pause_->setVisible(!paused);
+    resume_->setVisible(paused);
+
+    bytes_->setText(model.bytesText());
+    used_->setVisible(model.usedBytes().has_value());
+    if (model.usedBytes()) used_->setText(model.usedText(*model.usedBytes()));
+    QStringList estimate;
+    if (auto percent = model.percentText()) estimate << *percent;
+    if (auto remaining = model.remainingText()) estimate << *remaining;
+    estimate_->setText(estimate.join(QString::fromUtf8(" \u00b7 ")));
+    bar_->setFraction(progress ? progress->approximateFraction : std::nullopt);
+
+    counters_->setVisible(progress.has_value());
+    path_->setVisible(progress.has_value());
+    if (progress) {
+        const QLocale locale;
+        const std::array<std::pair<int64_t, QString>, 4> counts{{
+            {progress->files, counterWord(progress->files, "file", "files")},
+            {progress->folders, counterWord(progress->folders, "folder", "folders")},
+            {int64_t(progress->filesPerSecond), tr("files/s")},
+            {progress->unreadable, tr("unreadable")},
+        }};
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            counterLabels_[i].first->setText(locale.toString(qlonglong(counts[i].first)));
+            counterLabels_[i].second->setText(counts[i].second);
+        }
+        static_cast<MiddleElidedLabel*>(path_)->setFullText(displayText(progress->currentPath));
+        counters_->updateGeometry();
+    }
+
+    const bool binary = model.useBinaryUnits();
+    map_->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
+    map_->setItems(progress ? progress->preview.items : std::vector<Tarnwick::TreePreview::Item>{});
+    refreshFinds(model.finds());
+    if (recordFrames_ && progress) {
+        if (FrameTimeRecorder* recorder = FrameTimeRecorder::shared()) recorder->start(this, std::chrono::milliseconds(500));
+    }
+}
+
+void ScanningView::refreshFinds(const std::vector<FindCard>& finds) {
+    findsRow_->setVisible(!finds.empty());
+    if (finds == shownFinds_) return;
+    shownFinds_ = finds;
+    while (QLayoutItem* item = findsLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const FindCard& card : finds) findsLayout_->addWidget(new FindCardView(card, findsRow_), 1);
+}
+
+} // namespace Sondrel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QList>
+#include <QMainWindow>
+#include <QUrl>
+
+#include "Sondrel/shell/ContentRule.h"
+
+class QAction;
+class QLabel;
+class QStackedWidget;
+class QToolBar;
+
+namespace Sondrel {
+
+class MainWindow;
+class ObservedRefresh;
+class ShellModel;
+class WindowContext;
+
+// The one window: its content is the first-run flow, the main window or the settings a sample launch
+// forces, as the model says; one fixed toolbar shows what the page on show gives; File ▸ Quit and
+// Edit ▸ Copy stand in the menu bar; folders dropped on it are handed to the model.
+class ApplicationWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `onDrawn` ends the launch interval; `openSettings` opens the settings window.
+    ApplicationWindow(ShellModel& model, std::function<void()> onDrawn, std::function<void()> openSettings,
+                      QWidget* parent = nullptr);
+
+    void refreshNow();
+    const ContentChoice& content() const { return content_; }
+    MainWindow* mainContent() const { return main_; }
+    WindowContext& context() const { return *context_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    QAction* copyAction() const { return copy_; }
+
+    // The paths of dropped file URLs, as the bytes of their percent-encoded paths; other URLs are left out.
+    static std::vector<std::string> droppedPaths(const QList<QUrl>& urls);
+    // Hands dropped URLs to the model; whether a scan began.
+    bool drop(const QList<QUrl>& urls);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void showContent(const ContentChoice& choice);
+    void followPage(QWidget* page);
+    void openSettingsWhenAsked();
+    void buildMenus();
+
+    ShellModel& model_;
+    std::function<void()> onDrawn_;
+    std::function<void()> openSettings_;
+    WindowContext* context_;
+    ObservedRefresh* refresher_;
+    QStackedWidget* stack_;
+    MainWindow* main_;
+    QWidget* other_ = nullptr;
+    QToolBar* toolbar_;
+    QLabel* toolbarTitle_;
+    QList<QAction*> pageActions_;
+    QAction* copy_ = nullptr;
+    ContentChoice content_;
+    bool hasContent_ = false;
+    bool lastSettingsRequested_ = false;
+};
+
+} // namespace Sondrel

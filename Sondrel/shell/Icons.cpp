@@ -1,0 +1,104 @@
+#include "Sondrel/shell/Icons.h"
+
+#include <array>
+#include <utility>
+
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace Sondrel {
+
+namespace {
+
+struct SymbolName {
+    std::string_view symbol;
+    std::string_view themeName;
+};
+
+constexpr std::array<SymbolName, 24> table{{
+    {"arrow.clockwise", "view-refresh-symbolic"},
+    {"gauge.medium", "drive-multidisk-symbolic"},
+    {"square.grid.3x3.square", "view-grid-symbolic"},
+    {"tray", "user-trash-symbolic"},
+    {"hammer", "applications-system-symbolic"},
+    {"plus.square.on.square", "edit-copy-symbolic"},
+    {"clock", "document-open-recent-symbolic"},
+    {"arrow.up.doc", "go-up-symbolic"},
+    {"arrow.down.circle", "folder-download-symbolic"},
+    {"chart.pie", "view-list-bullet-symbolic"},
+    {"folder", "folder-symbolic"},
+    {"icloud", "weather-overcast-symbolic"},
+    {"externaldrive.connected.to.line.below", "folder-remote-symbolic"},
+    {"photo.on.rectangle", "folder-pictures-symbolic"},
+    {"server.rack", "network-server-symbolic"},
+    {"internaldrive", "drive-harddisk-symbolic"},
+    {"externaldrive", "drive-removable-media-symbolic"},
+    {"magnifyingglass", "system-search-symbolic"},
+    {"exclamationmark.triangle", "dialog-warning-symbolic"},
+    {"info.circle", "dialog-information-symbolic"},
+    {"questionmark.circle", "help-browser-symbolic"},
+    {"xmark", "window-close-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
+    {"doc", "x-office-document-symbolic"},
+}};
+
+constexpr std::array<std::string_view, table.size()> symbolList = [] {
+    std::array<std::string_view, table.size()> symbols{};
+    for (std::size_t index = 0; index < table.size(); ++index) symbols[index] = table[index].symbol;
+    return symbols;
+}();
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Without a desktop's theme (no platform theme, offscreen) the lookup starts at Adwaita itself.
+void ensureFallbackTheme() {
+    const QString adwaita = QStringLiteral("Adwaita");
+    if (QIcon::fallbackThemeName() != adwaita) QIcon::setFallbackThemeName(adwaita);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor")) QIcon::setThemeName(adwaita);
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList shared =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    bool added = false;
+    for (const QString& folder : shared) {
+        if (paths.contains(folder)) continue;
+        paths.append(folder);
+        added = true;
+    }
+    if (added) QIcon::setThemeSearchPaths(paths);
+}
+
+} // namespace
+
+std::string_view Icons::themeName(std::string_view symbol) {
+    for (const SymbolName& entry : table)
+        if (entry.symbol == symbol) return entry.themeName;
+    return "image-missing";
+}
+
+QIcon Icons::icon(std::string_view symbol) {
+    ensureFallbackTheme();
+    const QString name = toQString(themeName(symbol));
+    QIcon found = QIcon::fromTheme(name);
+    if (found.isNull() && name.endsWith(QStringLiteral("-symbolic")))
+        found = QIcon::fromTheme(name.chopped(static_cast<qsizetype>(std::string_view("-symbolic").size())));
+    return found;
+}
+
+QPixmap Icons::pixmap(std::string_view symbol, int size, const QColor& color, double devicePixelRatio) {
+    const QIcon source = icon(symbol);
+    const int pixels = static_cast<int>(size * devicePixelRatio + 0.5);
+    QPixmap tinted(pixels, pixels);
+    tinted.fill(Qt::transparent);
+    if (!source.isNull()) {
+        QPainter painter(&tinted);
+        source.paint(&painter, QRect(0, 0, pixels, pixels));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(tinted.rect(), color);
+    }
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    return tinted;
+}
+
+std::span<const std::string_view> Icons::symbols() { return symbolList; }
+
+} // namespace Sondrel

@@ -1,0 +1,181 @@
+#include "Sondrel/shell/PlainShellModel.h"
+
+#include <sys/stat.h>
+
+#include "Sondrel/model/Pasteboard.h"
+#include "Tarnwick/support/SampleTrees.h"
+
+namespace Sondrel {
+
+PlainShellModel::PlainShellModel(State state, Pasteboard* pasteboard, QObject* parent)
+    : QObject(parent), state_(std::move(state)), pasteboard_(pasteboard) {}
+
+PlainShellModel::State PlainShellModel::sample(std::optional<ScreenID> forced) {
+    State state;
+    state.content.forced = forced;
+    state.screen.forced = forced;
+    state.screen.destination =
+        forced ? screenDestination(*forced, Tarnwick::SampleTrees::cloudLocations()) : Destination::overview();
+    state.screen.hasActiveScan = true;
+    state.screen.hasOverviewModel = true;
+    state.rescanTarget = QStringLiteral("sample");
+    const Tarnwick::ScanResult result = Tarnwick::SampleTrees::sampleResult();
+    state.sidebar.cloud = Tarnwick::CloudSummary::summaries(Tarnwick::SampleTrees::cloudLocations(), *result.tree);
+    state.sidebar.volumes = Tarnwick::SampleTrees::volumes();
+    using Total = SidebarInputs::Total;
+    state.sidebar.insightTotals = {
+        {InsightKind::developerClutter, Total::ofBytes(18'400'000'000)},
+        {InsightKind::duplicates, Total::ofBytes(2'150'000'000)},
+        {InsightKind::bigForgotten, Total::ofBytes(31'700'000'000)},
+        {InsightKind::largestFiles, Total::ofBytes(64'200'000'000)},
+        {InsightKind::oldInstallers, Total::ofBytes(4'800'000'000)},
+        {InsightKind::byType, Total::ofCount(14)},
+        {InsightKind::emptyFolders, Total::ofCount(1'234)},
+    };
+    state.sidebar.insights = SidebarInputs::Insights{};
+    state.sidebar.photosPhase = SidebarInputs::PhotosPhase::done;
+    state.sidebar.photosEstimateTotal = 23'600'000'000;
+    state.sidebar.trayItemCount = 2;
+    state.sidebar.trayEstimate = 6'300'000'000;
+    return state;
+}
+
+void PlainShellModel::update(const std::function<void(State&)>& change) {
+    change(state_);
+    observation_.notify(Property::state);
+}
+
+ContentInputs PlainShellModel::contentInputs() const {
+    observation_.access(Property::state);
+    return state_.content;
+}
+
+ScreenInputs PlainShellModel::screenInputs() const {
+    observation_.access(Property::state);
+    return state_.screen;
+}
+
+SidebarInputs PlainShellModel::sidebarInputs() const {
+    observation_.access(Property::state);
+    SidebarInputs inputs = state_.sidebar;
+    inputs.scanRunning = state_.hasScanner && state_.scanBusy;
+    return inputs;
+}
+
+TopStrip::Lines PlainShellModel::stripLines() const {
+    observation_.access(Property::state);
+    return state_.strip;
+}
+
+bool PlainShellModel::stripShown() const {
+    observation_.access(Property::state);
+    return state_.strip.scanning || state_.strip.opening;
+}
+
+Destination PlainShellModel::destination() const {
+    observation_.access(Property::state);
+    return state_.screen.destination;
+}
+
+QString PlainShellModel::destinationTitle() const { return Sondrel::destinationTitle(destination()); }
+
+std::optional<QString> PlainShellModel::offlineNote() const {
+    observation_.access(Property::state);
+    return Sondrel::offlineNote(state_.screen.hasActiveScan, state_.rootGone);
+}
+
+WindowValues PlainShellModel::windowValues() const {
+    observation_.access(Property::state);
+    WindowValues values;
+    values.openPalette = [] {};
+    values.askFilterExtension = [] {};
+    values.scanBusy = state_.hasScanner && state_.scanBusy;
+    values.rescanTarget = state_.rescanTarget;
+    return values;
+}
+
+bool PlainShellModel::settingsRequested() const {
+    observation_.access(Property::state);
+    return state_.settingsRequested;
+}
+
+void PlainShellModel::setSettingsRequested(bool requested) {
+    if (state_.settingsRequested == requested) return;
+    update([requested](State& state) { state.settingsRequested = requested; });
+}
+
+bool PlainShellModel::canCopy() const {
+    observation_.access(Property::state);
+    return !state_.actingNames.empty();
+}
+
+void PlainShellModel::navigate(const Destination& destination) {
+    if (destination == state_.screen.destination) return;
+    update([&](State& state) {
+        state.screen.destination = destination;
+        state.screen.scanningOnScreen = state.scanBusy && destination.kind() == Destination::Case::scanning;
+        state.strip.scanning = state.scanBusy && !state.screen.scanningOnScreen;
+    });
+}
+
+void PlainShellModel::showRunningScan() {
+    ++calls_.runningScanShown;
+    if (state_.scanBusy) navigate(Destination::scanning());
+}
+
+bool PlainShellModel::openPaths(const std::vector<std::string>& paths) {
+    calls_.opened.push_back(paths);
+    if (!state_.hasScanner || state_.scanBusy) return false;
+    for (const std::string& path : paths) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
+        startScan();
+        return true;
+    }
+    return false;
+}
+
+void PlainShellModel::startScan() {
+    ++calls_.scansStarted;
+    update([](State& state) {
+        state.content.onboardingCompleted = true;
+        state.content.welcomeRequested = false;
+        state.scanBusy = true;
+        state.screen.destination = Destination::scanning();
+        state.screen.scanningOnScreen = true;
+        state.screen.hasScanningModel = true;
+    });
+}
+
+bool PlainShellModel::copySelectedNames() {
+    if (state_.actingNames.empty() || pasteboard_ == nullptr) return false;
+    QStringList names;
+    for (const QString& name : state_.actingNames) names << name;
+    pasteboard_->clear();
+    pasteboard_->setText(names.join(u'\n'));
+    return true;
+}
+
+void PlainShellModel::finishOnboarding() {
+    ++calls_.finishes;
+    update([](State& state) {
+        state.content.onboardingCompleted = true;
+        state.content.welcomeRequested = false;
+        state.content.accessStepRequested = false;
+    });
+    if (state_.hasScanner) startScan();
+}
+
+void PlainShellModel::chooseFolderToScan() { ++calls_.folderChoices; }
+
+void PlainShellModel::prepareToQuit() {
+    ++calls_.quitPreparations;
+    if (!state_.scanBusy) return;
+    update([](State& state) {
+        state.scanBusy = false;
+        state.screen.scanningOnScreen = false;
+        state.strip.scanning = false;
+    });
+}
+
+} // namespace Sondrel

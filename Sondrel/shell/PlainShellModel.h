@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "Sondrel/model/Observation.h"
+#include "Sondrel/shell/ShellModel.h"
+
+namespace Sondrel {
+
+class Pasteboard;
+
+// The window's model as plain values: what the window shows while no application model drives it
+// (the sample window of the screenshots, tests of the window). Every read is observed as one
+// property, so the window redraws after each update().
+class PlainShellModel : public QObject, public ShellModel {
+    Q_OBJECT
+
+public:
+    struct State {
+        ContentInputs content{std::nullopt, true, false, false};
+        ScreenInputs screen;
+        SidebarInputs sidebar;
+        TopStrip::Lines strip;
+        bool hasScanner = false;
+        bool scanBusy = false;
+        std::optional<QString> rescanTarget;
+        bool rootGone = false;
+        bool settingsRequested = false;
+        std::vector<QString> actingNames;
+    };
+    // What the model was asked to do.
+    struct Calls {
+        std::vector<std::vector<std::string>> opened;
+        int scansStarted = 0;
+        int finishes = 0;
+        int folderChoices = 0;
+        int quitPreparations = 0;
+        int runningScanShown = 0;
+    };
+
+    PlainShellModel(State state, Pasteboard* pasteboard = nullptr, QObject* parent = nullptr);
+
+    // The sample window: the sample volumes and cloud folder, every insight total, an open scan.
+    static State sample(std::optional<ScreenID> forced);
+
+    const State& state() const { return state_; }
+    void update(const std::function<void(State&)>& change);
+    const Calls& calls() const { return calls_; }
+
+    ContentInputs contentInputs() const override;
+    ScreenInputs screenInputs() const override;
+    SidebarInputs sidebarInputs() const override;
+    TopStrip::Lines stripLines() const override;
+    bool stripShown() const override;
+    Destination destination() const override;
+    QString destinationTitle() const override;
+    std::optional<QString> offlineNote() const override;
+    WindowValues windowValues() const override;
+    bool settingsRequested() const override;
+    void setSettingsRequested(bool requested) override;
+    bool canCopy() const override;
+
+    void navigate(const Destination& destination) override;
+    void showRunningScan() override;
+    // Starts one scan of the first path that is a folder, unless a scan runs or there is no scanner.
+    bool openPaths(const std::vector<std::string>& paths) override;
+    bool copySelectedNames() override;
+    void finishOnboarding() override;
+    void chooseFolderToScan() override;
+    void prepareToQuit() override;
+
+private:
+    enum class Property : int { state };
+    void startScan();
+
+    State state_;
+    Pasteboard* pasteboard_;
+    Calls calls_;
+    ObservationRegistrar observation_{this};
+};
+
+} // namespace Sondrel

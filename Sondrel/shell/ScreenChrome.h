@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace Sondrel {
+
+// What the page on show gives the window's one toolbar: its title (the window title follows it), its
+// help text, and the widgets of its toolbar row, which the window shows while the page is on show.
+class ScreenChrome {
+public:
+    virtual ~ScreenChrome() = default;
+    virtual QString screenTitle() const = 0;
+    virtual QString screenHelp() const { return {}; }
+    // Made afresh for the window, which shows them while the page is on show and deletes them after.
+    virtual QList<QWidget*> toolbarWidgets() { return {}; }
+};
+
+} // namespace Sondrel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "Sondrel/model/Destination.h"
+#include "Sondrel/shell/ContentRule.h"
+#include "Sondrel/shell/ScreenChoice.h"
+#include "Sondrel/shell/SidebarSection.h"
+#include "Sondrel/shell/TopStrip.h"
+#include "Sondrel/shell/WindowContext.h"
+
+namespace Sondrel {
+
+// What the window reads of the application model and asks of it. Reads are plain values, made on
+// the GUI thread; the window makes them inside observation tracking, so an implementation over an
+// observable model redraws the window when anything it read changes.
+class ShellModel {
+public:
+    virtual ~ShellModel() = default;
+
+    virtual ContentInputs contentInputs() const = 0;
+    virtual ScreenInputs screenInputs() const = 0;
+    virtual SidebarInputs sidebarInputs() const = 0;
+    virtual TopStrip::Lines stripLines() const = 0;
+    // Whether the strip is shown: a scan runs behind another screen or a saved scan opens.
+    virtual bool stripShown() const = 0;
+    virtual Destination destination() const = 0;
+    virtual QString destinationTitle() const = 0;
+    virtual std::optional<QString> offlineNote() const = 0;
+    virtual WindowValues windowValues() const = 0;
+    virtual bool settingsRequested() const = 0;
+    virtual void setSettingsRequested(bool requested) = 0;
+    virtual bool canCopy() const = 0;
+
+    virtual void navigate(const Destination& destination) = 0;
+    virtual void showRunningScan() = 0;
+    // Folders opened from the command line, a drop or another launch, as bytes; whether one scan began.
+    virtual bool openPaths(const std::vector<std::string>& paths) = 0;
+    virtual bool copySelectedNames() = 0;
+    // The first-run flow's finish (and scan of the startup disk) and choose-folder actions.
+    virtual void finishOnboarding() = 0;
+    virtual void chooseFolderToScan() = 0;
+    // Stops every scan and waits for it, before the event loop ends.
+    virtual void prepareToQuit() = 0;
+};
+
+} // namespace Sondrel

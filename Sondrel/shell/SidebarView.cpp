@@ -1,0 +1,208 @@
+#include "Sondrel/shell/SidebarView.h"
+
+#include <algorithm>
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "Sondrel/shell/Icons.h"
+#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
+
+namespace Sondrel {
+
+namespace {
+
+constexpr int rowHeight = 28;
+constexpr int meterGap = 3;
+constexpr int meterHeight = 4;
+constexpr int horizontalInset = 14;
+constexpr int symbolSize = 16;
+constexpr int symbolGap = 8;
+constexpr int meterIndent = 24;
+constexpr int headerInset = 16;
+
+QFont mediumFigures() {
+    QFont font = Typography::figures();
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+void paintMeter(QPainter& painter, QRectF bar, double fraction, const Theme& theme) {
+    const double radius = bar.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme.field());
+    painter.drawRoundedRect(bar, radius, radius);
+    QRectF fill = bar;
+    fill.setWidth(bar.width() * std::clamp(fraction, 0.0, 1.0));
+    painter.setBrush(theme.secondary());
+    if (fill.width() > 0) painter.drawRoundedRect(fill, radius, radius);
+}
+
+} // namespace
+
+SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QWidget(parent), item_(std::move(item)) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(item_.title + (item_.detail ? QStringLiteral(", ") + *item_.detail : QString()));
+    setAccessibleDescription(item_.accessibleValue());
+    setToolTip(item_.title);
+}
+
+void SidebarRow::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+}
+
+QSize SidebarRow::sizeHint() const {
+    return {SidebarView::idealWidth, rowHeight + (item_.meter ? meterGap + meterHeight : 0)};
+}
+
+void SidebarRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Theme theme(palette());
+    const QRectF band = QRectF(rect()).adjusted(6, 1, -6, -1);
+    if (selected_ || hovered_) {
+        QColor fill = selected_ ? palette().color(QPalette::Highlight) : theme.field();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(band, 6, 6);
+    }
+    const QColor text = selected_ ? palette().color(QPalette::HighlightedText) : theme.label();
+    const QColor secondary = selected_ ? palette().color(QPalette::HighlightedText) : theme.secondary();
+
+    const int lineTop = 0;
+    const int left = horizontalInset;
+    const int right = width() - horizontalInset;
+    const QRect symbolRect(left, lineTop + (rowHeight - symbolSize) / 2, symbolSize, symbolSize);
+    painter.drawPixmap(symbolRect, Icons::pixmap(item_.symbol.toStdString(), symbolSize,
+                                                 selected_ ? text : theme.secondary(), devicePixelRatioF()));
+
+    int titleRight = right;
+    if (item_.detail) {
+        const QFont figures = mediumFigures();
+        const int detailWidth = QFontMetrics(figures).horizontalAdvance(*item_.detail);
+        painter.setFont(figures);
+        painter.setPen(secondary);
+        painter.drawText(QRect(right - detailWidth, lineTop, detailWidth, rowHeight), Qt::AlignVCenter | Qt::AlignRight,
+                         *item_.detail);
+        titleRight = right - detailWidth - 4;
+    }
+    const QFont body = Typography::body();
+    painter.setFont(body);
+    painter.setPen(text);
+    const QRect titleRect(symbolRect.right() + 1 + symbolGap, lineTop, 0, rowHeight);
+    const int titleWidth = std::max(0, titleRight - titleRect.left());
+    painter.drawText(QRect(titleRect.left(), lineTop, titleWidth, rowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(body).elidedText(item_.title, Qt::ElideRight, titleWidth));
+
+    if (item_.meter) {
+        const QRectF bar(left + meterIndent, rowHeight - 2, right - left - meterIndent, meterHeight);
+        paintMeter(painter, bar, *item_.meter, theme);
+    }
+}
+
+void SidebarRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit picked();
+}
+
+void SidebarRow::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void SidebarRow::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+SidebarView::SidebarView(std::function<void(const Destination&)> onPick, QWidget* parent)
+    : QScrollArea(parent), onPick_(std::move(onPick)) {
+    setObjectName(QStringLiteral("sidebar"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumWidth(minimumWidth);
+    setMaximumWidth(maximumWidth);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    layout_ = new QVBoxLayout(content_);
+    layout_->setContentsMargins(0, 8, 0, 8);
+    layout_->setSpacing(0);
+    setWidget(content_);
+    // The rows stand on the viewport, which carries the sidebar colour and the closing line.
+    content_->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(true);
+    applyColours();
+}
+
+void SidebarView::paintEvent(QPaintEvent* event) {
+    QScrollArea::paintEvent(event);
+    QPainter painter(viewport());
+    painter.fillRect(QRect(viewport()->width() - 1, 0, 1, viewport()->height()), Theme(palette()).separator());
+}
+
+QSize SidebarView::sizeHint() const { return {idealWidth, QScrollArea::sizeHint().height()}; }
+
+void SidebarView::show(std::vector<SidebarSection> sections, const Destination& selected) {
+    if (sections != sections_) {
+        sections_ = std::move(sections);
+        rebuild();
+    }
+    selected_ = selected;
+    for (SidebarRow* row : rows_) row->setSelected(row->item().destination == selected);
+}
+
+void SidebarView::rebuild() {
+    rows_.clear();
+    while (QLayoutItem* item = layout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Theme theme(palette());
+    for (const SidebarSection& section : sections_) {
+        if (section.title) {
+            auto* header = new QLabel(*section.title, content_);
+            header->setTextFormat(Qt::PlainText);
+            header->setFont(Typography::caption());
+            header->setContentsMargins(headerInset, 12, horizontalInset, 4);
+            QPalette colours = header->palette();
+            colours.setColor(QPalette::WindowText, theme.secondary());
+            header->setPalette(colours);
+            layout_->addWidget(header);
+        }
+        for (const SidebarItem& item : section.items) {
+            auto* row = new SidebarRow(item, content_);
+            const Destination destination = item.destination;
+            connect(row, &SidebarRow::picked, this, [this, destination] {
+                if (onPick_) onPick_(destination);
+            });
+            if (selected_) row->setSelected(item.destination == *selected_);
+            rows_.push_back(row);
+            layout_->addWidget(row);
+        }
+    }
+    layout_->addStretch(1);
+}
+
+void SidebarView::applyColours() {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Theme(palette()).sidebar());
+    viewport()->setPalette(colours);
+}
+
+void SidebarView::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyColours();
+        rebuild();
+    }
+}
+
+} // namespace Sondrel

@@ -1,0 +1,201 @@
+#include "Sondrel/shell/StorageBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "Sondrel/model/ItemCategoryDisplay.h"
+
+namespace Sondrel {
+
+namespace {
+
+constexpr double barHeight = 16;
+constexpr double barRadius = 8;
+constexpr double blockGap = 2;
+constexpr double blockMinimum = 3;
+constexpr double barToLegend = 8;
+constexpr double legendItemSpacing = 14;
+constexpr double legendLineSpacing = 4;
+constexpr double swatchSize = 8;
+constexpr double swatchToText = 5;
+constexpr double hatchPitch = 5;
+
+QFont legendFont() {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(12);
+    return font;
+}
+
+QString blockName(const StorageSegment& segment) {
+    return segment.category ? displayName(*segment.category)
+                            : QCoreApplication::translate("StorageBar", "Unattributed");
+}
+
+struct LegendItem {
+    QString name;
+    QString size;
+    double width = 0;
+    QPointF origin; // top-left, relative to the legend's top-left
+};
+
+struct Legend {
+    std::vector<LegendItem> items;
+    double height = 0;
+};
+
+Legend layoutLegend(std::span<const StorageSegment> segments, const StorageBar::Format& format, double width,
+                    const QFontMetricsF& metrics) {
+    Legend legend;
+    const double lineHeight = std::max(metrics.height(), swatchSize);
+    double x = 0, y = 0;
+    for (const StorageSegment& segment : segments) {
+        LegendItem item{blockName(segment), format ? format(segment.bytes) : QString(), 0, {}};
+        item.width = swatchSize + swatchToText + metrics.horizontalAdvance(item.name) + swatchToText +
+                     metrics.horizontalAdvance(item.size);
+        if (x > 0 && x + item.width > width) {
+            x = 0;
+            y += lineHeight + legendLineSpacing;
+        }
+        item.origin = {x, y};
+        x += item.width + legendItemSpacing;
+        legend.items.push_back(std::move(item));
+    }
+    legend.height = segments.empty() ? 0 : y + lineHeight;
+    return legend;
+}
+
+void paintHatch(QPainter& painter, const QRectF& rect, const Theme& theme) {
+    painter.fillRect(rect, theme.field());
+    QColor line = theme.secondary();
+    line.setAlphaF(0.7f);
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(QPen(line, 1));
+    const double h = rect.height();
+    QPainterPath path;
+    for (double x = -h; x < rect.width(); x += hatchPitch) {
+        path.moveTo(rect.left() + x, rect.top() + h);
+        path.lineTo(rect.left() + x + h, rect.top());
+    }
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void paintBlock(QPainter& painter, const QRectF& rect, const StorageSegment& segment, const Theme& theme) {
+    if (segment.category) painter.fillRect(rect, color(*segment.category, theme));
+    else paintHatch(painter, rect, theme);
+}
+
+} // namespace
+
+StorageBar::StorageBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("storageBar"));
+    setAccessibleName(QCoreApplication::translate("StorageBar", "Storage"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void StorageBar::setSegments(std::vector<StorageSegment> segments) {
+    segments_ = std::move(segments);
+    updateGeometry();
+    update();
+}
+
+void StorageBar::setFormat(Format format) {
+    format_ = std::move(format);
+    updateGeometry();
+    update();
+}
+
+std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, double width) {
+    const size_t n = bytes.size();
+    if (n == 0) return {};
+    double sum = 0;
+    for (const uint64_t b : bytes) sum += static_cast<double>(b);
+    const double available = std::max(0.0, width - blockGap * double(n - 1));
+    if (sum == 0) return std::vector<double>(n, available / double(n));
+    std::vector<double> widths(n);
+    size_t widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        widths[i] = std::max(static_cast<double>(bytes[i]) / sum * available, blockMinimum);
+        if (widths[i] > widths[widest]) widest = i;
+    }
+    double total = 0;
+    for (const double w : widths) total += w;
+    widths[widest] = std::max(0.0, widths[widest] - (total - available));
+    return widths;
+}
+
+double StorageBar::paintedHeight(std::span<const StorageSegment> segments, const Format& format, double width,
+                                 QPaintDevice* device) {
+    const QFontMetricsF metrics(legendFont(), device);
+    const Legend legend = layoutLegend(segments, format, width, metrics);
+    return barHeight + (legend.items.empty() ? 0 : barToLegend + legend.height);
+}
+
+void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const StorageSegment> segments,
+                       const Format& format, const Theme& theme) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar(rect.left(), rect.top(), rect.width(), barHeight);
+    QPainterPath clip;
+    clip.addRoundedRect(bar, barRadius, barRadius);
+    painter.save();
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.fillRect(bar, theme.field());
+    std::vector<uint64_t> bytes;
+    bytes.reserve(segments.size());
+    for (const StorageSegment& segment : segments) bytes.push_back(segment.bytes);
+    const std::vector<double> widths = blockWidths(bytes, bar.width());
+    double x = bar.left();
+    for (size_t i = 0; i < segments.size(); ++i) {
+        paintBlock(painter, QRectF(x, bar.top(), widths[i], barHeight), segments[i], theme);
+        x += widths[i] + blockGap;
+    }
+    painter.restore();
+
+    const QFont font = legendFont();
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, painter.device());
+    const Legend legend = layoutLegend(segments, format, rect.width(), metrics);
+    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const QPointF legendTop(rect.left(), bar.bottom() + barToLegend);
+    painter.setPen(theme.secondary());
+    for (size_t i = 0; i < legend.items.size(); ++i) {
+        const LegendItem& item = legend.items[i];
+        const QPointF at = legendTop + item.origin;
+        const QRectF swatch(at.x(), at.y() + (lineHeight - swatchSize) / 2, swatchSize, swatchSize);
+        QPainterPath circle;
+        circle.addEllipse(swatch);
+        painter.save();
+        painter.setClipPath(circle, Qt::IntersectClip);
+        paintBlock(painter, swatch, segments[i], theme);
+        painter.restore();
+        const double baseline = at.y() + (lineHeight - metrics.height()) / 2 + metrics.ascent();
+        double textX = swatch.right() + swatchToText;
+        painter.drawText(QPointF(textX, baseline), item.name);
+        textX += metrics.horizontalAdvance(item.name) + swatchToText;
+        painter.drawText(QPointF(textX, baseline), item.size);
+    }
+    painter.restore();
+}
+
+int StorageBar::heightForWidth(int width) const {
+    return int(std::ceil(paintedHeight(segments_, format_, width, const_cast<StorageBar*>(this))));
+}
+
+QSize StorageBar::sizeHint() const { return {300, heightForWidth(300)}; }
+
+void StorageBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), segments_, format_, Theme(palette()));
+}
+
+} // namespace Sondrel

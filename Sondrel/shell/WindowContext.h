@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+namespace Sondrel {
+
+// The values the main window publishes once for every page's toolbar and header. Actions compare
+// equal whatever closure they hold, so republishing fresh closures tells nobody; a change of
+// whether an action exists, of scanBusy or of rescanTarget does.
+struct WindowValues {
+    std::function<void()> openPalette;
+    std::function<void()> askFilterExtension;
+    // The rescan of the whole active root; empty when the model offers none.
+    std::function<void()> rescanActive;
+    bool scanBusy = false;
+    // The display name of what a rescan would scan; absent without an active root.
+    std::optional<QString> rescanTarget;
+
+    bool operator==(const WindowValues& other) const {
+        return static_cast<bool>(openPalette) == static_cast<bool>(other.openPalette) &&
+               static_cast<bool>(askFilterExtension) == static_cast<bool>(other.askFilterExtension) &&
+               static_cast<bool>(rescanActive) == static_cast<bool>(other.rescanActive) &&
+               scanBusy == other.scanBusy && rescanTarget == other.rescanTarget;
+    }
+};
+
+// Handed to every page: the published values, current, with a signal when they change.
+class WindowContext : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    const WindowValues& values() const { return values_; }
+    // Keeps the newest closures; tells pages only when the values differ.
+    void publish(WindowValues values);
+
+signals:
+    void changed();
+
+private:
+    WindowValues values_;
+};
+
+} // namespace Sondrel

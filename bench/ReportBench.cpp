@@ -1,0 +1,153 @@
+// The reports' heavy steps: the CSV bytes of a million rows, choosing the PDF's items among 200,000 rows,
+// the cloud-only walk over 10,000,000 nodes beside one plain pass over the same flags, and the PDF of
+// 2,000 items. bench/compare-reports.sh runs it beside mlr and sort on the same rows.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+
+#include "Sondrel/reports/CsvReport.h"
+#include "Sondrel/reports/PdfReport.h"
+#include "Sondrel/reports/ReportFacts.h"
+#include "Tarnwick/model/ScanTreeBuilder.h"
+
+using namespace Sondrel;
+
+namespace {
+
+// Row i of the shared data set: the same rows compare-reports.sh writes as tab-separated text.
+InsightRow benchRow(int i) {
+    InsightRow row;
+    row.name = "file-" + std::to_string(i) + ".bin";
+    row.path = "/home/user/Projects/folder-" + std::to_string(i % 1000) + "/" + row.name;
+    row.id = row.path;
+    row.size = {uint64_t(i) * 7919u % 1'000'000'007u, (uint64_t(i) * 7919u % 1'000'000'007u + 4095) / 4096 * 4096};
+    if (i % 3 == 0) row.tags = {ItemTag::duplicate};
+    if (i % 10 == 0) row.detail = QStringLiteral("Not opened for 2 years");
+    return row;
+}
+
+std::vector<InsightRow> benchRows(int count) {
+    std::vector<InsightRow> rows;
+    rows.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) rows.push_back(benchRow(i));
+    return rows;
+}
+
+Tarnwick::ScanResult scanAt(const std::string& root) {
+    Tarnwick::ScanResult scan;
+    scan.root = Tarnwick::ScanRoot::folder(root);
+    scan.completed = true;
+    return scan;
+}
+
+void makeCsv(benchmark::State& state) {
+    const std::vector<InsightRow> rows = benchRows(int(state.range(0)));
+    const Tarnwick::ScanResult scan = scanAt("/home/user/Projects");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray csv = makeCSVReport(rows, scan, {}, QStringLiteral("Largest files"), false, QStringLiteral("Velorin"));
+        bytes = size_t(csv.size());
+        benchmark::DoNotOptimize(csv.data());
+    }
+    state.counters["bytes"] = double(bytes);
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(makeCsv)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void selectItems(benchmark::State& state) {
+    const std::vector<std::vector<InsightRow>> lists{benchRows(int(state.range(0)))};
+    for (auto _ : state) {
+        auto chosen = selectReportItems(lists, {}, true, reportItemLimit);
+        benchmark::DoNotOptimize(chosen.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(selectItems)->Arg(200'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 folders of 9,999 files each (every 7th cloud-only): 10,000,000 nodes with the root.
+std::shared_ptr<const Tarnwick::ScanTree> bigTree() {
+    static const std::shared_ptr<const Tarnwick::ScanTree> tree = [] {
+        Tarnwick::ScanTreeBuilder builder("/bench", 1, 1, {});
+        std::vector<Tarnwick::RawEntry> folders(1000);
+        for (size_t i = 0; i < folders.size(); ++i) {
+            folders[i].name = "d" + std::to_string(i);
+            folders[i].kind = Tarnwick::EntryKind::directory;
+        }
+        const std::vector<int32_t> ids = builder.appendEntries(0, folders);
+        std::vector<Tarnwick::RawEntry> files(9'999);
+        for (size_t i = 0; i < files.size(); ++i) {
+            files[i].name = "f" + std::to_string(i);
+            files[i].logicalSize = files[i].dataLength = 1000 + i;
+            files[i].allocatedSize = 4096;
+            files[i].residency = i % 7 == 0 ? Tarnwick::Residency::cloudOnly : Tarnwick::Residency::local;
+        }
+        for (const int32_t id : ids) builder.appendEntries(id, files);
+        return std::make_shared<const Tarnwick::ScanTree>(std::move(builder));
+    }();
+    return tree;
+}
+
+void cloudOnlyWalk(benchmark::State& state) {
+    const auto tree = bigTree();
+    for (auto _ : state) {
+        auto count = ReportFacts::countCloudOnly(*tree, 0);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["nodes"] = double(tree->nodeCount());
+}
+BENCHMARK(cloudOnlyWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: one pass over every node's flags and logical size, with no walk at all.
+void plainFlagPass(benchmark::State& state) {
+    const auto tree = bigTree();
+    for (auto _ : state) {
+        int64_t items = 0;
+        uint64_t bytes = 0;
+        for (int32_t node = 0; node < tree->nodeCount(); ++node) {
+            const Tarnwick::NodeFlags flags = tree->flags(node);
+            if (!flags.contains(Tarnwick::NodeFlags::directory) && flags.contains(Tarnwick::NodeFlags::cloudOnly)) {
+                ++items;
+                bytes += tree->size(node).logical;
+            }
+        }
+        benchmark::DoNotOptimize(items);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["nodes"] = double(tree->nodeCount());
+}
+BENCHMARK(plainFlagPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void pdfReport(benchmark::State& state) {
+    static int argc = 1;
+    static char name[] = "ReportBench";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+    const std::vector<std::vector<InsightRow>> lists{benchRows(int(state.range(0)))};
+    ReportPage::Overview vm;
+    vm.driveName = "Data";
+    vm.storageSegments = {{Tarnwick::ItemCategory::documents, 10'000'000'000}, {std::nullopt, 1'000'000'000}};
+    vm.headline = OverviewViewModel::None{};
+    const ReportFacts facts{};
+    int pages = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ReportPage page = makeReportPage(vm, facts, selectReportItems(lists, {}, true, reportItemLimit),
+                                         {.hideFileNames = false, .allItems = true}, QStringLiteral("Velorin"));
+        const auto pdf = makePDFReport(page);
+        pages = pdf ? pdf->pages : 0;
+        bytes = pdf ? size_t(pdf->bytes.size()) : 0;
+    }
+    state.counters["pages"] = pages;
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(pdfReport)->Arg(2'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

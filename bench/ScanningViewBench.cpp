@@ -1,0 +1,81 @@
+// What the GUI thread pays to show one progress value on the scanning screen: the texts, the live
+// map's 201 tiles laid out, and the whole screen painted, at the sample window size.
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+
+#include "Sondrel/scanning/ScanningView.h"
+
+namespace {
+
+Tarnwick::ScanProgress progressWithPreview(int64_t files) {
+    Tarnwick::ScanProgress progress;
+    progress.files = files;
+    progress.folders = files / 7;
+    progress.bytes = {uint64_t(files) * 40'000, uint64_t(files) * 40'960};
+    progress.currentPath = "/home/sample/Projects/webapp/node_modules/some-package/dist/" + std::to_string(files);
+    progress.filesPerSecond = 212'000;
+    progress.approximateFraction = 0.42;
+    progress.estimatedRemaining = std::chrono::seconds(187);
+    for (int i = 0; i < 201; ++i) {
+        Tarnwick::TreePreview::Item item;
+        item.name = i == 200 ? "Other (1,204 items)" : "folder " + std::to_string(i);
+        item.path = "/home/sample/folder " + std::to_string(i);
+        const uint64_t size = uint64_t(1'000'000) * uint64_t(400 - i) + uint64_t(files % 1000);
+        item.size = {size, size};
+        item.category = Tarnwick::ItemCategory(i % 8);
+        item.isComplete = i % 3 != 0;
+        item.isOtherBucket = i == 200;
+        progress.preview.items.push_back(item);
+        if (i < 4) progress.biggestFinds.push_back(item);
+    }
+    return progress;
+}
+
+void showProgress(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "ScanningViewBench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Sondrel::ScanningViewModel model("Scanning Root Disk", 612'000'000'000, {});
+    Sondrel::ScanningView view(&model, [](const Tarnwick::TreePreview::Item&) {});
+    view.setReduceMotion(true);
+    view.resize(1200, 760);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
+    int64_t files = 1'000'000;
+    for (auto _ : state) {
+        model.setProgress(progressWithPreview(++files));
+        view.refreshNow();
+        QPainter painter(&canvas);
+        view.render(&painter);
+    }
+}
+BENCHMARK(showProgress)->Unit(benchmark::kMillisecond);
+
+void paintMapOnly(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "ScanningViewBench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    Sondrel::LivePreviewMap map;
+    map.setReduceMotion(true);
+    map.resize(1172, 500);
+    map.setItems(progressWithPreview(5).preview.items);
+    QImage canvas(map.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        map.render(&painter);
+    }
+}
+BENCHMARK(paintMapOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,215 @@
+// velorin-report: makes the CSV list and the PDF report of a scan without the window, and says how long
+// each took.
+//
+//   velorin-report (--sample | FOLDER) [--csv KIND FILE] [--pdf FILE] [--all-items] [--hide-names] [--binary]
+//
+// FOLDER is scanned and its insights worked out first (the sample result needs no scan). --csv writes the
+// insight list KIND (developerClutter, bigForgotten, largestFiles, oldInstallers, emptyFolders; the others
+// are made by later passes and are empty here) titled with its title; --pdf writes the report page. Lines:
+//   csv path=<file> rows=<n> bytes=<b> seconds=<s>
+//   pdf path=<file> pages=<n> items=<n> bytes=<b> seconds=<s>
+//   result nodes=<n> scan_seconds=<s>
+// A report that cannot be made prints `failed message=<text>` and exits 2; wrong arguments exit 1.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include "Ellesmoor/AccessTimeLastUsedProvider.h"
+#include "Sondrel/insights/ItemTag.h"
+#include "Sondrel/model/InsightKind.h"
+#include "Sondrel/overview/OverviewViewModel.h"
+#include "Sondrel/reports/CsvReport.h"
+#include "Sondrel/reports/PdfReport.h"
+#include "Sondrel/reports/ReportFacts.h"
+#include "Tarnwick/insights/InsightsEngine.h"
+#include "Tarnwick/platform/UserFolderTable.h"
+#include "Tarnwick/platform/XdgEnvironment.h"
+#include "Tarnwick/rules/ClutterRuleSet.h"
+#include "Tarnwick/scan/AdaptiveLister.h"
+#include "Tarnwick/scan/ScanOptions.h"
+#include "Tarnwick/scan/ScanScope.h"
+#include "Tarnwick/scan/ScanSession.h"
+#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/UserHome.h"
+
+namespace {
+
+using namespace Sondrel;
+using Tarnwick::ScanResult;
+using Tarnwick::ScanTree;
+
+struct Arguments {
+    bool sample = false;
+    std::optional<std::string> folder;
+    std::optional<InsightKind> csvKind;
+    std::string csvPath;
+    std::optional<std::string> pdfPath;
+    bool allItems = false;
+    bool hideNames = false;
+    bool binary = false;
+};
+
+std::optional<Arguments> parse(int argc, char** argv) {
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--sample") arguments.sample = true;
+        else if (argument == "--all-items") arguments.allItems = true;
+        else if (argument == "--hide-names") arguments.hideNames = true;
+        else if (argument == "--binary") arguments.binary = true;
+        else if (argument == "--csv" && i + 2 < argc) {
+            arguments.csvKind = insightKindFromRaw(argv[i + 1]);
+            if (!arguments.csvKind) return std::nullopt;
+            arguments.csvPath = argv[i + 2];
+            i += 2;
+        } else if (argument == "--pdf" && i + 1 < argc) arguments.pdfPath = argv[++i];
+        else if (!argument.starts_with("--") && !arguments.folder) arguments.folder = std::string(argument);
+        else return std::nullopt;
+    }
+    if (arguments.sample == arguments.folder.has_value()) return std::nullopt;
+    return arguments;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::optional<ScanResult> scanFolder(const std::string& folder) {
+    const auto device = Tarnwick::ScanScope::listedDeviceOf(folder);
+    Tarnwick::ScanOptions options(Tarnwick::ScanScope(folder, device.value_or(0)));
+    Tarnwick::ScanSession session(Tarnwick::ScanRoot::folder(folder), std::move(options),
+                                  Tarnwick::AdaptiveLister::standard(), std::make_shared<Tarnwick::SystemScanClock>(),
+                                  std::nullopt);
+    session.start();
+    auto outcome = session.result().get();
+    if (!outcome) return std::nullopt;
+    return std::move(*outcome);
+}
+
+Tarnwick::XdgEnvironment environmentOf(const std::string& home) {
+    return Tarnwick::XdgEnvironment(
+        [](std::string_view name) -> std::optional<std::string> {
+            const char* value = std::getenv(std::string(name).c_str());
+            if (!value) return std::nullopt;
+            return std::string(value);
+        },
+        home);
+}
+
+InsightRow rowOf(const ScanTree& tree, int32_t node) {
+    InsightRow row;
+    row.path = tree.fullPath(node);
+    row.id = row.path;
+    row.name = tree.name(node);
+    row.generation = tree.generation();
+    row.size = tree.size(node);
+    row.tags = displayTags(tree.flags(node), row.size.allocated, false);
+    return row;
+}
+
+// The insight lists this program can make on its own, as rows.
+std::map<InsightKind, std::vector<InsightRow>> insightRows(const ScanTree& tree) {
+    const std::string& home = Tarnwick::UserHome::path();
+    auto rules = Tarnwick::ClutterRuleSet::fromResource();
+    const Ellesmoor::AccessTimeLastUsedProvider lastUsed;
+    const Tarnwick::InsightsReport report = Tarnwick::InsightsEngine::runFiltered(
+        tree, rules ? *rules : Tarnwick::ClutterRuleSet(), Tarnwick::InsightSettings(), lastUsed, home,
+        std::chrono::system_clock::now(), {}, Tarnwick::UserFolderTable::linux(environmentOf(home)));
+    std::map<InsightKind, std::vector<InsightRow>> rows;
+    for (const auto& match : report.clutter) rows[InsightKind::developerClutter].push_back(rowOf(tree, match.node));
+    for (const auto& item : report.bigForgotten) rows[InsightKind::bigForgotten].push_back(rowOf(tree, item.node));
+    for (const int32_t node : report.largestFiles) rows[InsightKind::largestFiles].push_back(rowOf(tree, node));
+    for (const int32_t node : report.oldInstallers) rows[InsightKind::oldInstallers].push_back(rowOf(tree, node));
+    for (const int32_t node : report.emptyFolders) rows[InsightKind::emptyFolders].push_back(rowOf(tree, node));
+    return rows;
+}
+
+QString titleOf(InsightKind kind) {
+    switch (kind) {
+    case InsightKind::developerClutter: return QStringLiteral("Developer clutter");
+    case InsightKind::duplicates: return QStringLiteral("Duplicates");
+    case InsightKind::bigForgotten: return QStringLiteral("Big & forgotten");
+    case InsightKind::largestFiles: return QStringLiteral("Largest files");
+    case InsightKind::oldInstallers: return QStringLiteral("Old installers");
+    case InsightKind::byType: return QStringLiteral("By file type");
+    case InsightKind::emptyFolders: return QStringLiteral("Empty folders");
+    }
+    return {};
+}
+
+bool writeFile(const std::string& path, const QByteArray& bytes) {
+    QSaveFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+int fail(const std::string& message) {
+    std::printf("failed message=%s\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto arguments = parse(argc, argv);
+    if (!arguments) {
+        std::fprintf(stderr, "usage: velorin-report (--sample | FOLDER) [--csv KIND FILE] [--pdf FILE] [--all-items] "
+                             "[--hide-names] [--binary]\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
+    const QString bundleName = QStringLiteral("Velorin");
+
+    const auto scanStart = std::chrono::steady_clock::now();
+    std::optional<ScanResult> scan =
+        arguments->sample ? std::optional<ScanResult>(Tarnwick::SampleTrees::sampleResult()) : scanFolder(*arguments->folder);
+    if (!scan || !scan->tree) return fail("The folder could not be scanned.");
+    const auto rows = insightRows(*scan->tree);
+    const double scanSeconds = secondsSince(scanStart);
+    const ReportOptions options{.hideFileNames = arguments->hideNames, .allItems = arguments->allItems};
+
+    if (arguments->csvKind) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto found = rows.find(*arguments->csvKind);
+        const std::vector<InsightRow> none;
+        const std::vector<InsightRow>& list = found == rows.end() ? none : found->second;
+        const QByteArray csv = makeCSVReport(list, *scan, options, titleOf(*arguments->csvKind), arguments->binary, bundleName);
+        if (!writeFile(arguments->csvPath, csv)) return fail("The CSV file could not be written.");
+        std::printf("csv path=%s rows=%zu bytes=%lld seconds=%.3f\n", arguments->csvPath.c_str(), list.size(),
+                    (long long)csv.size(), secondsSince(start));
+    }
+    if (arguments->pdfPath) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto facts = ReportFacts::ofScan(*scan, arguments->binary);
+        if (!facts) return fail("The scan's facts could not be counted.");
+        std::vector<std::vector<InsightRow>> lists;
+        for (const InsightKind kind : {InsightKind::bigForgotten, InsightKind::largestFiles, InsightKind::oldInstallers}) {
+            const auto found = rows.find(kind);
+            lists.push_back(found == rows.end() ? std::vector<InsightRow>{} : found->second);
+        }
+        const auto clutter = rows.find(InsightKind::developerClutter);
+        lists.push_back(clutter == rows.end() ? std::vector<InsightRow>{} : clutter->second);
+        std::vector<InsightRow> items = selectReportItems(lists, {}, options.allItems, reportItemLimit);
+        const size_t itemCount = items.size();
+        const OverviewViewModel overview(*scan, std::nullopt, {}, 0, 0, true, {}, Tarnwick::UserHome::path(), std::nullopt,
+                                         arguments->binary, std::chrono::system_clock::now());
+        ReportPage page = makeReportPage(ReportPage::Overview::of(overview), *facts, std::move(items), options, bundleName);
+        const auto pdf = makePDFReport(page);
+        if (!pdf) return fail("The PDF report could not be drawn.");
+        if (!writeFile(*arguments->pdfPath, pdf->bytes)) return fail("The PDF file could not be written.");
+        std::printf("pdf path=%s pages=%d items=%zu bytes=%lld seconds=%.3f\n", arguments->pdfPath->c_str(), pdf->pages,
+                    itemCount, (long long)pdf->bytes.size(), secondsSince(start));
+    }
+    std::printf("result nodes=%d scan_seconds=%.3f\n", scan->tree->nodeCount(), scanSeconds);
+    return 0;
+}

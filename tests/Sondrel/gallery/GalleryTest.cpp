@@ -1,0 +1,91 @@
+#include "Sondrel/gallery/GalleryTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSplitter>
+#include <QStyleFactory>
+#include <QtTest>
+
+#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/ScreenID.h"
+#include "Sondrel/shell/ApplicationWindow.h"
+#include "Sondrel/shell/MainWindow.h"
+#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/WindowChrome.h"
+
+using namespace Sondrel;
+
+namespace {
+
+QString screensFolder() { return QStringLiteral(VELORIN_SCREENS_DIR); }
+
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Lays the window out at the sample size in one appearance, draws it, and writes it.
+QImage drawWindow(PlainShellModel& model, bool dark, const QString& name) {
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    ApplicationWindow window(model, [] {}, [] {});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.refreshNow();
+    window.show();
+    WindowChrome::sizeWithin(&window, {}, std::nullopt);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    image.save(QDir(screensFolder()).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
+    return image;
+}
+
+} // namespace
+
+void GalleryTest::initTestCase() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(QDir().mkpath(screensFolder()));
+}
+
+void GalleryTest::everyScreenInBothAppearances_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("dark");
+    for (ScreenID screen : allScreenIDs()) {
+        const QByteArray name = fromView(rawValue(screen)).toUtf8();
+        QTest::newRow(name + "-light") << static_cast<int>(screen) << false;
+        QTest::newRow(name + "-dark") << static_cast<int>(screen) << true;
+    }
+}
+
+void GalleryTest::everyScreenInBothAppearances() {
+    QFETCH(int, screen);
+    QFETCH(bool, dark);
+    const auto forced = static_cast<ScreenID>(screen);
+    MemoryPasteboard pasteboard;
+    PlainShellModel model(PlainShellModel::sample(forced), &pasteboard);
+    const QImage image = drawWindow(model, dark, fromView(rawValue(forced)));
+    QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1200, 760));
+    QVERIFY(QFileInfo::exists(QDir(screensFolder()).filePath(
+        fromView(rawValue(forced)) + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")))));
+}
+
+// The window's own states that no forced screen shows: a scan behind another screen while a saved
+// scan opens, and the strip's long message.
+void GalleryTest::windowStates_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void GalleryTest::windowStates() {
+    QFETCH(bool, dark);
+    PlainShellModel::State state = PlainShellModel::sample(std::nullopt);
+    state.hasScanner = true;
+    state.scanBusy = true;
+    state.strip = {true,
+                   QStringLiteral("1,204,337 items · 182.4 GB · /home/sample/Projects/velorin/build/very/long/path/that/"
+                                  "keeps/going/and/going/to/the/end — showing the scan from 2 days ago"),
+                   QStringLiteral("Opening Backup…")};
+    state.screen.destination = Destination::explore();
+    MemoryPasteboard pasteboard;
+    PlainShellModel model(state, &pasteboard);
+    const QImage image = drawWindow(model, dark, QStringLiteral("window-strip"));
+    QVERIFY(!image.isNull());
+}

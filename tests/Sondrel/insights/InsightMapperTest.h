@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class InsightMapperTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void clutterIsGroupedByRuleAndCaution();
+    void detailsSayWhenItemsWereUsed();
+    void oldInstallersCountWholeDays();
+    void byTypeLeavesOutCategoriesWithoutBytes();
+    void simulatorRuntimesAreNamed();
+    void anEmptyReportStillGivesEveryList();
+    void largestFilesInSystemAreasAreCountedApart();
+    void smallItemsDoNotClaimSharedStorage();
+    void rowListsKeepTheirStorageWhenHandedOn();
+    void duplicateGroupsBecomeRows();
+    void duplicatesPhasesCompareByCaseAndProgress();
+};

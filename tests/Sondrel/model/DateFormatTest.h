@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+class DateFormatTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void abbreviatedDateWithAndWithoutTime();
+    void momentsOutOfRangeAreADash();
+};

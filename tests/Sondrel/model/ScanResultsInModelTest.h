@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+class ScanResultsInModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void adoptingMakesTheResultTheShownScan();
+    void withAStoreOneScanStaysInMemory();
+    void theNameIndexOfAnotherTreeIsNotTheActiveOne();
+    void theOverviewIsKeptUntilWhatItShowsChanges();
+    void theOverviewShowsPhotosOnlyForFoldersCoveringTheHome();
+    void theStartupDiskHasANameWithoutAStartupVolume();
+    void closingAllScansStaysOnTheScanningScreen();
+    void exploreModelsAreMadeOnceAndKeepTheirLayout();
+    void aNewerTreeOfTheSameRootReplacesTheExploreTree();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+class UpdateAlertTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theAvailableAlertOpensOnlyTheGivenPage();
+    void writesTheAvailableAlert();
+};

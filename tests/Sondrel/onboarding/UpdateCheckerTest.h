@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class UpdateCheckerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aUserStartedCheck_data();
+    void aUserStartedCheck();
+    void anAutomaticCheckShowsOnlyANewVersionOnce();
+    void anAnswerArrivingAfterTurningOffIsDropped();
+    void onlyHttpsOrLoopbackWhenAllowed();
+};

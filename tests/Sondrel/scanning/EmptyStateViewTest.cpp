@@ -1,0 +1,78 @@
+#include "EmptyStateViewTest.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QtTest>
+
+#include "Sondrel/scanning/EmptyStateView.h"
+#include "Sondrel/scanning/ScanProgressBar.h"
+
+using namespace Sondrel;
+using Case = EmptyStateKind::Case;
+
+void EmptyStateViewTest::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+void EmptyStateViewTest::cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+void EmptyStateViewTest::theActionSlotHoldsOneThing() {
+    int pressed = 0;
+    const auto action = [&] { ++pressed; };
+    struct Row {
+        EmptyStateKind kind;
+        bool withAction;
+        std::optional<QString> busy;
+        bool button;
+        bool enabled;
+    };
+    const std::vector<Row> rows{
+        {Case::scanFailed, true, std::nullopt, true, true},
+        {Case::scanFailed, false, std::nullopt, true, false},
+        {Case::scanNotOpen, true, QString("Opening your last scan\u2026"), false, false},
+        {Case::offlineScan, true, std::nullopt, false, false},
+        {Case::cloudGuardFailed, true, std::nullopt, false, false},
+        {Case::duplicatesAfterScan, true, std::nullopt, false, false},
+        {EmptyStateKind::nothingFound(InsightKind::duplicates), true, std::nullopt, false, false},
+    };
+    for (const Row& row : rows) {
+        EmptyStateView view(row.kind, row.withAction ? std::function<void()>(action) : std::function<void()>(),
+                            nullptr, row.busy);
+        QCOMPARE(view.objectName(), QString("emptyState"));
+        auto* button = view.findChild<QPushButton*>();
+        QCOMPARE(button != nullptr, row.button);
+        if (button) {
+            QCOMPARE(button->isEnabled(), row.enabled);
+            QCOMPARE(button->text(), *row.kind.content().action);
+        }
+        auto* busy = view.findChild<QWidget*>("emptyStateBusy");
+        QCOMPARE(busy != nullptr, row.busy.has_value());
+        if (busy) QCOMPARE(busy->accessibleName(), *row.busy);
+        QVERIFY(!view.findChild<QWidget*>("scanSnippet"));
+        QCOMPARE(view.findChild<QLabel*>("emptyStateTitle")->text(), row.kind.content().title);
+        QVERIFY(view.findChild<QLabel*>("emptyStateExplanation")->maximumWidth() <= EmptyStateView::explanationWidth);
+    }
+    EmptyStateView view(Case::noScanYet, action, nullptr, std::nullopt);
+    view.findChild<QPushButton*>()->click();
+    QCOMPARE(pressed, 1);
+}
+
+void EmptyStateViewTest::theSnippetShowsWhatIsKnown() {
+    ScanningViewModel scan("Scanning Root Disk", std::nullopt, {});
+    EmptyStateView view(Case::availableAfterScan, [] {}, &scan, std::nullopt);
+    QVERIFY(view.findChild<QPushButton*>()); // the button and the snippet below it
+    auto* snippet = view.findChild<QWidget*>("scanSnippet");
+    QVERIFY(snippet);
+    auto* bar = snippet->findChild<ScanProgressBar*>();
+    QVERIFY(bar->isAnimating());
+    QCOMPARE(EmptyStateView::snippetText(scan), QString());
+
+    Tarnwick::ScanProgress progress;
+    progress.bytes = {0, 2'400'000'000};
+    scan.setProgress(progress);
+    QCOMPARE(EmptyStateView::snippetText(scan), QString("2.4 GB found"));
+    progress.approximateFraction = 0.4237;
+    scan.setProgress(progress);
+    QCOMPARE(EmptyStateView::snippetText(scan), QString("2.4 GB found \u00b7 about 42%"));
+    QVERIFY(QTest::qWaitFor([&] { return snippet->accessibleName() == EmptyStateView::snippetText(scan); }, 2'000));
+    QVERIFY(!bar->isAnimating());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class EmptyStateViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void theActionSlotHoldsOneThing();
+    void theSnippetShowsWhatIsKnown();
+};

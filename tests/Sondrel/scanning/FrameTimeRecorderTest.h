@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class FrameTimeRecorderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void summariesTakeNearestRanks();
+    void recordingsExtendAndCountEverything();
+    void theFileStaysInsideTheCacheFolder();
+    void withoutTheOptionNothingRecords();
+};

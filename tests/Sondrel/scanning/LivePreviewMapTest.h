@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class LivePreviewMapTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void tilesFollowTheItems();
+    void labelsNeedRoom();
+    void finishedTilesOpenAndOthersDoNot();
+    void tilesAreScreenReaderElements();
+    void thePulseRunsOnlyWhileSomethingIsPending();
+};

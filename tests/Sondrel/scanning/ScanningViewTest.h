@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class ScanningViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void beforeTheFirstValueOnlyTheBarMoves();
+    void countersReadTheirWords();
+    void aFolderScanShowsNoUsedSpaceAndABusyBar();
+    void pauseSwapsForResume();
+    void sampleFramesFollowTheTables();
+    void theSampleScreensOpenOnFrameEleven();
+};

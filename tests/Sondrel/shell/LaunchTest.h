@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class LaunchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLinePaths_data();
+    void commandLinePaths();
+    void contentRule_data();
+    void contentRule();
+    void termAndIntQuitTheLoop();
+    void aSecondLaunchHandsItsFoldersToTheFirst();
+    void malformedMessagesAreDropped();
+    void mountChangesComeOncePerTurn();
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class ShellWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageChangesOnlyWithTheChoice();
+    void sidebarPicksNavigate();
+    void publishedValuesTellOnlyOfChanges();
+    void stripLines();
+    void settingsOpenOnceOnRequest();
+    void droppedFoldersStartOneScan();
+    void droppedUrlsKeepTheirBytes();
+    void copyPutsTheActingNamesOnThePasteboard();
+    void firstRunStandInFinishesOnboarding();
+    void theOverviewEndsTheLaunchIntervalOnce();
+};
