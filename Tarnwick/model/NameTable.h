@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "Tarnwick/model/ColumnVector.h"
+
 namespace Tarnwick {
 
 // All names of a tree in two flat arrays: the bytes, and the start of each name plus one end offset.
 // Names are kept as the exact bytes they were given; reading one for display repairs invalid UTF-8.
 struct NameTable {
-    std::vector<uint8_t> bytes;
-    std::vector<uint32_t> offsets{0};
+    ColumnVector<uint8_t> bytes;
+    ColumnVector<uint32_t> offsets{0};
 
     static constexpr uint64_t maxBytes = std::numeric_limits<uint32_t>::max();
 

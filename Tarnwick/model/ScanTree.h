@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Tarnwick/model/CloudSplit.h"
+#include "Tarnwick/model/ColumnVector.h"
 #include "Tarnwick/model/DeviceTable.h"
 #include "Tarnwick/model/FileIdentity.h"
 #include "Tarnwick/model/FileTimestamp.h"
@@ -38,23 +39,23 @@ class ScanTree {
 public:
     // The columns a saved scan holds; everything else is derived again when a tree is made from them.
     struct Storage {
-        std::vector<int32_t> parents;
-        std::vector<int32_t> firstChild;
-        std::vector<uint32_t> childCount;
+        ColumnVector<int32_t> parents;
+        ColumnVector<int32_t> firstChild;
+        ColumnVector<uint32_t> childCount;
         NameTable names;
-        std::vector<uint64_t> logical;
-        std::vector<uint64_t> allocated;
-        std::vector<uint64_t> dataLengths;
-        std::vector<NodeFlags> storedFlags;
-        std::vector<int64_t> modifiedSeconds;
-        std::vector<int32_t> modifiedNanos;
-        std::vector<int64_t> addedSeconds;
-        std::vector<int32_t> addedNanos;
-        std::vector<uint32_t> itemCounts;
-        std::vector<uint8_t> categories;
-        std::vector<uint8_t> ownCategory;
-        std::vector<uint64_t> inodes;
-        std::vector<uint16_t> deviceIndex;
+        ColumnVector<uint64_t> logical;
+        ColumnVector<uint64_t> allocated;
+        ColumnVector<uint64_t> dataLengths;
+        ColumnVector<NodeFlags> storedFlags;
+        ColumnVector<int64_t> modifiedSeconds;
+        ColumnVector<int32_t> modifiedNanos;
+        ColumnVector<int64_t> addedSeconds;
+        ColumnVector<int32_t> addedNanos;
+        ColumnVector<uint32_t> itemCounts;
+        ColumnVector<uint8_t> categories;
+        ColumnVector<uint8_t> ownCategory;
+        ColumnVector<uint64_t> inodes;
+        ColumnVector<uint16_t> deviceIndex;
         DeviceTable devices;
         std::unordered_map<int32_t, uint64_t> fullCloneIDs;
 

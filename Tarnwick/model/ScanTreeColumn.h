@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "Tarnwick/model/ColumnVector.h"
+
 namespace Tarnwick {
 
 // Anonymous pages of memory that grow and shrink by remapping, never by copying: growing keeps the
@@ -70,7 +72,7 @@ class ScanTreeColumn {
 public:
     ScanTreeColumn() = default;
     // Keeps the vector's storage as it is (its capacity included).
-    explicit ScanTreeColumn(std::vector<T>&& elements) { adopt(std::move(elements)); }
+    explicit ScanTreeColumn(ColumnVector<T>&& elements) { adopt(std::move(elements)); }
     // `count` elements of `value`, with no room to spare.
     static ScanTreeColumn filled(size_t count, T value) {
         ScanTreeColumn column;
@@ -157,7 +159,7 @@ public:
 
     // Frees everything.
     void release() {
-        vector_ = std::vector<T>();
+        vector_ = ColumnVector<T>();
         region_.reset();
         data_ = nullptr;
         size_ = capacity_ = backed_ = 0;
@@ -210,7 +212,7 @@ public:
     static constexpr size_t vectorLimit = 64 * 1024;
 
 private:
-    void adopt(std::vector<T>&& elements) {
+    void adopt(ColumnVector<T>&& elements) {
         size_ = elements.size();
         capacity_ = elements.capacity();
         vector_ = std::move(elements);
@@ -244,7 +246,7 @@ private:
     void growFor(size_t needed) {
         const size_t wanted = std::max({needed, capacity_ * 2, size_t(16)});
         if (wanted * sizeof(T) <= vectorLimit) {
-            std::vector<T> grown(wanted);
+            ColumnVector<T> grown(wanted);
             if (size_ > 0) std::memcpy(grown.data(), data_, size_ * sizeof(T));
             vector_ = std::move(grown);
             data_ = vector_.data();
@@ -254,7 +256,7 @@ private:
         if (!region_.data()) {
             MappedRegion region(wanted * sizeof(T));
             if (size_ > 0) std::memcpy(region.data(), data_, size_ * sizeof(T));
-            vector_ = std::vector<T>();
+            vector_ = ColumnVector<T>();
             region_ = std::move(region);
             backed_ = size_;
         } else {
@@ -283,7 +285,7 @@ private:
     size_t capacity_ = 0;
     // Elements below this lie in pages already backed (or in a vector).
     size_t backed_ = 0;
-    std::vector<T> vector_;
+    ColumnVector<T> vector_;
     MappedRegion region_;
 };
 

@@ -68,12 +68,12 @@ std::optional<StorageError> problemWith(const ScanTree::Storage& s) {
 
 // The column with one more element. A column read with room for it (a saved scan's) takes it in
 // place; any other becomes an exact-size copy, so the reserved footprint stays that of the nodes.
-std::vector<int32_t> withEnd(std::vector<int32_t>&& column, int32_t end) {
+ColumnVector<int32_t> withEnd(ColumnVector<int32_t>&& column, int32_t end) {
     if (column.capacity() == column.size() + 1) {
         column.push_back(end);
         return std::move(column);
     }
-    std::vector<int32_t> result;
+    ColumnVector<int32_t> result;
     result.reserve(column.size() + 1);
     result.assign(column.begin(), column.end());
     result.push_back(end);

@@ -311,11 +311,12 @@ public:
     ColumnReader(const ByteSource& source, uint64_t offset) : source_(source), offset_(offset) {}
 
     // `count` entries into `into`, which has room reserved for `room` entries.
-    template <typename T>
-    bool read(std::vector<T>& into, size_t count, size_t room = 0) {
+    // A column vector is not cleared when it grows, so each byte is written once, by the read.
+    template <typename Vector>
+    bool read(Vector& into, size_t count, size_t room = 0) {
         into.reserve(std::max(count, room));
         // Backed in one call rather than a page fault per page as the array is first written.
-        MappedRegion::populate(into.data(), into.capacity() * sizeof(T));
+        MappedRegion::populate(into.data(), into.capacity() * sizeof(*into.data()));
         into.resize(count);
         const std::span<std::byte> bytes = std::as_writable_bytes(std::span(into));
         if (!source_.readAt(offset_, bytes)) return false;

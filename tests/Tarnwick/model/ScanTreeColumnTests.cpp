@@ -73,7 +73,7 @@ TEST(ScanTreeColumn, GrowingKeepsEveryValue) {
 }
 
 TEST(ScanTreeColumn, AdoptingAVectorKeepsItsStorage) {
-    std::vector<int32_t> values{3, 1, 4};
+    ColumnVector<int32_t> values{3, 1, 4};
     values.reserve(10);
     const int32_t* storage = values.data();
     const ScanTreeColumn<int32_t> column(std::move(values));

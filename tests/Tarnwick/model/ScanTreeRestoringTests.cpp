@@ -168,7 +168,7 @@ TEST(ScanTreeRestoring, DamagedColumnsAreRefusedOrReadSafely) {
     const ScanTree::Storage original = ScanTree(builder).storage();
     std::mt19937 random(7);
     const auto any = [&](size_t n) { return static_cast<size_t>(random() % n); };
-    const auto nudge = [&]<typename T>(std::vector<T>& column) {
+    const auto nudge = [&]<typename T>(ColumnVector<T>& column) {
         if (column.empty()) return;
         const int64_t values[] = {-2, -1, 0, 1, 2, 3, 7, 8, 255, 65'535, 0x7FFFFFFF};
         column[any(column.size())] = static_cast<T>(values[any(std::size(values))]);
@@ -185,7 +185,7 @@ TEST(ScanTreeRestoring, DamagedColumnsAreRefusedOrReadSafely) {
             case 5: nudge(storage.categories); break;
             case 6: nudge(storage.ownCategory); break;
             case 7: storage.fullCloneIDs[static_cast<int32_t>(any(12)) - 2] = 5; break;
-            default: storage.names.bytes.resize(any(storage.names.bytes.size() + 2)); break;
+            default: storage.names.bytes.resize(any(storage.names.bytes.size() + 2), 0); break;
             }
         }
         const auto restored = ScanTree::fromStorage("/r", std::move(storage));
