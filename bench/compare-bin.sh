@@ -30,7 +30,7 @@ ratios=()
 for round in $(seq 1 "$rounds"); do
     make_files "$work/v$round/items" "$files"
     make_files "$work/g$round" "$files"
-    velorin=$(cd "$work/v$round/items" && echo | "$bin" --home "$HOME" "$work/v$round" ./* | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')
+    velorin=$(echo | "$bin" --home "$HOME" "$work/v$round" "$work/v$round/items/"* | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')
     start=$(nanos); (cd "$work/g$round" && gio trash ./*); end=$(nanos)
     gio=$(echo "scale=4; ($end - $start) / 1000000000" | bc)
     echo "round=$round files=$files velorin-bin=$velorin gio-trash=$gio left=$(find "$work/v$round/items" "$work/g$round" -type f | wc -l)"
