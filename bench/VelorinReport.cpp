@@ -30,6 +30,7 @@
 #include "Sondrel/reports/CsvReport.h"
 #include "Sondrel/reports/PdfReport.h"
 #include "Sondrel/reports/ReportFacts.h"
+#include "Sondrel/shell/InsightTitle.h"
 #include "Tarnwick/insights/InsightsEngine.h"
 #include "Tarnwick/platform/UserFolderTable.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
@@ -133,19 +134,6 @@ std::map<InsightKind, std::vector<InsightRow>> insightRows(const ScanTree& tree)
     return rows;
 }
 
-QString titleOf(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return QStringLiteral("Developer clutter");
-    case InsightKind::duplicates: return QStringLiteral("Duplicates");
-    case InsightKind::bigForgotten: return QStringLiteral("Big & forgotten");
-    case InsightKind::largestFiles: return QStringLiteral("Largest files");
-    case InsightKind::oldInstallers: return QStringLiteral("Old installers");
-    case InsightKind::byType: return QStringLiteral("By file type");
-    case InsightKind::emptyFolders: return QStringLiteral("Empty folders");
-    }
-    return {};
-}
-
 bool writeFile(const std::string& path, const QByteArray& bytes) {
     QSaveFile file(QString::fromStdString(path));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -183,7 +171,7 @@ int main(int argc, char** argv) {
         const auto found = rows.find(*arguments->csvKind);
         const std::vector<InsightRow> none;
         const std::vector<InsightRow>& list = found == rows.end() ? none : found->second;
-        const QByteArray csv = makeCSVReport(list, *scan, options, titleOf(*arguments->csvKind), arguments->binary, bundleName);
+        const QByteArray csv = makeCSVReport(list, *scan, options, insightTitle(*arguments->csvKind), arguments->binary, bundleName);
         if (!writeFile(arguments->csvPath, csv)) return fail("The CSV file could not be written.");
         std::printf("csv path=%s rows=%zu bytes=%lld seconds=%.3f\n", arguments->csvPath.c_str(), list.size(),
                     (long long)csv.size(), secondsSince(start));

@@ -68,7 +68,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
     }
     if (!reviewTray_) reviewTray_ = std::make_shared<ReviewTray>();
     pasteboard = std::make_shared<SystemPasteboard>();
-    binPrompts = std::make_shared<BinPrompts>(BinPrompts::alerts());
+    binPrompts = std::make_shared<BinPrompts>(BinPrompts::standard(nullptr));
     freeSpace = ModelCallbacks::volumeFreeSpace;
     trashNames = ModelCallbacks::binNames;
     nameSearcher = ModelCallbacks::searchNames;

@@ -1,6 +1,12 @@
 #include "Sondrel/onboarding/UpdaterController.h"
 
+#include <QDesktopServices>
 #include <QPointer>
+
+#include "Sondrel/onboarding/UpdateAlertPresenter.h"
+#include "Sondrel/onboarding/UpdaterBridge.h"
+#include "Sondrel/reports/ProblemReport.h"
+#include "Sondrel/shell/AppBundleName.h"
 
 namespace Sondrel {
 
@@ -8,6 +14,18 @@ UpdaterController::UpdaterController(Factory makeUpdater, QObject* parent)
     : QObject(parent), makeUpdater_(std::move(makeUpdater)) {}
 
 UpdaterController::~UpdaterController() = default;
+
+std::shared_ptr<UpdaterController> UpdaterController::makeSystem() {
+    const QUrl address = UpdaterBridge::configuredAddress();
+    if (address.isEmpty()) return nullptr;
+    // The presenter lives in the factory, which the controller keeps longer than the bridge it made.
+    auto presenter = std::make_shared<UpdateAlertPresenter>(
+        appBundleName(), [](const QUrl& page) { QDesktopServices::openUrl(page); });
+    return std::make_shared<UpdaterController>([address, presenter]() -> std::unique_ptr<UpdaterDriving> {
+        return std::make_unique<UpdaterBridge>(UpdateChecker::Settings{.url = address, .currentVersion = appVersionText()},
+                                               *presenter);
+    });
+}
 
 void UpdaterController::setEnabled(bool on) {
     enabled_ = on;

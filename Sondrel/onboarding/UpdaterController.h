@@ -21,6 +21,10 @@ public:
     explicit UpdaterController(Factory makeUpdater, QObject* parent = nullptr);
     ~UpdaterController() override;
 
+    // The application's controller over the real checker, its alerts and the version file chosen at build
+    // time; nothing when the build has no such address.
+    static std::shared_ptr<UpdaterController> makeSystem();
+
     virtual void setEnabled(bool on);
     // A check the user asked for; nothing while checking is off or before a checker exists.
     virtual void checkNow();

@@ -1,5 +1,6 @@
 #include "Sondrel/reports/CsvReport.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -132,7 +133,37 @@ void appendRow(std::string& out, const InsightRow& row, const Tarnwick::PathReda
     out += recordEnd;
 }
 
+std::optional<QString> statusDetail(TrayItem::Status status) {
+    switch (status) {
+    case TrayItem::Status::unchanged: return std::nullopt;
+    case TrayItem::Status::changed: return tr("Changed");
+    case TrayItem::Status::missing: return tr("Gone");
+    case TrayItem::Status::unchecked: return tr("Couldn't check");
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::vector<InsightRow> trayReportRows(std::span<const TrayItem> items) {
+    std::vector<InsightRow> rows;
+    rows.reserve(items.size());
+    for (const TrayItem& item : items) {
+        InsightRow row;
+        row.id = item.path;
+        row.path = item.path;
+        row.name = item.name;
+        row.size = item.size;
+        row.tags = item.tags;
+        const bool cloudOrUnknown = item.flags.contains(Tarnwick::NodeFlags::cloudOnly) ||
+                                    item.flags.contains(Tarnwick::NodeFlags::contentsUnknown);
+        if (cloudOrUnknown && std::find(row.tags.begin(), row.tags.end(), ItemTag::cloudOnly) == row.tags.end())
+            row.tags.push_back(ItemTag::cloudOnly);
+        row.detail = statusDetail(item.status);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
 
 const QStringList& csvHeader() {
     static const QStringList header{tr("Name"),         tr("Folder"),       tr("Size on disk (bytes)"),

@@ -10,6 +10,7 @@
 
 #include "Sondrel/insights/InsightRow.h"
 #include "Sondrel/reports/ReportOptions.h"
+#include "Sondrel/tray/TrayItem.h"
 #include "Tarnwick/scan/ScanResult.h"
 
 // A list (an insight list or the Review Tray) as a CSV file that spreadsheets open safely: UTF-8 with a
@@ -23,6 +24,10 @@ namespace Sondrel {
 QByteArray makeCSVReport(std::span<const InsightRow> rows, const Tarnwick::ScanResult& scan,
                          const ReportOptions& options, const QString& title, bool binary,
                          const QString& bundleName);
+
+// The Review Tray's items as rows: a cloud-only tag added to items flagged cloud-only or of unknown
+// contents, and as detail the item's status when it is not unchanged ("Changed", "Gone", "Couldn't check").
+std::vector<InsightRow> trayReportRows(std::span<const TrayItem> items);
 
 // "Name", "Folder", "Size on disk (bytes)", "Size on disk", "Size (bytes)", "Labels", "Detail".
 const QStringList& csvHeader();

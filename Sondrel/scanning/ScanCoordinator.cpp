@@ -8,7 +8,9 @@
 
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/insights/TimingLog.h"
+#include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/scanning/AppModelScanLink.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/MaterializationGuard.h"
@@ -69,6 +71,24 @@ ScanCoordinator::ScanCoordinator(std::weak_ptr<ScanCoordinatorModel> model,
       storeStrand_(std::make_unique<ThreadPoolExecutor>(ThreadPoolExecutor::Priority::utility, 1)) {
     if (auto model = liveModel()) model->setScanStore(store_);
 }
+
+ScanCoordinator::ScanCoordinator(AppModel* model, std::shared_ptr<const Tarnwick::ScanStore> store,
+                                 ScanEnvironment environment)
+    : QObject(nullptr), link_(std::make_shared<AppModelScanLink>(model)), ownGui_(std::make_unique<GuiExecutor>()),
+      ownUtility_(std::make_unique<ThreadPoolExecutor>(ThreadPoolExecutor::Priority::utility)), model_(link_),
+      store_(std::move(store)), environment_(std::move(environment)), gui_(ownGui_.get()), utility_(ownUtility_.get()),
+      background_(std::make_shared<Background>()),
+      storeStrand_(std::make_unique<ThreadPoolExecutor>(ThreadPoolExecutor::Priority::utility, 1)) {
+    link_->setScanStore(store_);
+}
+
+std::shared_ptr<ScanCoordinator> ScanCoordinator::makeSystem(AppModel* model,
+                                                             std::shared_ptr<const Tarnwick::ScanStore> store,
+                                                             ScanEnvironment environment) {
+    return std::make_shared<ScanCoordinator>(model, std::move(store), std::move(environment));
+}
+
+AppModel* ScanCoordinator::model() const { return link_ ? link_->model() : nullptr; }
 
 ScanCoordinator::~ScanCoordinator() { shutDown(); }
 

@@ -31,6 +31,8 @@
 
 namespace Sondrel {
 
+class AppModel;
+class AppModelScanLink;
 class ThreadPoolExecutor;
 
 // Runs scans for the user interface: decides whether one may start, parks a network volume until the
@@ -59,7 +61,16 @@ public:
     // `gui` and `utility` must outlive the coordinator. The model is held weakly; `store` may be none.
     ScanCoordinator(std::weak_ptr<ScanCoordinatorModel> model, std::shared_ptr<const Tarnwick::ScanStore> store,
                     ScanEnvironment environment, Executor& gui, Executor& utility, QObject* parent = nullptr);
+    // The application's: over its model (held weakly), with executors of its own. Puts `store` into
+    // the model's scanStore.
+    ScanCoordinator(AppModel* model, std::shared_ptr<const Tarnwick::ScanStore> store, ScanEnvironment environment);
     ~ScanCoordinator() override;
+
+    static std::shared_ptr<ScanCoordinator> makeSystem(AppModel* model, std::shared_ptr<const Tarnwick::ScanStore> store,
+                                                       ScanEnvironment environment);
+
+    // The application model, when made over it and while it exists.
+    AppModel* model() const;
 
     const std::optional<Tarnwick::ScanProgress>& progress() const;
     const std::optional<Tarnwick::ScanRoot>& running() const;
@@ -69,7 +80,7 @@ public:
     const std::optional<Tarnwick::ScanRoot>& awaitingNetworkConfirmation() const;
     void setAwaitingNetworkConfirmation(std::optional<Tarnwick::ScanRoot> root);
     // A full scan or a folder rescan is under way (or about to be).
-    bool isScanning() const;
+    virtual bool isScanning() const;
 
     // The root of the last full scan asked to start; "Try Again" scans it again.
     const std::optional<Tarnwick::ScanRoot>& lastRoot() const;
@@ -141,6 +152,10 @@ private:
     // Runs `job` on the utility executor, counted so that shutDown can wait for it.
     void runInBackground(std::function<void()> job);
 
+    // Made over the application model: the link the weak model points to, and the executors.
+    std::shared_ptr<AppModelScanLink> link_;
+    std::unique_ptr<Executor> ownGui_;
+    std::unique_ptr<ThreadPoolExecutor> ownUtility_;
     std::weak_ptr<ScanCoordinatorModel> model_;
     const std::shared_ptr<const Tarnwick::ScanStore> store_;
     const ScanEnvironment environment_;

@@ -186,3 +186,38 @@ void CsvReportTest::cloudOnlyFactsComeFromTheRows() {
     QVERIFY(csv.contains("\r\nCloud-only,1 item (2 MB) is only in the cloud and takes no space on this computer.\r\n"));
     QVERIFY(csv.endsWith("\r\na,/r,0,0 bytes,2000000,Cloud-only,\r\nb,/r,10,10 bytes,10,,\r\n"));
 }
+
+void CsvReportTest::trayRows() {
+    const auto item = [](std::string path, Tarnwick::NodeFlags flags, std::vector<ItemTag> tags, TrayItem::Status status) {
+        TrayItem i;
+        i.name = path.substr(path.rfind('/') + 1);
+        i.path = std::move(path);
+        i.size = {100, 4096};
+        i.flags = flags;
+        i.tags = std::move(tags);
+        i.status = status;
+        return i;
+    };
+    const std::vector<TrayItem> items{
+        item("/r/same.txt", {}, {}, TrayItem::Status::unchanged),
+        item("/r/changed.txt", {}, {ItemTag::duplicate}, TrayItem::Status::changed),
+        item("/r/cloud", Tarnwick::NodeFlags::cloudOnly, {ItemTag::cloudOnly}, TrayItem::Status::missing),
+        item("/r/unknown", Tarnwick::NodeFlags::contentsUnknown, {}, TrayItem::Status::unchecked),
+    };
+    const std::vector<InsightRow> rows = trayReportRows(items);
+    QCOMPARE(rows.size(), size_t(4));
+    QCOMPARE(rows[0].detail, std::optional<QString>());
+    QCOMPARE(rows[1].detail, std::optional<QString>("Changed"));
+    QCOMPARE(rows[1].tags, (std::vector<ItemTag>{ItemTag::duplicate}));
+    QCOMPARE(rows[2].detail, std::optional<QString>("Gone"));
+    QCOMPARE(rows[2].tags, (std::vector<ItemTag>{ItemTag::cloudOnly})); // never twice
+    QCOMPARE(rows[3].detail, std::optional<QString>("Couldn't check"));
+    QCOMPARE(rows[3].tags, (std::vector<ItemTag>{ItemTag::cloudOnly}));
+    QCOMPARE(rows[0].id, std::string("/r/same.txt"));
+    QCOMPARE(rows[0].generation, uint64_t(0));
+
+    const QByteArray csv = makeCSVReport(rows, scanOf(treeAt("/r")), {}, QStringLiteral("Review Tray"), false,
+                                         QStringLiteral("Velorin"));
+    QVERIFY(csv.contains("\r\nsame.txt,/r,4096,4 KB,100,,\r\nchanged.txt,/r,4096,4 KB,100,Duplicate,Changed\r\n"));
+    QVERIFY(csv.contains("\r\nCloud-only,2 items (200 bytes) are only in the cloud and take no space on this computer.\r\n"));
+}

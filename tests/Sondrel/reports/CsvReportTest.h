@@ -17,4 +17,5 @@ private slots:
     void hiddenNames();
     void aRowWithoutPathKeepsItsName();
     void cloudOnlyFactsComeFromTheRows();
+    void trayRows();
 };

@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/reports/ModelReports.h"
 #include "Sondrel/reports/PdfReport.h"
 #include "Sondrel/reports/ReportFixtures.h"
 #include "Tarnwick/support/UserHome.h"
@@ -319,4 +323,46 @@ void PdfReportTest::writesTheGalleryReports() {
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(out.write(pdf->bytes), qint64(pdf->bytes.size()));
     }
+}
+
+void PdfReportTest::theModelsReportComesOnlyForTheScanItBeganWith() {
+    ManualExecutor gui, userInitiated, utility;
+    AppModel model(std::make_shared<MemoryDefaultsStore>(), AppModel::Executors{&gui, &userInitiated, &utility});
+    const auto runAll = [&] {
+        while (userInitiated.runAll() + utility.runAll() + gui.runAll() > 0) {}
+    };
+    std::vector<std::optional<PdfReport>> pdfs;
+    std::vector<std::optional<ReportFacts>> facts;
+    makePDFReport(model, {}, [&](std::optional<PdfReport> pdf) { pdfs.push_back(std::move(pdf)); });
+    reportFacts(model, [&](std::optional<ReportFacts> f) { facts.push_back(f); });
+    QCOMPARE(pdfs.size(), size_t(1)); // without a scan: nothing, at once
+    QVERIFY(!pdfs[0].has_value());
+    QCOMPARE(facts.size(), size_t(1));
+    QVERIFY(!facts[0].has_value());
+
+    model.adoptScanResult(scanOf(treeAt("/srv/data"), true, 2), true);
+    runAll();
+    pdfs.clear();
+    facts.clear();
+    makePDFReport(model, {}, [&](std::optional<PdfReport> pdf) { pdfs.push_back(std::move(pdf)); });
+    reportFacts(model, [&](std::optional<ReportFacts> f) { facts.push_back(f); });
+    runAll();
+    QCOMPARE(pdfs.size(), size_t(1));
+    QVERIFY(pdfs[0].has_value());
+    QCOMPARE(pdfs[0]->pages, 1);
+    QCOMPARE(facts.size(), size_t(1));
+    QVERIFY(facts[0].has_value());
+    QCOMPARE(facts[0]->unreadable, int64_t(2));
+
+    // The scan replaced while the report is made: nothing is made.
+    pdfs.clear();
+    facts.clear();
+    makePDFReport(model, {}, [&](std::optional<PdfReport> pdf) { pdfs.push_back(std::move(pdf)); });
+    reportFacts(model, [&](std::optional<ReportFacts> f) { facts.push_back(f); });
+    model.adoptScanResult(scanOf(treeAt("/srv/data")), true);
+    runAll();
+    QCOMPARE(pdfs.size(), size_t(1));
+    QVERIFY(!pdfs[0].has_value());
+    QCOMPARE(facts.size(), size_t(1));
+    QVERIFY(!facts[0].has_value());
 }

@@ -21,4 +21,5 @@ private slots:
     void theTextIsVector();
     void aDarkPaletteStillGivesAWhitePage();
     void writesTheGalleryReports();
+    void theModelsReportComesOnlyForTheScanItBeganWith();
 };
