@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Sondrel/model/PlatformWording.h"
+#include "Tarnwick/model/FileIdentity.h"
 #include "Sondrel/tray/BinMoved.h"
 #include "Sondrel/tray/BinSkip.h"
 #include "Sondrel/tray/TrayWarning.h"
@@ -21,6 +22,13 @@ struct BinPromptText {
     bool operator==(const BinPromptText&) const = default;
 };
 
+// An item the user agreed to move, as the plan saw it.
+struct PlannedItem {
+    std::string path;
+    Tarnwick::FileIdentity identity;
+    bool operator==(const PlannedItem&) const = default;
+};
+
 // What a move to the Bin would do, worked out from the scan before the user confirms it.
 struct BinPlan {
     std::vector<std::string> names;         // of the items that would move, in target order (exact bytes)
@@ -30,6 +38,7 @@ struct BinPlan {
     bool synced = false;                    // an accepted item is in a synced folder
     std::vector<TrayWarning> warnings;      // the tray's warnings that concern this move
     std::vector<BinSkip> leftOut;           // targets left where they are, in target order
+    std::vector<PlannedItem> accepted;      // the items that would move: the move moves only these
 
     // The confirmation's texts, for a plan whose `names` is not empty. Names are shown through
     // displayText, one to a line, so that none can fake a line of the message.

@@ -19,6 +19,8 @@ struct BinPrompts {
 
     // The standard alerts below, parented to `parent` (may be null).
     static BinPrompts standard(QWidget* parent);
+    // The standard alerts, application-modal.
+    static BinPrompts alerts() { return standard(nullptr); }
 };
 
 // The alerts, made but not run, so that their buttons can be looked at.

@@ -6,6 +6,9 @@
 #include "Sondrel/tray/SampleBin.h"
 #include "Sondrel/tray/SystemBin.h"
 #include "Sondrel/tray/TrayPaths.h"
+#include "Sondrel/shell/SystemWorkspace.h"
+#include "Tarnwick/platform/FreedesktopTrash.h"
+#include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {
 
@@ -35,10 +38,15 @@ bool isReread(const std::string& path, const std::string& root) {
 
 } // namespace
 
-ReviewTray::ReviewTray(QObject* parent) : ReviewTray(TrayDiskServices::live(), std::make_shared<SystemBin>(), parent) {}
+ReviewTray::ReviewTray(QObject* parent)
+    : ReviewTray(TrayDiskServices::live(), std::make_shared<SystemBin>(), std::make_shared<SystemWorkspace>(), parent) {}
 
 ReviewTray::ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent)
-    : QObject(parent), services_(std::move(services)), bin_(std::move(bin)) {}
+    : ReviewTray(std::move(services), std::move(bin), std::make_shared<SystemWorkspace>(), parent) {}
+
+ReviewTray::ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin,
+                       std::shared_ptr<WorkspaceOpening> workspace, QObject* parent)
+    : QObject(parent), services_(std::move(services)), bin_(std::move(bin)), workspace_(std::move(workspace)) {}
 
 ReviewTray::~ReviewTray() = default;
 
@@ -284,6 +292,247 @@ void ReviewTray::useSampleServices(TreePointer tree) {
     bin_ = std::make_shared<SampleBin>();
     sample_ = true;
     adoptTree(std::move(tree));
+}
+
+} // namespace Sondrel
+
+namespace Sondrel {
+
+namespace {
+
+constexpr NodeFlags notLocal{NodeFlags::cloudOnly, NodeFlags::contentsUnknown, NodeFlags::residencyUnknown};
+constexpr NodeFlags notListed{NodeFlags::unreadable, NodeFlags::excluded, NodeFlags::incomplete};
+constexpr NodeFlags sharesStorage{NodeFlags::multipleLinks, NodeFlags::mayShareStorage, NodeFlags::clone};
+
+bool subtreeHoldsCloudItems(int32_t folder, const Tarnwick::ScanTree& tree) {
+    std::vector<int32_t> stack{folder};
+    while (!stack.empty()) {
+        const int32_t node = stack.back();
+        stack.pop_back();
+        for (const int32_t child : tree.children(node)) {
+            const NodeFlags flags = tree.flags(child);
+            if (flags.intersects(notLocal)) return true;
+            if (flags.contains(NodeFlags::directory)) stack.push_back(child);
+        }
+    }
+    return false;
+}
+
+bool isInSyncedLocation(std::string_view path) {
+    return path.find("/Library/Mobile Documents/") != std::string_view::npos ||
+           path.find("/Library/CloudStorage/") != std::string_view::npos;
+}
+
+bool isSyncedItem(const TrayItem& item, const std::vector<std::string>& syncedFolders) {
+    if (std::ranges::find(item.tags, ItemTag::synced) != item.tags.end()) return true;
+    if (isInSyncedLocation(item.path)) return true;
+    return isAtOrInside(item.path, syncedFolders);
+}
+
+// A file URL of the exact bytes: nothing is decoded or repaired on the way.
+QUrl fileUrl(std::string_view path) {
+    return QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(Tarnwick::FreedesktopTrash::percentEncoded(path)));
+}
+
+Tarnwick::EntryKind entryKindOf(const TrayItem& item) {
+    if (item.isFolder()) return Tarnwick::EntryKind::directory;
+    if (item.flags.contains(NodeFlags::symlink)) return Tarnwick::EntryKind::symlink;
+    if (item.flags.contains(NodeFlags::special)) return Tarnwick::EntryKind::special;
+    return Tarnwick::EntryKind::file;
+}
+
+} // namespace
+
+std::vector<TrayItem> ReviewTray::targets(const std::vector<std::string>& selection) const {
+    std::vector<TrayItem> chosen;
+    for (const TrayItem& item : items_) {
+        if (item.status == TrayItem::Status::missing) continue;
+        if (!selection.empty() && std::ranges::find(selection, item.path) == selection.end()) continue;
+        chosen.push_back(item);
+    }
+    std::ranges::stable_sort(chosen, {}, [](const TrayItem& item) { return item.path.size(); });
+    return chosen;
+}
+
+std::optional<BinSkip::Reason> ReviewTray::reasonFromScan(const TrayItem& item, const std::optional<std::string>& root,
+                                                          const std::string& home) const {
+    using enum BinSkip::Reason;
+    // A later scan found another object at its path: what would move is not what the user gathered.
+    if (item.status == TrayItem::Status::changed) return changed;
+    if (item.flags.intersects(notLocal)) return cloudOnly;
+    if (services_.isProtected(item.path, root, home)) return protectedFolder;
+    if (item.isFolder()) {
+        const std::optional<int32_t> node = tree_ ? tree_->nodeAtPath(item.path) : std::nullopt;
+        if (!node) return needsRescan;
+        if (tree_->flags(*node).intersects(notListed)) return couldntLookInside;
+        if (subtreeHoldsCloudItems(*node, *tree_)) return holdsCloudOnly;
+    }
+    // A volume answer that cannot be read counts as a volume.
+    if (services_.isVolume(item.path).value_or(true)) return protectedFolder;
+    return std::nullopt;
+}
+
+TrayItemOnDisk ReviewTray::onDisk(const TrayItem& item) const {
+    TrayItemOnDisk check{item, item.size.logical, std::nullopt};
+    if (const std::optional<int32_t> node = tree_ ? tree_->nodeAtPath(item.path) : std::nullopt) {
+        check.dataLength = tree_->dataLength(*node);
+        check.born = tree_->added(*node);
+    }
+    return check;
+}
+
+std::optional<BinSkip::Reason> ReviewTray::reasonOnDisk(const TrayItem& item) {
+    switch (services_.itemOnDisk(onDisk(item))) {
+    case Tarnwick::ValidationOutcome::missing:
+        setStatus(TrayItem::Status::missing, item.path);
+        return BinSkip::Reason::gone;
+    case Tarnwick::ValidationOutcome::changed:
+        setStatus(TrayItem::Status::changed, item.path);
+        return BinSkip::Reason::changed;
+    case Tarnwick::ValidationOutcome::same: return std::nullopt;
+    }
+    return BinSkip::Reason::changed;
+}
+
+BinPlan ReviewTray::plan(const std::vector<std::string>& selection, std::optional<std::string> root,
+                         const std::string& home) {
+    BinPlan plan;
+    const std::vector<TrayItem> chosen = targets(selection);
+    std::vector<TrayItem> accepted;
+    for (const TrayItem& item : chosen) {
+        if (const std::optional<BinSkip::Reason> reason = reasonFromScan(item, root, home)) {
+            plan.leftOut.push_back({item.name, *reason, {}});
+            continue;
+        }
+        if (isInsideFolderItem(item.path, accepted)) {
+            ++plan.inside;
+            continue;
+        }
+        accepted.push_back(item);
+    }
+    const std::vector<std::string> synced = services_.syncedFolders();
+    for (const TrayItem& item : accepted) {
+        plan.names.push_back(item.name);
+        plan.accepted.push_back({item.path, item.identity});
+        if (item.flags.intersects(sharesStorage)) plan.mayFreeLittle.push_back(item.name);
+        if (isSyncedItem(item, synced)) plan.synced = true;
+    }
+    plan.total = bytesFreed(accepted);
+    for (const TrayWarning& warning : warnings_) {
+        const bool concernsTarget = std::ranges::any_of(chosen, [&](const TrayItem& item) { return item.path == warning.payload; });
+        if (warning.kind == TrayWarning::Kind::everyCopySelected || concernsTarget) plan.warnings.push_back(warning);
+    }
+    return plan;
+}
+
+ReviewTray::MoveResult ReviewTray::moveToBin(const BinPlan& confirmed, const std::vector<std::string>& selection,
+                                             std::optional<std::string> root, const std::string& home) {
+    MoveResult result;
+    std::vector<TrayItem> moved;
+    for (const TrayItem& item : targets(selection)) {
+        if (isInsideFolderItem(item.path, moved)) continue; // it went with its folder
+        const auto skip = [&](BinSkip::Reason reason) { result.skipped.push_back({item.name, reason, {}}); };
+        if (const std::optional<BinSkip::Reason> reason = reasonFromScan(item, root, home)) {
+            skip(*reason);
+            continue;
+        }
+        // Only what the user confirmed moves, and only as the object the plan saw.
+        const auto planned = std::ranges::find(confirmed.accepted, item.path, &PlannedItem::path);
+        if (planned == confirmed.accepted.end() || planned->identity != item.identity) {
+            skip(BinSkip::Reason::changed);
+            continue;
+        }
+        if (const std::optional<BinSkip::Reason> reason = reasonOnDisk(item)) {
+            skip(*reason);
+            continue;
+        }
+        if (item.isFolder() ? services_.folderHoldsCloudOnDisk(item.path) : services_.datalessOnDisk(item.path)) {
+            skip(item.isFolder() ? BinSkip::Reason::holdsCloudOnly : BinSkip::Reason::cloudOnly);
+            continue;
+        }
+        // The walk of a big folder takes a while: the item is checked again right before it moves.
+        if (item.isFolder()) {
+            if (const std::optional<BinSkip::Reason> reason = reasonOnDisk(item)) {
+                skip(*reason);
+                continue;
+            }
+        }
+        auto binned = bin_->moveToBin({item.path, item.identity, entryKindOf(item)});
+        if (!binned) {
+            result.skipped.push_back(BinSkip::failedWith(item.name, binned.error()));
+            continue;
+        }
+        BinMoved entry{item.path, item.name, *binned, false};
+        if (entry.binPath) {
+            const std::optional<FileIdentity> inBin = services_.identityOnDisk(*entry.binPath);
+            entry.notTheScannedItem = inBin && *inBin != item.identity;
+        }
+        result.moved.push_back(std::move(entry));
+        moved.push_back(item);
+    }
+    result.freed = bytesFreed(moved);
+    std::vector<TrayItem> kept;
+    for (const TrayItem& item : items_) {
+        const bool wasMoved = std::ranges::any_of(moved, [&](const TrayItem& m) { return m.path == item.path; });
+        if (wasMoved) continue;
+        if (isInsideFolderItem(item.path, moved)) {
+            ++result.alsoRemoved;
+            continue;
+        }
+        kept.push_back(item);
+    }
+    setItems(std::move(kept));
+    recompute();
+    return result;
+}
+
+ActionOutcome ReviewTray::showAllInFinder() {
+    std::vector<const TrayItem*> kept;
+    std::vector<std::string> changedPaths;
+    for (const TrayItem& item : items_) {
+        if (item.status == TrayItem::Status::missing) continue;
+        const std::optional<FileIdentity> identity = services_.identityOnDisk(item.path);
+        if (!identity) continue;
+        if (*identity != item.identity) changedPaths.push_back(item.path);
+        else kept.push_back(&item);
+    }
+    QList<QUrl> urls;
+    std::unordered_set<std::string> parents;
+    for (const TrayItem* item : kept) {
+        urls << fileUrl(item->path);
+        parents.insert(parentPath(item->path));
+    }
+    for (const std::string& path : changedPaths) setStatus(TrayItem::Status::changed, path);
+    if (urls.isEmpty()) return ActionOutcome::of(ActionOutcome::Case::missing);
+    if (parents.size() >= 6 && !confirmManyFolders(static_cast<int>(parents.size())))
+        return ActionOutcome::of(ActionOutcome::Case::cancelledByUser);
+    workspace_->revealInFinder(urls);
+    return ActionOutcome::of(ActionOutcome::Case::done);
+}
+
+void ReviewTray::revealInBin(const std::vector<BinMoved>& moved) {
+    QList<QUrl> urls;
+    for (const BinMoved& entry : moved)
+        if (entry.binPath) urls << fileUrl(*entry.binPath);
+    if (!urls.isEmpty()) workspace_->revealInFinder(urls);
+}
+
+std::unique_ptr<ReviewTray> ReviewTray::scratchCopy() const {
+    auto copy = std::make_unique<ReviewTray>(services_, bin_, workspace_);
+    copy->sample_ = sample_;
+    copy->storeDuplicateGroups(duplicateGroups_);
+    return copy;
+}
+
+void ReviewTray::removeMoved(const std::vector<BinMoved>& moved) {
+    if (moved.empty()) return;
+    std::vector<std::string> paths;
+    for (const BinMoved& entry : moved) paths.push_back(entry.path);
+    std::vector<TrayItem> kept;
+    for (const TrayItem& item : items_)
+        if (!isAtOrInside(item.path, paths)) kept.push_back(item);
+    setItems(std::move(kept));
+    recompute();
 }
 
 } // namespace Sondrel

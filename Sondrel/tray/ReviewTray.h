@@ -14,6 +14,9 @@
 
 #include "Sondrel/insights/DuplicateGroupRow.h"
 #include "Sondrel/model/Observation.h"
+#include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/tray/ActionOutcome.h"
+#include "Sondrel/tray/BinPlan.h"
 #include "Sondrel/tray/BinMoving.h"
 #include "Sondrel/tray/TrayDiskServices.h"
 #include "Sondrel/tray/TrayItem.h"
@@ -32,6 +35,15 @@ public:
     enum class Property : int { items, estimate, warnings, duplicateGroups };
     using TreePointer = std::shared_ptr<const Tarnwick::ScanTree>;
 
+    // What a move did.
+    struct MoveResult {
+        std::vector<BinMoved> moved;
+        int alsoRemoved = 0; // tray items taken out because they lay inside a moved folder
+        std::vector<BinSkip> skipped;
+        uint64_t freed = 0;
+        bool operator==(const MoveResult&) const = default;
+    };
+
     // The free space of a scan root's drive, recorded when the first item is added.
     struct Baseline {
         std::string root;
@@ -42,6 +54,8 @@ public:
     // The live disk services and the desktop's Trash.
     explicit ReviewTray(QObject* parent = nullptr);
     ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent = nullptr);
+    ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, std::shared_ptr<WorkspaceOpening> workspace,
+               QObject* parent = nullptr);
     ~ReviewTray() override;
 
     const std::vector<TrayItem>& items() const;
@@ -65,6 +79,24 @@ public:
     virtual void recompute();
     // Answers from `tree` instead of the disk, with a Bin that moves nothing.
     virtual void useSampleServices(TreePointer tree);
+
+    // The items an action works on: the selection's (all with an empty one), missing ones left out,
+    // shortest path first (in bytes; equal lengths keep tray order), so a folder comes before its contents.
+    std::vector<TrayItem> targets(const std::vector<std::string>& selection) const;
+    // What moving the targets would do, from the scan alone. Changes nothing.
+    BinPlan plan(const std::vector<std::string>& selection, std::optional<std::string> root, const std::string& home);
+    // Moves the confirmed plan's accepted items one at a time, each checked on disk right before it
+    // moves and moved as exactly that object; anything else is left where it is with its reason.
+    MoveResult moveToBin(const BinPlan& confirmed, const std::vector<std::string>& selection,
+                         std::optional<std::string> root, const std::string& home);
+    // Selects every item still where the scan found it in the file manager, asking first when that
+    // would open windows for many folders.
+    ActionOutcome showAllInFinder();
+    void revealInBin(const std::vector<BinMoved>& moved);
+    // A new, empty tray sharing this one's services, Bin, workspace and duplicate groups.
+    std::unique_ptr<ReviewTray> scratchCopy() const;
+    // Takes out every item at or inside the moved paths, then recomputes; nothing for an empty list.
+    void removeMoved(const std::vector<BinMoved>& moved);
 
     // The bytes freed on this computer by removing exactly these items, each byte once.
     uint64_t bytesFreed(const std::vector<TrayItem>& items);
@@ -93,6 +125,10 @@ private:
     void setEstimate(uint64_t estimate);
     void setWarnings(std::vector<TrayWarning> warnings);
     bool isGoneFromScan(const std::string& path, const Tarnwick::ScanTree& tree) const;
+    std::optional<BinSkip::Reason> reasonFromScan(const TrayItem& item, const std::optional<std::string>& root,
+                                                  const std::string& home) const;
+    std::optional<BinSkip::Reason> reasonOnDisk(const TrayItem& item);
+    TrayItemOnDisk onDisk(const TrayItem& item) const;
 
     std::vector<TrayItem> items_;
     uint64_t estimate_ = 0;
@@ -101,6 +137,7 @@ private:
     TreePointer tree_;
     TrayDiskServices services_;
     std::shared_ptr<BinMoving> bin_;
+    std::shared_ptr<WorkspaceOpening> workspace_;
     std::unordered_map<std::string, std::unordered_set<Tarnwick::FileIdentity>> linkedInFolder_;
     int folderWalks_ = 0;
     bool sample_ = false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Sondrel/tray/ProtectedPaths.h"
 #include "Tarnwick/cloud/CloudLocationFinder.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/MountInfo.h"
@@ -114,8 +115,61 @@ std::vector<std::string> liveSyncedFolders() {
     return folders;
 }
 
-TrayDiskServices TrayDiskServices::live() {
-    return {liveIdentityOnDisk, liveDatalessOnDisk, liveFolderHoldsCloudOnDisk, liveSyncedFolders};
+Tarnwick::EntryKind entryKindOf(Tarnwick::NodeFlags flags) {
+    if (flags.contains(Tarnwick::NodeFlags::directory)) return Tarnwick::EntryKind::directory;
+    if (flags.contains(Tarnwick::NodeFlags::symlink)) return Tarnwick::EntryKind::symlink;
+    if (flags.contains(Tarnwick::NodeFlags::special)) return Tarnwick::EntryKind::special;
+    return Tarnwick::EntryKind::file;
+}
+
+Tarnwick::ValidationOutcome liveItemOnDisk(const TrayItemOnDisk& check) {
+    const TrayItem& item = check.item;
+    Tarnwick::ItemValidator::RecordedItem recorded;
+    recorded.path = item.path;
+    recorded.identity = item.identity;
+    recorded.kind = entryKindOf(item.flags);
+    // Folders, links and special files are recognised by identity and type alone; plain files also by
+    // data length and modification time.
+    const bool plainFile = recorded.kind == Tarnwick::EntryKind::file;
+    recorded.isFolder = !plainFile;
+    recorded.size = check.dataLength;
+    recorded.modifiedSeconds = item.modified.seconds;
+    if (plainFile) recorded.modifiedNanoseconds = item.modified.nanoseconds;
+    const Tarnwick::ValidationOutcome outcome = Tarnwick::ItemValidator().validate(recorded);
+    if (outcome != Tarnwick::ValidationOutcome::same || !check.born) return outcome;
+    // A file deleted and made again at the same path can get the freed inode back; its birth differs.
+    struct statx status {};
+    if (::statx(AT_FDCWD, item.path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME, &status) != 0)
+        return Tarnwick::ValidationOutcome::changed;
+    if (!(status.stx_mask & STATX_BTIME)) return outcome;
+    const bool sameBirth = status.stx_btime.tv_sec == check.born->seconds &&
+                           static_cast<int32_t>(status.stx_btime.tv_nsec) == check.born->nanoseconds;
+    return sameBirth ? outcome : Tarnwick::ValidationOutcome::changed;
+}
+
+std::optional<bool> liveIsVolume(const std::string& path) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &status) != 0) return std::nullopt;
+    if (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    const std::optional<std::string> canonical = canonicalFolder(path);
+    const std::vector<Tarnwick::MountInfoEntry> mounts = Tarnwick::readMountInfo();
+    if (!canonical || mounts.empty()) return std::nullopt;
+    for (const Tarnwick::MountInfoEntry& mount : mounts)
+        if (mount.mountPoint == *canonical) return true;
+    return false;
+}
+
+TrayDiskServices TrayDiskServices::live(ProtectedPathTable table) {
+    return {liveIdentityOnDisk,
+            liveDatalessOnDisk,
+            liveFolderHoldsCloudOnDisk,
+            liveSyncedFolders,
+            liveItemOnDisk,
+            liveIsVolume,
+            [table = std::move(table)](const std::string& path, const std::optional<std::string>& root, const std::string& home) {
+                const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
+                return isProtectedOnDisk(path, rootView, home, table);
+            }};
 }
 
 TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTree> tree) {
@@ -129,6 +183,17 @@ TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTr
     services.datalessOnDisk = [](const std::string&) { return false; };
     services.folderHoldsCloudOnDisk = [](const std::string&) { return false; };
     services.syncedFolders = [] { return std::vector<std::string>{}; };
+    services.itemOnDisk = [identity = services.identityOnDisk](const TrayItemOnDisk& check) {
+        const std::optional<Tarnwick::FileIdentity> found = identity(check.item.path);
+        if (!found) return Tarnwick::ValidationOutcome::missing;
+        return *found == check.item.identity ? Tarnwick::ValidationOutcome::same : Tarnwick::ValidationOutcome::changed;
+    };
+    services.isVolume = [](const std::string&) { return std::optional<bool>(false); };
+    services.isProtected = [table = ProtectedPathTable::linux(Tarnwick::UserHome::path(), {}, {}, {})](
+                               const std::string& path, const std::optional<std::string>& root, const std::string& home) {
+        const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
+        return isProtectedPath(path, rootView, home, table);
+    };
     return services;
 }
 

@@ -6,10 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "Sondrel/tray/ProtectedPathTable.h"
+#include "Sondrel/tray/TrayItem.h"
 #include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/support/ItemValidator.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {
+
+// A tray item with what the tray's tree adds to it for the check right before a move.
+struct TrayItemOnDisk {
+    const TrayItem& item;
+    uint64_t dataLength = 0;                     // the tree's, else the logical size
+    std::optional<Tarnwick::FileTimestamp> born; // the tree's birth time, when it has one
+};
 
 // What the tray asks the disk, replaceable as a whole: the running program answers from the disk, the
 // sample data from its tree.
@@ -24,8 +34,16 @@ struct TrayDiskServices {
     std::function<bool(const std::string& path)> folderHoldsCloudOnDisk;
     // Folders whose contents a sync service mirrors.
     std::function<std::vector<std::string>()> syncedFolders;
+    // Whether the disk still holds the item as scanned: identity, type and, for files, data length and
+    // modification time, and the birth time where both sides know one.
+    std::function<Tarnwick::ValidationOutcome(const TrayItemOnDisk& item)> itemOnDisk;
+    // Whether the path is the top of a mounted drive; nothing when that cannot be read.
+    std::function<std::optional<bool>(const std::string& path)> isVolume;
+    // Whether the path is one a move never touches (root: the active scan's root; home: the user's).
+    std::function<bool(const std::string& path, const std::optional<std::string>& root, const std::string& home)> isProtected;
 
-    static TrayDiskServices live();
+    // Protected paths judged on disk, by `table`.
+    static TrayDiskServices live(ProtectedPathTable table = ProtectedPathTable::current());
     static TrayDiskServices sample(std::shared_ptr<const Tarnwick::ScanTree> tree);
 };
 
@@ -34,5 +52,7 @@ std::optional<Tarnwick::FileIdentity> liveIdentityOnDisk(const std::string& path
 bool liveDatalessOnDisk(const std::string& path);
 bool liveFolderHoldsCloudOnDisk(const std::string& path);
 std::vector<std::string> liveSyncedFolders();
+Tarnwick::ValidationOutcome liveItemOnDisk(const TrayItemOnDisk& item);
+std::optional<bool> liveIsVolume(const std::string& path);
 
 } // namespace Sondrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class BinMoveTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void targetsKeepTrayOrderForEqualLengths();
+    void emptyTargetsStillRecompute();
+    void folderTakesItsContentsAlong();
+    void scanReasonsLeaveItemsOut();
+    void diskChecksRightBeforeTheMove();
+    void onlyTheConfirmedItemsMove();
+    void binFailuresLeaveTheOthersGoing();
+    void planWarningsConcernTheTargets();
+    void showAllAsksForManyFolders();
+    void showAllSkipsGoneAndReplacedItems();
+    void scratchCopyAndRemoveMoved();
+    void liveMoveIntoTheTrash();
+};
