@@ -154,7 +154,8 @@ void ScanningViewTest::sampleFramesFollowTheTables() {
     QCOMPARE(first.preview.items[0].size.allocated, uint64_t(double(top[0].size.allocated) * 0.2));
     QVERIFY(!first.preview.items[0].isComplete);
     QVERIFY(first.preview.items.size() < top.size());
-    const ScanProgress& folder = FakeScanDriver::makeFrames(false, 20)[11];
+    const std::vector<ScanProgress> folderFrames = FakeScanDriver::makeFrames(false, 20);
+    const ScanProgress& folder = folderFrames[11];
     QVERIFY(!folder.approximateFraction && !folder.estimatedRemaining);
 }
 
