@@ -6,7 +6,6 @@
 
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/model/AppModelScanAdapter.h"
 #include "Sondrel/model/DefaultsStore.h"
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LastOpenedCache.h"
@@ -17,6 +16,7 @@
 #include "Sondrel/overview/OverviewViewModel.h"
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
+#include "Sondrel/scanning/AppModelScanLink.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/tray/ReviewTray.h"
@@ -68,7 +68,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
         if (!executors_.utility) executors_.utility = &ownedExecutors_->utility;
     }
     if (!reviewTray_) reviewTray_ = std::make_shared<ReviewTray>();
-    scanAdapter_ = std::make_shared<AppModelScanAdapter>(this);
+    scanAdapter_ = std::make_shared<AppModelScanLink>(this);
     pasteboard = std::make_shared<SystemPasteboard>();
     binPrompts = std::make_shared<BinPrompts>(BinPrompts::standard(nullptr));
     freeSpace = ModelCallbacks::volumeFreeSpace;

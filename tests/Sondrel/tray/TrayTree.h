@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "Sondrel/tray/TrayItem.h"
 #include "Tarnwick/model/ScanTree.h"
+#include "common/StoredTree.h"
 
 // Small finished trees for the tray's tests, described by absolute paths below the root; folders on
 // the way are made as needed. Every node gets its own inode unless one is given (hard links).
@@ -38,44 +38,16 @@ public:
     }
 
     std::shared_ptr<const Tarnwick::ScanTree> build() const {
-        using namespace Tarnwick;
-        std::vector<int32_t> order;
-        std::deque<int32_t> queue{0};
-        while (!queue.empty()) {
-            const int32_t node = queue.front();
-            queue.pop_front();
-            order.push_back(node);
-            for (const int32_t child : nodes_[node].children) queue.push_back(child);
+        std::vector<Tarnwick::testing::StoredNode> stored;
+        for (size_t id = 0; id < nodes_.size(); ++id) {
+            const Entry& entry = nodes_[id];
+            const Node& node = entry.node;
+            stored.push_back({entry.parent, entry.name, node.flags, node.allocated, node.allocated,
+                              {node.modifiedSeconds, 0}, 1, node.inode ? node.inode : 1000 + id, 0, entry.children});
         }
-        std::vector<int32_t> newId(nodes_.size());
-        for (size_t index = 0; index < order.size(); ++index) newId[order[index]] = static_cast<int32_t>(index);
-        ScanTree::Storage storage;
-        storage.devices = DeviceTable(std::vector<int32_t>{7});
-        int32_t nextChild = 1;
-        for (const int32_t id : order) {
-            const Entry& source = nodes_[id];
-            storage.parents.push_back(source.parent < 0 ? -1 : newId[source.parent]);
-            storage.firstChild.push_back(nextChild);
-            storage.childCount.push_back(static_cast<uint32_t>(source.children.size()));
-            nextChild += static_cast<int32_t>(source.children.size());
-            storage.names.append(source.name);
-            storage.logical.push_back(source.node.logical);
-            storage.allocated.push_back(source.node.allocated);
-            storage.dataLengths.push_back(source.node.logical);
-            storage.storedFlags.push_back(source.node.flags);
-            storage.modifiedSeconds.push_back(source.node.modifiedSeconds);
-            storage.modifiedNanos.push_back(0);
-            storage.addedSeconds.push_back(FileTimestamp::unknownSeconds);
-            storage.addedNanos.push_back(0);
-            storage.itemCounts.push_back(1);
-            storage.categories.push_back(rawValue(ItemCategory::other));
-            storage.ownCategory.push_back(noCategoryRawValue);
-            storage.inodes.push_back(source.node.inode ? source.node.inode : 1000 + static_cast<uint64_t>(id));
-            storage.deviceIndex.push_back(0);
-        }
-        auto tree = ScanTree::fromStorage(root_, std::move(storage));
+        auto tree = Tarnwick::testing::storedTree(root_, stored, Tarnwick::DeviceTable(std::vector<int32_t>{7}));
         if (!tree) std::abort();
-        return std::make_shared<const ScanTree>(std::move(*tree));
+        return std::make_shared<const Tarnwick::ScanTree>(std::move(*tree));
     }
 
     // The tray item of a path of a built tree, as the model makes it.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <map>
 #include <string>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarnwick/model/ScanTree.h"
+#include "common/StoredTree.h"
 
 namespace Tarnwick::testing {
 
@@ -48,48 +48,24 @@ public:
     }
 
     ScanTree build() const {
-        std::vector<int32_t> order;
-        std::deque<int32_t> queue{0};
-        while (!queue.empty()) {
-            const int32_t node = queue.front();
-            queue.pop_front();
-            order.push_back(node);
-            for (const int32_t child : nodes_[node].children) queue.push_back(child);
-        }
-        std::vector<int32_t> newId(nodes_.size());
-        for (size_t index = 0; index < order.size(); ++index) newId[order[index]] = static_cast<int32_t>(index);
-        ScanTree::Storage storage;
-        std::vector<int32_t> devices{1};
+        std::vector<int32_t> deviceList{1};
         for (const Node& node : nodes_) {
-            if (std::find(devices.begin(), devices.end(), node.file.identity.device) == devices.end())
-                devices.push_back(node.file.identity.device);
+            if (std::find(deviceList.begin(), deviceList.end(), node.file.identity.device) == deviceList.end())
+                deviceList.push_back(node.file.identity.device);
         }
-        storage.devices = DeviceTable(devices);
-        int32_t nextChild = 1;
-        for (const int32_t node : order) {
-            const Node& source = nodes_[node];
-            const bool isFolder = source.flags.contains(NodeFlags::directory);
-            storage.parents.push_back(source.parent < 0 ? -1 : newId[source.parent]);
-            storage.firstChild.push_back(nextChild);
-            storage.childCount.push_back(static_cast<uint32_t>(source.children.size()));
-            nextChild += static_cast<int32_t>(source.children.size());
-            storage.names.append(source.name);
-            const uint64_t length = isFolder ? 0 : source.file.length;
-            storage.logical.push_back(length);
-            storage.allocated.push_back(isFolder ? 0 : source.file.allocated.value_or(length));
-            storage.dataLengths.push_back(length);
-            storage.storedFlags.push_back(source.flags);
-            storage.modifiedSeconds.push_back(source.file.modified.seconds);
-            storage.modifiedNanos.push_back(source.file.modified.nanoseconds);
-            storage.addedSeconds.push_back(FileTimestamp::unknownSeconds);
-            storage.addedNanos.push_back(0);
-            storage.itemCounts.push_back(0);
-            storage.categories.push_back(rawValue(ItemCategory::other));
-            storage.ownCategory.push_back(noCategoryRawValue);
-            storage.inodes.push_back(source.file.identity.inode ? source.file.identity.inode : uint64_t(node) + 1000);
-            storage.deviceIndex.push_back(storage.devices.lookup.at(source.file.identity.device));
+        const DeviceTable devices(deviceList);
+        std::vector<StoredNode> stored;
+        for (size_t id = 0; id < nodes_.size(); ++id) {
+            const Node& node = nodes_[id];
+            const bool isFolder = node.flags.contains(NodeFlags::directory);
+            const uint64_t length = isFolder ? 0 : node.file.length;
+            const FileIdentity& identity = node.file.identity;
+            stored.push_back({node.parent, node.name, node.flags, length,
+                              isFolder ? 0 : node.file.allocated.value_or(length), node.file.modified, 0,
+                              identity.inode ? identity.inode : id + 1000, devices.lookup.at(identity.device),
+                              node.children});
         }
-        auto tree = ScanTree::fromStorage(rootPath_, std::move(storage));
+        auto tree = storedTree(rootPath_, stored, devices);
         EXPECT_TRUE(tree.has_value());
         return std::move(*tree);
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarnwick/model/ScanTree.h"
+#include "common/StoredTree.h"
 
 namespace Tarnwick::testing {
 
@@ -41,42 +41,14 @@ public:
     }
 
     ScanTree build() const {
-        std::vector<int32_t> order;
-        std::deque<int32_t> queue{0};
-        while (!queue.empty()) {
-            const int32_t node = queue.front();
-            queue.pop_front();
-            order.push_back(node);
-            for (const int32_t child : nodes_[node].children) queue.push_back(child);
+        std::vector<StoredNode> stored;
+        for (size_t id = 0; id < nodes_.size(); ++id) {
+            const Node& node = nodes_[id];
+            const Item& item = node.item;
+            stored.push_back({node.parent, node.name, item.flags, item.logical, item.allocated,
+                              {item.modifiedSeconds, item.modifiedNanos}, 1, id + 1, 0, node.children});
         }
-        std::vector<int32_t> newId(nodes_.size());
-        for (size_t index = 0; index < order.size(); ++index) newId[order[index]] = static_cast<int32_t>(index);
-
-        ScanTree::Storage storage;
-        storage.devices = DeviceTable(std::vector<int32_t>{1});
-        int32_t nextChild = 1;
-        for (const int32_t node : order) {
-            const Node& source = nodes_[node];
-            storage.parents.push_back(source.parent < 0 ? -1 : newId[source.parent]);
-            storage.firstChild.push_back(nextChild);
-            storage.childCount.push_back(static_cast<uint32_t>(source.children.size()));
-            nextChild += static_cast<int32_t>(source.children.size());
-            storage.names.append(source.name);
-            storage.logical.push_back(source.item.logical);
-            storage.allocated.push_back(source.item.allocated);
-            storage.dataLengths.push_back(source.item.logical);
-            storage.storedFlags.push_back(source.item.flags);
-            storage.modifiedSeconds.push_back(source.item.modifiedSeconds);
-            storage.modifiedNanos.push_back(source.item.modifiedNanos);
-            storage.addedSeconds.push_back(FileTimestamp::unknownSeconds);
-            storage.addedNanos.push_back(0);
-            storage.itemCounts.push_back(1);
-            storage.categories.push_back(rawValue(ItemCategory::other));
-            storage.ownCategory.push_back(noCategoryRawValue);
-            storage.inodes.push_back(static_cast<uint64_t>(node) + 1);
-            storage.deviceIndex.push_back(0);
-        }
-        auto tree = ScanTree::fromStorage(rootPath_, std::move(storage));
+        auto tree = storedTree(rootPath_, stored, DeviceTable(std::vector<int32_t>{1}));
         EXPECT_TRUE(tree.has_value());
         return std::move(*tree);
     }
