@@ -10,7 +10,7 @@
 
 #include "Sondrel/insights/InsightMapper.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/model/ScanTreeBuilder.h"
+#include "SyntheticTree.h"
 
 using namespace Tarnwick;
 
@@ -30,34 +30,13 @@ struct Fixture {
 std::shared_ptr<const ScanTree> syntheticTree() {
     std::mt19937_64 random(7);
     std::lognormal_distribution<double> sizes(9.0, 2.5);
-    ScanTreeBuilder builder("/synthetic/home", 1, 1, {});
-    std::vector<int32_t> folders{0};
-    size_t nextFolder = 0;
-    int64_t made = 1;
-    uint64_t inode = 2;
-    std::vector<RawEntry> listing;
-    while (made < nodeCount && nextFolder < folders.size()) {
-        const int32_t parent = folders[nextFolder++];
-        listing.clear();
-        const int64_t take = std::min<int64_t>(24, nodeCount - made);
-        for (int64_t index = 0; index < take; ++index) {
-            RawEntry entry;
-            const bool isFolder = index % 4 == 3;
-            entry.name = (isFolder ? "folder-" : "document-") + std::to_string(made + index) + (isFolder ? "" : ".pdf");
-            entry.kind = isFolder ? EntryKind::directory : EntryKind::file;
-            const auto size = isFolder ? 0 : static_cast<uint64_t>(sizes(random));
-            entry.logicalSize = entry.dataLength = size;
-            entry.allocatedSize = (size + 4095) / 4096 * 4096;
-            entry.modified = {1'400'000'000 + int64_t(random() % 315'360'000), 0};
-            entry.identity = {1, inode++};
-            listing.push_back(std::move(entry));
-        }
-        const std::vector<int32_t> ids = builder.appendEntries(parent, listing);
-        for (size_t index = 0; index < ids.size(); ++index)
-            if (listing[index].kind == EntryKind::directory) folders.push_back(ids[index]);
-        made += static_cast<int64_t>(ids.size());
-    }
-    return std::make_shared<const ScanTree>(std::move(builder));
+    return SyntheticTree::make("/synthetic/home", nodeCount, [&](RawEntry& entry, int64_t index, bool isFolder) {
+        entry.name = (isFolder ? "folder-" : "document-") + std::to_string(index) + (isFolder ? "" : ".pdf");
+        const auto size = isFolder ? 0 : static_cast<uint64_t>(sizes(random));
+        entry.logicalSize = entry.dataLength = size;
+        entry.allocatedSize = (size + 4095) / 4096 * 4096;
+        entry.modified = {1'400'000'000 + int64_t(random() % 315'360'000), 0};
+    });
 }
 
 const Fixture& fixture() {

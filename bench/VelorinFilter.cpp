@@ -33,11 +33,11 @@
 #include "Sondrel/explore/ExtensionFilterResult.h"
 #include "Tarnwick/classify/FileKindClassifier.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/model/ScanTreeBuilder.h"
 #include "Tarnwick/platform/AllocatorTuning.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/ScanSession.h"
+#include "SyntheticTree.h"
 
 using namespace Tarnwick;
 using Sondrel::ExtensionFilterResult;
@@ -128,35 +128,14 @@ std::shared_ptr<const ScanTree> syntheticTree(int64_t count) {
                                                  "c",   "h",   "json", "Txt", "mov", "log", "dmg", ""};
     std::mt19937_64 random(42);
     std::lognormal_distribution<double> sizes(9.0, 2.5);
-    ScanTreeBuilder builder("/synthetic", 1, 1, {});
-    std::vector<int32_t> folders{0};
-    size_t nextFolder = 0;
-    int64_t made = 1;
-    uint64_t inode = 2;
-    std::vector<RawEntry> listing;
-    while (made < count && nextFolder < folders.size()) {
-        const int32_t parent = folders[nextFolder++];
-        listing.clear();
-        const int64_t take = std::min<int64_t>(24, count - made);
-        for (int64_t index = 0; index < take; ++index) {
-            RawEntry entry;
-            const bool isFolder = index % 4 == 3;
-            const char* extension = extensions[random() % std::size(extensions)];
-            entry.name = (isFolder ? "dir" : "item") + std::to_string(made + index);
-            if (!isFolder && extension[0] != '\0') entry.name += std::string(".") + extension;
-            entry.kind = isFolder ? EntryKind::directory : EntryKind::file;
-            const auto size = isFolder ? 0 : static_cast<uint64_t>(sizes(random));
-            entry.logicalSize = entry.dataLength = size;
-            entry.allocatedSize = (size + 4095) / 4096 * 4096;
-            entry.identity = {1, inode++};
-            listing.push_back(std::move(entry));
-        }
-        const std::vector<int32_t> ids = builder.appendEntries(parent, listing);
-        for (size_t index = 0; index < ids.size(); ++index)
-            if (listing[index].kind == EntryKind::directory) folders.push_back(ids[index]);
-        made += static_cast<int64_t>(ids.size());
-    }
-    return std::make_shared<const ScanTree>(std::move(builder));
+    return SyntheticTree::make("/synthetic", count, [&](RawEntry& entry, int64_t index, bool isFolder) {
+        const char* extension = extensions[random() % std::size(extensions)];
+        entry.name = (isFolder ? "dir" : "item") + std::to_string(index);
+        if (!isFolder && extension[0] != '\0') entry.name += std::string(".") + extension;
+        const auto size = isFolder ? 0 : static_cast<uint64_t>(sizes(random));
+        entry.logicalSize = entry.dataLength = size;
+        entry.allocatedSize = (size + 4095) / 4096 * 4096;
+    });
 }
 
 // The names below the root, one a line, in a temporary file; its path, or empty on failure.
