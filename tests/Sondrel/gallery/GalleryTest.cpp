@@ -124,7 +124,8 @@ void GalleryTest::overviewPieces() {
     bar->setSegments(segments);
     bar->setFormat([](uint64_t bytes) { return formatByteCount(bytes, false); });
     column->addWidget(bar);
-    bars.resize(720, 110);
+    // Tall enough for every legend line at this width.
+    bars.resize(720, column->totalHeightForWidth(720));
     save(bars, QStringLiteral("widget-storageBar"));
 
     QWidget pills;
