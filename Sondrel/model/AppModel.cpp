@@ -7,6 +7,7 @@
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/DefaultsStore.h"
+#include "Sondrel/model/ExclusionQuestion.h"
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/ModelCallbacks.h"
@@ -81,6 +82,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
     volumeSource = ModelCallbacks::mountedVolumes;
     folderPicker = [] { return std::optional<QUrl>(); };
     chooseReportPlace = ReportWriter::savePanelChooser;
+    confirmExclusion = ExclusionQuestion::ask;
     clock = [] { return std::chrono::system_clock::now(); };
     homePath = Tarnwick::UserHome::path();
     settings_ = AppSettings::load(store_.get());

@@ -42,7 +42,6 @@ public:
 
 private:
     bool fullScanRunning() const;
-    std::optional<QString> openingText() const;
 
     AppModel& model_;
     std::optional<ScreenID> forced_;
