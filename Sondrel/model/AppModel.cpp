@@ -504,8 +504,7 @@ void AppModel::navigate(Destination destination) {
 std::optional<LaunchOverviewModel> AppModel::launchOverview() const {
     if (activeScan()) return std::nullopt;
     if (savedScans().empty() && !openingScan()) return std::nullopt;
-    return LaunchOverviewModel::make(savedScans(), volumes(), clock(), settings().useBinaryUnits,
-                                     const_cast<AppModel*>(this));
+    return LaunchOverviewModel::make(savedScans(), volumes(), clock(), settings().useBinaryUnits, this);
 }
 
 void AppModel::completeOnboarding() {

@@ -1,5 +1,7 @@
 #include "Sondrel/shell/AppModelShell.h"
 
+#include <algorithm>
+
 #include <QUrl>
 
 #include "Sondrel/insights/InsightsCoordinator.h"
@@ -140,5 +142,23 @@ void AppModelShell::finishOnboarding() {
 void AppModelShell::chooseFolderToScan() { model_.chooseFolderToScan(); }
 
 void AppModelShell::prepareToQuit() { model_.prepareToQuit(); }
+
+std::optional<StartScreenState> AppModelShell::startScreen() const {
+    auto content = model_.launchOverview();
+    if (!content) return std::nullopt;
+    const ScanCoordinator* scanner = model_.scanner();
+    return StartScreenState{std::move(*content), model_.openingScan(), scanner != nullptr && scanner->isScanning(),
+                            scanner != nullptr};
+}
+
+void AppModelShell::openSavedScan(const Tarnwick::ScanRoot& root) {
+    const auto& saved = model_.savedScans();
+    const auto found = std::ranges::find(saved, root, &Tarnwick::SavedScanSummary::root);
+    if (found != saved.end()) model_.openSavedScan(*found, false);
+}
+
+void AppModelShell::scanRoot(const Tarnwick::ScanRoot& root) {
+    if (ScanCoordinator* scanner = model_.scanner()) scanner->requestScan(root);
+}
 
 } // namespace Sondrel

@@ -39,6 +39,9 @@ public:
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;
+    std::optional<StartScreenState> startScreen() const override;
+    void openSavedScan(const Tarnwick::ScanRoot& root) override;
+    void scanRoot(const Tarnwick::ScanRoot& root) override;
 
 private:
     bool fullScanRunning() const;

@@ -1,8 +1,10 @@
 #include "Sondrel/shell/ScreenPages.h"
 
+#include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
+#include "Sondrel/start/LaunchOverviewView.h"
 
 namespace Sondrel {
 
@@ -32,12 +34,32 @@ QWidget* drawnStandIn(const PageRequest& request) {
                            request.onDrawn);
 }
 
+// The start screen, over the model's start-screen state; a stand-in when the model gives none.
+QWidget* startScreen(const PageRequest& request) {
+    auto state = request.model.startScreen();
+    if (!state) return drawnStandIn(request);
+    ShellModel* model = &request.model;
+    LaunchOverviewView::Actions actions{
+        .onOpen = [model](const Tarnwick::ScanRoot& root) { model->openSavedScan(root); },
+        .onScan = [model](const Tarnwick::ScanRoot& root) { model->scanRoot(root); },
+        .onScanFolder = [model] { model->chooseFolderToScan(); },
+        .onDrawn = request.onDrawn,
+    };
+    auto* view = new LaunchOverviewView(std::move(*state), std::move(actions));
+    // The page stays while the rule stays: it follows the opening scan, a scan starting and the lists.
+    auto* refresher = new ObservedRefresh(view, [view, model] {
+        if (auto next = model->startScreen()) view->setState(std::move(*next));
+    });
+    refresher->refreshNow();
+    return view;
+}
+
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
     switch (rule) {
-    case ScreenRule::overview:
-    case ScreenRule::start: return drawnStandIn;
+    case ScreenRule::overview: return drawnStandIn;
+    case ScreenRule::start: return startScreen;
     case ScreenRule::sampleScanning:
     case ScreenRule::info:
     case ScreenRule::scanning:

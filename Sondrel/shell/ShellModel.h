@@ -12,6 +12,7 @@
 #include "Sondrel/shell/SidebarSection.h"
 #include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/start/StartScreenState.h"
 
 namespace Sondrel {
 
@@ -46,6 +47,12 @@ public:
     virtual void chooseFolderToScan() = 0;
     // Stops every scan and waits for it, before the event loop ends.
     virtual void prepareToQuit() = 0;
+
+    // The start screen's state; nothing where the model offers no start screen.
+    virtual std::optional<StartScreenState> startScreen() const { return std::nullopt; }
+    // The start screen's actions: open a saved scan on the Overview, scan a root (again).
+    virtual void openSavedScan(const Tarnwick::ScanRoot&) {}
+    virtual void scanRoot(const Tarnwick::ScanRoot&) {}
 };
 
 } // namespace Sondrel
