@@ -44,8 +44,7 @@ void LaunchOverviewViewTest::identifiersOfTheParts() {
     QVERIFY(view.findChild<QLabel*>(QStringLiteral("lastScan.opening")));
     // The help names a card as written, never as markup.
     LaunchOverviewView idle(state(), {});
-    QVERIFY(!Qt::mightBeRichText(buttonTitled(idle, QStringLiteral("Rescan"), 1)->toolTip()) ||
-            buttonTitled(idle, QStringLiteral("Rescan"), 1)->toolTip().contains(QStringLiteral("&lt;b&gt;")));
+    QVERIFY(buttonTitled(idle, QStringLiteral("Rescan"), 1)->toolTip().contains(QStringLiteral("&lt;b&gt;Photos&lt;/b&gt;")));
 
     // No saved scans (a scan still opening) and no coordinator: neither heading nor Scan Folder….
     StartScreenState bare = state(photos, false, false);
