@@ -42,6 +42,7 @@ public:
     std::optional<StartScreenState> startScreen() const override;
     void openSavedScan(const Tarnwick::ScanRoot& root) override;
     void scanRoot(const Tarnwick::ScanRoot& root) override;
+    AppModel* appModel() const override { return &model_; }
 
 private:
     bool fullScanRunning() const;

@@ -3,6 +3,10 @@
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
+#include "Sondrel/shell/DestinationPlaceholder.h"
+#include "Sondrel/shell/InsightScreen.h"
+#include "Sondrel/shell/OverviewSkeleton.h"
+#include "Sondrel/shell/PlaceholderScreen.h"
 #include "Sondrel/shell/StandInPage.h"
 #include "Sondrel/start/LaunchOverviewView.h"
 
@@ -54,6 +58,28 @@ QWidget* startScreen(const PageRequest& request) {
     return view;
 }
 
+QWidget* insightScreen(const PageRequest& request) {
+    AppModel* model = request.model.appModel();
+    const auto* insight = request.inputs.destination.as<Destination::Insight>();
+    if (!model || !insight) return standIn(request);
+    auto* screen = new InsightScreen(*model, insight->kind);
+    if (!request.choice.identifier.isEmpty()) screen->setObjectName(request.choice.identifier);
+    return screen;
+}
+
+QWidget* loadingScreen(const PageRequest&) { return new OverviewSkeleton; }
+
+// A destination with no screen and no state names itself; a state is the empty-state page's.
+QWidget* destinationState(const PageRequest& request) {
+    if (request.choice.state) return standIn(request);
+    return new DestinationPlaceholder(request.inputs.destination, request.model.destinationTitle());
+}
+
+QWidget* forcedState(const PageRequest& request) {
+    if (request.choice.state || !request.inputs.forced) return standIn(request);
+    return new PlaceholderScreen(*request.inputs.forced, appBundleName());
+}
+
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
@@ -64,13 +90,13 @@ PageFactory pageFactory(ScreenRule rule) {
     case ScreenRule::info:
     case ScreenRule::scanning:
     case ScreenRule::explore:
-    case ScreenRule::insight:
     case ScreenRule::cloud:
     case ScreenRule::photos:
-    case ScreenRule::reviewTray:
-    case ScreenRule::loading:
-    case ScreenRule::destinationState:
-    case ScreenRule::forcedState: return standIn;
+    case ScreenRule::reviewTray: return standIn;
+    case ScreenRule::insight: return insightScreen;
+    case ScreenRule::loading: return loadingScreen;
+    case ScreenRule::destinationState: return destinationState;
+    case ScreenRule::forcedState: return forcedState;
     }
     return standIn;
 }

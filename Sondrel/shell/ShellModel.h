@@ -16,6 +16,8 @@
 
 namespace Sondrel {
 
+class AppModel;
+
 // What the window reads of the application model and asks of it. Reads are plain values, made on
 // the GUI thread; the window makes them inside observation tracking, so an implementation over an
 // observable model redraws the window when anything it read changes.
@@ -53,6 +55,8 @@ public:
     // The start screen's actions: open a saved scan on the Overview, scan a root (again).
     virtual void openSavedScan(const Tarnwick::ScanRoot&) {}
     virtual void scanRoot(const Tarnwick::ScanRoot&) {}
+    // The application model behind the window, for screens that read it directly; nothing otherwise.
+    virtual AppModel* appModel() const { return nullptr; }
 };
 
 } // namespace Sondrel

@@ -86,10 +86,6 @@ LaunchOverviewView::LaunchOverviewView(StartScreenState state, Actions actions, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* header = textLabel(tr("Overview"), Typography::heading(), false, this);
-    header->setObjectName(QStringLiteral("screenHeader"));
-    header->setContentsMargins(20, 12, 20, 4);
-    layout->addWidget(header);
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -102,6 +98,8 @@ LaunchOverviewView::LaunchOverviewView(StartScreenState state, Actions actions, 
     }
     rebuild();
 }
+
+QString LaunchOverviewView::screenTitle() const { return tr("Overview"); }
 
 void LaunchOverviewView::setState(StartScreenState state) {
     if (state == state_) return;

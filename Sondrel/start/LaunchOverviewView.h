@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "Sondrel/shell/ScreenChrome.h"
 #include "Sondrel/start/StartScreenState.h"
 
 class QScrollArea;
@@ -14,7 +15,7 @@ namespace Sondrel {
 // The start screen: the saved scans as cards with Rescan and Open, the other drives with Scan, and
 // Scan Folder…. Return opens the newest saved scan. The view keeps no state of its own: it is rebuilt
 // only when the state it is given differs from the one it shows.
-class LaunchOverviewView : public QWidget {
+class LaunchOverviewView : public QWidget, public ScreenChrome {
     Q_OBJECT
 
 public:
@@ -27,6 +28,9 @@ public:
     };
 
     LaunchOverviewView(StartScreenState state, Actions actions, QWidget* parent = nullptr);
+
+    // The window's header reads "Overview", with no help.
+    QString screenTitle() const override;
 
     void setState(StartScreenState state);
     const StartScreenState& state() const { return state_; }
