@@ -92,7 +92,7 @@ std::function<void()> AppModel::emptyStateAction(EmptyStateKind kind) {
         return [model] {
             if (!model || model->savedScans().empty() || model->openingScan()) return;
             QMetaObject::invokeMethod(
-                model,
+                model.data(),
                 [model] {
                     if (model && !model->savedScans().empty()) model->openSavedScan(model->savedScans().front(), true);
                 },

@@ -1,5 +1,6 @@
 #include "Sondrel/shell/InsightScreen.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 

@@ -78,7 +78,8 @@ void ScreenStateTest::aFullScanIsOnScreenOrBehindIt() {
         if (row.running) f.scanner->setRunning(ScanRoot::startupDisk());
         if (row.rescanning) f.scanner->setRescanning("/data/b");
         f.model->setDestination(row.destination);
-        const char* name = row.destination.description().c_str();
+        const std::string description = row.destination.description();
+        const char* name = description.c_str();
         QVERIFY2(f.model->isScanningOnScreen() == row.onScreen, name);
         QVERIFY2(f.model->isScanningInBackground() == row.behind, name);
         QVERIFY2(f.model->backgroundScanStatus().has_value() == row.behind, name);

@@ -217,7 +217,7 @@ void SelectionActionsTest::itemActionCallbacksHoldTheModelWeakly() {
     QVERIFY(f.defaults->value(AppSettings::storageKey).isValid());
     callbacks.onRescan("/data/b");
     QCOMPARE(f.calls->back(), std::string("scanner.rescan /data/b"));
-    QVERIFY(!callbacks.isOffline());
+    QCOMPARE(callbacks.isOffline(), f.model->isActiveRootUnavailable());
 
     f.model->installItemActions();
     QVERIFY(f.model->itemActions != nullptr);

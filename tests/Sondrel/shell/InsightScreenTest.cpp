@@ -70,7 +70,7 @@ void InsightScreenTest::branchesFollowTheModel() {
         QVERIFY2(screen.parts() == row.parts, qPrintable(QString::fromLatin1(row.name) + u':' + screen.parts().join(u',')));
     }
     AppModel model(std::make_shared<MemoryDefaultsStore>());
-    QCOMPARE(InsightScreen(model, InsightKind::byType).screenHelp().left(26), QStringLiteral("Files that aren\u2019t media, "));
+    QVERIFY(InsightScreen(model, InsightKind::byType).screenHelp().startsWith(QStringLiteral("Files that aren\u2019t media, ")));
     QVERIFY(InsightScreen(model, InsightKind::largestFiles).screenHelp().isEmpty());
     QCOMPARE(InsightScreen(model, InsightKind::bigForgotten).screenTitle(), QStringLiteral("Big & forgotten"));
 }
