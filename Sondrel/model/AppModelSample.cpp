@@ -51,13 +51,14 @@ std::map<InsightKind, InsightTotal> sampleTotals(const std::map<InsightKind, std
     std::map<InsightKind, InsightTotal> totals;
     for (const InsightCardModel& card : SampleContent::sampleOverviewCards()) {
         if (card.total)
-            totals[card.id] = InsightTotal::bytes(*card.total);
+            totals.insert_or_assign(card.id, InsightTotal::bytes(*card.total));
         else
             totals.erase(card.id);
     }
-    totals[InsightKind::byType] = InsightTotal::bytes(allocatedSum(rows.at(InsightKind::byType)));
-    totals[InsightKind::emptyFolders] = InsightTotal::count(static_cast<int64_t>(rows.at(InsightKind::emptyFolders).size()));
-    totals[InsightKind::largestFiles] = InsightTotal::bytes(allocatedSum(rows.at(InsightKind::largestFiles)));
+    totals.insert_or_assign(InsightKind::byType, InsightTotal::bytes(allocatedSum(rows.at(InsightKind::byType))));
+    totals.insert_or_assign(InsightKind::emptyFolders,
+                            InsightTotal::count(static_cast<int64_t>(rows.at(InsightKind::emptyFolders).size())));
+    totals.insert_or_assign(InsightKind::largestFiles, InsightTotal::bytes(allocatedSum(rows.at(InsightKind::largestFiles))));
     return totals;
 }
 
