@@ -28,12 +28,12 @@ PlaceholderScreen::PlaceholderScreen(QString heading, QString identifier, QStrin
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);
     layout->addStretch(1);
-    auto* title = new QLabel(heading_, this);
-    title->setObjectName(QStringLiteral("placeholderHeading"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(Typography::heading());
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    auto* headingLabel = new QLabel(heading_, this);
+    headingLabel->setObjectName(QStringLiteral("placeholderHeading"));
+    headingLabel->setTextFormat(Qt::PlainText);
+    headingLabel->setFont(Typography::heading());
+    headingLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(headingLabel);
     auto* note = new QLabel(tr("Not built yet"), this);
     note->setFont(Typography::body());
     note->setAlignment(Qt::AlignCenter);

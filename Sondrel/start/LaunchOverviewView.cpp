@@ -1,5 +1,6 @@
 #include "Sondrel/start/LaunchOverviewView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
