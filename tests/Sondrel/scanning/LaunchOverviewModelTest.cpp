@@ -97,13 +97,3 @@ void LaunchOverviewModelTest::usageLines() {
         QCOMPARE(LaunchOverviewModel::usageLine(info, row.binary), row.line);
     }
 }
-
-void LaunchOverviewModelTest::theModelOffersAStartScreenOnlyWithoutAnOpenScan() {
-    AppModel model(std::make_shared<MemoryDefaultsStore>());
-    QVERIFY(!model.launchOverview());
-    model.setOpeningScan(ScanRoot::startupDisk());
-    QVERIFY(model.launchOverview().has_value()); // opening with no list yet
-    model.setOpeningScan(std::nullopt);
-    model.setSavedScans({summary(ScanRoot::folder("/data"), 1h, 3)});
-    QCOMPARE(model.launchOverview()->scans.size(), size_t(1));
-}

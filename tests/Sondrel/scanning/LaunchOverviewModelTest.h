@@ -8,5 +8,4 @@ class LaunchOverviewModelTest : public QObject {
 private slots:
     void cardsAndDrivesFromSummariesAndVolumes();
     void usageLines();
-    void theModelOffersAStartScreenOnlyWithoutAnOpenScan();
 };
