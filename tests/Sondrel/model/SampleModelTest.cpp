@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/SampleContent.h"
 #include "Sondrel/tray/ReviewTray.h"
