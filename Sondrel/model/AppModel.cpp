@@ -7,6 +7,7 @@
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/DefaultsStore.h"
+#include "Sondrel/model/ExclusionQuestion.h"
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/ModelCallbacks.h"
@@ -81,6 +82,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
     volumeSource = ModelCallbacks::mountedVolumes;
     folderPicker = [] { return std::optional<QUrl>(); };
     chooseReportPlace = ReportWriter::savePanelChooser;
+    confirmExclusion = ExclusionQuestion::ask;
     clock = [] { return std::chrono::system_clock::now(); };
     homePath = Tarnwick::UserHome::path();
     settings_ = AppSettings::load(store_.get());
@@ -502,8 +504,7 @@ void AppModel::navigate(Destination destination) {
 std::optional<LaunchOverviewModel> AppModel::launchOverview() const {
     if (activeScan()) return std::nullopt;
     if (savedScans().empty() && !openingScan()) return std::nullopt;
-    return LaunchOverviewModel::make(savedScans(), volumes(), clock(), settings().useBinaryUnits,
-                                     const_cast<AppModel*>(this));
+    return LaunchOverviewModel::make(savedScans(), volumes(), clock(), settings().useBinaryUnits, this);
 }
 
 void AppModel::completeOnboarding() {

@@ -13,7 +13,6 @@
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
-#include "Tarnwick/cloud/Residency.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/support/AppDirectories.h"
@@ -52,19 +51,7 @@ InsightsEnvironment systemInsightsEnvironment() {
 }
 
 std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
-    QPointer<AppModel> held(model);
-    ItemActions::Callbacks callbacks{
-        .isOffline = [] { return false; },
-        .confirmExclude = [](const std::string&) { return false; },
-        .addExclusion =
-            [held](const std::string& path) {
-                if (held) held->changeSettings([&](AppSettings& settings) { settings.addExclusion(path); });
-            },
-        .onRescan = [](const std::string&) {},
-        .pasteboard = model->pasteboard,
-        .residency = [](const std::string& path) { return Tarnwick::residencyOfPath(path); },
-    };
-    return std::make_shared<ItemActions>(std::move(callbacks));
+    return std::make_shared<ItemActions>(model->itemActionCallbacks());
 }
 
 } // namespace

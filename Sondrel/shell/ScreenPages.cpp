@@ -1,8 +1,14 @@
 #include "Sondrel/shell/ScreenPages.h"
 
+#include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
+#include "Sondrel/shell/DestinationPlaceholder.h"
+#include "Sondrel/shell/InsightScreen.h"
+#include "Sondrel/shell/OverviewSkeleton.h"
+#include "Sondrel/shell/PlaceholderScreen.h"
 #include "Sondrel/shell/StandInPage.h"
+#include "Sondrel/start/LaunchOverviewView.h"
 
 namespace Sondrel {
 
@@ -32,23 +38,65 @@ QWidget* drawnStandIn(const PageRequest& request) {
                            request.onDrawn);
 }
 
+// The start screen, over the model's start-screen state; a stand-in when the model gives none.
+QWidget* startScreen(const PageRequest& request) {
+    auto state = request.model.startScreen();
+    if (!state) return drawnStandIn(request);
+    ShellModel* model = &request.model;
+    LaunchOverviewView::Actions actions{
+        .onOpen = [model](const Tarnwick::ScanRoot& root) { model->openSavedScan(root); },
+        .onScan = [model](const Tarnwick::ScanRoot& root) { model->scanRoot(root); },
+        .onScanFolder = [model] { model->chooseFolderToScan(); },
+        .onDrawn = request.onDrawn,
+    };
+    auto* view = new LaunchOverviewView(std::move(*state), std::move(actions));
+    // The page stays while the rule stays: it follows the opening scan, a scan starting and the lists.
+    auto* refresher = new ObservedRefresh(view, [view, model] {
+        if (auto next = model->startScreen()) view->setState(std::move(*next));
+    });
+    refresher->refreshNow();
+    return view;
+}
+
+QWidget* insightScreen(const PageRequest& request) {
+    AppModel* model = request.model.appModel();
+    const auto* insight = request.inputs.destination.as<Destination::Insight>();
+    if (!model || !insight) return standIn(request);
+    auto* screen = new InsightScreen(*model, insight->kind);
+    if (!request.choice.identifier.isEmpty()) screen->setObjectName(request.choice.identifier);
+    return screen;
+}
+
+QWidget* loadingScreen(const PageRequest&) { return new OverviewSkeleton; }
+
+// A destination with no screen and no state names itself; a state is the empty-state page's.
+QWidget* destinationState(const PageRequest& request) {
+    if (request.choice.state) return standIn(request);
+    return new DestinationPlaceholder(request.inputs.destination, request.model.destinationTitle());
+}
+
+QWidget* forcedState(const PageRequest& request) {
+    if (request.choice.state || !request.inputs.forced) return standIn(request);
+    return new PlaceholderScreen(*request.inputs.forced, appBundleName());
+}
+
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
     switch (rule) {
-    case ScreenRule::overview:
-    case ScreenRule::start: return drawnStandIn;
+    case ScreenRule::overview: return drawnStandIn;
+    case ScreenRule::start: return startScreen;
     case ScreenRule::sampleScanning:
     case ScreenRule::info:
     case ScreenRule::scanning:
     case ScreenRule::explore:
-    case ScreenRule::insight:
     case ScreenRule::cloud:
     case ScreenRule::photos:
-    case ScreenRule::reviewTray:
-    case ScreenRule::loading:
-    case ScreenRule::destinationState:
-    case ScreenRule::forcedState: return standIn;
+    case ScreenRule::reviewTray: return standIn;
+    case ScreenRule::insight: return insightScreen;
+    case ScreenRule::loading: return loadingScreen;
+    case ScreenRule::destinationState: return destinationState;
+    case ScreenRule::forcedState: return forcedState;
     }
     return standIn;
 }

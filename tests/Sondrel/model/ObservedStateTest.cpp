@@ -291,13 +291,13 @@ void ObservedStateTest::launchOverviewNeedsNoOpenScanAndSomethingToOffer() {
     model.setOpeningScan(Tarnwick::ScanRoot::startupDisk());
     const auto opening = model.launchOverview();
     QVERIFY(opening);
-    QVERIFY(opening->cards.empty());
+    QVERIFY(opening->scans.empty());
 
     Tarnwick::SavedScanSummary saved;
     saved.root = Tarnwick::ScanRoot::folder("/srv");
     model.setSavedScans({saved});
     model.setOpeningScan(std::nullopt);
-    QCOMPARE(model.launchOverview()->cards.size(), size_t(1));
+    QCOMPARE(model.launchOverview()->scans.size(), size_t(1));
 
     const Tarnwick::ScanResult sample = Tarnwick::SampleTrees::sampleResult();
     model.setScans({{sample.root, sample}});
