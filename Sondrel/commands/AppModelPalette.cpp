@@ -24,8 +24,6 @@ namespace Sondrel {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("AppModelPalette", text); }
-
 // Starts the waiting query when no search runs; each search, once applied or dropped, starts the next.
 void runWaitingSearch(AppModel& model) {
     PaletteSearch& search = model.paletteSearch;

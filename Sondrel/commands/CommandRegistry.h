@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Sondrel/commands/AppCommand.h"
+#include "Sondrel/commands/ShortcutTable.h"
 
 namespace Sondrel {
 
@@ -17,8 +18,10 @@ public:
 
     // The application's registry, made from builtInCommands on first use (on the GUI thread).
     static const CommandRegistry& shared();
-    // Every command the application offers, in registry order; made afresh on each call.
+    // Every command the application offers, in registry order, with the desktop's keys or `keys`;
+    // made afresh on each call.
     static std::vector<AppCommand> builtInCommands();
+    static std::vector<AppCommand> builtInCommands(const ShortcutTable& keys);
 
     // Appends `command`, or puts it in the place of the command with its id. A command whose
     // shortcut another command (of another id) already has is left out altogether.

@@ -5,7 +5,7 @@
 
 namespace Sondrel::Testing {
 
-Tarnwick::ScanResult CommandsTree::result() {
+Tarnwick::ScanResult CommandsTree::result(const std::string& root) {
     using Tarnwick::NodeFlags;
     using Tarnwick::testing::StoredNode;
     const auto node = [](int32_t parent, std::string name, NodeFlags flags, uint64_t size,
@@ -27,9 +27,9 @@ Tarnwick::ScanResult CommandsTree::result() {
         node(2, "notes.txt", {}, 512, {}),
         node(0, "movies", NodeFlags::directory, 0, {}),
     };
-    auto tree = Tarnwick::testing::storedTree(rootPath, nodes, Tarnwick::DeviceTable(std::vector<int32_t>{7}));
+    auto tree = Tarnwick::testing::storedTree(root, nodes, Tarnwick::DeviceTable(std::vector<int32_t>{7}));
     Tarnwick::ScanResult result;
-    result.root = Tarnwick::ScanRoot::folder(rootPath);
+    result.root = Tarnwick::ScanRoot::folder(root);
     result.tree = std::make_shared<const Tarnwick::ScanTree>(std::move(*tree));
     result.completed = true;
     return result;
@@ -60,8 +60,8 @@ void CommandsFixture::show(const Tarnwick::ScanResult& result, bool indexed) {
 
 int32_t CommandsFixture::node(const std::string& relative) const {
     const auto scan = model->activeScan();
-    const std::string path = relative.empty() ? std::string(CommandsTree::rootPath)
-                                              : std::string(CommandsTree::rootPath) + "/" + relative;
+    const std::string& root = scan->tree->rootPath();
+    const std::string path = relative.empty() ? root : root + "/" + relative;
     return scan->tree->nodeAtPath(path).value_or(-1);
 }
 

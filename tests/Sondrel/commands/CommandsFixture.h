@@ -18,7 +18,7 @@ namespace Sondrel::Testing {
 struct CommandsTree {
     static constexpr const char* rootPath = "/home/ann/data";
     // Every call makes a result of a new tree generation.
-    static Tarnwick::ScanResult result();
+    static Tarnwick::ScanResult result(const std::string& root = rootPath);
 };
 
 // A model with fake coordinators over hand-run executors, optionally showing a scan.

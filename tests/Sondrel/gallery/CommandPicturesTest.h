@@ -10,4 +10,6 @@ private slots:
     void initTestCase();
     void reportProblemAlert_data();
     void reportProblemAlert();
+    void contextMenus_data();
+    void contextMenus();
 };
