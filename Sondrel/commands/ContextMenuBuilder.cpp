@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QMenu>
 #include <QPointer>
 
@@ -32,9 +34,26 @@ const std::array<IdGroup, 5>& groupIds() {
 
 QString tr(const char* text) { return QCoreApplication::translate("ContextMenuBuilder", text); }
 
+// The theme's symbolic shapes are drawn in the menu's text colours, so that they read in dark too.
+QIcon menuIcon(std::string_view symbol) {
+    const QPalette palette = QGuiApplication::palette();
+    QIcon icon;
+    for (const double ratio : {1.0, 2.0}) {
+        icon.addPixmap(Icons::pixmap(symbol, 16, palette.color(QPalette::Active, QPalette::WindowText), ratio),
+                       QIcon::Normal);
+        icon.addPixmap(Icons::pixmap(symbol, 16, palette.color(QPalette::Active, QPalette::HighlightedText), ratio),
+                       QIcon::Active);
+        icon.addPixmap(Icons::pixmap(symbol, 16, palette.color(QPalette::Disabled, QPalette::WindowText), ratio),
+                       QIcon::Disabled);
+    }
+    return icon;
+}
+
 QMenu* emptyMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("contextMenu"));
+    // Made per request: gone once it closes.
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     return menu;
 }
 
@@ -59,7 +78,7 @@ QAction* ContextMenuBuilder::makeCommandMenuItem(const AppCommand& command, AppM
                                                  const std::optional<QString>& title, QObject* parent) {
     auto* item = new QAction(title.value_or(command.title), parent);
     item->setObjectName(QString::fromStdString(command.id));
-    item->setIcon(Icons::icon(command.symbol));
+    item->setIcon(menuIcon(command.symbol));
     item->setIconVisibleInMenu(true);
     item->setEnabled(command.enabled(model));
     QObject::connect(item, &QAction::triggered, item, [command, model = QPointer<AppModel>(&model)] {

@@ -21,7 +21,8 @@ class AppModel;
 
 // The right-click menus of Explore and the insight tables, made from the registry's commands so that
 // a command behaves the same wherever it is chosen. A menu is made per request with actions of its
-// own (no shortcuts shown), enabled as the model stands when it is made. GUI thread only.
+// own (no shortcuts shown), enabled as the model stands when it is made; a menu deletes itself when it
+// closes. GUI thread only.
 class ContextMenuBuilder {
 public:
     // The commands of the one-item menu, in their five groups.
