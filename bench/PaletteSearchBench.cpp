@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int64_t nameCount = 1'000'000;
-constexpr std::string_view typed = "holiday-2019-1234567";
+constexpr std::string_view typed = "holiday-2019-900144.";
 
 std::string nameOf(int64_t index) {
     static constexpr std::array<const char*, 6> words{"holiday", "report", "photo", "invoice", "backup", "notes"};
