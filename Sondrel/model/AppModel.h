@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include "Sondrel/commands/AppCommand.h"
+#include "Sondrel/commands/PaletteSearch.h"
 #include "Sondrel/explore/ExploreLayout.h"
 #include "Sondrel/explore/InfoPanelModel.h"
 #include "Sondrel/insights/ClutterGroup.h"
@@ -70,6 +72,9 @@ class PhotosCoordinator;
 class ReviewTray;
 class ScanCoordinator;
 class UpdaterController;
+class CommandRegistry;
+class ProblemReportPrompts;
+class WorkspaceOpening;
 struct ModelParts;
 
 // How many files, and how many bytes, the largest-files list leaves out.
@@ -358,6 +363,30 @@ public:
     // The root a file URL stands for; nothing when it is no folder that can be scanned.
     std::optional<Tarnwick::ScanRoot> scanRoot(const QUrl& url) const;
 
+    // --- the palette's services and the commands' own operations (Sondrel/commands/AppModelPalette.cpp) ---
+    // The last name-search result while it belongs to the shown scan's tree; else none.
+    Tarnwick::NameSearchResults currentPaletteNames() const;
+    // Searches names for the trimmed query in the background; an empty query or a missing index clears
+    // the results. Only the newest query's result is applied, and only for an unchanged index.
+    void searchPaletteNames(const QString& query);
+    // A scan is shown, the query is not blank and the scan's name index is still being made.
+    bool isIndexingPaletteNames(const QString& query) const;
+    void closePalette();
+    // Closes the palette, then runs the waiting command's text action with the query as typed.
+    void submitPaletteArgument();
+    // Opens the palette asking for the extension of Filter by Extension, when `registry` has it.
+    void askForExtensionFilter();
+    void askForExtensionFilter(const CommandRegistry& registry);
+    // Shows Explore filtered to one type over its focus folder; the future ends with the filter.
+    QFuture<void> filterByExtension(const std::string& extension);
+    QFuture<void> filterByKind(Tarnwick::FileKind kind);
+    // Shows the typed path on Explore, or the problem that the scan does not hold it.
+    void goToPath(const QString& typed);
+    void findDuplicatesInChosenFolder();
+    void findDuplicates(const std::string& folder);
+    // Asks, makes the problem report in the background, shows it in the file manager and offers a mail draft.
+    void reportProblem();
+
     // --- plain state ---
     std::optional<std::vector<InsightRow>> actingRows;
     std::shared_ptr<Pasteboard> pasteboard;
@@ -368,7 +397,10 @@ public:
     // The names in the user's Bin; empty when it cannot be read. Any thread.
     std::function<std::set<std::string>()> trashNames;
     std::shared_ptr<LastOpenedCache> lastOpenedCache;
-    std::shared_ptr<bool> paletteSearch;
+    PaletteSearch paletteSearch;
+    // The questions of Report a Problem and the file manager that shows its file; the system's when null.
+    std::shared_ptr<ProblemReportPrompts> problemReportPrompts;
+    std::shared_ptr<WorkspaceOpening> workspace;
     // Background callbacks: any thread, and they never touch the model.
     std::function<Tarnwick::NameSearchResults(const Tarnwick::NameIndex& index, std::string_view query)> nameSearcher;
     std::function<std::optional<Tarnwick::ScanResult>(const Tarnwick::ScanStore& store, const Tarnwick::ScanRoot& root)>

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Sondrel/explore/InfoPanelModel.h"
 #include "Sondrel/tray/ActionOutcome.h"
 #include "Tarnwick/cloud/Residency.h"
 #include "Tarnwick/model/ScanTree.h"
@@ -34,6 +35,12 @@ public:
     virtual ActionOutcome showInFinder(int32_t node, const Tarnwick::ScanTree& tree);
     // Clears the item for use and previews it.
     virtual ActionOutcome quickLook(int32_t node, const Tarnwick::ScanTree& tree);
+    // Least forms until the item actions land: each checks only whether the scanned volume is offline.
+    virtual ActionOutcome open(int32_t node, const Tarnwick::ScanTree& tree);
+    virtual ActionOutcome openInTerminal(int32_t node, const Tarnwick::ScanTree& tree);
+    virtual ActionOutcome excludeFromScans(int32_t node, const Tarnwick::ScanTree& tree);
+    // The Info panel's facts of the item; the least form gives those of the scan.
+    virtual InfoPanelModel infoPanelModel(int32_t node, const Tarnwick::ScanTree& tree);
 
     const Callbacks& callbacks() const { return callbacks_; }
 
