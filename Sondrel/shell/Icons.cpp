@@ -15,7 +15,7 @@ struct SymbolName {
     std::string_view themeName;
 };
 
-constexpr std::array<SymbolName, 33> table{{
+constexpr std::array<SymbolName, 39> table{{
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"gauge.medium", "drive-multidisk-symbolic"},
     {"square.grid.3x3.square", "view-grid-symbolic"},
@@ -49,6 +49,12 @@ constexpr std::array<SymbolName, 33> table{{
     {"ellipsis.circle", "view-more-horizontal-symbolic"},
     {"gearshape", "emblem-system-symbolic"},
     {"cloud", "weather-overcast-symbolic"},
+    {"chevron.right", "pan-end-symbolic"},
+    {"chevron.left", "pan-start-symbolic"},
+    {"eye", "view-reveal-symbolic"},
+    {"laptopcomputer", "computer-symbolic"},
+    {"paintpalette", "applications-graphics-symbolic"},
+    {"exclamationmark.circle", "dialog-warning-symbolic"},
 }};
 
 constexpr std::array<std::string_view, table.size()> symbolList = [] {
