@@ -175,6 +175,8 @@ void Breadcrumb::addSeparator() {
     chevron->setPixmap(Icons::pixmap("chevron.right", separatorPoints, Theme(palette()).secondary(), devicePixelRatioF()));
     chevron->setFixedWidth(separatorPoints);
     row_->addWidget(chevron, 0, Qt::AlignVCenter);
+    // Shown now, so that the row measures it at once.
+    chevron->show();
 }
 
 void Breadcrumb::addCrumbButton(int32_t node) {
@@ -191,6 +193,7 @@ void Breadcrumb::addCrumbButton(int32_t node) {
         if (model != nullptr) model->focusNode(node);
     });
     row_->addWidget(button, 0, Qt::AlignVCenter);
+    button->show();
 }
 
 void Breadcrumb::addMenu(const std::vector<int32_t>& nodes) {
@@ -214,6 +217,7 @@ void Breadcrumb::addMenu(const std::vector<int32_t>& nodes) {
     }
     more_->setMenu(menu);
     row_->addWidget(more_, 0, Qt::AlignVCenter);
+    more_->show();
 }
 
 void Breadcrumb::addCurrent(int32_t node, double room) {
@@ -226,6 +230,7 @@ void Breadcrumb::addCurrent(int32_t node, double room) {
     current_->setText(QFontMetrics(current_->font()).elidedText(name, Qt::ElideMiddle, int(std::floor(room))));
     if (current_->text() != name) current_->setToolTip(name);
     row_->addWidget(current_, 0, Qt::AlignVCenter);
+    current_->show();
 }
 
 QSize Breadcrumb::sizeHint() const { return row_->sizeHint(); }

@@ -183,6 +183,7 @@ void ExploreToolbar::rebuildTrailing(const Content& content, const WindowValues&
             if (guard != nullptr) guard->setSizeMode(static_cast<Tarnwick::SizeMode>(mode));
         };
         trailingRow_->insertWidget(0, viewMenu_);
+        viewMenu_->show();
     }
     ToolbarFilterMenu::Actions filterActions;
     filterActions.onKind = [guard](Tarnwick::FileKind kind) {
@@ -195,6 +196,7 @@ void ExploreToolbar::rebuildTrailing(const Content& content, const WindowValues&
     filterMenu_ = new ToolbarFilterMenu(false, false, compact, std::move(filterActions), trailing_);
     filterMenu_->setObjectName(QStringLiteral("exploreFilter"));
     trailingRow_->addWidget(filterMenu_);
+    filterMenu_->show();
 
     colorMenu_ = new ToolbarChoiceMenu(
         tr("Colour"),
@@ -209,6 +211,7 @@ void ExploreToolbar::rebuildTrailing(const Content& content, const WindowValues&
         if (guard != nullptr) guard->setColorMode(static_cast<ColorMode>(mode));
     };
     trailingRow_->addWidget(colorMenu_);
+    colorMenu_->show();
     rebuildActions(content, values);
 }
 
@@ -233,6 +236,7 @@ void ExploreToolbar::rebuildActions(const Content& content, const WindowValues& 
     shared.shortRescan = !content.fit.longSearchAndRescan;
     actions_ = new ToolbarActions(shared, values, trailing_);
     trailingRow_->addWidget(actions_);
+    actions_->show();
 }
 
 } // namespace Sondrel

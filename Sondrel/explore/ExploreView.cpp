@@ -192,6 +192,7 @@ void ExploreView::showMainArea(int32_t) {
             delete emptyState_;
             emptyState_ = new EmptyStateView(*state, inputs_.onUnreadableAction, nullptr, std::nullopt, emptyHolder_);
             emptyHolder_->layout()->addWidget(emptyState_);
+            emptyState_->show();
         }
         main_->setCurrentWidget(emptyHolder_);
         return;

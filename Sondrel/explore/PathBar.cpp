@@ -124,6 +124,8 @@ void PathBar::addChevron() {
     chevron->setObjectName(QStringLiteral("pathBarChevron"));
     chevron->setPixmap(Icons::pixmap("chevron.right", chevronPoints, Theme(palette()).secondary(), devicePixelRatioF()));
     crumbRow_->addWidget(chevron, 0, Qt::AlignVCenter);
+    // Shown now, so that the bar measures it at once.
+    chevron->show();
 }
 
 void PathBar::addCrumb(int32_t node) {
@@ -140,6 +142,7 @@ void PathBar::addCrumb(int32_t node) {
         if (model != nullptr) model->activate(node);
     });
     crumbRow_->addWidget(button, 0, Qt::AlignVCenter);
+    button->show();
 }
 
 } // namespace Sondrel

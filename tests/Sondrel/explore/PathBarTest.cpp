@@ -81,6 +81,19 @@ void PathBarTest::withoutASelectionTheBarEndsAtTheFocus() {
     QVERIFY(f.bar.quickLookButton()->isHidden());
     f.bar.copy();
     QCOMPARE(f.pasteboard.text(), QStringLiteral("/r/a/b"));
+
+    // Shown, every crumb can be seen, also after the bar was drawn again.
+    f.bar.setAttribute(Qt::WA_DontShowOnScreen);
+    f.bar.resize(600, 40);
+    f.bar.show();
+    f.model.focusNode(f.at("a"));
+    f.bar.refresh();
+    QCoreApplication::processEvents();
+    for (QToolButton* crumb : f.bar.crumbButtons()) {
+        QVERIFY(crumb->isVisible());
+        QVERIFY(crumb->width() > 0);
+        QVERIFY(crumb->visibleRegion().boundingRect().height() >= crumb->height() / 2);
+    }
 }
 
 void PathBarTest::aPackageHasNoQuickLookAndItsCrumbSelectsIt() {
