@@ -4,7 +4,10 @@
 
 #include <QUrl>
 
+#include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/model/DefaultsStore.h"
+#include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
@@ -28,6 +31,25 @@ SidebarInputs::Total sidebarTotal(const InsightTotal& total) {
 } // namespace
 
 AppModelShell::AppModelShell(AppModel& model, std::optional<ScreenID> forced) : model_(model), forced_(forced) {}
+
+std::optional<ExploreInputs> AppModelShell::exploreInputs() {
+    const std::optional<Tarnwick::ScanResult> scan = model_.activeScan();
+    if (!scan || !scan->tree) return std::nullopt;
+    std::optional<ExploreLayout> layout;
+    if (forced_ == ScreenID::exploreMap) layout = ExploreLayout::map;
+    if (forced_ == ScreenID::exploreList) layout = ExploreLayout::list;
+    ExploreInputs inputs;
+    inputs.model = &model_.exploreModel(*scan, layout);
+    inputs.scan = *scan;
+    inputs.useBinaryUnits = model_.settings().useBinaryUnits;
+    inputs.lastOpened = model_.lastOpenedCache.get();
+    inputs.defaults = model_.store().get();
+    inputs.columnsAutosaveName = QStringLiteral("FolderTableColumns");
+    inputs.background = &model_.userInitiatedExecutor();
+    inputs.gui = &model_.guiExecutor();
+    inputs.offlineNote = offlineNote();
+    return inputs;
+}
 
 bool AppModelShell::fullScanRunning() const {
     const ScanCoordinator* scanner = model_.scanner();

@@ -31,6 +31,7 @@ public:
     bool settingsRequested() const override;
     void setSettingsRequested(bool requested) override;
     bool canCopy() const override;
+    std::optional<ExploreInputs> exploreInputs() override;
 
     void navigate(const Destination& destination) override;
     void showRunningScan() override;

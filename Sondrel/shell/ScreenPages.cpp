@@ -1,6 +1,8 @@
 #include "Sondrel/shell/ScreenPages.h"
 
 #include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/explore/ExplorePage.h"
+#include "Sondrel/explore/InfoScreen.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/DestinationPlaceholder.h"
@@ -80,16 +82,32 @@ QWidget* forcedState(const PageRequest& request) {
     return new PlaceholderScreen(*request.inputs.forced, appBundleName());
 }
 
+QWidget* infoPage(const PageRequest& request) {
+    auto* page = new InfoScreen(InfoPanelModel::sample(), false, standInTitle(request));
+    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
+    return page;
+}
+
+QWidget* explorePage(const PageRequest& request) {
+    std::optional<std::string> path;
+    const Destination destination = request.model.destination();
+    if (const auto* explore = destination.as<Destination::Explore>()) path = explore->path;
+    ShellModel* model = &request.model;
+    auto* page = new ExplorePage([model] { return model->exploreInputs(); }, std::move(path), &request.context);
+    page->setObjectName(request.choice.identifier.isEmpty() ? QStringLiteral("explore") : request.choice.identifier);
+    return page;
+}
+
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
     switch (rule) {
     case ScreenRule::overview: return drawnStandIn;
     case ScreenRule::start: return startScreen;
+    case ScreenRule::info: return infoPage;
+    case ScreenRule::explore: return explorePage;
     case ScreenRule::sampleScanning:
-    case ScreenRule::info:
     case ScreenRule::scanning:
-    case ScreenRule::explore:
     case ScreenRule::cloud:
     case ScreenRule::photos:
     case ScreenRule::reviewTray: return standIn;

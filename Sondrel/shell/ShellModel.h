@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "Sondrel/explore/ExploreInputs.h"
 #include "Sondrel/model/Destination.h"
 #include "Sondrel/shell/ContentRule.h"
 #include "Sondrel/shell/ScreenChoice.h"
@@ -38,6 +39,9 @@ public:
     virtual bool settingsRequested() const = 0;
     virtual void setSettingsRequested(bool requested) = 0;
     virtual bool canCopy() const = 0;
+    // What the Explore screen of the scan on show is built from; nothing without one. It may make the
+    // scan's Explore model.
+    virtual std::optional<ExploreInputs> exploreInputs() { return std::nullopt; }
 
     virtual void navigate(const Destination& destination) = 0;
     virtual void showRunningScan() = 0;
