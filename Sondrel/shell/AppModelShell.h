@@ -39,6 +39,7 @@ public:
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;
+    AppModel* appModel() const override { return &model_; }
 
 private:
     bool fullScanRunning() const;

@@ -1,5 +1,7 @@
 #include "Sondrel/shell/ScreenPages.h"
 
+#include "Sondrel/insights/InsightPage.h"
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
@@ -32,6 +34,15 @@ QWidget* drawnStandIn(const PageRequest& request) {
                            request.onDrawn);
 }
 
+// An insight list of the application model; a stand-in where the window has no model.
+QWidget* insightPage(const PageRequest& request) {
+    AppModel* model = request.model.appModel();
+    const Destination destination = request.model.destination();
+    const auto* insight = destination.as<Destination::Insight>();
+    if (!model || !insight) return standIn(request);
+    return new InsightPage(*model, insight->kind);
+}
+
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
@@ -42,13 +53,13 @@ PageFactory pageFactory(ScreenRule rule) {
     case ScreenRule::info:
     case ScreenRule::scanning:
     case ScreenRule::explore:
-    case ScreenRule::insight:
     case ScreenRule::cloud:
     case ScreenRule::photos:
     case ScreenRule::reviewTray:
     case ScreenRule::loading:
     case ScreenRule::destinationState:
     case ScreenRule::forcedState: return standIn;
+    case ScreenRule::insight: return insightPage;
     }
     return standIn;
 }

@@ -15,6 +15,8 @@
 
 namespace Sondrel {
 
+class AppModel;
+
 // What the window reads of the application model and asks of it. Reads are plain values, made on
 // the GUI thread; the window makes them inside observation tracking, so an implementation over an
 // observable model redraws the window when anything it read changes.
@@ -46,6 +48,8 @@ public:
     virtual void chooseFolderToScan() = 0;
     // Stops every scan and waits for it, before the event loop ends.
     virtual void prepareToQuit() = 0;
+    // The application model the screens read, where there is one.
+    virtual AppModel* appModel() const { return nullptr; }
 };
 
 } // namespace Sondrel
