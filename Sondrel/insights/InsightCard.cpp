@@ -47,7 +47,8 @@ public:
     const QString& text() const { return text_; }
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {std::min(metrics.horizontalAdvance(text_), longestChip) + 12, metrics.height() + 4};
+        // One spare pixel at either side: the advance is rounded, and a chip must never cut its own text.
+        return {std::min(metrics.horizontalAdvance(text_), longestChip) + 14, metrics.height() + 4};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -61,8 +62,10 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 5, 5);
         painter.setPen(theme.label());
         const QRect inner = rect().adjusted(6, 2, -6, -2);
+        const QFontMetrics metrics(font());
+        const bool fits = metrics.horizontalAdvance(text_) <= inner.width();
         painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine,
-                         QFontMetrics(font()).elidedText(text_, Qt::ElideRight, inner.width()));
+                         fits ? text_ : metrics.elidedText(text_, Qt::ElideRight, inner.width()));
     }
 
 private:

@@ -122,7 +122,7 @@ void InsightGalleryTest::initTestCase() {
 void InsightGalleryTest::pieces_data() {
     QTest::addColumn<QString>("piece");
     QTest::addColumn<bool>("dark");
-    for (const char* piece : {"insightCards", "insightPlaceholders", "cloudStrip", "clutter", "emptyFolders", "insightList"}) {
+    for (const char* piece : {"insightCards", "insightPlaceholders", "cloudStrip", "clutterScreen", "emptyFoldersScreen", "insightListScreen"}) {
         QTest::newRow(QByteArray(piece) + "-light") << QString(piece) << false;
         QTest::newRow(QByteArray(piece) + "-dark") << QString(piece) << true;
     }
@@ -195,11 +195,10 @@ void InsightGalleryTest::pieces() {
         column->addWidget(new CloudStrip({summary("Dropbox", "/home/sam/Dropbox", 10'000'000'000, 2'000'000'000),
                                           summary("Nextcloud", "/home/sam/Nextcloud", 48'300'000'000, 48'300'000'000),
                                           summary("OneDrive", "/home/sam/OneDrive", 1'200'000'000, 0)},
-                                         PhotosEstimate{63'500'000'000, "About 21,400 photos and videos"}, format,
-                                         [](Destination) {}));
+                                         PhotosEstimate{63'500'000'000, "About 21,400 photos and videos"}, format, {}));
         column->addStretch(1);
         page.resize(900, 160);
-    } else if (piece == "clutter") {
+    } else if (piece == "clutterScreen") {
         model.setClutterGroups(sampleGroups());
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new ClutterView(model));
@@ -207,7 +206,7 @@ void InsightGalleryTest::pieces() {
         gui.runAll();
         page.resize(760, 640);
     } else {
-        const InsightKind kind = piece == "emptyFolders" ? InsightKind::emptyFolders : InsightKind::largestFiles;
+        const InsightKind kind = piece == "emptyFoldersScreen" ? InsightKind::emptyFolders : InsightKind::largestFiles;
         if (kind == InsightKind::largestFiles) model.setLargestLeftOut(LeftOut{3, 12'400'000'000});
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new ListAreaBar(&model, kind));
