@@ -1,6 +1,7 @@
 // velorin-insights: the insight passes of the application over one scanned folder, the way the window
 // runs them after a scan: the folder is scanned, the result handed to a stand-alone application model
-// with the live environment, and the insights, could-free and duplicate passes run in the background
+// with the live environment, scanResultDidChange(true) is called, and the insights, could-free and
+// duplicate passes run in the background
 // while a 5 ms timer on the GUI thread measures how long the GUI thread was kept from it.
 //
 //   velorin-insights FOLDER
@@ -110,9 +111,11 @@ int main(int argc, char** argv) {
     });
     ticks.start(5);
     QTimer::singleShot(0, &app, [&] {
+        // The model shows the result, then is told that a scan has just ended; the gap counts from here.
+        model->setScans({{scanned->root, *scanned}});
+        model->setActiveRoot(scanned->root);
         lastTick = Clock::now();
-        // Adopting a result that a scan has just given runs scanResultDidChange(true).
-        model->adoptScanResult(*scanned, true);
+        insights->scanResultDidChange(true);
     });
     app.exec();
     ticks.stop();

@@ -60,6 +60,30 @@ QString scopeText(Tarnwick::DuplicateFinder::DefaultArea area, bool library, boo
 
 } // namespace
 
+// A display with the model's copies of its lists, made where the display was made, so that applying it
+// on the GUI thread only moves them in: a whole disk's zero-byte files are a long list to copy.
+struct InsightsCoordinator::PreparedInsights {
+    bool made = false;
+    InsightDisplay display;
+    std::map<InsightKind, std::vector<InsightRow>> rows;
+    std::vector<InsightRow> emptyFiles;
+
+    static PreparedInsights of(InsightDisplay display) {
+        PreparedInsights prepared{true, std::move(display), {}, {}};
+        for (const auto& [kind, list] : prepared.display.rows)
+            prepared.rows.emplace(kind, list ? *list : std::vector<InsightRow>{});
+        if (prepared.display.emptyFiles) prepared.emptyFiles = *prepared.display.emptyFiles;
+        return prepared;
+    }
+};
+
+QFuture<InsightsCoordinator::PreparedInsights> InsightsCoordinator::prepared(QFuture<InsightDisplay> display) {
+    return display.then(QtFuture::Launch::Sync, [](QFuture<InsightDisplay> made) {
+        if (made.isCanceled() || made.resultCount() < 1) return PreparedInsights{};
+        return PreparedInsights::of(made.result());
+    });
+}
+
 InsightsCoordinator::InsightsCoordinator(AppModel* model, InsightsEnvironment environment)
     : model_(model), environment_(std::move(environment)) {}
 
@@ -178,10 +202,10 @@ void InsightsCoordinator::startInsights() {
     if (environment_.syncedFolders) input.syncedFolders = environment_.syncedFolders(environment_.homePath);
     const uint64_t treeGeneration = tree->generation();
     const int64_t items = tree->nodeCount();
-    whenDone(Kind::insights, environment_.computeInsights(model->userInitiatedExecutor(), stop, std::move(input)),
-             [generation, treeGeneration, items, started](InsightsCoordinator& self, InsightDisplay display) {
-                 if (!self.isCurrent(Kind::insights, generation, treeGeneration)) return;
-                 self.applyInsights(std::move(display));
+    whenDone(Kind::insights, prepared(environment_.computeInsights(model->userInitiatedExecutor(), stop, std::move(input))),
+             [generation, treeGeneration, items, started](InsightsCoordinator& self, PreparedInsights made) {
+                 if (!made.made || !self.isCurrent(Kind::insights, generation, treeGeneration)) return;
+                 self.applyPrepared(std::move(made));
                  self.passTimes_[Kind::insights] = logPassTime("insights", started, items);
              });
 }
@@ -202,27 +226,29 @@ void InsightsCoordinator::remapInsights() {
                             [report = display_->all, settings, tree, now](std::stop_token) {
                                 return InsightMapper::display(report, settings, *tree, now);
                             });
-    whenDone(Kind::insights, std::move(work),
-             [generation, treeGeneration](InsightsCoordinator& self, InsightDisplay display) {
-                 if (self.isCurrent(Kind::insights, generation, treeGeneration)) self.applyInsights(std::move(display));
+    whenDone(Kind::insights, prepared(std::move(work)),
+             [generation, treeGeneration](InsightsCoordinator& self, PreparedInsights made) {
+                 if (made.made && self.isCurrent(Kind::insights, generation, treeGeneration))
+                     self.applyPrepared(std::move(made));
              });
 }
 
-void InsightsCoordinator::applyInsights(InsightDisplay display) {
+void InsightsCoordinator::applyInsights(InsightDisplay display) { applyPrepared(PreparedInsights::of(std::move(display))); }
+
+void InsightsCoordinator::applyPrepared(PreparedInsights prepared) {
     AppModel* model = model_;
     if (!model) return;
-    display_ = std::move(display);
+    display_ = std::move(prepared.display);
     setIsComputing(false);
 
-    std::map<InsightKind, std::vector<InsightRow>> rows;
+    std::map<InsightKind, std::vector<InsightRow>> rows = std::move(prepared.rows);
     for (const auto& [kind, list] : model->insightRows())
-        if (!display_->rows.contains(kind)) rows.emplace(kind, list);
-    for (const auto& [kind, list] : display_->rows) rows[kind] = list ? *list : std::vector<InsightRow>{};
+        if (!rows.contains(kind)) rows.emplace(kind, list);
     model->setInsightRows(std::move(rows));
     std::map<InsightKind, InsightTotal> totals = model->insightTotals();
     for (const auto& [kind, total] : display_->totals) totals.insert_or_assign(kind, total);
     model->setInsightTotals(std::move(totals));
-    model->setEmptyFiles(display_->emptyFiles ? *display_->emptyFiles : std::vector<InsightRow>{});
+    model->setEmptyFiles(std::move(prepared.emptyFiles));
     model->setClutterGroups(display_->clutterGroups);
     model->setLargestLeftOut(LeftOut{display_->largestLeftOut.count, display_->largestLeftOut.bytes});
 

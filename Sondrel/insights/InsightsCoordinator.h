@@ -102,6 +102,11 @@ private:
     // The model when a pass may start: it exists, shows a scan and the program is not quitting.
     AppModel* modelForPass() const;
     std::shared_ptr<const Tarnwick::ScanTree> activeTree() const;
+    struct PreparedInsights;
+
+    // The lists a display gives the model, copied off the GUI thread where the display was made.
+    static QFuture<PreparedInsights> prepared(QFuture<InsightDisplay> display);
+    void applyPrepared(PreparedInsights prepared);
     // Stops the kind's pass and makes a new stop source for the next one.
     std::stop_token replacePass(Kind kind);
     // When `work` ends, runs `apply` with its future on the GUI thread while this coordinator lives.
