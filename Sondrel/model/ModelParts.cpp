@@ -1,7 +1,6 @@
 #include "Sondrel/model/ModelParts.h"
 
 #include "Ellesmoor/AccessTimeLastUsedProvider.h"
-#include "Ellesmoor/ICloudFolders.h"
 #include "Ellesmoor/photos/PhotosLibraryEstimator.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/LastOpenedCache.h"
@@ -17,7 +16,6 @@
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/support/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
-#include "Tarnwick/support/UserHome.h"
 
 #include <QApplication>
 
@@ -39,15 +37,6 @@ ScanEnvironment systemScanEnvironment(std::shared_ptr<const Tarnwick::DirectoryL
     ScanEnvironment environment = ScanEnvironment::system();
     environment.lister = std::move(lister);
     return environment;
-}
-
-InsightsEnvironment systemInsightsEnvironment() {
-    return InsightsEnvironment{
-        .homePath = ModelCallbacks::normalizedFolderPath(Tarnwick::UserHome::path()),
-        .lastUsed = std::make_shared<const Ellesmoor::AccessTimeLastUsedProvider>(),
-        .syncedFolders =
-            [](const std::string& home) { return Ellesmoor::ICloudFolders::desktopAndDocuments(home, Ellesmoor::ICloudFolders::neverSynced); },
-    };
 }
 
 std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
@@ -78,7 +67,7 @@ ModelParts ModelParts::system() {
                                                          std::move(environment), model->guiExecutor(),
                                                          model->utilityExecutor());
             },
-        .insightsEnvironment = systemInsightsEnvironment,
+        .insightsEnvironment = InsightsEnvironment::live,
         .insights = InsightsCoordinator::makeSystem,
         .lastOpenedCache =
             [](AppModel* model) {

@@ -87,7 +87,7 @@ SidebarInputs AppModelShell::sidebarInputs() const {
     inputs.trayEstimate = model_.reviewTray().estimate();
     for (const auto& [kind, total] : model_.insightTotals()) inputs.insightTotals[kind] = sidebarTotal(total);
     if (const InsightsCoordinator* insights = model_.insights())
-        inputs.insights = SidebarInputs::Insights{false, insights->duplicatesPhase().kind == DuplicatesPhase::Case::checking};
+        inputs.insights = SidebarInputs::Insights{insights->isComputing(), insights->duplicatesPhase().kind == DuplicatesPhase::Case::checking};
     inputs.cloud = model_.cloud();
     if (const PhotosCoordinator* photos = model_.photos()) {
         using Phase = SidebarInputs::PhotosPhase;

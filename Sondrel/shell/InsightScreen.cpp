@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "Sondrel/insights/ClutterView.h"
+#include "Sondrel/insights/InsightComputingView.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/insights/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
@@ -59,44 +61,62 @@ QString InsightScreen::screenHelp() const {
 }
 
 void InsightScreen::rebuild() {
+    const InsightContent shown = model_.insightContent(kind_);
+    const QStringList wanted = partNames(shown);
+    const int state = shown.state ? int(*shown.state) : -1;
+    // The parts follow the model on their own; the screen is only put together again when its shape changes,
+    // so that a refresh keeps focus, scroll positions and the check boxes' state.
+    if (wanted == parts_ && state == shownState_) return;
     while (QLayoutItem* item = layout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    parts_.clear();
-    const auto add = [this](QWidget* widget, int stretch = 0) {
-        parts_ << widget->property("partName").toString();
-        layout_->addWidget(widget, stretch);
-    };
-    const InsightsCoordinator* coordinator = model_.insights();
-    if (kind_ == InsightKind::duplicates && coordinator) {
-        if (!hidesFilterBar(coordinator->duplicatesPhase().kind)) add(standIn(QStringLiteral("DuplicatesFilterBar"), false));
-        add(content(), 1);
-        add(standIn(QStringLiteral("InsightPathBar"), false));
-        return;
+    parts_ = wanted;
+    shownState_ = state;
+    for (const QString& name : parts_) {
+        const bool fills = name != QLatin1String("ListAreaBar") && name != QLatin1String("DuplicatesFilterBar") &&
+                           name != QLatin1String("InsightPathBar");
+        layout_->addWidget(part(name, shown), fills ? 1 : 0);
     }
-    if (ListAreaBar::isShown(kind_)) add(standIn(QStringLiteral("ListAreaBar"), false));
-    add(content(), 1);
-    if (kind_ != InsightKind::byType) add(standIn(QStringLiteral("InsightPathBar"), false));
 }
 
-QWidget* InsightScreen::content() {
-    const InsightContent shown = model_.insightContent(kind_);
-    model_.settings(); // the units the lists are drawn in
-    switch (shown.kind) {
-    case InsightContent::Case::checking: return standIn(QStringLiteral("DuplicatesCheckingView"), true);
-    case InsightContent::Case::empty: {
-        auto* view = new EmptyStateView(*shown.state, model_.emptyStateAction(*shown.state), nullptr, std::nullopt);
-        view->setProperty("partName", QStringLiteral("EmptyStateView"));
-        return view;
+QStringList InsightScreen::partNames(const InsightContent& shown) const {
+    QStringList names;
+    const InsightsCoordinator* coordinator = model_.insights();
+    if (kind_ == InsightKind::duplicates && coordinator) {
+        if (!hidesFilterBar(coordinator->duplicatesPhase().kind)) names << QStringLiteral("DuplicatesFilterBar");
+        names << contentName(shown) << QStringLiteral("InsightPathBar");
+        return names;
     }
+    if (ListAreaBar::isShown(kind_)) names << QStringLiteral("ListAreaBar");
+    names << contentName(shown);
+    if (kind_ != InsightKind::byType) names << QStringLiteral("InsightPathBar");
+    return names;
+}
+
+QString InsightScreen::contentName(const InsightContent& shown) const {
+    switch (shown.kind) {
+    case InsightContent::Case::checking: return QStringLiteral("DuplicatesCheckingView");
+    case InsightContent::Case::empty: return QStringLiteral("EmptyStateView");
     case InsightContent::Case::rows:
-        if (kind_ == InsightKind::developerClutter) return standIn(QStringLiteral("ClutterView"), true);
-        if (kind_ == InsightKind::duplicates) return standIn(QStringLiteral("DuplicatesView"), true);
-        return standIn(QStringLiteral("InsightTableView"), true);
+        if (kind_ == InsightKind::developerClutter) return QStringLiteral("ClutterView");
+        if (kind_ == InsightKind::duplicates) return QStringLiteral("DuplicatesView");
+        return QStringLiteral("InsightTableView");
     case InsightContent::Case::computing: break;
     }
-    return standIn(QStringLiteral("InsightComputingView"), true);
+    return QStringLiteral("InsightComputingView");
+}
+
+QWidget* InsightScreen::part(const QString& name, const InsightContent& shown) {
+    QWidget* widget = nullptr;
+    if (name == QLatin1String("ListAreaBar")) widget = new ListAreaBar(&model_, kind_);
+    else if (name == QLatin1String("InsightComputingView")) widget = new InsightComputingView(kind_);
+    else if (name == QLatin1String("ClutterView")) widget = new ClutterView(model_);
+    else if (name == QLatin1String("EmptyStateView"))
+        widget = new EmptyStateView(*shown.state, model_.emptyStateAction(*shown.state), nullptr, std::nullopt);
+    else return standIn(name, name != QLatin1String("DuplicatesFilterBar") && name != QLatin1String("InsightPathBar"));
+    widget->setProperty("partName", name);
+    return widget;
 }
 
 } // namespace Sondrel

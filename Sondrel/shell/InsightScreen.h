@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "Sondrel/model/InsightContent.h"
 #include "Sondrel/model/InsightKind.h"
 #include "Sondrel/shell/ScreenChrome.h"
 
@@ -29,12 +30,15 @@ public:
 
 private:
     void rebuild();
-    QWidget* content();
+    QStringList partNames(const InsightContent& shown) const;
+    QString contentName(const InsightContent& shown) const;
+    QWidget* part(const QString& name, const InsightContent& shown);
 
     AppModel& model_;
     InsightKind kind_;
     QVBoxLayout* layout_ = nullptr;
     QStringList parts_;
+    int shownState_ = -1;
 };
 
 } // namespace Sondrel

@@ -3,6 +3,7 @@
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/explore/ExplorePage.h"
 #include "Sondrel/explore/InfoScreen.h"
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/DestinationPlaceholder.h"
