@@ -25,21 +25,38 @@ struct KeySpan {
 
 struct SortEntry {
     const InsightRow* row;
+    // The first eight bytes of the sort key, big-endian: most comparisons end here, without touching
+    // the arena.
+    uint64_t prefix = 0;
     KeySpan name;
     KeySpan location;
 };
+
+uint64_t prefixOf(std::string_view key) {
+    uint64_t prefix = 0;
+    for (size_t index = 0; index < 8; ++index)
+        prefix = (prefix << 8) | (index < key.size() ? uint8_t(key[index]) : 0);
+    return prefix;
+}
 
 class SectionSorter {
 public:
     SectionSorter(const std::vector<InsightRow>& rows, const InsightSort& sort, std::string_view home)
         : sort_(sort) {
-        entries_.reserve(rows.size());
-        if (sort.key == InsightSort::Key::location) locations_.reserve(rows.size());
-        for (const InsightRow& row : rows) {
-            SortEntry entry{&row, append(row.name), {}};
-            if (sort.key == InsightSort::Key::location) {
+        collate(rows, 0, rows.size(), home);
+    }
+
+    void collate(const std::vector<InsightRow>& rows, size_t begin, size_t end, std::string_view home) {
+        entries_.reserve(end - begin);
+        if (sort_.key == InsightSort::Key::location) locations_.reserve(end - begin);
+        for (size_t index = begin; index < end; ++index) {
+            const InsightRow& row = rows[index];
+            SortEntry entry{&row, 0, append(row.name), {}};
+            entry.prefix = prefixOf(key(entry.name));
+            if (sort_.key == InsightSort::Key::location) {
                 locations_.push_back(InsightTableDataSource::locationText(row, home));
                 entry.location = append(locations_.back());
+                entry.prefix = prefixOf(key(entry.location));
             }
             entries_.push_back(entry);
         }
@@ -72,6 +89,7 @@ private:
     // The name-then-path order: the collation keys, the names' bytes where the collator sees no
     // difference, then the paths in canonical form.
     std::strong_ordering nameThenPath(const SortEntry& a, const SortEntry& b) const {
+        if (sort_.key != InsightSort::Key::location && a.prefix != b.prefix) return a.prefix <=> b.prefix;
         if (const auto keys = byteCompare(key(a.name), key(b.name)); keys != 0) return keys;
         if (const auto names = byteCompare(a.row->name, b.row->name); names != 0) return names;
         if (a.row->path == b.row->path) return std::strong_ordering::equal;
@@ -91,7 +109,8 @@ private:
     bool locationBefore(uint32_t ia, uint32_t ib) const {
         const SortEntry& a = entries_[ia];
         const SortEntry& b = entries_[ib];
-        auto order = byteCompare(key(a.location), key(b.location));
+        auto order = a.prefix <=> b.prefix;
+        if (order == 0) order = byteCompare(key(a.location), key(b.location));
         if (order == 0) order = byteCompare(locations_[ia], locations_[ib]);
         if (order != 0) return directed(order, sort_.ascending);
         return nameThenPath(a, b) < 0;
