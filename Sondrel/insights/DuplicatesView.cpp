@@ -1,6 +1,8 @@
 #include "Sondrel/insights/DuplicatesView.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -8,6 +10,7 @@
 
 #include "Sondrel/insights/DuplicateSectionsList.h"
 #include "Sondrel/model/Executor.h"
+#include "Tarnwick/text/LocalizedCompare.h"
 
 namespace Sondrel {
 
@@ -21,16 +24,66 @@ bool sameList(const SharedGroups& a, const SharedGroups& b) {
     return *a == *b;
 }
 
+// The order of `precedes`, with each name collated once instead of twice per comparison: the values
+// of the chosen sort, then the names' collation keys, then the ids' bytes.
+class GroupOrder {
+public:
+    GroupOrder(const std::vector<DuplicateGroupRow>& groups, DuplicateSort sort) : sort_(sort) {
+        spans_.reserve(groups.size());
+        for (const DuplicateGroupRow& group : groups) {
+            const size_t start = keys_.size();
+            Tarnwick::text::appendCollationKey(group.name, keys_);
+            spans_.push_back({start, keys_.size() - start});
+        }
+    }
+
+    bool before(const DuplicateGroupRow& a, size_t ia, const DuplicateGroupRow& b, size_t ib) const {
+        if (const std::optional<bool> first = byValue(a, b)) return *first;
+        const std::string_view keys(keys_);
+        const auto names = Tarnwick::text::byteCompare(keys.substr(spans_[ia].first, spans_[ia].second),
+                                                       keys.substr(spans_[ib].first, spans_[ib].second));
+        if (names != 0) return names < 0;
+        return Tarnwick::text::byteCompare(a.id, b.id) < 0;
+    }
+
+private:
+    static std::optional<bool> largerFirst(uint64_t a, uint64_t b) {
+        if (a == b) return std::nullopt;
+        return a > b;
+    }
+
+    std::optional<bool> byValue(const DuplicateGroupRow& a, const DuplicateGroupRow& b) const {
+        switch (sort_) {
+        case DuplicateSort::spaceFreed:
+            if (auto first = largerFirst(a.estimatedFreed, b.estimatedFreed)) return first;
+            return largerFirst(a.sizePerCopy, b.sizePerCopy);
+        case DuplicateSort::sizePerCopy: return largerFirst(a.sizePerCopy, b.sizePerCopy);
+        case DuplicateSort::copies: return largerFirst(a.copies.size(), b.copies.size());
+        case DuplicateSort::name: return std::nullopt;
+        case DuplicateSort::modified:
+            if (a.modified.has_value() != b.modified.has_value()) return a.modified.has_value();
+            if (a.modified && *a.modified != *b.modified) return *a.modified > *b.modified;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    DuplicateSort sort_;
+    std::string keys_;
+    std::vector<std::pair<size_t, size_t>> spans_;
+};
+
 std::vector<DuplicateGroupDisplay> sortedDisplays(const std::vector<DuplicateGroupRow>& groups, bool binary,
-                                                  DuplicateSort sort) {
-    std::vector<const DuplicateGroupRow*> order;
-    order.reserve(groups.size());
-    for (const DuplicateGroupRow& group : groups) order.push_back(&group);
-    std::stable_sort(order.begin(), order.end(),
-                     [sort](const DuplicateGroupRow* a, const DuplicateGroupRow* b) { return precedes(sort, *a, *b); });
+                                                  DuplicateSort sort, const DuplicateGroupDisplay::Texts& texts) {
+    const GroupOrder order(groups, sort);
+    std::vector<size_t> positions(groups.size());
+    std::iota(positions.begin(), positions.end(), size_t(0));
+    std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+        return order.before(groups[a], a, groups[b], b);
+    });
     std::vector<DuplicateGroupDisplay> displays;
-    displays.reserve(order.size());
-    for (const DuplicateGroupRow* group : order) displays.push_back(DuplicateGroupDisplay::make(*group, binary));
+    displays.reserve(positions.size());
+    for (size_t position : positions) displays.push_back(DuplicateGroupDisplay::make(groups[position], binary, texts));
     return displays;
 }
 
@@ -50,9 +103,10 @@ QString DuplicatesView::possibleTitle() {
 std::vector<DuplicateSection> DuplicatesView::sections(const std::vector<DuplicateGroupRow>& groups,
                                                        const std::vector<DuplicateGroupRow>& possible, bool binary,
                                                        DuplicateSort sort) {
+    const auto texts = DuplicateGroupDisplay::Texts::current();
     std::vector<DuplicateSection> result;
-    if (!groups.empty()) result.push_back({identicalTitle(), sortedDisplays(groups, binary, sort)});
-    if (!possible.empty()) result.push_back({possibleTitle(), sortedDisplays(possible, binary, sort)});
+    if (!groups.empty()) result.push_back({identicalTitle(), sortedDisplays(groups, binary, sort, texts)});
+    if (!possible.empty()) result.push_back({possibleTitle(), sortedDisplays(possible, binary, sort, texts)});
     return result;
 }
 

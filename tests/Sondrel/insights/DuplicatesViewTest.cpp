@@ -157,6 +157,28 @@ void DuplicatesViewTest::nameOrderFallsToIds() {
     QCOMPARE(ids, QStringList({"c", "a", "b"}));
 }
 
+// The sections collate each name once; the order must be exactly that of precedes, ties included.
+void DuplicatesViewTest::sectionsOrderAsPrecedes() {
+    const std::vector<std::string> names{"b", "B", "a10", "a9", "\xC3\xA9t\xC3\xA9", "ete", "bad\xFF", ""};
+    std::vector<DuplicateGroupRow> groups;
+    for (size_t index = 0; index < 40; ++index) {
+        DuplicateGroupRow made = group("id" + std::to_string((index * 17) % 40), names[index % names.size()], (index % 4) * 10);
+        made.sizePerCopy = (index % 3) * 5;
+        if (index % 5 == 0) made.copies.pop_back();
+        if (index % 3 != 0) made.modified = Tarnwick::FileTimestamp{int64_t(index % 4), 0};
+        groups.push_back(made);
+    }
+    for (DuplicateSort sort : allDuplicateSorts) {
+        std::vector<DuplicateGroupRow> expected = groups;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [sort](const DuplicateGroupRow& a, const DuplicateGroupRow& b) { return precedes(sort, a, b); });
+        const auto sections = DuplicatesView::sections(groups, {}, false, sort);
+        QCOMPARE(sections[0].groups.size(), expected.size());
+        for (size_t index = 0; index < expected.size(); ++index)
+            QCOMPARE(sections[0].groups[index].id, expected[index].id);
+    }
+}
+
 void DuplicatesViewTest::aStaleComputationIsDropped() {
     ManualExecutor background;
     ManualExecutor gui;
