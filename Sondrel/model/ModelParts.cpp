@@ -12,6 +12,10 @@
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/overview/CloudConsentAlert.h"
+#include "Sondrel/overview/SystemQuickLook.h"
+#include "Sondrel/shell/SystemWorkspace.h"
 #include "Sondrel/tray/ItemActions.h"
 #include "Tarnwick/cloud/Residency.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
@@ -21,6 +25,9 @@
 #include "Tarnwick/support/UserHome.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace Sondrel {
 
@@ -51,18 +58,47 @@ InsightsEnvironment systemInsightsEnvironment() {
     };
 }
 
+// Asks whether a folder may be left out of every later scan; the path is shown as plain text.
+bool confirmExclusion(const std::string& path) {
+    QMessageBox alert(QApplication::activeWindow());
+    alert.setObjectName(QStringLiteral("confirmExclusion"));
+    alert.setTextFormat(Qt::PlainText);
+    alert.setText(QCoreApplication::translate("AppModel", "Exclude this folder from scans?"));
+    alert.setInformativeText(displayText(path));
+    if (auto* label = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) label->setTextFormat(Qt::PlainText);
+    QPushButton* exclude = alert.addButton(QCoreApplication::translate("AppModel", "Exclude"), QMessageBox::AcceptRole);
+    alert.setEscapeButton(alert.addButton(QCoreApplication::translate("AppModel", "Cancel"), QMessageBox::RejectRole));
+    alert.setDefaultButton(exclude);
+    alert.exec();
+    return alert.clickedButton() == exclude;
+}
+
 std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
     QPointer<AppModel> held(model);
     ItemActions::Callbacks callbacks{
-        .isOffline = [] { return false; },
-        .confirmExclude = [](const std::string&) { return false; },
+        .isOffline = [held] { return held && held->isActiveRootUnavailable(); },
+        .confirmExclude = confirmExclusion,
         .addExclusion =
             [held](const std::string& path) {
                 if (held) held->changeSettings([&](AppSettings& settings) { settings.addExclusion(path); });
             },
-        .onRescan = [](const std::string&) {},
+        .onRescan =
+            [held](const std::string& path) {
+                if (held && held->scanner()) held->scanner()->rescanFolder(path, false);
+            },
         .pasteboard = model->pasteboard,
         .residency = [](const std::string& path) { return Tarnwick::residencyOfPath(path); },
+        .workspace = std::make_shared<SystemWorkspace>(),
+        .consent = std::make_shared<CloudConsentAlert>([held] { return held && held->settings().useBinaryUnits; }),
+        .quickLookPanel = std::make_shared<SystemQuickLook>(&model->userInitiatedExecutor(), &model->guiExecutor(),
+                                                          std::make_shared<SystemWorkspace>()),
+        .validator = Tarnwick::ItemValidator(),
+        .walkPool = &model->userInitiatedExecutor(),
+        .gui = &model->guiExecutor(),
+        .home = Tarnwick::UserHome::path(),
+        .cloudFolders = Tarnwick::CloudLocationFinder::Folders::linuxDesktop(),
+        .packages = std::make_shared<const Tarnwick::PackageDetector>(Tarnwick::PackageDetector::fromResource()),
+        .wording = PlatformWording::linux(),
     };
     return std::make_shared<ItemActions>(std::move(callbacks));
 }
