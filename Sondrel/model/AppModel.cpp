@@ -20,6 +20,7 @@
 #include "Sondrel/scanning/AppModelScanLink.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
+#include "Sondrel/tray/TrashNames.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/support/UserHome.h"
 
@@ -68,12 +69,15 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
         if (!executors_.userInitiated) executors_.userInitiated = &ownedExecutors_->userInitiated;
         if (!executors_.utility) executors_.utility = &ownedExecutors_->utility;
     }
-    if (!reviewTray_) reviewTray_ = std::make_shared<ReviewTray>();
+    if (!reviewTray_) reviewTray_ = std::make_shared<ReviewTray>(*executors_.userInitiated);
     scanAdapter_ = std::make_shared<AppModelScanLink>(this);
     pasteboard = std::make_shared<SystemPasteboard>();
     binPrompts = std::make_shared<BinPrompts>(BinPrompts::standard(nullptr));
     freeSpace = ModelCallbacks::volumeFreeSpace;
-    trashNames = ModelCallbacks::binNames;
+    trashNames = [this] {
+        const std::optional<Tarnwick::ScanResult> scan = activeScan();
+        return Sondrel::trashNames(trashFoldersFor(scan && scan->tree ? scan->tree->rootPath() : homePath));
+    };
     nameSearcher = ModelCallbacks::searchNames;
     scanLoader = ModelCallbacks::loadSavedScan;
     savedScanLister = ModelCallbacks::listSavedScans;

@@ -47,6 +47,7 @@
 #include "Sondrel/scanning/LaunchOverviewModel.h"
 #include "Sondrel/tray/BinPrompts.h"
 #include "Sondrel/tray/CleanupResult.h"
+#include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/cloud/CloudSummary.h"
 #include "Tarnwick/scan/ScanResult.h"
 #include "Tarnwick/scan/ScanRoot.h"
@@ -355,6 +356,29 @@ public:
     bool isRootGone(const Tarnwick::ScanRoot& root) const;
     bool isActiveRootUnavailable() const;
 
+    // --- the Review Tray and the Bin ---
+    // The items an item command acts on: the acting insight rows, or the nodes selected in Explore.
+    std::vector<InsightRow> selectionRows() const;
+    // The tags of the first clutter or insight row with that path.
+    std::vector<ItemTag> insightTags(const std::string& path) const;
+    // Adds the rows of `tree` (same generation, found in it, not held yet) to `tray` as one change.
+    void addRowsToTray(ReviewTray& tray, const std::shared_ptr<const Tarnwick::ScanTree>& tree,
+                       const std::vector<InsightRow>& rows);
+    void addSelectionToTray();
+    void showTrayInFinder();
+    bool canMoveToBin() const;
+    // The Move to Bin command: the tray's selection on the tray screen, else the selection on screen.
+    void moveToBin();
+    // The whole flow on `tray` (an empty selection: all its items); nothing when it stopped before moving.
+    std::optional<ReviewTray::MoveResult> moveTrayToBin(ReviewTray& tray, const std::vector<std::string>& selection);
+    void moveSelectionToBin();
+    // Rescans the topmost folders the moved items were in, one after another; whether it started.
+    bool rescanAfterMove(const std::vector<BinMoved>& moved);
+    void prefillTrayForLaunchScreen();
+    bool canCheckCleanup() const;
+    // "Did It Work?": rescans the items' folders, then stores what was freed; `done` runs at its end.
+    void checkCleanup(std::function<void()> done = {});
+
     // --- opening folders ---
     // Asks for a folder and scans it; a refusal becomes the action problem.
     void chooseFolderToScan();
@@ -394,7 +418,7 @@ public:
     bool isMovingToBin = false;
     // Free space of the volume holding a path; nothing when it cannot be read. Any thread.
     std::function<std::optional<uint64_t>(const std::string& path)> freeSpace;
-    // The names in the user's Bin; empty when it cannot be read. Any thread.
+    // The names in the user's Bin and the shown scan's drive's; empty when they cannot be read. GUI thread.
     std::function<std::set<std::string>()> trashNames;
     std::shared_ptr<LastOpenedCache> lastOpenedCache;
     PaletteSearch paletteSearch;

@@ -81,7 +81,7 @@ std::vector<StoreCase> storeCases(AppModel& owner, const CallLog& calls) {
         {P::duplicateGroups, [](AppModel& m) { m.setDuplicateGroups({group("d1")}); },
          [](AppModel& m) { m.setDuplicateGroups({group("d2")}); }},
         {P::traySelection, [](AppModel& m) { m.setTraySelection({"x"}); }, [](AppModel& m) { m.setTraySelection({"y"}); }},
-        {P::cleanupResult, [](AppModel& m) { m.setCleanupResult(CleanupResult{1, {}}); },
+        {P::cleanupResult, [](AppModel& m) { m.setCleanupResult(CleanupResult{1, 0, 0, {}}); },
          [](AppModel& m) { m.setCleanupResult(std::nullopt); }},
         {P::isCheckingCleanup, [](AppModel& m) { m.setIsCheckingCleanup(true); },
          [](AppModel& m) { m.setIsCheckingCleanup(false); }},
