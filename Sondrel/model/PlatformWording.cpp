@@ -23,6 +23,8 @@ PlatformWording PlatformWording::macOS() {
         .accessAdvice = tr("Turn on Full Disk Access, then rescan."),
         .privateSystemItem = tr("1 is a system item macOS keeps private, which is normal."),
         .privateSystemItems = tr("%1 are system items macOS keeps private, which is normal."),
+        .accessFixButton = tr("Turn On Full Disk Access…"),
+        .accessSettingsButton = tr("Open Full Disk Access Settings"),
     };
 }
 
@@ -39,6 +41,8 @@ PlatformWording PlatformWording::linux() {
         .accessAdvice = tr("Check the folder's permissions, then rescan."),
         .privateSystemItem = tr("1 is a system item only the administrator can read, which is normal."),
         .privateSystemItems = tr("%1 are system items only the administrator can read, which is normal."),
+        .accessFixButton = tr("Check Permissions…"),
+        .accessSettingsButton = tr("Open Settings"),
     };
 }
 

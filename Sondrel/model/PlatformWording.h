@@ -22,6 +22,10 @@ struct PlatformWording {
     // The system items nobody but the system may read: %1 is the count (above 1).
     QString privateSystemItem;
     QString privateSystemItems;
+    // The unreadable-items banner's button that leads to the access setting.
+    QString accessFixButton;
+    // The button of an unreadable folder's screen that leads to the access setting.
+    QString accessSettingsButton;
 
     static PlatformWording macOS();
     static PlatformWording linux();

@@ -31,6 +31,7 @@ public:
     bool settingsRequested() const override;
     void setSettingsRequested(bool requested) override;
     bool canCopy() const override;
+    AppModel* appModel() const override { return &model_; }
 
     void navigate(const Destination& destination) override;
     void showRunningScan() override;

@@ -15,7 +15,7 @@ struct SymbolName {
     std::string_view themeName;
 };
 
-constexpr std::array<SymbolName, 33> table{{
+constexpr std::array<SymbolName, 34> table{{
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"gauge.medium", "drive-multidisk-symbolic"},
     {"square.grid.3x3.square", "view-grid-symbolic"},
@@ -35,6 +35,7 @@ constexpr std::array<SymbolName, 33> table{{
     {"externaldrive", "drive-removable-media-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
+    {"lock", "changes-prevent-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
     {"questionmark.circle", "dialog-question-symbolic"},
     {"xmark", "window-close-symbolic"},

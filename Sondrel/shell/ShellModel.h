@@ -15,6 +15,8 @@
 
 namespace Sondrel {
 
+class AppModel;
+
 // What the window reads of the application model and asks of it. Reads are plain values, made on
 // the GUI thread; the window makes them inside observation tracking, so an implementation over an
 // observable model redraws the window when anything it read changes.
@@ -35,6 +37,9 @@ public:
     virtual bool settingsRequested() const = 0;
     virtual void setSettingsRequested(bool requested) = 0;
     virtual bool canCopy() const = 0;
+    // The application model behind the window, for screens that draw its parts; none for a window
+    // over plain values.
+    virtual AppModel* appModel() const { return nullptr; }
 
     virtual void navigate(const Destination& destination) = 0;
     virtual void showRunningScan() = 0;
