@@ -43,7 +43,7 @@ QFont sized(double points) {
 
 CloudView::CloudView(Tarnwick::CloudLocation location, std::optional<Tarnwick::CloudSummary> summary, bool binary,
                      std::function<void(const Destination&)> open, PlatformWording wording, QWidget* parent)
-    : QWidget(parent), location_(std::move(location)), open_(std::move(open)) {
+    : QWidget(parent), location_(std::move(location)), open_(std::move(open)), help_(CloudScreenModel::helpText(wording)) {
     setObjectName("screen-cloud");
     setAccessibleName(title());
     const Theme theme(palette());

@@ -7,6 +7,7 @@
 
 #include "Sondrel/model/Destination.h"
 #include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/shell/ScreenChrome.h"
 #include "Tarnwick/cloud/CloudLocation.h"
 #include "Tarnwick/cloud/CloudSummary.h"
 
@@ -14,7 +15,7 @@ namespace Sondrel {
 
 // One cloud location of the scan: what it holds, what is on this computer, what is only in the cloud,
 // the folders that could not be looked into, and the way to explore it. It only shows figures.
-class CloudView : public QWidget {
+class CloudView : public QWidget, public ScreenChrome {
     Q_OBJECT
 
 public:
@@ -25,10 +26,13 @@ public:
     const Tarnwick::CloudLocation& location() const { return location_; }
     // The screen's title: the location's name as shown.
     QString title() const;
+    QString screenTitle() const override { return title(); }
+    QString screenHelp() const override { return help_; }
 
 private:
     Tarnwick::CloudLocation location_;
     std::function<void(const Destination&)> open_;
+    QString help_;
 };
 
 } // namespace Sondrel

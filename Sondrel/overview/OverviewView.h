@@ -12,6 +12,7 @@
 #include "Sondrel/model/PlatformWording.h"
 #include "Sondrel/overview/OverviewViewModel.h"
 #include "Sondrel/overview/SavedScanChoice.h"
+#include "Sondrel/shell/ScreenChrome.h"
 
 class QGridLayout;
 class QLabel;
@@ -23,7 +24,7 @@ namespace Sondrel {
 // scan and unreadable items, the storage bar, what could be freed, the insight cards and the cloud
 // strip. It draws one OverviewViewModel and keeps its "scanned … ago" current while shown; every
 // action goes back to the window through the closures it is given.
-class OverviewView : public QScrollArea {
+class OverviewView : public QScrollArea, public ScreenChrome {
     Q_OBJECT
 
 public:
@@ -59,6 +60,7 @@ public:
     // Whether `count` cards stand side by side in `width`, each at least 210 wide, 12 apart.
     static bool cardsFitInOneRow(int count, int width);
     bool cardsInOneRow() const { return cardsInOneRow_; }
+    QString screenTitle() const override { return tr("Overview"); }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -63,13 +63,21 @@ QWidget* table(const QString& title, const char* name, const std::vector<PhotosS
 
 PhotosView::PhotosView(const PhotosCoordinator::Phase& phase, bool binary, std::function<void()> onOpenSettings,
                        QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), onOpenSettings_(std::move(onOpenSettings)) {
     setObjectName("screen-photos");
     setAccessibleName(title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pages_ = new QStackedWidget(this);
     layout->addWidget(pages_);
+    setPhase(phase, binary);
+}
+
+void PhotosView::setPhase(const PhotosCoordinator::Phase& phase, bool binary) {
+    while (QWidget* old = pages_->widget(0)) {
+        pages_->removeWidget(old);
+        old->deleteLater();
+    }
     using Case = PhotosCoordinator::Phase::Case;
     QWidget* page = nullptr;
     switch (phase.kind) {
@@ -80,8 +88,7 @@ PhotosView::PhotosView(const PhotosCoordinator::Phase& phase, bool binary, std::
     case Case::off: page = messagePage(tr("Photos library isn't included. Turn it on in Settings › Cloud & Photos.")); break;
     case Case::asking: page = messagePage(tr("Waiting for Photos access…")); break;
     case Case::denied:
-        page = new EmptyStateView(EmptyStateKind::Case::photosDenied, std::move(onOpenSettings), nullptr, std::nullopt,
-                                  pages_);
+        page = new EmptyStateView(EmptyStateKind::Case::photosDenied, onOpenSettings_, nullptr, std::nullopt, pages_);
         break;
     case Case::failed:
         page = messagePage(tr("The Photos library couldn't be estimated, so it's left out. Nothing in it was changed."));

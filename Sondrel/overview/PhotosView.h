@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "Sondrel/overview/PhotosCoordinator.h"
+#include "Sondrel/shell/ScreenChrome.h"
 
 class QStackedWidget;
 
@@ -12,7 +13,7 @@ namespace Sondrel {
 
 // What the Photos estimate is doing, one page per phase: not included, waiting for access, reading
 // with a progress bar, the estimate with its tables, access off, or failed. It only shows.
-class PhotosView : public QWidget {
+class PhotosView : public QWidget, public ScreenChrome {
     Q_OBJECT
 
 public:
@@ -20,6 +21,9 @@ public:
                QWidget* parent = nullptr);
 
     static QString title();
+    QString screenTitle() const override { return title(); }
+    // Shows another phase in place of the one on show.
+    void setPhase(const PhotosCoordinator::Phase& phase, bool binary);
 
 private:
     QWidget* messagePage(const QString& text);
@@ -27,6 +31,7 @@ private:
     QWidget* estimatePage(const Ellesmoor::PhotosLibraryEstimate& estimate, bool binary);
 
     QStackedWidget* pages_ = nullptr;
+    std::function<void()> onOpenSettings_;
 };
 
 } // namespace Sondrel

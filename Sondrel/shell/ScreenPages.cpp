@@ -7,7 +7,6 @@
 #include "Sondrel/overview/PhotosView.h"
 #include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/shell/AppBundleName.h"
-#include <QVBoxLayout>
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
 
@@ -88,24 +87,15 @@ QWidget* photosPage(const PageRequest& request) {
     AppModel* app = request.model.appModel();
     PhotosCoordinator* photos = app != nullptr ? app->photos() : nullptr;
     if (photos == nullptr) return standIn(request);
-    auto* page = new QWidget;
-    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
     ShellModel* shell = &request.model;
+    auto* page = new PhotosView(photos->phase(), app->settings().useBinaryUnits,
+                                [shell] { shell->setSettingsRequested(true); });
+    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
     const QPointer<PhotosCoordinator> coordinator(photos);
     const QPointer<AppModel> model(app);
-    const auto show = [page, layout, coordinator, model, shell] {
-        if (!coordinator || !model) return;
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        layout->addWidget(new PhotosView(coordinator->phase(), model->settings().useBinaryUnits,
-                                         [shell] { shell->setSettingsRequested(true); }, page));
-    };
-    show();
-    QObject::connect(&photos->observation, &ObservationRegistrar::changed, page, show);
+    QObject::connect(&photos->observation, &ObservationRegistrar::changed, page, [page, coordinator, model] {
+        if (coordinator && model) page->setPhase(coordinator->phase(), model->settings().useBinaryUnits);
+    });
     return page;
 }
 

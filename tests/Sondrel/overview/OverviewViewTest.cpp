@@ -254,9 +254,12 @@ void OverviewViewTest::cardsStandInOneRowOrInPairs() {
     auto* grid = view.findChild<QWidget*>("card-developerClutter")->parentWidget();
     auto* layout = qobject_cast<QGridLayout*>(grid->layout());
     QVERIFY(layout);
-    QCOMPARE(layout->rowCount(), oneRow ? 1 : 4);
-    // The seventh card stands alone on the last row.
     int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    layout->getItemPosition(layout->indexOf(view.findChild<QWidget*>("card-bigForgotten")), &row, &column, &rowSpan,
+                            &columnSpan);
+    QCOMPARE(row, oneRow ? 0 : 1);
+    QCOMPARE(column, oneRow ? 2 : 0);
+    // The seventh card stands alone on the last row.
     layout->getItemPosition(layout->indexOf(view.findChild<QWidget*>("card-emptyFolders")), &row, &column, &rowSpan,
                             &columnSpan);
     QCOMPARE(row, oneRow ? 0 : 3);

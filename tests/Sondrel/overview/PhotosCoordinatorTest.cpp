@@ -64,10 +64,10 @@ struct Fixture {
         QObject::connect(&photos->observation, &ObservationRegistrar::changed, photos.get(),
                          [this](int) { seen.push_back(photos->phase()); });
     }
-    // Runs the queued background work, then what it sent back.
+    // Runs the queued background work and what it sent back, until nothing is left.
     void runEverything() {
-        utility.runAll();
-        gui.runAll();
+        while (utility.runAll() + gui.runAll() > 0) {
+        }
     }
 };
 

@@ -97,8 +97,8 @@ void PhotosViewTest::estimateWithoutAlbums() {
     QVERIFY(!view.findChild<QWidget*>("photosAlbumsOverlap"));
     QCOMPARE(textOf(view, "photosTotal"), QStringLiteral("≈ ") + formatByteCount(51'000'000'000, true));
     QVERIFY(textOf(view, "photosTotal").endsWith(QStringLiteral("GiB")));
-    QCOMPARE(rowsOf(view, "photosByKind"), (QStringList{"Photos=" + formatByteCount(17'000'000'000, true),
-                                                        "Videos=" + formatByteCount(34'000'000'000, true)}));
+    QCOMPARE(rowsOf(view, "photosByKind"), (QStringList{"Photos=≈ " + formatByteCount(17'000'000'000, true),
+                                                        "Videos=≈ " + formatByteCount(34'000'000'000, true)}));
 }
 
 void PhotosViewTest::emptyLibrary() {
