@@ -49,7 +49,7 @@ std::vector<Tarnwick::SavedScanSummary> sampleSavedScans(const Tarnwick::ScanRes
 // Totals of the cards first; three lists then speak for themselves.
 std::map<InsightKind, InsightTotal> sampleTotals(const std::map<InsightKind, std::vector<InsightRow>>& rows) {
     std::map<InsightKind, InsightTotal> totals;
-    for (const InsightCardModel& card : SampleContent::sampleOverviewCards()) {
+    for (const InsightCardModel& card : sampleOverviewCards()) {
         if (card.total)
             totals.insert_or_assign(card.id, InsightTotal::bytes(*card.total));
         else
@@ -78,18 +78,18 @@ std::unique_ptr<AppModel> AppModel::makeSample(bool incomplete, bool twoScans, E
     const auto scannedAt = result.scannedAt;
     model->clock = [scannedAt] { return scannedAt + 120s; };
 
-    model->setOverviewCards(SampleContent::sampleOverviewCards());
+    model->setOverviewCards(sampleOverviewCards());
     model->setCouldFree(sampleCouldFree);
     model->setCouldFreeKnown(true);
     model->setPhotosEstimate(PhotosEstimate{samplePhotosBytes, tr("Videos 34 GB \u00b7 Photos 17 GB")});
     std::map<InsightKind, std::vector<InsightRow>> rows;
     for (InsightKind kind : allInsightKinds) {
-        rows[kind] = SampleContent::sampleInsightRows(kind);
+        rows[kind] = sampleInsightRows(kind);
         model->setInsightRows(rows);
     }
-    model->setDuplicateGroups(SampleContent::sampleDuplicateGroups());
-    model->setPossibleDuplicates(SampleContent::samplePossibleDuplicates());
-    model->setClutterGroups(SampleContent::sampleClutterGroups());
+    model->setDuplicateGroups(sampleDuplicateGroups());
+    model->setPossibleDuplicates(samplePossibleDuplicates());
+    model->setClutterGroups(sampleClutterGroups());
     model->setNameIndex(model->nameIndexBuilder(result.tree));
     model->setInsightTotals(sampleTotals(rows));
 

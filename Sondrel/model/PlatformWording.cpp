@@ -32,6 +32,8 @@ PlatformWording PlatformWording::macOS() {
         .libraryToggleHelp = tr("Mostly apps' and macOS's own data: ~/Library, hidden folders, and on a whole-disk "
                                 "scan without your home folder, everything outside /Users and /Volumes. Apps' private "
                                 "containers are never searched."),
+        .accessFixButton = tr("Turn On Full Disk Access…"),
+        .accessSettingsButton = tr("Open Full Disk Access Settings"),
     };
 }
 
@@ -57,6 +59,8 @@ PlatformWording PlatformWording::linux() {
         .libraryToggleHelp = tr("Mostly apps' and the system's own data: hidden folders such as ~/.local and "
                                 "~/.cache, and on a whole-disk scan without your home folder, everything outside "
                                 "/home and /media."),
+        .accessFixButton = tr("Check Permissions…"),
+        .accessSettingsButton = tr("Open Settings"),
     };
 }
 

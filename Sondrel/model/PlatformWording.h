@@ -27,6 +27,10 @@ struct PlatformWording {
     QString syncedCopyNote;
     QString duplicatesHelp;
     QString libraryToggleHelp;
+    // The unreadable-items banner's button that leads to the access setting.
+    QString accessFixButton;
+    // The button of an unreadable folder's screen that leads to the access setting.
+    QString accessSettingsButton;
 
     static PlatformWording macOS();
     static PlatformWording linux();

@@ -91,10 +91,14 @@ SidebarInputs AppModelShell::sidebarInputs() const {
     inputs.cloud = model_.cloud();
     if (const PhotosCoordinator* photos = model_.photos()) {
         using Phase = SidebarInputs::PhotosPhase;
-        switch (photos->phase()) {
-        case PhotosCoordinator::Phase::off: inputs.photosPhase = Phase::off; break;
-        case PhotosCoordinator::Phase::running: inputs.photosPhase = Phase::estimating; break;
-        case PhotosCoordinator::Phase::done: inputs.photosPhase = Phase::done; break;
+        using Case = PhotosCoordinator::Phase::Case;
+        switch (photos->phase().kind) {
+        case Case::off: inputs.photosPhase = Phase::off; break;
+        case Case::estimating: inputs.photosPhase = Phase::estimating; break;
+        case Case::done: inputs.photosPhase = Phase::done; break;
+        case Case::asking: inputs.photosPhase = Phase::asking; break;
+        case Case::denied: inputs.photosPhase = Phase::denied; break;
+        case Case::failed: inputs.photosPhase = Phase::failed; break;
         }
     }
     if (const auto& estimate = model_.photosEstimate()) inputs.photosEstimateTotal = estimate->total;

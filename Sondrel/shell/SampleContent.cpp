@@ -1,155 +1,198 @@
 #include "Sondrel/shell/SampleContent.h"
 
 #include <cmath>
-#include <optional>
-#include <string>
-#include <utility>
 
 #include <QCoreApplication>
 
 #include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Tarnwick/support/SampleTrees.h"
 
-namespace Sondrel::SampleContent {
+namespace Sondrel {
 
 namespace {
 
-using Tarnwick::ClutterLabel;
+QString tr(const char* text) { return QCoreApplication::translate("SampleContent", text); }
 
-std::string underHome(std::string_view relative) {
-    return std::string(Tarnwick::SampleTrees::rootPath()) + "/" + std::string(relative);
+std::string underHome(const std::string& relativePath) {
+    return std::string(Tarnwick::SampleTrees::rootPath()) + "/" + relativePath;
 }
 
-std::string lastComponent(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
-InsightRow row(std::string_view relative, uint64_t bytes, std::vector<ItemTag> tags = {},
-               std::optional<QString> detail = std::nullopt, std::optional<uint64_t> allocated = std::nullopt) {
-    const std::string path = underHome(relative);
-    return InsightRow{path, lastComponent(path), path, 1, {bytes, allocated.value_or(bytes)}, std::move(tags), std::move(detail)};
+std::string lastComponent(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-ClutterGroup clutterGroup(const char* rule, ClutterLabel label, const char* explanation, std::string_view relative,
-                          uint64_t bytes, std::optional<QString> detail = std::nullopt) {
-    const ItemTag tag = label == ClutterLabel::safeToRebuild ? ItemTag::safeToRebuild : ItemTag::reviewFirst;
-    return ClutterGroup{QString::fromUtf8(rule), label, QString::fromUtf8(explanation),
-                        {row(relative, bytes, {tag}, std::move(detail))}};
+struct ClutterEntry {
+    const char* rule;
+    Tarnwick::ClutterLabel label;
+    const char* explanation;
+    const char* relativePath;
+    uint64_t bytes;
+    const char* detail;
+};
+
+ClutterGroup clutterGroup(const ClutterEntry& entry) {
+    const ItemTag tag = entry.label == Tarnwick::ClutterLabel::safeToRebuild ? ItemTag::safeToRebuild
+                                                                              : ItemTag::reviewFirst;
+    std::optional<QString> detail;
+    if (entry.detail != nullptr) detail = tr(entry.detail);
+    return {tr(entry.rule), entry.label, tr(entry.explanation),
+            {sampleRow(entry.relativePath, entry.bytes, entry.bytes, {tag}, detail)}};
 }
 
-DuplicateGroupRow duplicateGroup(const char* name, double gigabytes, std::vector<std::string_view> folders,
-                                 bool sharesStorage) {
-    const uint64_t size = sampleBytes(gigabytes);
-    std::vector<ItemTag> tags{ItemTag::duplicate};
-    if (sharesStorage) tags.push_back(ItemTag::mayShareStorage);
-    std::vector<InsightRow> copies;
-    for (std::string_view folder : folders) copies.push_back(row(std::string(folder) + "/" + name, size, tags));
-    const uint64_t freed = (copies.size() - 1) * size;
-    return DuplicateGroupRow{name, name, size, std::move(copies), freed, sharesStorage, true, std::nullopt};
-}
+struct FixedRow {
+    InsightKind kind;
+    const char* relativePath;
+    uint64_t bytes;
+    const char* detail;
+};
 
-InsightCardModel card(InsightKind kind, uint64_t total, const char* subtitle, QStringList chips,
-                      std::optional<ClutterLabel> badge) {
-    return InsightCardModel{kind, total, {QString::fromUtf8(subtitle), {}}, std::move(chips), badge, std::nullopt, std::nullopt};
-}
-
-// The sizes of the "By file type" list; the system category has none.
-std::optional<double> categoryGigabytes(Tarnwick::ItemCategory category) {
-    using Tarnwick::ItemCategory;
-    switch (category) {
-    case ItemCategory::developer: return 115.1;
-    case ItemCategory::videoAudio: return 81.4;
-    case ItemCategory::photosImages: return 54.0;
-    case ItemCategory::apps: return 48.7;
-    case ItemCategory::documents: return 40.1;
-    case ItemCategory::other: return 33.8;
-    case ItemCategory::installersArchives: return 32.0;
-    case ItemCategory::system: return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::vector<InsightRow> byTypeRows() {
-    std::vector<InsightRow> rows;
-    for (Tarnwick::ItemCategory category : Tarnwick::allItemCategories) {
-        const auto gigabytes = categoryGigabytes(category);
-        if (!gigabytes) continue;
-        const std::string name = displayName(category).toStdString();
-        const uint64_t bytes = sampleBytes(*gigabytes);
-        rows.push_back(InsightRow{name, name, {}, 1, {bytes, bytes}, {}, std::nullopt});
-    }
-    return rows;
-}
-
-QString text(const char* source) { return QCoreApplication::translate("SampleContent", source); }
+constexpr FixedRow fixedRows[] = {
+    {InsightKind::bigForgotten, "Downloads/Win11_24H2.iso", 6'200'000'000, "Last opened Mar 2024"},
+    {InsightKind::bigForgotten, "Movies/screen-recording.mov", 4'200'000'000, "Last opened Jan 2024"},
+    {InsightKind::bigForgotten, "Documents/old-backup.zip", 800'000'000, "Modified Nov 2023 (never opened)"},
+    {InsightKind::largestFiles, "Library/Containers/com.docker.docker/Data/vms/0/data/Docker.raw", 14'200'000'000,
+     "Modified Nov 2026"},
+    {InsightKind::largestFiles, "Downloads/Win11_24H2.iso", 6'200'000'000, "Modified Mar 2024"},
+    {InsightKind::largestFiles, "Movies/screen-recording.mov", 4'200'000'000, "Modified Jan 2024"},
+    {InsightKind::oldInstallers, "Downloads/macOS-Sonoma.pkg", 3'000'000'000, "412 days old"},
+    {InsightKind::oldInstallers, "Downloads/Office_Installer.pkg", 1'600'000'000, "203 days old"},
+    {InsightKind::oldInstallers, "Downloads/Installers/Docker.dmg", 600'000'000, "96 days old"},
+    {InsightKind::emptyFolders, "Projects/old-prototype/assets", 0, nullptr},
+    {InsightKind::emptyFolders, "Documents/Clients/Northwind/Drafts", 0, nullptr},
+    {InsightKind::emptyFolders, "Downloads/Unpacked", 0, nullptr},
+};
 
 } // namespace
 
-uint64_t sampleBytes(double gigabytes) { return static_cast<uint64_t>(std::llround(gigabytes * 1000)) * 1'000'000; }
+uint64_t sampleGigabytes(double gigabytes) {
+    // std::llround rounds halves away from zero.
+    return static_cast<uint64_t>(std::llround(gigabytes * 1000.0)) * 1'000'000ULL;
+}
+
+InsightRow sampleRow(const std::string& relativePath, uint64_t logical, uint64_t allocated, std::vector<ItemTag> tags,
+                     std::optional<QString> detail) {
+    const std::string path = underHome(relativePath);
+    return {path, lastComponent(path), path, 1, {logical, allocated}, std::move(tags), std::move(detail)};
+}
+
+DuplicateGroupRow sampleDuplicateGroup(const std::string& name, double gigabytesPerCopy,
+                                       const std::vector<std::string>& folders, bool sharesStorage) {
+    const uint64_t size = sampleGigabytes(gigabytesPerCopy);
+    std::vector<ItemTag> tags{ItemTag::duplicate};
+    if (sharesStorage) tags.push_back(ItemTag::mayShareStorage);
+    DuplicateGroupRow group;
+    group.id = name;
+    group.name = name;
+    group.sizePerCopy = size;
+    for (const std::string& folder : folders) group.copies.push_back(sampleRow(folder + "/" + name, size, size, tags));
+    group.estimatedFreed = folders.empty() ? 0 : (folders.size() - 1) * size;
+    group.hasSharedStorage = sharesStorage;
+    group.isVerified = true;
+    return group;
+}
 
 const std::vector<ClutterGroup>& sampleClutterGroups() {
-    static const std::vector<ClutterGroup> groups{
-        clutterGroup("Xcode DerivedData", ClutterLabel::safeToRebuild,
-                     "Build products and indexes. Xcode rebuilds them the next time you build.",
-                     "Library/Developer/Xcode/DerivedData", 9'100'000'000),
-        clutterGroup("Simulator caches", ClutterLabel::safeToRebuild, "Temporary simulator data. It is recreated when needed.",
-                     "Library/Developer/CoreSimulator/Caches", 6'800'000'000),
-        clutterGroup("node_modules", ClutterLabel::safeToRebuild,
-                     "Installed JavaScript packages. Reinstall them with your package manager.",
-                     "Projects/webapp/node_modules", 4'300'000'000, QStringLiteral("41 folders")),
-        clutterGroup("Package manager caches", ClutterLabel::safeToRebuild,
-                     "Downloaded packages kept for reuse. They are fetched again when needed.", "Library/Caches/Homebrew",
-                     2'200'000'000),
-        clutterGroup("Device support files", ClutterLabel::reviewFirst,
-                     "Debug symbols for iOS versions. Keep the versions you still debug on.",
-                     "Library/Developer/Xcode/iOS DeviceSupport", 18'200'000'000),
-        clutterGroup("Docker disk image", ClutterLabel::reviewFirst,
-                     "Holds your Docker images and volumes. Removing it removes them.",
-                     "Library/Containers/com.docker.docker/Data/vms/0/data/Docker.raw", 14'200'000'000),
-        clutterGroup("Xcode Archives", ClutterLabel::reviewFirst,
-                     "Past app builds. They are needed to read crash reports from those versions.",
-                     "Library/Developer/Xcode/Archives", 6'400'000'000),
-    };
+    using Tarnwick::ClutterLabel;
+    static const std::vector<ClutterGroup> groups = [] {
+        const ClutterEntry entries[] = {
+            {"Xcode DerivedData", ClutterLabel::safeToRebuild,
+             "Build products and indexes. Xcode rebuilds them the next time you build.",
+             "Library/Developer/Xcode/DerivedData", 9'100'000'000, nullptr},
+            {"Simulator caches", ClutterLabel::safeToRebuild, "Temporary simulator data. It is recreated when needed.",
+             "Library/Developer/CoreSimulator/Caches", 6'800'000'000, nullptr},
+            {"node_modules", ClutterLabel::safeToRebuild,
+             "Installed JavaScript packages. Reinstall them with your package manager.",
+             "Projects/webapp/node_modules", 4'300'000'000, "41 folders"},
+            {"Package manager caches", ClutterLabel::safeToRebuild,
+             "Downloaded packages kept for reuse. They are fetched again when needed.", "Library/Caches/Homebrew",
+             2'200'000'000, nullptr},
+            {"Device support files", ClutterLabel::reviewFirst,
+             "Debug symbols for iOS versions. Keep the versions you still debug on.",
+             "Library/Developer/Xcode/iOS DeviceSupport", 18'200'000'000, nullptr},
+            {"Docker disk image", ClutterLabel::reviewFirst,
+             "Holds your Docker images and volumes. Removing it removes them.",
+             "Library/Containers/com.docker.docker/Data/vms/0/data/Docker.raw", 14'200'000'000, nullptr},
+            {"Xcode Archives", ClutterLabel::reviewFirst,
+             "Past app builds. They are needed to read crash reports from those versions.",
+             "Library/Developer/Xcode/Archives", 6'400'000'000, nullptr},
+        };
+        std::vector<ClutterGroup> made;
+        for (const ClutterEntry& entry : entries) made.push_back(clutterGroup(entry));
+        return made;
+    }();
     return groups;
 }
 
 const std::vector<DuplicateGroupRow>& sampleDuplicateGroups() {
     static const std::vector<DuplicateGroupRow> groups{
-        duplicateGroup("Trip 2025 export.mov", 6.1, {"Movies/Exports", "Downloads"}, false),
-        duplicateGroup("Wedding album.zip", 2.3, {"Pictures/Archive", "Downloads"}, false),
-        duplicateGroup("Docker.dmg", 0.7, {"Documents/Software", "Downloads", "Desktop"}, false),
-        duplicateGroup("Sample library.aif", 1.2, {"Music/Samples", "Projects/game/audio"}, true),
+        sampleDuplicateGroup("Trip 2025 export.mov", 6.1, {"Movies/Exports", "Downloads"}, false),
+        sampleDuplicateGroup("Wedding album.zip", 2.3, {"Pictures/Archive", "Downloads"}, false),
+        sampleDuplicateGroup("Docker.dmg", 0.7, {"Documents/Software", "Downloads", "Desktop"}, false),
+        sampleDuplicateGroup("Sample library.aif", 1.2, {"Music/Samples", "Projects/game/audio"}, true),
     };
     return groups;
 }
 
 const std::vector<DuplicateGroupRow>& samplePossibleDuplicates() {
-    static const std::vector<DuplicateGroupRow> groups{DuplicateGroupRow{
-        "possible:Annual report.pdf",
-        "Annual report.pdf",
-        200'000'000,
-        {row("Documents/Annual report.pdf", 200'000'000, {ItemTag::duplicate}),
-         row("Library/Mobile Documents/com~apple~CloudDocs/Archive/Annual report.pdf", 200'000'000,
-             {ItemTag::duplicate, ItemTag::cloudOnly}, std::nullopt, 0)},
-        0,
-        false,
-        false,
-        std::nullopt,
-    }};
+    static const std::vector<DuplicateGroupRow> groups = [] {
+        DuplicateGroupRow group;
+        group.id = "possible:Annual report.pdf";
+        group.name = "Annual report.pdf";
+        group.sizePerCopy = 200'000'000;
+        group.copies = {
+            sampleRow("Documents/Annual report.pdf", 200'000'000, 200'000'000, {ItemTag::duplicate}),
+            sampleRow("Library/Mobile Documents/com~apple~CloudDocs/Archive/Annual report.pdf", 200'000'000, 0,
+                      {ItemTag::duplicate, ItemTag::cloudOnly}),
+        };
+        return std::vector<DuplicateGroupRow>{group};
+    }();
     return groups;
 }
 
 const std::vector<InsightCardModel>& sampleOverviewCards() {
+    // Subtitles stay untranslated with their source text; the card translates them when drawn.
     static const std::vector<InsightCardModel> cards{
-        card(InsightKind::developerClutter, 22'400'000'000, QT_TRANSLATE_NOOP("InsightCardModel", "Xcode builds, old simulators, package caches"),
-             {QStringLiteral("DerivedData 9.1 GB"), QStringLiteral("Simulators 6.8 GB"), QStringLiteral("node_modules \u00d741")},
-             ClutterLabel::safeToRebuild),
-        card(InsightKind::duplicates, 9'800'000'000, QT_TRANSLATE_NOOP("InsightCardModel", "312 groups of identical files"),
-             {QStringLiteral("Videos 6.1 GB"), QStringLiteral("Photos 2.3 GB"), QStringLiteral("Installers 1.4 GB")}, std::nullopt),
-        card(InsightKind::bigForgotten, 11'200'000'000, QT_TRANSLATE_NOOP("InsightCardModel", "Over 500 MB, not opened in a year"),
-             {QStringLiteral("screen-recording.mov"), QStringLiteral("Win11.iso"), QStringLiteral("+14")}, std::nullopt),
-        card(InsightKind::oldInstallers, 5'200'000'000, QT_TRANSLATE_NOOP("InsightCardModel", "23 .dmg / .pkg in Downloads"), {},
-             std::nullopt),
+        {InsightKind::developerClutter,
+         22'400'000'000,
+         {QStringLiteral("Xcode builds, old simulators, package caches"), {}},
+         {tr("DerivedData 9.1 GB"), tr("Simulators 6.8 GB"), tr("node_modules ×41")},
+         Tarnwick::ClutterLabel::safeToRebuild,
+         std::nullopt,
+         std::nullopt},
+        {InsightKind::duplicates,
+         9'800'000'000,
+         {QStringLiteral("312 groups of identical files"), {}},
+         {tr("Videos 6.1 GB"), tr("Photos 2.3 GB"), tr("Installers 1.4 GB")},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {InsightKind::bigForgotten,
+         11'200'000'000,
+         {QStringLiteral("Over 500 MB, not opened in a year"), {}},
+         {QStringLiteral("screen-recording.mov"), QStringLiteral("Win11.iso"), QStringLiteral("+14")},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
+        {InsightKind::oldInstallers,
+         5'200'000'000,
+         {QStringLiteral("23 .dmg / .pkg in Downloads"), {}},
+         {},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
     };
     return cards;
+}
+
+const std::vector<std::pair<Tarnwick::ItemCategory, double>>& sampleCategoryGigabytes() {
+    using Tarnwick::ItemCategory;
+    static const std::vector<std::pair<ItemCategory, double>> sizes{
+        {ItemCategory::developer, 115.1}, {ItemCategory::apps, 48.7},      {ItemCategory::videoAudio, 81.4},
+        {ItemCategory::photosImages, 54.0}, {ItemCategory::documents, 40.1}, {ItemCategory::installersArchives, 32.0},
+        {ItemCategory::other, 33.8},
+    };
+    return sizes;
 }
 
 std::vector<InsightRow> sampleInsightRows(InsightKind kind) {
@@ -162,23 +205,26 @@ std::vector<InsightRow> sampleInsightRows(InsightKind kind) {
         for (const DuplicateGroupRow& group : sampleDuplicateGroups())
             rows.insert(rows.end(), group.copies.begin(), group.copies.end());
         return rows;
+    case InsightKind::byType:
+        for (const auto& [category, gigabytes] : sampleCategoryGigabytes()) {
+            const std::string name = displayName(category).toStdString();
+            const uint64_t bytes = sampleGigabytes(gigabytes);
+            rows.push_back({name, name, {}, 1, {bytes, bytes}, {}, std::nullopt});
+        }
+        return rows;
     case InsightKind::bigForgotten:
-        return {row("Downloads/Win11_24H2.iso", 6'200'000'000, {}, text("Last opened Mar 2024")),
-                row("Movies/screen-recording.mov", 4'200'000'000, {}, text("Last opened Jan 2024")),
-                row("Documents/old-backup.zip", 800'000'000, {}, text("Modified Nov 2023 (never opened)"))};
     case InsightKind::largestFiles:
-        return {row("Library/Containers/com.docker.docker/Data/vms/0/data/Docker.raw", 14'200'000'000, {}, text("Modified Nov 2026")),
-                row("Downloads/Win11_24H2.iso", 6'200'000'000, {}, text("Modified Mar 2024")),
-                row("Movies/screen-recording.mov", 4'200'000'000, {}, text("Modified Jan 2024"))};
     case InsightKind::oldInstallers:
-        return {row("Downloads/macOS-Sonoma.pkg", 3'000'000'000, {}, text("412 days old")),
-                row("Downloads/Office_Installer.pkg", 1'600'000'000, {}, text("203 days old")),
-                row("Downloads/Installers/Docker.dmg", 600'000'000, {}, text("96 days old"))};
-    case InsightKind::byType: return byTypeRows();
     case InsightKind::emptyFolders:
-        return {row("Projects/old-prototype/assets", 0), row("Documents/Clients/Northwind/Drafts", 0), row("Downloads/Unpacked", 0)};
+        for (const FixedRow& row : fixedRows) {
+            if (row.kind != kind) continue;
+            std::optional<QString> detail;
+            if (row.detail != nullptr) detail = tr(row.detail);
+            rows.push_back(sampleRow(row.relativePath, row.bytes, row.bytes, {}, detail));
+        }
+        return rows;
     }
     return rows;
 }
 
-} // namespace Sondrel::SampleContent
+} // namespace Sondrel

@@ -4,6 +4,11 @@
 #include "Sondrel/explore/ExplorePage.h"
 #include "Sondrel/explore/InfoScreen.h"
 #include "Sondrel/model/AppModel.h"
+#include "Sondrel/overview/CloudView.h"
+#include "Sondrel/overview/OverviewView.h"
+#include "Sondrel/overview/PhotosCoordinator.h"
+#include "Sondrel/overview/PhotosView.h"
+#include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/DestinationPlaceholder.h"
@@ -99,18 +104,79 @@ QWidget* explorePage(const PageRequest& request) {
     return page;
 }
 
+// The Overview of the application model's shown scan; the sample Overview while the window runs over
+// plain values.
+QWidget* overviewPage(const PageRequest& request) {
+    AppModel* app = request.model.appModel();
+    OverviewViewModel* model = app != nullptr ? app->overviewModel() : nullptr;
+    std::unique_ptr<OverviewViewModel> sample;
+    if (model == nullptr) {
+        sample = SampleOverview::model(false);
+        model = sample.get();
+    }
+    ShellModel* shell = &request.model;
+    OverviewView::Actions actions;
+    actions.open = [shell](const Destination& destination) { shell->navigate(destination); };
+    actions.clock = app != nullptr && app->clock ? app->clock : OverviewView::Clock(&SampleOverview::now);
+    actions.offlineNote = request.model.offlineNote();
+    if (app != nullptr) actions.onScanFolder = [shell] { shell->chooseFolderToScan(); };
+    actions.onDrawn = request.onDrawn;
+    auto* view = new OverviewView(model, std::move(actions));
+    if (!request.choice.identifier.isEmpty()) view->setObjectName(request.choice.identifier);
+    if (sample) sample.release()->setParent(view);
+    return view;
+}
+
+// The destination's cloud location with its figures in the shown scan, when the scan holds it.
+QWidget* cloudPage(const PageRequest& request) {
+    const auto* cloud = std::get_if<Destination::Cloud>(&request.inputs.destination.value);
+    if (cloud == nullptr) return standIn(request);
+    AppModel* app = request.model.appModel();
+    const std::vector<Tarnwick::CloudSummary> summaries = app != nullptr ? app->cloud() : SampleOverview::cloud();
+    std::optional<Tarnwick::CloudSummary> summary;
+    for (const Tarnwick::CloudSummary& candidate : summaries) {
+        if (candidate.location == cloud->location) {
+            summary = candidate;
+            break;
+        }
+    }
+    const bool binary = app != nullptr && app->settings().useBinaryUnits;
+    ShellModel* shell = &request.model;
+    auto* view = new CloudView(cloud->location, summary, binary,
+                               [shell](const Destination& destination) { shell->navigate(destination); });
+    if (!request.choice.identifier.isEmpty()) view->setObjectName(request.choice.identifier);
+    return view;
+}
+
+// The Photos estimate as the coordinator's phase says; the page follows every change of the phase.
+QWidget* photosPage(const PageRequest& request) {
+    AppModel* app = request.model.appModel();
+    PhotosCoordinator* photos = app != nullptr ? app->photos() : nullptr;
+    if (photos == nullptr) return standIn(request);
+    ShellModel* shell = &request.model;
+    auto* page = new PhotosView(photos->phase(), app->settings().useBinaryUnits,
+                                [shell] { shell->setSettingsRequested(true); });
+    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
+    const QPointer<PhotosCoordinator> coordinator(photos);
+    const QPointer<AppModel> model(app);
+    QObject::connect(&photos->observation, &ObservationRegistrar::changed, page, [page, coordinator, model] {
+        if (coordinator && model) page->setPhase(coordinator->phase(), model->settings().useBinaryUnits);
+    });
+    return page;
+}
+
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
     switch (rule) {
-    case ScreenRule::overview: return drawnStandIn;
+    case ScreenRule::overview: return overviewPage;
     case ScreenRule::start: return startScreen;
     case ScreenRule::info: return infoPage;
     case ScreenRule::explore: return explorePage;
+    case ScreenRule::cloud: return cloudPage;
+    case ScreenRule::photos: return photosPage;
     case ScreenRule::sampleScanning:
     case ScreenRule::scanning:
-    case ScreenRule::cloud:
-    case ScreenRule::photos:
     case ScreenRule::reviewTray: return standIn;
     case ScreenRule::insight: return insightScreen;
     case ScreenRule::loading: return loadingScreen;

@@ -74,17 +74,17 @@ void SampleModelTest::aCompleteScanOfTheStartupDisk() {
     QCOMPARE(model->couldFree(), uint64_t(48'600'000'000));
     QCOMPARE(model->photosEstimate()->total, uint64_t(51'000'000'000));
     QCOMPARE(model->photosEstimate()->detail, QStringLiteral("Videos 34 GB \u00b7 Photos 17 GB"));
-    QCOMPARE(model->overviewCards(), SampleContent::sampleOverviewCards());
+    QCOMPARE(model->overviewCards(), sampleOverviewCards());
     QCOMPARE(model->insightRows().size(), allInsightKinds.size());
-    for (InsightKind kind : allInsightKinds) QCOMPARE(model->insightRows().at(kind), SampleContent::sampleInsightRows(kind));
-    QCOMPARE(model->duplicateGroups(), SampleContent::sampleDuplicateGroups());
-    QCOMPARE(model->possibleDuplicates(), SampleContent::samplePossibleDuplicates());
-    QCOMPARE(model->clutterGroups(), SampleContent::sampleClutterGroups());
+    for (InsightKind kind : allInsightKinds) QCOMPARE(model->insightRows().at(kind), sampleInsightRows(kind));
+    QCOMPARE(model->duplicateGroups(), sampleDuplicateGroups());
+    QCOMPARE(model->possibleDuplicates(), samplePossibleDuplicates());
+    QCOMPARE(model->clutterGroups(), sampleClutterGroups());
     QVERIFY(model->activeNameIndex() != nullptr);
     QCOMPARE(model->volumes(), Tarnwick::SampleTrees::volumes());
     QVERIFY(!model->cloud().empty());
     QVERIFY(model->reviewTray().usesSampleServices());
-    QCOMPARE(model->reviewTray().duplicateGroups(), SampleContent::sampleDuplicateGroups());
+    QCOMPARE(model->reviewTray().duplicateGroups(), sampleDuplicateGroups());
 }
 
 void SampleModelTest::anIncompleteScanAndTwoSavedScans() {
@@ -123,8 +123,8 @@ void SampleModelTest::totalsFollowTheRowsOverTheCards() {
 
 void SampleModelTest::theSampleListsAsShown() {
     using namespace SampleContent;
-    QCOMPARE(sampleBytes(6.1), uint64_t(6'100'000'000));
-    QCOMPARE(sampleBytes(0.7), uint64_t(700'000'000));
+    QCOMPARE(sampleGigabytes(6.1), uint64_t(6'100'000'000));
+    QCOMPARE(sampleGigabytes(0.7), uint64_t(700'000'000));
     uint64_t clutter = 0;
     for (const auto& row : sampleInsightRows(InsightKind::developerClutter)) clutter += row.size.logical;
     QCOMPARE(clutter, uint64_t(61'200'000'000));
