@@ -72,6 +72,22 @@ Action itemAction(Operation operation) {
     };
 }
 
+// The same for an operation that answers later (after a question or a walk off the GUI thread).
+using LaterOperation = std::function<void(ItemActions&, int32_t, ItemActions::Tree, ItemActions::Done)>;
+
+Action laterItemAction(LaterOperation operation) {
+    return [operation = std::move(operation)](AppModel& model) {
+        const auto acting = ActingItems::node(model);
+        if (!model.itemActions || !acting) return;
+        model.guiExecutor().run([guard = QPointer<AppModel>(&model), actions = model.itemActions,
+                                 node = acting->node, tree = acting->tree, operation] {
+            operation(*actions, node, tree, [guard, node, tree](ActionOutcome outcome) {
+                if (guard) ActingItems::reportOutcome(*guard, outcome, node, *tree);
+            });
+        });
+    };
+}
+
 ActionOutcome rescanFolder(ItemActions& actions, int32_t node, const Tarnwick::ScanTree& tree) {
     const auto& callbacks = actions.callbacks();
     if (callbacks.isOffline && callbacks.isOffline()) return ActionOutcome::of(ActionOutcome::Case::offline);
@@ -180,13 +196,13 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     const auto add = [&](Row row) { commands.push_back(make(keys, std::move(row))); };
 
     add({"openInFinder", tr("Open"), "arrow.up.forward.app", M::file, itemAvailable,
-         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.open(n, t); })});
+         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.open(n, std::move(t), std::move(d)); })});
     add({"showInFinder", tr("Show in %1").arg(wording.fileManagerTitle), "folder", M::file, itemAvailable,
          itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.showInFinder(n, t); })});
     add({"openInTerminal", tr("Open in Terminal"), "terminal", M::file, folderItemAvailable,
          itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.openInTerminal(n, t); })});
     add({"quickLook", tr("Quick Look"), "eye", M::file, itemAvailable,
-         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.quickLook(n, t); })});
+         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.quickLook(n, std::move(t), std::move(d)); })});
     add({"info", tr("Info"), "info.circle", M::file, itemPresent, [](AppModel& model) {
              const auto acting = ActingItems::node(model);
              if (model.itemActions && acting)

@@ -208,7 +208,7 @@ void AppModel::quickLook(const ActingNode& item, std::function<void(ActionOutcom
         this,
         [model = QPointer<AppModel>(this), item, done = std::move(done)] {
             if (!model || !model->itemActions) return;
-            done(model->itemActions->quickLook(item.node, *item.tree));
+            model->itemActions->quickLook(item.node, item.tree, done);
         },
         Qt::QueuedConnection);
 }
