@@ -72,8 +72,9 @@ Action itemAction(Operation operation) {
     };
 }
 
-// The same for an item operation that answers later, on the GUI thread (it may ask the user first).
+// The same for an operation that answers later (after a question or a walk off the GUI thread).
 using LaterOperation = std::function<void(ItemActions&, int32_t, ItemActions::Tree, ItemActions::Done)>;
+
 Action laterItemAction(LaterOperation operation) {
     return [operation = std::move(operation)](AppModel& model) {
         const auto acting = ActingItems::node(model);
@@ -201,9 +202,7 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     add({"openInTerminal", tr("Open in Terminal"), "terminal", M::file, folderItemAvailable,
          itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.openInTerminal(n, t); })});
     add({"quickLook", tr("Quick Look"), "eye", M::file, itemAvailable,
-         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) {
-             a.quickLook(n, std::move(t), std::move(d));
-         })});
+         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.quickLook(n, std::move(t), std::move(d)); })});
     add({"info", tr("Info"), "info.circle", M::file, itemPresent, [](AppModel& model) {
              const auto acting = ActingItems::node(model);
              if (model.itemActions && acting)
