@@ -15,7 +15,7 @@ struct SymbolName {
     std::string_view themeName;
 };
 
-constexpr std::array<SymbolName, 59> table{{
+constexpr auto table = std::to_array<SymbolName>({
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"gauge.medium", "drive-multidisk-symbolic"},
     {"square.grid.3x3.square", "view-grid-symbolic"},
@@ -35,6 +35,7 @@ constexpr std::array<SymbolName, 59> table{{
     {"externaldrive", "drive-removable-media-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
+    {"lock", "changes-prevent-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
     {"questionmark.circle", "dialog-question-symbolic"},
     {"xmark", "window-close-symbolic"},
@@ -75,7 +76,12 @@ constexpr std::array<SymbolName, 59> table{{
     {"arrow.triangle.2.circlepath", "software-update-available-symbolic"},
     {"hand.wave", "face-smile-symbolic"},
     {"exclamationmark.bubble", "mail-unread-symbolic"},
-}};
+    {"chevron.right", "pan-end-symbolic"},
+    {"chevron.left", "pan-start-symbolic"},
+    {"laptopcomputer", "computer-symbolic"},
+    {"paintpalette", "applications-graphics-symbolic"},
+    {"exclamationmark.circle", "dialog-warning-symbolic"},
+});
 
 constexpr std::array<std::string_view, table.size()> symbolList = [] {
     std::array<std::string_view, table.size()> symbols{};

@@ -1,28 +1,45 @@
 #pragma once
 
-#include <QList>
-#include <QStringList>
-#include <QUrl>
+#include <optional>
+#include <vector>
 
 #include "Sondrel/shell/WorkspaceOpening.h"
 
 namespace Sondrel::Testing {
 
-// Records what it was asked to open and reveal, as "open <url>" and "reveal <url> …", in order.
-class FakeWorkspace final : public WorkspaceOpening {
+// Records what was asked of the file manager and answers as told.
+class FakeWorkspace : public WorkspaceOpening {
 public:
     bool open(const QUrl& url) override {
-        calls << "open " + url.toString(QUrl::FullyEncoded);
+        opened.push_back(url);
         return opens;
     }
-    void revealInFinder(const QList<QUrl>& urls) override {
-        QString line = "reveal";
-        for (const QUrl& url : urls) line += " " + url.toLocalFile();
-        calls << line;
+    bool revealInFinder(const QList<QUrl>& urls) override {
+        reveals.push_back(urls);
+        return revealAnswers;
+    }
+    std::optional<QUrl> applicationURL(const QString& identifier) override {
+        asked.push_back(identifier);
+        return terminal;
+    }
+    bool openWithApplication(const QList<QUrl>& urls, const QUrl& application) override {
+        launches.push_back({urls, application});
+        return launchStarts;
     }
 
     bool opens = true;
-    QStringList calls;
+    bool revealAnswers = true;
+    std::optional<QUrl> terminal = QUrl::fromLocalFile("/usr/bin/xterm");
+    bool launchStarts = true;
+
+    std::vector<QUrl> opened;
+    std::vector<QList<QUrl>> reveals;
+    std::vector<QString> asked;
+    struct Launch {
+        QList<QUrl> urls;
+        QUrl application;
+    };
+    std::vector<Launch> launches;
 };
 
 } // namespace Sondrel::Testing
