@@ -40,10 +40,13 @@ public:
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;
+    std::optional<StartScreenState> startScreen() const override;
+    void openSavedScan(const Tarnwick::ScanRoot& root) override;
+    void scanRoot(const Tarnwick::ScanRoot& root) override;
+    AppModel* appModel() const override { return &model_; }
 
 private:
     bool fullScanRunning() const;
-    std::optional<QString> openingText() const;
 
     AppModel& model_;
     std::optional<ScreenID> forced_;

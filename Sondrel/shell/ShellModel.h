@@ -13,8 +13,11 @@
 #include "Sondrel/shell/SidebarSection.h"
 #include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/start/StartScreenState.h"
 
 namespace Sondrel {
+
+class AppModel;
 
 // What the window reads of the application model and asks of it. Reads are plain values, made on
 // the GUI thread; the window makes them inside observation tracking, so an implementation over an
@@ -50,6 +53,14 @@ public:
     virtual void chooseFolderToScan() = 0;
     // Stops every scan and waits for it, before the event loop ends.
     virtual void prepareToQuit() = 0;
+
+    // The start screen's state; nothing where the model offers no start screen.
+    virtual std::optional<StartScreenState> startScreen() const { return std::nullopt; }
+    // The start screen's actions: open a saved scan on the Overview, scan a root (again).
+    virtual void openSavedScan(const Tarnwick::ScanRoot&) {}
+    virtual void scanRoot(const Tarnwick::ScanRoot&) {}
+    // The application model behind the window, for screens that read it directly; nothing otherwise.
+    virtual AppModel* appModel() const { return nullptr; }
 };
 
 } // namespace Sondrel
