@@ -11,12 +11,15 @@
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/overview/CloudConsentAlert.h"
+#include "Sondrel/overview/SystemQuickLook.h"
+#include "Sondrel/shell/SystemWorkspace.h"
 #include "Sondrel/tray/ItemActions.h"
-#include "Tarnwick/cloud/Residency.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/support/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
+#include "Tarnwick/support/UserHome.h"
 
 #include <QApplication>
 
@@ -41,18 +44,16 @@ ScanEnvironment systemScanEnvironment(std::shared_ptr<const Tarnwick::DirectoryL
 }
 
 std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
+    ItemActions::Callbacks callbacks = model->itemActionCallbacks();
+    callbacks.workspace = std::make_shared<SystemWorkspace>();
     QPointer<AppModel> held(model);
-    ItemActions::Callbacks callbacks{
-        .isOffline = [] { return false; },
-        .confirmExclude = [](const std::string&) { return false; },
-        .addExclusion =
-            [held](const std::string& path) {
-                if (held) held->changeSettings([&](AppSettings& settings) { settings.addExclusion(path); });
-            },
-        .onRescan = [](const std::string&) {},
-        .pasteboard = model->pasteboard,
-        .residency = [](const std::string& path) { return Tarnwick::residencyOfPath(path); },
-    };
+    callbacks.consent = std::make_shared<CloudConsentAlert>([held] { return held && held->settings().useBinaryUnits; });
+    callbacks.quickLookPanel = std::make_shared<SystemQuickLook>(&model->userInitiatedExecutor(), &model->guiExecutor(),
+                                                                 std::make_shared<SystemWorkspace>());
+    callbacks.walkPool = &model->userInitiatedExecutor();
+    callbacks.gui = &model->guiExecutor();
+    callbacks.home = Tarnwick::UserHome::path();
+    callbacks.packages = std::make_shared<const Tarnwick::PackageDetector>(Tarnwick::PackageDetector::fromResource());
     return std::make_shared<ItemActions>(std::move(callbacks));
 }
 
