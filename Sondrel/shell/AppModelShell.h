@@ -31,7 +31,7 @@ public:
     bool settingsRequested() const override;
     void setSettingsRequested(bool requested) override;
     bool canCopy() const override;
-    AppModel* appModel() const override { return &model_; }
+    std::optional<ExploreInputs> exploreInputs() override;
 
     void navigate(const Destination& destination) override;
     void showRunningScan() override;
@@ -40,10 +40,13 @@ public:
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;
+    std::optional<StartScreenState> startScreen() const override;
+    void openSavedScan(const Tarnwick::ScanRoot& root) override;
+    void scanRoot(const Tarnwick::ScanRoot& root) override;
+    AppModel* appModel() const override { return &model_; }
 
 private:
     bool fullScanRunning() const;
-    std::optional<QString> openingText() const;
 
     AppModel& model_;
     std::optional<ScreenID> forced_;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QToolBar>
 
 #include "Sondrel/model/ObservedRefresh.h"
@@ -141,6 +142,11 @@ void ApplicationWindow::followPage(QWidget* page) {
     toolbarTitle_->setToolTip(chrome != nullptr ? chrome->screenHelp() : QString());
     setWindowTitle(title);
     if (chrome == nullptr) return;
+    chrome->onTitleChanged = [this, page = QPointer<QWidget>(page), chrome] {
+        if (page == nullptr || (content_.kind == ContentChoice::Kind::main && page != main_->page())) return;
+        toolbarTitle_->setText(chrome->screenTitle());
+        setWindowTitle(chrome->screenTitle());
+    };
     for (QWidget* widget : chrome->toolbarWidgets()) pageActions_.push_back(toolbar_->addWidget(widget));
 }
 

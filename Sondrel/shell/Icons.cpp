@@ -15,7 +15,7 @@ struct SymbolName {
     std::string_view themeName;
 };
 
-constexpr std::array<SymbolName, 34> table{{
+constexpr auto table = std::to_array<SymbolName>({
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"gauge.medium", "drive-multidisk-symbolic"},
     {"square.grid.3x3.square", "view-grid-symbolic"},
@@ -50,7 +50,38 @@ constexpr std::array<SymbolName, 34> table{{
     {"ellipsis.circle", "view-more-horizontal-symbolic"},
     {"gearshape", "emblem-system-symbolic"},
     {"cloud", "weather-overcast-symbolic"},
-}};
+    {"music.note", "audio-x-generic-symbolic"},
+    {"app", "application-x-executable-symbolic"},
+    {"arrow.up.forward.app", "document-open-symbolic"},
+    {"terminal", "utilities-terminal-symbolic"},
+    {"eye", "view-reveal-symbolic"},
+    {"minus.circle", "list-remove-symbolic"},
+    {"tray.and.arrow.down", "document-send-symbolic"},
+    {"trash", "user-trash-symbolic"},
+    {"folder.badge.plus", "folder-new-symbolic"},
+    {"tablecells", "x-office-spreadsheet-symbolic"},
+    {"doc.richtext", "format-text-rich-symbolic"},
+    {"textformat", "insert-text-symbolic"},
+    {"doc.on.doc", "edit-copy-symbolic"},
+    {"line.3.horizontal.decrease.circle", "format-justify-left-symbolic"},
+    {"square.grid.3x3", "view-grid-symbolic"},
+    {"rectangle.split.1x2", "view-dual-symbolic"},
+    {"list.bullet.indent", "view-list-symbolic"},
+    {"command", "input-keyboard-symbolic"},
+    {"chevron.backward", "go-previous-symbolic"},
+    {"chevron.forward", "go-next-symbolic"},
+    {"arrow.down.right.and.arrow.up.left", "zoom-in-symbolic"},
+    {"arrow.up", "go-up-symbolic"},
+    {"arrow.right.circle", "go-jump-symbolic"},
+    {"arrow.triangle.2.circlepath", "software-update-available-symbolic"},
+    {"hand.wave", "face-smile-symbolic"},
+    {"exclamationmark.bubble", "mail-unread-symbolic"},
+    {"chevron.right", "pan-end-symbolic"},
+    {"chevron.left", "pan-start-symbolic"},
+    {"laptopcomputer", "computer-symbolic"},
+    {"paintpalette", "applications-graphics-symbolic"},
+    {"exclamationmark.circle", "dialog-warning-symbolic"},
+});
 
 constexpr std::array<std::string_view, table.size()> symbolList = [] {
     std::array<std::string_view, table.size()> symbols{};

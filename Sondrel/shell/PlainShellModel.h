@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 
 namespace Sondrel {
 
+class ExploreViewModel;
+class GuiExecutor;
 class Pasteboard;
 
 // The window's model as plain values: what the window shows while no application model drives it
@@ -44,6 +47,7 @@ public:
     };
 
     PlainShellModel(State state, Pasteboard* pasteboard = nullptr, QObject* parent = nullptr);
+    ~PlainShellModel() override;
 
     // The sample window: the sample volumes and cloud folder, every insight total, an open scan.
     static State sample(std::optional<ScreenID> forced);
@@ -64,6 +68,8 @@ public:
     bool settingsRequested() const override;
     void setSettingsRequested(bool requested) override;
     bool canCopy() const override;
+    // The sample scan's Explore screen, laid out and sorted on the GUI thread.
+    std::optional<ExploreInputs> exploreInputs() override;
 
     void navigate(const Destination& destination) override;
     void showRunningScan() override;
@@ -80,6 +86,9 @@ private:
 
     State state_;
     Pasteboard* pasteboard_;
+    std::unique_ptr<GuiExecutor> exploreExecutor_;
+    std::unique_ptr<ExploreViewModel> explore_;
+    std::optional<Tarnwick::ScanResult> exploreScan_;
     Calls calls_;
     ObservationRegistrar observation_{this};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QString>
 
@@ -16,6 +18,9 @@ public:
     virtual QString screenHelp() const { return {}; }
     // Made afresh for the window, which shows them while the page is on show and deletes them after.
     virtual QList<QWidget*> toolbarWidgets() { return {}; }
+
+    // Set by the window while the page is on show; a page whose title changes calls it.
+    std::function<void()> onTitleChanged;
 };
 
 } // namespace Sondrel

@@ -1,5 +1,8 @@
 #include "Sondrel/shell/ScreenPages.h"
 
+#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/explore/ExplorePage.h"
+#include "Sondrel/explore/InfoScreen.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/overview/CloudView.h"
 #include "Sondrel/overview/OverviewView.h"
@@ -8,7 +11,12 @@
 #include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
+#include "Sondrel/shell/DestinationPlaceholder.h"
+#include "Sondrel/shell/InsightScreen.h"
+#include "Sondrel/shell/OverviewSkeleton.h"
+#include "Sondrel/shell/PlaceholderScreen.h"
 #include "Sondrel/shell/StandInPage.h"
+#include "Sondrel/start/LaunchOverviewView.h"
 
 namespace Sondrel {
 
@@ -36,6 +44,64 @@ QWidget* standIn(const PageRequest& request) {
 QWidget* drawnStandIn(const PageRequest& request) {
     return new StandInPage(standInName(request.choice), request.choice.identifier, standInTitle(request), {},
                            request.onDrawn);
+}
+
+// The start screen, over the model's start-screen state; a stand-in when the model gives none.
+QWidget* startScreen(const PageRequest& request) {
+    auto state = request.model.startScreen();
+    if (!state) return drawnStandIn(request);
+    ShellModel* model = &request.model;
+    LaunchOverviewView::Actions actions{
+        .onOpen = [model](const Tarnwick::ScanRoot& root) { model->openSavedScan(root); },
+        .onScan = [model](const Tarnwick::ScanRoot& root) { model->scanRoot(root); },
+        .onScanFolder = [model] { model->chooseFolderToScan(); },
+        .onDrawn = request.onDrawn,
+    };
+    auto* view = new LaunchOverviewView(std::move(*state), std::move(actions));
+    // The page stays while the rule stays: it follows the opening scan, a scan starting and the lists.
+    auto* refresher = new ObservedRefresh(view, [view, model] {
+        if (auto next = model->startScreen()) view->setState(std::move(*next));
+    });
+    refresher->refreshNow();
+    return view;
+}
+
+QWidget* insightScreen(const PageRequest& request) {
+    AppModel* model = request.model.appModel();
+    const auto* insight = request.inputs.destination.as<Destination::Insight>();
+    if (!model || !insight) return standIn(request);
+    auto* screen = new InsightScreen(*model, insight->kind);
+    if (!request.choice.identifier.isEmpty()) screen->setObjectName(request.choice.identifier);
+    return screen;
+}
+
+QWidget* loadingScreen(const PageRequest&) { return new OverviewSkeleton; }
+
+// A destination with no screen and no state names itself; a state is the empty-state page's.
+QWidget* destinationState(const PageRequest& request) {
+    if (request.choice.state) return standIn(request);
+    return new DestinationPlaceholder(request.inputs.destination, request.model.destinationTitle());
+}
+
+QWidget* forcedState(const PageRequest& request) {
+    if (request.choice.state || !request.inputs.forced) return standIn(request);
+    return new PlaceholderScreen(*request.inputs.forced, appBundleName());
+}
+
+QWidget* infoPage(const PageRequest& request) {
+    auto* page = new InfoScreen(InfoPanelModel::sample(), false, standInTitle(request));
+    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
+    return page;
+}
+
+QWidget* explorePage(const PageRequest& request) {
+    std::optional<std::string> path;
+    const Destination destination = request.model.destination();
+    if (const auto* explore = destination.as<Destination::Explore>()) path = explore->path;
+    ShellModel* model = &request.model;
+    auto* page = new ExplorePage([model] { return model->exploreInputs(); }, std::move(path), &request.context);
+    page->setObjectName(request.choice.identifier.isEmpty() ? QStringLiteral("explore") : request.choice.identifier);
+    return page;
 }
 
 // The Overview of the application model's shown scan; the sample Overview while the window runs over
@@ -104,18 +170,18 @@ QWidget* photosPage(const PageRequest& request) {
 PageFactory pageFactory(ScreenRule rule) {
     switch (rule) {
     case ScreenRule::overview: return overviewPage;
-    case ScreenRule::start: return drawnStandIn;
+    case ScreenRule::start: return startScreen;
+    case ScreenRule::info: return infoPage;
+    case ScreenRule::explore: return explorePage;
     case ScreenRule::cloud: return cloudPage;
     case ScreenRule::photos: return photosPage;
     case ScreenRule::sampleScanning:
-    case ScreenRule::info:
     case ScreenRule::scanning:
-    case ScreenRule::explore:
-    case ScreenRule::insight:
-    case ScreenRule::reviewTray:
-    case ScreenRule::loading:
-    case ScreenRule::destinationState:
-    case ScreenRule::forcedState: return standIn;
+    case ScreenRule::reviewTray: return standIn;
+    case ScreenRule::insight: return insightScreen;
+    case ScreenRule::loading: return loadingScreen;
+    case ScreenRule::destinationState: return destinationState;
+    case ScreenRule::forcedState: return forcedState;
     }
     return standIn;
 }
