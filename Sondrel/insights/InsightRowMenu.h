@@ -19,7 +19,7 @@ class AppModel;
 // row; no row gets an empty menu. The menu deletes itself when closed.
 class InsightRowMenu {
 public:
-    using GroupSource = std::function<CommandGroups(const AppModel&)>;
+    using GroupSource = std::function<CommandGroups(AppModel&)>;
 
     static QMenu* make(AppModel& model, std::vector<InsightRow> rows, const GroupSource& groups, QWidget* parent);
 
