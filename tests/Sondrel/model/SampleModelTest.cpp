@@ -122,7 +122,6 @@ void SampleModelTest::totalsFollowTheRowsOverTheCards() {
 }
 
 void SampleModelTest::theSampleListsAsShown() {
-    using namespace SampleContent;
     QCOMPARE(sampleGigabytes(6.1), uint64_t(6'100'000'000));
     QCOMPARE(sampleGigabytes(0.7), uint64_t(700'000'000));
     uint64_t clutter = 0;
