@@ -3,9 +3,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "Sondrel/onboarding/HelpButton.h"
+
 namespace Sondrel {
 
-ScreenTitle::ScreenTitle(const QString& title, QWidget* parent) : QWidget(parent) {
+ScreenTitle::ScreenTitle(const QString& title, QWidget* parent) : ScreenTitle(title, std::nullopt, parent) {}
+
+ScreenTitle::ScreenTitle(const QString& title, const std::optional<QString>& help, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(6);
@@ -18,6 +22,7 @@ ScreenTitle::ScreenTitle(const QString& title, QWidget* parent) : QWidget(parent
     font.setWeight(QFont::DemiBold);
     label_->setFont(font);
     layout->addWidget(label_);
+    if (help) layout->addWidget(new HelpButton(*help, this));
 }
 
 QString ScreenTitle::title() const { return label_->text(); }

@@ -39,6 +39,23 @@ public:
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;
+    ScanningViewModel* scanningModel() const override;
+    void exploreWhileScanning(const std::string& path) override;
+    std::function<void()> emptyStateAction(const EmptyStateKind& kind) override;
+    std::optional<QString> emptyStateBusyText(const EmptyStateKind& kind) const override;
+    std::optional<ScanMenuState> scanMenu() const override;
+    std::function<void()> rescanAction() override;
+    bool isPaletteOpen() const override;
+    void closePalette() override;
+    bool isExporting() const override;
+    std::optional<InfoPanelModel> infoPanel() const override;
+    void clearInfoPanel() override;
+    bool useBinaryUnits() const override;
+    std::optional<ActionProblem> actionProblem() const override;
+    void clearActionProblem() override;
+    void rescanFolder(const std::string& path) override;
+    std::optional<Tarnwick::ScanRoot> awaitingNetworkConfirmation() const override;
+    void answerNetworkConfirmation(bool scan) override;
 
 private:
     bool fullScanRunning() const;

@@ -15,7 +15,7 @@ struct SymbolName {
     std::string_view themeName;
 };
 
-constexpr std::array<SymbolName, 33> table{{
+constexpr std::array<SymbolName, 46> table{{
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"gauge.medium", "drive-multidisk-symbolic"},
     {"square.grid.3x3.square", "view-grid-symbolic"},
@@ -49,6 +49,19 @@ constexpr std::array<SymbolName, 33> table{{
     {"ellipsis.circle", "view-more-horizontal-symbolic"},
     {"gearshape", "emblem-system-symbolic"},
     {"cloud", "weather-overcast-symbolic"},
+    {"lock", "changes-prevent-symbolic"},
+    {"externaldrive.badge.xmark", "media-eject-symbolic"},
+    {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
+    {"minus.circle", "list-remove-symbolic"},
+    {"icloud.slash", "network-offline-symbolic"},
+    {"hourglass", "content-loading-symbolic"},
+    {"checkmark.circle", "emblem-ok-symbolic"},
+    {"exclamationmark.circle", "emblem-important-symbolic"},
+    {"checkmark", "object-select-symbolic"},
+    {"music.note", "audio-x-generic-symbolic"},
+    {"app", "application-x-executable-symbolic"},
+    {"line.3.horizontal.decrease.circle", "format-justify-center-symbolic"},
+    {"line.3.horizontal.decrease.circle.fill", "format-justify-center-symbolic"},
 }};
 
 constexpr std::array<std::string_view, table.size()> symbolList = [] {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
+
+#include "Sondrel/insights/ScreenHeader.h"
 
 class QWidget;
 
@@ -16,6 +20,9 @@ public:
     virtual QString screenHelp() const { return {}; }
     // Made afresh for the window, which shows them while the page is on show and deletes them after.
     virtual QList<QWidget*> toolbarWidgets() { return {}; }
+    // A page with a header gets its title at the left of the toolbar and the toolbar row at the right,
+    // in place of the title and widgets above.
+    virtual std::optional<ScreenHeader> screenHeader() const { return std::nullopt; }
 };
 
 } // namespace Sondrel
