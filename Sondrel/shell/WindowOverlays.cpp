@@ -86,7 +86,15 @@ private:
 
 WindowOverlays::WindowOverlays(ShellModel& model, QWidget* window, QWidget* host)
     : QObject(window), model_(model), window_(window), host_(host), palette_(new PaletteStandIn(host, model)),
-      badge_(makeBadge(host)) {}
+      badge_(makeBadge(host)) {
+    host_->installEventFilter(this);
+}
+
+bool WindowOverlays::eventFilter(QObject* watched, QEvent* event) {
+    // The host is laid out after the window's own resize: place the overlays once it has its size.
+    if (watched == host_ && event->type() == QEvent::Resize) place();
+    return QObject::eventFilter(watched, event);
+}
 
 QString WindowOverlays::problemTitle(const ActionProblem& problem) {
     return problem.message ? tr("That didn't work") : problem.state.content().title;

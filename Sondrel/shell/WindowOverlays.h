@@ -47,6 +47,9 @@ public:
     static QString problemTitle(const ActionProblem& problem);
     static QString problemMessage(const ActionProblem& problem);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showProblem(const ActionProblem& problem);
     void showNetwork();

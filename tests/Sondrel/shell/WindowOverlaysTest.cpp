@@ -166,6 +166,7 @@ void WindowOverlaysTest::badgeAndPaletteFollowTheirFlags() {
     model.update([](PlainShellModel::State& current) { current.paletteOpen = true; });
     window.refreshNow();
     QVERIFY(palette->isVisible());
+    QVERIFY(qAbs(palette->geometry().center().x() - host->width() / 2) <= 1);
     QTest::keyClick(palette, Qt::Key_Escape);
     QVERIFY(!model.state().paletteOpen);
     window.refreshNow();
