@@ -13,6 +13,10 @@
 // With --live also the saved scans, newest first (`saved …`); --open-last opens the first through the
 // model and times it against the store's load alone (`active …`); --scan-root PATH prints the root the
 // model makes of PATH (`scan-root …`). Names, paths and identity keys are quoted for a shell.
+// With the launch option -SondrelSampleData YES (and -SondrelIncomplete, -SondrelTwoScans): the sample
+// model as the application builds it: one `model …` line, a `total …` line per insight total, an
+// `insight …` line per insight list, the `saved …` lines, and with --find QUERY the name search of the
+// command palette through the model (`names …`).
 // Texts are British English.
 #include <charconv>
 #include <cstdio>
@@ -58,6 +62,7 @@ struct Request {
     bool live = false;
     bool openLast = false;
     std::optional<std::string> scanRootPath;
+    std::optional<std::string> find;
     std::vector<std::pair<std::string, std::string>> changes; // --set KEY=VALUE
 };
 
@@ -102,6 +107,12 @@ std::optional<Request> parseRequest(int argc, char** argv) {
                 return std::nullopt;
             }
             request.scanRootPath = argv[++index];
+        } else if (argument == "--find") {
+            if (index + 1 >= argc) {
+                std::fprintf(stderr, "velorin-model-dump: --find needs a query\n");
+                return std::nullopt;
+            }
+            request.find = argv[++index];
         } else if (argument == "--set") {
             const std::string_view change = index + 1 < argc ? std::string_view(argv[index + 1]) : std::string_view();
             const size_t equals = change.find('=');
@@ -304,6 +315,71 @@ int printLive(const Request& request) {
     return 0;
 }
 
+std::string emptyStateText(const std::optional<Sondrel::EmptyStateKind>& state) {
+    return state ? state->description() : "none";
+}
+
+std::string contentText(const Sondrel::InsightContent& content) {
+    using Case = Sondrel::InsightContent::Case;
+    switch (content.kind) {
+    case Case::rows: return "rows";
+    case Case::computing: return "computing";
+    case Case::checking: return "checking";
+    case Case::empty: return "empty:" + emptyStateText(content.state);
+    }
+    return "none";
+}
+
+void printTotals(const Sondrel::AppModel& model) {
+    for (const auto& [kind, total] : model.insightTotals()) {
+        const std::string name(Sondrel::rawValue(kind));
+        if (const auto* bytes = std::get_if<Sondrel::InsightTotal::Bytes>(&total.value))
+            std::printf("total %s bytes %llu\n", name.c_str(), static_cast<unsigned long long>(bytes->value));
+        else
+            std::printf("total %s count %lld\n", name.c_str(),
+                        static_cast<long long>(std::get<Sondrel::InsightTotal::Count>(total.value).value));
+    }
+}
+
+void printFind(const Sondrel::AppModel& model, const std::string& query) {
+    const auto index = model.activeNameIndex();
+    const auto scan = model.activeScan();
+    if (!index || !scan || !scan->tree) {
+        std::printf("names none\n");
+        return;
+    }
+    const Tarnwick::NameSearchResults found = model.nameSearcher(*index, query);
+    const std::string first = found.files.empty() ? "none" : shellQuoted(scan->tree->fullPath(found.files.front()));
+    std::printf("names folders=%zu files=%zu first_file=%s\n", found.folders.size(), found.files.size(), first.c_str());
+}
+
+int printSample(const Request& request, const LaunchOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto model = Sondrel::AppModel::makeSample(options.sampleIncomplete, options.sampleTwoScans);
+    const double composed = secondsSince(started);
+    const auto scan = model->activeScan();
+    const auto tree = scan ? scan->tree : nullptr;
+    std::printf("model destination=%s title=%s empty_state=%s active=%s items=%d logical=%llu completed=%s issues=%zu "
+                "could_free=%llu photos=%llu composed_seconds=%.6f\n",
+                model->destination().description().c_str(), shellQuoted(model->destinationTitle().toStdString()).c_str(),
+                emptyStateText(model->emptyState()).c_str(), shellQuoted(scan ? scan->root.identityKey() : "none").c_str(),
+                tree ? tree->nodeCount() : 0, static_cast<unsigned long long>(tree ? tree->size(0).logical : 0),
+                yesNo(scan && scan->completed), scan ? scan->issues.size() : size_t(0),
+                static_cast<unsigned long long>(model->couldFree()),
+                static_cast<unsigned long long>(model->photosEstimate() ? model->photosEstimate()->total : 0), composed);
+    printTotals(*model);
+    for (Sondrel::InsightKind kind : Sondrel::allInsightKinds) {
+        const auto& rows = model->insightRows();
+        const auto found = rows.find(kind);
+        std::printf("insight %s rows=%zu content=%s\n", std::string(Sondrel::rawValue(kind)).c_str(),
+                    found == rows.end() ? size_t(0) : found->second.size(), contentText(model->insightContent(kind)).c_str());
+    }
+    printSaved(*model);
+    if (request.find) printFind(*model, *request.find);
+    model->prepareToQuit();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -324,6 +400,8 @@ int main(int argc, char** argv) {
     }
 
     printLaunch(LaunchOptions::current());
+    if (LaunchOptions::current().useSampleData)
+        if (const int failed = printSample(*request, LaunchOptions::current()); failed != 0) return failed;
     if (request->live)
         if (const int failed = printLive(*request); failed != 0) return failed;
     for (uint64_t count : request->counts) printBytes(count);

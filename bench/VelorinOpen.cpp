@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", line.c_str());
     } else if (action == "terminal") {
         SystemWorkspace workspace;
-        const std::optional<std::string> program = workspace.applicationURL(std::string(SystemWorkspace::terminalIdentifier));
+        const std::optional<std::string> program = workspace.programFor(std::string(SystemWorkspace::terminalIdentifier));
         for (const std::string& path : paths)
             std::printf("terminal program=%s cwd_hex=%s\n", program ? program->c_str() : "none", hexOf(path).c_str());
     } else {

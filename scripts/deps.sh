@@ -6,7 +6,7 @@ velorin_build_packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev shared-mime-info
-  qt6-base-dev libzip-dev
+  qt6-base-dev libzip-dev zlib1g-dev
   libqt6svg6 adwaita-icon-theme fonts-dejavu-core xvfb xauth
   poppler-utils
 )

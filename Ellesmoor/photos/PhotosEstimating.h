@@ -10,7 +10,9 @@
 
 namespace Ellesmoor {
 
-enum class PhotosEstimateError : uint8_t { cancelled };
+// `failed`: the library could not be read at all. The folder-backed library never reports it (what
+// it cannot read it leaves out), but another source may.
+enum class PhotosEstimateError : uint8_t { cancelled, failed };
 
 // How much space the user's photo library takes, and whether it may be read.
 class PhotosEstimating {
@@ -23,7 +25,7 @@ public:
     virtual PhotosAuthorizationStatus authorizationStatus() const = 0;
     virtual PhotosAuthorizationStatus requestAuthorization() const = 0;
     // Runs on the calling thread and calls `progress` there. Does not check authorisation: callers
-    // ask first. Fails only when `stop` is requested.
+    // ask first. Fails when `stop` is requested, or with `failed`.
     virtual std::expected<PhotosLibraryEstimate, PhotosEstimateError> estimate(std::stop_token stop,
                                                                               const Progress& progress) const = 0;
 };

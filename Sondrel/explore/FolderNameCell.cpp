@@ -87,33 +87,36 @@ void FolderNameCell::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
 
     const double ratio = painter->device()->devicePixelRatioF();
-    painter->drawPixmap(QRect(cell.left() + 2, middle - 8, 16, 16),
-                        iconPixmap(index.data(FolderTableModel::symbolRole).toString(), ratio, theme.secondary()));
-    const auto category = Tarnwick::ItemCategory(index.data(FolderTableModel::categoryRole).toInt());
-    QPainterPath swatch;
-    swatch.addRoundedRect(QRectF(cell.left() + 23, middle - 4, 8, 8), 2, 2);
-    painter->fillPath(swatch, color(category, theme));
+    const int lead = showsIcon_ ? iconLead : plainLead;
+    if (showsIcon_) {
+        painter->drawPixmap(QRect(cell.left() + 2, middle - 8, 16, 16),
+                            iconPixmap(index.data(FolderTableModel::symbolRole).toString(), ratio, theme.secondary()));
+        const auto category = Tarnwick::ItemCategory(index.data(FolderTableModel::categoryRole).toInt());
+        QPainterPath swatch;
+        swatch.addRoundedRect(QRectF(cell.left() + 23, middle - 4, 8, 8), 2, 2);
+        painter->fillPath(swatch, color(category, theme));
+    }
 
     const QStringList tags = index.data(FolderTableModel::tagsRole).toStringList();
     std::vector<int> widths;
     for (const QString& tag : tags) widths.push_back(pillWidth(tag));
     const double nameWidth = metrics.horizontalAdvance(name);
-    const TagLayout layout = layOutTags(tagRoom(cell.width(), nameWidth, true), widths, cloudIndexOf(tags));
+    const TagLayout layout = layOutTags(tagRoom(cell.width(), nameWidth, showsIcon_), widths, cloudIndexOf(tags));
     double tagsWidth = 0;
     int shownCount = 0;
     for (size_t i = 0; i < widths.size(); ++i)
         if (layout.visible[i]) tagsWidth += widths[i] + (shownCount++ > 0 ? spacing : 0);
     if (layout.cloudMark) tagsWidth += cloudMarkSize + (shownCount > 0 ? spacing : 0);
     const bool hasStack = tagsWidth > 0;
-    const double available = cell.width() - iconLead - (hasStack ? 6 + tagsWidth + 4 : 4);
+    const double available = cell.width() - lead - (hasStack ? 6 + tagsWidth + 4 : 4);
     const double labelWidth = std::max(0.0, std::min(nameWidth, available));
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QString shownName = metrics.elidedText(name, Qt::ElideMiddle, labelWidth + 0.5);
-    painter->drawText(QRectF(cell.left() + iconLead, cell.top(), std::ceil(labelWidth) + 1, cell.height()),
+    painter->drawText(QRectF(cell.left() + lead, cell.top(), std::ceil(labelWidth) + 1, cell.height()),
                       Qt::AlignVCenter | Qt::AlignLeft, shownName);
 
     // The pills follow the name as drawn, which eliding may have made a little narrower than its room.
-    double x = cell.left() + iconLead + std::min(labelWidth, metrics.horizontalAdvance(shownName)) + 6;
+    double x = cell.left() + lead + std::min(labelWidth, metrics.horizontalAdvance(shownName)) + 6;
     painter->setFont(tagFont_);
     const QFontMetricsF tagMetrics(tagFont_);
     for (size_t i = 0; i < widths.size(); ++i) {
@@ -146,7 +149,7 @@ const QPixmap& FolderNameCell::iconPixmap(const QString& symbol, double pixelRat
 std::optional<int> FolderNameCell::fittingWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QString name = index.data(Qt::DisplayRole).toString();
     const bool placeholder = index.data(FolderTableModel::placeholderRole).toBool();
-    const int lead = placeholder ? plainLead : iconLead;
+    const int lead = placeholder || !showsIcon_ ? plainLead : iconLead;
     double tags = 0;
     int count = 0;
     if (!placeholder) {

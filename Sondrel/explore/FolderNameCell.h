@@ -41,6 +41,9 @@ public:
     static double tagRoom(int width, double nameWidth, bool showsIcon);
 
     const QFont& tagFont() const { return tagFont_; }
+    // Without the icon and the category swatch the name starts at the cell's leading edge.
+    void setShowsIcon(bool shows) { showsIcon_ = shows; }
+    bool showsIcon() const { return showsIcon_; }
     int pillWidth(const QString& title) const;
 
     static constexpr int iconLead = 37; // 2 + icon 16 + 5 + swatch 8 + 6
@@ -54,6 +57,7 @@ private:
     const QPixmap& iconPixmap(const QString& symbol, double pixelRatio, const QColor& tint) const;
 
     QFont tagFont_;
+    bool showsIcon_ = true;
     mutable std::map<std::tuple<QString, double, QRgb>, QPixmap> icons_;
 };
 

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "Sondrel/shell/TagPill.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
 
@@ -112,25 +113,7 @@ void InfoPanel::setModel(const InfoPanelModel& model, bool useBinaryUnits, const
     title_->setText(QFontMetrics(title_->font()).elidedText(titleText, Qt::ElideMiddle, panelWidth - 2 * padding));
     title_->setToolTip(titleText);
 
-    for (ItemTag tag : model.tags) {
-        QLabel* pill = makeLabel(label(tag), tagRow_);
-        QColor tint = tag == ItemTag::safeToRebuild     ? theme.tagSafe()
-                      : tag == ItemTag::reviewFirst     ? theme.tagReview()
-                      : tag == ItemTag::cloudOnly       ? theme.tagCloud()
-                                                        : theme.secondary();
-        QColor fill = tint;
-        fill.setAlphaF(0.18);
-        pill->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,%5); border-radius: 4px; "
-                                           "padding: 1px 5px; }")
-                                .arg(tint.name())
-                                .arg(fill.red())
-                                .arg(fill.green())
-                                .arg(fill.blue())
-                                .arg(fill.alphaF()));
-        QFont small = Typography::caption();
-        pill->setFont(small);
-        tagLayout_->insertWidget(tagLayout_->count() - 1, pill);
-    }
+    for (ItemTag tag : model.tags) tagLayout_->insertWidget(tagLayout_->count() - 1, new TagPill(tag, tagRow_));
     tagRow_->setVisible(!model.tags.empty());
 
     int row = 0;

@@ -1,35 +1,69 @@
 #include "Sondrel/insights/ScreenTitle.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
 #include "Sondrel/onboarding/HelpButton.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
+namespace {
+
+// The widest a title asks to be: a longer one is cut rather than widening the window.
+constexpr int longestTitle = 420;
+
+} // namespace
+
 ScreenTitle::ScreenTitle(const QString& title, QWidget* parent) : ScreenTitle(title, std::nullopt, parent) {}
 
-ScreenTitle::ScreenTitle(const QString& title, const std::optional<QString>& help, QWidget* parent) : QWidget(parent) {
+ScreenTitle::ScreenTitle(const QString& title, std::optional<QString> help, QWidget* parent)
+    : QWidget(parent), title_(title) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(6);
-    label_ = new QLabel(title, this);
+    label_ = new QLabel(this);
     label_->setObjectName("screenTitle");
-    label_->setAccessibleName(title);
     label_->setTextFormat(Qt::PlainText);
-    QFont font = label_->font();
-    font.setPointSizeF(13);
-    font.setWeight(QFont::DemiBold);
-    label_->setFont(font);
-    layout->addWidget(label_);
-    if (help) layout->addWidget(new HelpButton(*help, this));
+    label_->setFont(Typography::heading());
+    label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(label_, 1);
+    if (help) {
+        help_ = new HelpButton(*help, this);
+        layout->addWidget(help_);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setTitle(title);
 }
 
-QString ScreenTitle::title() const { return label_->text(); }
+QString ScreenTitle::title() const { return title_; }
 
 void ScreenTitle::setTitle(const QString& title) {
-    label_->setText(title);
+    title_ = title;
     label_->setAccessibleName(title);
+    label_->setToolTip(title);
+    updateGeometry();
+    fit();
+}
+
+QSize ScreenTitle::sizeHint() const {
+    const QFontMetrics metrics(label_->font());
+    int width = std::min(metrics.horizontalAdvance(title_), longestTitle) + 16;
+    if (help_) width += 6 + help_->sizeHint().width();
+    return {width, std::max(metrics.height(), help_ ? help_->sizeHint().height() : 0)};
+}
+
+void ScreenTitle::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fit();
+}
+
+void ScreenTitle::fit() {
+    const int room = std::max(label_->width(), 1);
+    label_->setText(QFontMetrics(label_->font()).elidedText(title_, Qt::ElideRight, room));
 }
 
 } // namespace Sondrel

@@ -7,6 +7,7 @@
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/DefaultsStore.h"
+#include "Sondrel/model/ExclusionQuestion.h"
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/ModelCallbacks.h"
@@ -19,6 +20,7 @@
 #include "Sondrel/scanning/AppModelScanLink.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
+#include "Sondrel/tray/TrashNames.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/support/UserHome.h"
 
@@ -67,12 +69,15 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
         if (!executors_.userInitiated) executors_.userInitiated = &ownedExecutors_->userInitiated;
         if (!executors_.utility) executors_.utility = &ownedExecutors_->utility;
     }
-    if (!reviewTray_) reviewTray_ = std::make_shared<ReviewTray>();
+    if (!reviewTray_) reviewTray_ = std::make_shared<ReviewTray>(*executors_.userInitiated);
     scanAdapter_ = std::make_shared<AppModelScanLink>(this);
     pasteboard = std::make_shared<SystemPasteboard>();
     binPrompts = std::make_shared<BinPrompts>(BinPrompts::standard(nullptr));
     freeSpace = ModelCallbacks::volumeFreeSpace;
-    trashNames = ModelCallbacks::binNames;
+    trashNames = [this] {
+        const std::optional<Tarnwick::ScanResult> scan = activeScan();
+        return Sondrel::trashNames(trashFoldersFor(scan && scan->tree ? scan->tree->rootPath() : homePath));
+    };
     nameSearcher = ModelCallbacks::searchNames;
     scanLoader = ModelCallbacks::loadSavedScan;
     savedScanLister = ModelCallbacks::listSavedScans;
@@ -81,6 +86,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
     volumeSource = ModelCallbacks::mountedVolumes;
     folderPicker = [] { return std::optional<QUrl>(); };
     chooseReportPlace = ReportWriter::savePanelChooser;
+    confirmExclusion = ExclusionQuestion::ask;
     clock = [] { return std::chrono::system_clock::now(); };
     homePath = Tarnwick::UserHome::path();
     settings_ = AppSettings::load(store_.get());
@@ -502,8 +508,7 @@ void AppModel::navigate(Destination destination) {
 std::optional<LaunchOverviewModel> AppModel::launchOverview() const {
     if (activeScan()) return std::nullopt;
     if (savedScans().empty() && !openingScan()) return std::nullopt;
-    return LaunchOverviewModel::make(savedScans(), volumes(), clock(), settings().useBinaryUnits,
-                                     const_cast<AppModel*>(this));
+    return LaunchOverviewModel::make(savedScans(), volumes(), clock(), settings().useBinaryUnits, this);
 }
 
 void AppModel::completeOnboarding() {

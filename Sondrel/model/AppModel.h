@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include "Sondrel/commands/AppCommand.h"
+#include "Sondrel/commands/PaletteSearch.h"
 #include "Sondrel/explore/ExploreLayout.h"
 #include "Sondrel/explore/InfoPanelModel.h"
 #include "Sondrel/insights/ClutterGroup.h"
@@ -31,6 +33,7 @@
 #include "Sondrel/model/Destination.h"
 #include "Sondrel/model/Executor.h"
 #include "Sondrel/explore/ExploreLayout.h"
+#include "Sondrel/model/InsightContent.h"
 #include "Sondrel/model/InsightKind.h"
 #include "Sondrel/model/InsightTotal.h"
 #include "Sondrel/model/Observation.h"
@@ -38,10 +41,13 @@
 #include "Sondrel/overview/InsightCardModel.h"
 #include "Sondrel/overview/PhotosEstimate.h"
 #include "Sondrel/reports/ReportWriter.h"
+#include "Sondrel/tray/ActionOutcome.h"
+#include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/scanning/EmptyStateKind.h"
 #include "Sondrel/scanning/LaunchOverviewModel.h"
 #include "Sondrel/tray/BinPrompts.h"
 #include "Sondrel/tray/CleanupResult.h"
+#include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/cloud/CloudSummary.h"
 #include "Tarnwick/scan/ScanResult.h"
 #include "Tarnwick/scan/ScanRoot.h"
@@ -67,6 +73,9 @@ class PhotosCoordinator;
 class ReviewTray;
 class ScanCoordinator;
 class UpdaterController;
+class CommandRegistry;
+class ProblemReportPrompts;
+class WorkspaceOpening;
 struct ModelParts;
 
 // How many files, and how many bytes, the largest-files list leaves out.
@@ -81,6 +90,13 @@ struct DuplicateMarks {
     uint64_t generation = 0;
     std::unordered_set<int32_t> ids;
     bool operator==(const DuplicateMarks&) const = default;
+};
+
+// The item an action works on: a node of a tree the caller keeps alive while it acts.
+struct ActingNode {
+    int32_t node = 0;
+    std::shared_ptr<const Tarnwick::ScanTree> tree;
+    bool operator==(const ActingNode&) const = default;
 };
 
 // The threads the model hands work to. Missing ones are made by the model: the GUI thread, a
@@ -135,6 +151,10 @@ public:
     static std::unique_ptr<AppModel> makeStandalone(std::shared_ptr<const Tarnwick::ScanStore> store);
     static std::unique_ptr<AppModel> makeStandalone(std::shared_ptr<const Tarnwick::ScanStore> store,
                                                     const ModelParts& parts);
+    // The fixed model of a sample scan of the startup disk: it reads and writes nothing on this
+    // computer and has no coordinators. `incomplete`: the scan stopped short of two folders;
+    // `twoScans`: two saved scans are listed.
+    static std::unique_ptr<AppModel> makeSample(bool incomplete, bool twoScans, Executors executors = {});
 
     // For quitting, before the event loop ends: cancels and waits for, in this order, the scan or
     // folder rescan, the insights and duplicate passes, the Photos estimate, the name-index worker,
@@ -268,6 +288,51 @@ public:
     // The startup volume's name (its bytes), or "Startup disk".
     std::string startupDiskName() const;
 
+    // --- what the window shows, derived on each read ---
+    // A full scan runs and the scanning screen shows it, or it runs behind another screen. A folder
+    // rescan alone is neither.
+    bool isScanningOnScreen() const;
+    bool isScanningInBackground() const;
+    // "Scanning … · about 42% · about 3 min left — showing the scan from 2 min ago".
+    std::optional<QString> backgroundScanStatus() const;
+    // "Opening <name>…" while another saved scan opens over the one shown.
+    std::optional<QString> openingScanText() const;
+    void showRunningScan();
+    std::optional<QString> emptyStateBusyText(EmptyStateKind kind) const;
+    // What an empty state's button does; empty where the state has no button.
+    std::function<void()> emptyStateAction(EmptyStateKind kind);
+    // Rescans of the shown root and of one folder of it; empty while they cannot run.
+    std::function<void()> rescanAction();
+    std::function<void(const std::string& path)> rescanFolderAction();
+    QString destinationTitle() const;
+    InsightContent insightContent(InsightKind kind) const;
+    // What the window shows instead of a screen, for the destination; nothing where a screen shows.
+    std::optional<EmptyStateKind> emptyState() const;
+
+    // --- the items commands act on ---
+    std::vector<InsightRow> actingInsightRows() const;
+    std::vector<int32_t> exploreSelectedNodes() const;
+    std::optional<ActingNode> actingNode() const;
+    // Names as the tree holds them (bytes).
+    std::vector<std::string> actingNames() const;
+    // Copies the paths of two or more selected Explore items, one a line; false when it copied nothing.
+    bool copyExplorePaths();
+    bool copyRowPaths();
+    // Copies the acting items' names, one a line; false when there are none.
+    bool copyActingNames();
+    // A double-click on a row: selects it and shows it in the file manager.
+    void revealRowInFinder(const InsightRow& row);
+    void reportRevealOutcome(const ActionOutcome& outcome, const ActingNode& item);
+    std::vector<std::string> selectedRowPathComponents() const;
+    // The item actions' callbacks over this model, each holding it weakly.
+    ItemActions::Callbacks itemActionCallbacks();
+    void installItemActions();
+    // The item actions run on the GUI thread for one node, their outcome handed back unchanged.
+    void showInFinder(const ActingNode& item, std::function<void(ActionOutcome)> done);
+    void quickLook(const ActingNode& item, std::function<void(ActionOutcome)> done);
+    // Asks whether to exclude a folder from scans; true only for "Exclude".
+    std::function<bool(const std::string& path)> confirmExclusion;
+
     // --- saved scans and volumes ---
     // Refreshes the volumes whenever `source` tells of a change of the mount table. One refresh runs
     // at a time; changes during it bring one more afterwards.
@@ -291,6 +356,29 @@ public:
     bool isRootGone(const Tarnwick::ScanRoot& root) const;
     bool isActiveRootUnavailable() const;
 
+    // --- the Review Tray and the Bin ---
+    // The items an item command acts on: the acting insight rows, or the nodes selected in Explore.
+    std::vector<InsightRow> selectionRows() const;
+    // The tags of the first clutter or insight row with that path.
+    std::vector<ItemTag> insightTags(const std::string& path) const;
+    // Adds the rows of `tree` (same generation, found in it, not held yet) to `tray` as one change.
+    void addRowsToTray(ReviewTray& tray, const std::shared_ptr<const Tarnwick::ScanTree>& tree,
+                       const std::vector<InsightRow>& rows);
+    void addSelectionToTray();
+    void showTrayInFinder();
+    bool canMoveToBin() const;
+    // The Move to Bin command: the tray's selection on the tray screen, else the selection on screen.
+    void moveToBin();
+    // The whole flow on `tray` (an empty selection: all its items); nothing when it stopped before moving.
+    std::optional<ReviewTray::MoveResult> moveTrayToBin(ReviewTray& tray, const std::vector<std::string>& selection);
+    void moveSelectionToBin();
+    // Rescans the topmost folders the moved items were in, one after another; whether it started.
+    bool rescanAfterMove(const std::vector<BinMoved>& moved);
+    void prefillTrayForLaunchScreen();
+    bool canCheckCleanup() const;
+    // "Did It Work?": rescans the items' folders, then stores what was freed; `done` runs at its end.
+    void checkCleanup(std::function<void()> done = {});
+
     // --- opening folders ---
     // Asks for a folder and scans it; a refusal becomes the action problem.
     void chooseFolderToScan();
@@ -299,6 +387,30 @@ public:
     // The root a file URL stands for; nothing when it is no folder that can be scanned.
     std::optional<Tarnwick::ScanRoot> scanRoot(const QUrl& url) const;
 
+    // --- the palette's services and the commands' own operations (Sondrel/commands/AppModelPalette.cpp) ---
+    // The last name-search result while it belongs to the shown scan's tree; else none.
+    Tarnwick::NameSearchResults currentPaletteNames() const;
+    // Searches names for the trimmed query in the background; an empty query or a missing index clears
+    // the results. Only the newest query's result is applied, and only for an unchanged index.
+    void searchPaletteNames(const QString& query);
+    // A scan is shown, the query is not blank and the scan's name index is still being made.
+    bool isIndexingPaletteNames(const QString& query) const;
+    void closePalette();
+    // Closes the palette, then runs the waiting command's text action with the query as typed.
+    void submitPaletteArgument();
+    // Opens the palette asking for the extension of Filter by Extension, when `registry` has it.
+    void askForExtensionFilter();
+    void askForExtensionFilter(const CommandRegistry& registry);
+    // Shows Explore filtered to one type over its focus folder; the future ends with the filter.
+    QFuture<void> filterByExtension(const std::string& extension);
+    QFuture<void> filterByKind(Tarnwick::FileKind kind);
+    // Shows the typed path on Explore, or the problem that the scan does not hold it.
+    void goToPath(const QString& typed);
+    void findDuplicatesInChosenFolder();
+    void findDuplicates(const std::string& folder);
+    // Asks, makes the problem report in the background, shows it in the file manager and offers a mail draft.
+    void reportProblem();
+
     // --- plain state ---
     std::optional<std::vector<InsightRow>> actingRows;
     std::shared_ptr<Pasteboard> pasteboard;
@@ -306,10 +418,13 @@ public:
     bool isMovingToBin = false;
     // Free space of the volume holding a path; nothing when it cannot be read. Any thread.
     std::function<std::optional<uint64_t>(const std::string& path)> freeSpace;
-    // The names in the user's Bin; empty when it cannot be read. Any thread.
+    // The names in the user's Bin and the shown scan's drive's; empty when they cannot be read. GUI thread.
     std::function<std::set<std::string>()> trashNames;
     std::shared_ptr<LastOpenedCache> lastOpenedCache;
-    std::shared_ptr<bool> paletteSearch;
+    PaletteSearch paletteSearch;
+    // The questions of Report a Problem and the file manager that shows its file; the system's when null.
+    std::shared_ptr<ProblemReportPrompts> problemReportPrompts;
+    std::shared_ptr<WorkspaceOpening> workspace;
     // Background callbacks: any thread, and they never touch the model.
     std::function<Tarnwick::NameSearchResults(const Tarnwick::NameIndex& index, std::string_view query)> nameSearcher;
     std::function<std::optional<Tarnwick::ScanResult>(const Tarnwick::ScanStore& store, const Tarnwick::ScanRoot& root)>

@@ -1,7 +1,6 @@
 #include "Sondrel/model/ModelParts.h"
 
 #include "Ellesmoor/AccessTimeLastUsedProvider.h"
-#include "Ellesmoor/ICloudFolders.h"
 #include "Ellesmoor/photos/PhotosLibraryEstimator.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/LastOpenedCache.h"
@@ -12,8 +11,10 @@
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/overview/CloudConsentAlert.h"
+#include "Sondrel/overview/SystemQuickLook.h"
+#include "Sondrel/shell/SystemWorkspace.h"
 #include "Sondrel/tray/ItemActions.h"
-#include "Tarnwick/cloud/Residency.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/SystemMountTable.h"
 #include "Tarnwick/support/AppDirectories.h"
@@ -42,28 +43,17 @@ ScanEnvironment systemScanEnvironment(std::shared_ptr<const Tarnwick::DirectoryL
     return environment;
 }
 
-InsightsEnvironment systemInsightsEnvironment() {
-    return InsightsEnvironment{
-        .homePath = ModelCallbacks::normalizedFolderPath(Tarnwick::UserHome::path()),
-        .lastUsed = std::make_shared<const Ellesmoor::AccessTimeLastUsedProvider>(),
-        .syncedFolders =
-            [](const std::string& home) { return Ellesmoor::ICloudFolders::desktopAndDocuments(home, Ellesmoor::ICloudFolders::neverSynced); },
-    };
-}
-
 std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
+    ItemActions::Callbacks callbacks = model->itemActionCallbacks();
+    callbacks.workspace = std::make_shared<SystemWorkspace>();
     QPointer<AppModel> held(model);
-    ItemActions::Callbacks callbacks{
-        .isOffline = [] { return false; },
-        .confirmExclude = [](const std::string&) { return false; },
-        .addExclusion =
-            [held](const std::string& path) {
-                if (held) held->changeSettings([&](AppSettings& settings) { settings.addExclusion(path); });
-            },
-        .onRescan = [](const std::string&) {},
-        .pasteboard = model->pasteboard,
-        .residency = [](const std::string& path) { return Tarnwick::residencyOfPath(path); },
-    };
+    callbacks.consent = std::make_shared<CloudConsentAlert>([held] { return held && held->settings().useBinaryUnits; });
+    callbacks.quickLookPanel = std::make_shared<SystemQuickLook>(&model->userInitiatedExecutor(), &model->guiExecutor(),
+                                                                 std::make_shared<SystemWorkspace>());
+    callbacks.walkPool = &model->userInitiatedExecutor();
+    callbacks.gui = &model->guiExecutor();
+    callbacks.home = Tarnwick::UserHome::path();
+    callbacks.packages = std::make_shared<const Tarnwick::PackageDetector>(Tarnwick::PackageDetector::fromResource());
     return std::make_shared<ItemActions>(std::move(callbacks));
 }
 
@@ -91,7 +81,7 @@ ModelParts ModelParts::system() {
                                                          std::move(environment), model->guiExecutor(),
                                                          model->utilityExecutor());
             },
-        .insightsEnvironment = systemInsightsEnvironment,
+        .insightsEnvironment = InsightsEnvironment::live,
         .insights = InsightsCoordinator::makeSystem,
         .lastOpenedCache =
             [](AppModel* model) {

@@ -22,6 +22,15 @@ struct PlatformWording {
     // The system items nobody but the system may read: %1 is the count (above 1).
     QString privateSystemItem;
     QString privateSystemItems;
+    // The duplicates screen: what deleting a synced copy does, the screen's help, and the help of the
+    // toggle that adds the system's and apps' own folders to the search.
+    QString syncedCopyNote;
+    QString duplicatesHelp;
+    QString libraryToggleHelp;
+    // The unreadable-items banner's button that leads to the access setting.
+    QString accessFixButton;
+    // The button of an unreadable folder's screen that leads to the access setting.
+    QString accessSettingsButton;
 
     static PlatformWording macOS();
     static PlatformWording linux();

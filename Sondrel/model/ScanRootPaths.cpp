@@ -33,11 +33,14 @@ std::optional<std::string> resolvedFolder(const std::string& path) {
     return resolved;
 }
 
+std::optional<QUrl> confirmedFolder(int dialogResult, const QList<QUrl>& selected) {
+    if (dialogResult != QDialog::Accepted || selected.isEmpty() || selected.front().isEmpty()) return std::nullopt;
+    return selected.front();
+}
+
 std::optional<QUrl> runFolderDialog(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QList<QUrl> urls = dialog.selectedUrls();
-    if (urls.isEmpty() || urls.front().isEmpty()) return std::nullopt;
-    return urls.front();
+    const int result = dialog.exec();
+    return confirmedFolder(result, result == QDialog::Accepted ? dialog.selectedUrls() : QList<QUrl>());
 }
 
 std::optional<QUrl> chooseScanFolder(QWidget* parent) {

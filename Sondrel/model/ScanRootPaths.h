@@ -25,6 +25,8 @@ std::optional<std::string> resolvedFolder(const std::string& path);
 // The folder the user confirmed in `dialog` (set up by chooseScanFolder); nothing when cancelled or
 // confirmed without a selection.
 std::optional<QUrl> runFolderDialog(QFileDialog& dialog);
+// What a dialog's answer gives: the first URL when it was confirmed and has one.
+std::optional<QUrl> confirmedFolder(int dialogResult, const QList<QUrl>& selected);
 
 // Asks for one folder to scan in a window-modal dialog over `parent`, confirmed with "Scan".
 std::optional<QUrl> chooseScanFolder(QWidget* parent);

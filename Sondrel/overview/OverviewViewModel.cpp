@@ -47,7 +47,7 @@ OverviewViewModel::OverviewViewModel(const Tarnwick::ScanResult& result,
                                      const std::optional<Tarnwick::VolumeInfo>& volume,
                                      std::vector<InsightCardModel> cards, uint64_t couldFree, uint64_t leftOutBytes,
                                      bool estimateKnown, std::vector<Tarnwick::CloudSummary> cloud,
-                                     const std::string& /*homePath*/, std::optional<PhotosEstimate> photos,
+                                     const std::string& homePath, std::optional<PhotosEstimate> photos,
                                      bool binary, std::chrono::system_clock::time_point now, PlatformWording wording,
                                      QObject* parent)
     : QObject(parent), couldFree(couldFree), cards(std::move(cards)), cloud(std::move(cloud)),
@@ -95,6 +95,7 @@ OverviewViewModel::OverviewViewModel(const Tarnwick::ScanResult& result,
 
     if (!result.completed)
         incompleteNote = tr("This scan is incomplete, so some totals are too low.");
+    unreadable = UnreadableBannerModel::make(result, homePath, UnreadablePlatform::linux(homePath), wording_);
 
     if (!used)
         sizeSummary = tr("%1 on disk").arg(formatByteCount(sum, binary));

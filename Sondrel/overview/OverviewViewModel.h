@@ -14,6 +14,7 @@
 #include "Sondrel/overview/InsightCardModel.h"
 #include "Sondrel/overview/PhotosEstimate.h"
 #include "Sondrel/overview/StorageSegment.h"
+#include "Sondrel/scanning/UnreadableBannerModel.h"
 #include "Tarnwick/cloud/CloudSummary.h"
 #include "Tarnwick/scan/ScanResult.h"
 #include "Tarnwick/scan/VolumeInfo.h"
@@ -58,6 +59,7 @@ public:
     std::vector<Tarnwick::CloudSummary> cloud;
     std::optional<PhotosEstimate> photos;
     std::optional<QString> incompleteNote;
+    std::optional<UnreadableBannerModel> unreadable;
     std::chrono::system_clock::time_point scannedAt;
     bool binary = false;
     QString sizeSummary;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <QUuid>
 
 #include "Sondrel/reports/BuildInfo.h"
+#include "Sondrel/reports/DeflatedEntry.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
 
 namespace Sondrel {
@@ -98,9 +100,27 @@ struct SourceFree {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
 
+// Level 6, the usual default (libzip's own is 9, several times slower on logs), each file on a thread of its
+// own: the logs are a few megabytes each and deflating dominates the package's time.
+std::vector<DeflatedEntry> deflatedInParallel(const std::vector<ProblemReportFile>& files) {
+    std::vector<DeflatedEntry> entries(files.size());
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t index = 1; index < files.size(); ++index) {
+            workers.emplace_back([&, index] { entries[index] = DeflatedEntry::deflate(files[index].contents, 6); });
+        }
+        if (!files.empty()) entries[0] = DeflatedEntry::deflate(files[0].contents, 6);
+    }
+    return entries;
+}
+
 // The whole archive in memory: at most three logs of about 5 MB each plus 500 lines.
 std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
                                                      const std::vector<ProblemReportFile>& files) {
+    const std::vector<DeflatedEntry> entries = deflatedInParallel(files);
+    if (std::ranges::any_of(entries, &DeflatedEntry::failed)) {
+        return std::unexpected(std::make_error_code(std::errc::not_enough_memory));
+    }
     zip_error_t error;
     zip_error_init(&error);
     std::unique_ptr<zip_source_t, SourceFree> target(zip_source_buffer_create(nullptr, 0, 0, &error));
@@ -115,19 +135,15 @@ std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
     if (zip_dir_add(archive.get(), (folder + "/").c_str(), ZIP_FL_ENC_UTF_8) < 0) {
         return std::unexpected(zipError(zip_get_error(archive.get())));
     }
-    for (const ProblemReportFile& file : files) {
-        zip_source_t* source = zip_source_buffer(archive.get(), file.contents.data(), file.contents.size(), 0);
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        zip_source_t* source = entries[index].source(archive.get());
         if (!source) {
             return std::unexpected(zipError(zip_get_error(archive.get())));
         }
-        const zip_int64_t index =
-            zip_file_add(archive.get(), (folder + "/" + file.name).c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
+        if (zip_file_add(archive.get(), (folder + "/" + files[index].name).c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
             return std::unexpected(zipError(zip_get_error(archive.get())));
         }
-        // Level 6, the usual default: libzip's own default is 9, which takes several times as long here.
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
     }
     if (zip_close(archive.get()) < 0) {
         return std::unexpected(zipError(zip_get_error(archive.get())));

@@ -60,7 +60,7 @@ EmptyStateContent EmptyStateKind::content(const QString& bundleName, const Platf
     case Case::folderUnreadable:
         return make("lock", "This folder couldn't be read",
                     tr("%1 refused access, so its contents aren't counted.").arg(wording.systemTitle),
-                    tr("Open Full Disk Access Settings"));
+                    wording.accessSettingsButton);
     case Case::photosDenied:
         return make("photo", "Photos access is off",
                     tr("Allow Photos access in %1 to estimate the library.").arg(wording.settings),

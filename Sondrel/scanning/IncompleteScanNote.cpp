@@ -50,6 +50,13 @@ void IncompleteScanNote::resizeEvent(QResizeEvent* event) {
     elide();
 }
 
+void IncompleteScanNote::setText(QString text) {
+    text_ = std::move(text);
+    setAccessibleName(text_);
+    label_->setToolTip(text_);
+    elide();
+}
+
 void IncompleteScanNote::elide() {
     // Line breaks in the text would make a second line; the note is one line whatever it holds.
     QString line = text_;

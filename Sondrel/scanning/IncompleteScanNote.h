@@ -15,6 +15,7 @@ public:
     IncompleteScanNote(QString text, const QString& identifier, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
+    void setText(QString text);
     // The text as shown at the note's width.
     QString shownText() const;
     QSize minimumSizeHint() const override;

@@ -1,23 +1,21 @@
 #include "Sondrel/shell/AppModelShell.h"
 
-#include <QCoreApplication>
+#include <algorithm>
+
 #include <QUrl>
 
+#include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/model/DefaultsStore.h"
+#include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/Pasteboard.h"
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
-#include "Sondrel/scanning/ScanningViewModel.h"
 #include "Sondrel/tray/ReviewTray.h"
 
 namespace Sondrel {
 
 namespace {
-
-bool listsScans(Destination::Case kind) {
-    return kind == Destination::Case::explore || kind == Destination::Case::insight || kind == Destination::Case::overview;
-}
 
 // A file URL that carries a path's exact bytes, so that the model reads back the same bytes.
 QUrl fileUrl(const std::string& path) {
@@ -34,24 +32,31 @@ SidebarInputs::Total sidebarTotal(const InsightTotal& total) {
 
 AppModelShell::AppModelShell(AppModel& model, std::optional<ScreenID> forced) : model_(model), forced_(forced) {}
 
+std::optional<ExploreInputs> AppModelShell::exploreInputs() {
+    const std::optional<Tarnwick::ScanResult> scan = model_.activeScan();
+    if (!scan || !scan->tree) return std::nullopt;
+    std::optional<ExploreLayout> layout;
+    if (forced_ == ScreenID::exploreMap) layout = ExploreLayout::map;
+    if (forced_ == ScreenID::exploreList) layout = ExploreLayout::list;
+    ExploreInputs inputs;
+    inputs.model = &model_.exploreModel(*scan, layout);
+    inputs.scan = *scan;
+    inputs.useBinaryUnits = model_.settings().useBinaryUnits;
+    inputs.lastOpened = model_.lastOpenedCache.get();
+    inputs.defaults = model_.store().get();
+    inputs.columnsAutosaveName = QStringLiteral("FolderTableColumns");
+    inputs.background = &model_.userInitiatedExecutor();
+    inputs.gui = &model_.guiExecutor();
+    inputs.offlineNote = offlineNote();
+    return inputs;
+}
+
 bool AppModelShell::fullScanRunning() const {
     const ScanCoordinator* scanner = model_.scanner();
     return scanner != nullptr && scanner->running().has_value();
 }
 
-std::optional<EmptyStateKind> AppModelShell::emptyState(const AppModel& model) {
-    if (model.isLoadingSavedScans()) return std::nullopt;
-    const Destination::Case kind = model.destination().kind();
-    if (kind == Destination::Case::overview && model.scanProblem()) return model.scanProblem();
-    if (model.activeScan()) return std::nullopt;
-    if (!listsScans(kind)) return std::nullopt;
-    const bool noSavedScans = model.savedScans().empty();
-    const ScanCoordinator* scanner = model.scanner();
-    if (scanner != nullptr && scanner->running() && noSavedScans) return EmptyStateKind(EmptyStateKind::Case::availableAfterScan);
-    if (noSavedScans) return EmptyStateKind(EmptyStateKind::Case::noScanYet);
-    if (kind != Destination::Case::overview) return EmptyStateKind(EmptyStateKind::Case::scanNotOpen);
-    return std::nullopt;
-}
+std::optional<EmptyStateKind> AppModelShell::emptyState(const AppModel& model) { return model.emptyState(); }
 
 ContentInputs AppModelShell::contentInputs() const {
     return {forced_, model_.settings().onboardingCompleted, model_.welcomeRequested(), model_.accessStepRequested()};
@@ -62,7 +67,7 @@ ScreenInputs AppModelShell::screenInputs() const {
     inputs.forced = forced_;
     inputs.destination = model_.destination();
     const ScanCoordinator* scanner = model_.scanner();
-    inputs.scanningOnScreen = fullScanRunning() && inputs.destination.kind() == Destination::Case::scanning;
+    inputs.scanningOnScreen = model_.isScanningOnScreen();
     inputs.hasScanningModel = scanner != nullptr && scanner->screen() != nullptr;
     inputs.hasActiveScan = model_.activeScan().has_value();
     inputs.scanProblem = model_.scanProblem();
@@ -82,14 +87,18 @@ SidebarInputs AppModelShell::sidebarInputs() const {
     inputs.trayEstimate = model_.reviewTray().estimate();
     for (const auto& [kind, total] : model_.insightTotals()) inputs.insightTotals[kind] = sidebarTotal(total);
     if (const InsightsCoordinator* insights = model_.insights())
-        inputs.insights = SidebarInputs::Insights{false, insights->duplicatesPhase().kind == DuplicatesPhase::Case::checking};
+        inputs.insights = SidebarInputs::Insights{insights->isComputing(), insights->duplicatesPhase().kind == DuplicatesPhase::Case::checking};
     inputs.cloud = model_.cloud();
     if (const PhotosCoordinator* photos = model_.photos()) {
         using Phase = SidebarInputs::PhotosPhase;
-        switch (photos->phase()) {
-        case PhotosCoordinator::Phase::off: inputs.photosPhase = Phase::off; break;
-        case PhotosCoordinator::Phase::running: inputs.photosPhase = Phase::estimating; break;
-        case PhotosCoordinator::Phase::done: inputs.photosPhase = Phase::done; break;
+        using Case = PhotosCoordinator::Phase::Case;
+        switch (photos->phase().kind) {
+        case Case::off: inputs.photosPhase = Phase::off; break;
+        case Case::estimating: inputs.photosPhase = Phase::estimating; break;
+        case Case::done: inputs.photosPhase = Phase::done; break;
+        case Case::asking: inputs.photosPhase = Phase::asking; break;
+        case Case::denied: inputs.photosPhase = Phase::denied; break;
+        case Case::failed: inputs.photosPhase = Phase::failed; break;
         }
     }
     if (const auto& estimate = model_.photosEstimate()) inputs.photosEstimateTotal = estimate->total;
@@ -97,19 +106,11 @@ SidebarInputs AppModelShell::sidebarInputs() const {
     return inputs;
 }
 
-std::optional<QString> AppModelShell::openingText() const {
-    const std::optional<Tarnwick::ScanRoot>& opening = model_.openingScan();
-    if (!opening || model_.activeRoot() == opening) return std::nullopt;
-    return QCoreApplication::translate("MainWindow", "Opening %1…").arg(QString::fromStdString(model_.displayName(*opening)));
-}
-
 TopStrip::Lines AppModelShell::stripLines() const {
     TopStrip::Lines lines;
-    lines.scanning = fullScanRunning() && model_.destination().kind() != Destination::Case::scanning;
-    if (lines.scanning)
-        if (const ScanningViewModel* screen = model_.scanner()->screen())
-            lines.scanStatus = screen->statusParts().mid(0, 3).join(QStringLiteral(" · "));
-    lines.opening = openingText();
+    lines.scanning = model_.isScanningInBackground();
+    lines.scanStatus = model_.backgroundScanStatus().value_or(QString());
+    lines.opening = model_.openingScanText();
     return lines;
 }
 
@@ -120,7 +121,7 @@ bool AppModelShell::stripShown() const {
 
 Destination AppModelShell::destination() const { return model_.destination(); }
 
-QString AppModelShell::destinationTitle() const { return Sondrel::destinationTitle(model_.destination()); }
+QString AppModelShell::destinationTitle() const { return model_.destinationTitle(); }
 
 std::optional<QString> AppModelShell::offlineNote() const {
     const auto& root = model_.activeRoot();
@@ -134,6 +135,7 @@ WindowValues AppModelShell::windowValues() const {
         if (!model->isPaletteOpen()) model->setIsPaletteOpen(true);
     };
     values.askFilterExtension = [model] { model->setIsPaletteOpen(true); };
+    values.rescanActive = model_.rescanAction();
     values.scanBusy = model_.scanner() != nullptr && model_.scanner()->isScanning();
     if (const auto& root = model_.activeRoot()) values.rescanTarget = QString::fromStdString(model_.displayName(*root));
     return values;
@@ -143,13 +145,11 @@ bool AppModelShell::settingsRequested() const { return model_.settingsRequested(
 
 void AppModelShell::setSettingsRequested(bool requested) { model_.setSettingsRequested(requested); }
 
-bool AppModelShell::canCopy() const { return model_.actingRows && !model_.actingRows->empty(); }
+bool AppModelShell::canCopy() const { return !model_.actingNames().empty(); }
 
 void AppModelShell::navigate(const Destination& destination) { model_.navigate(destination); }
 
-void AppModelShell::showRunningScan() {
-    if (fullScanRunning()) model_.setDestination(Destination::scanning());
-}
+void AppModelShell::showRunningScan() { model_.showRunningScan(); }
 
 bool AppModelShell::openPaths(const std::vector<std::string>& paths) {
     std::vector<QUrl> urls;
@@ -158,14 +158,7 @@ bool AppModelShell::openPaths(const std::vector<std::string>& paths) {
     return model_.open(urls);
 }
 
-bool AppModelShell::copySelectedNames() {
-    if (!model_.actingRows || model_.actingRows->empty() || !model_.pasteboard) return false;
-    QStringList names;
-    for (const InsightRow& row : *model_.actingRows) names << QString::fromStdString(row.name);
-    model_.pasteboard->clear();
-    model_.pasteboard->setText(names.join(u'\n'));
-    return true;
-}
+bool AppModelShell::copySelectedNames() { return model_.copyActingNames(); }
 
 void AppModelShell::finishOnboarding() {
     model_.completeOnboarding();
@@ -175,5 +168,23 @@ void AppModelShell::finishOnboarding() {
 void AppModelShell::chooseFolderToScan() { model_.chooseFolderToScan(); }
 
 void AppModelShell::prepareToQuit() { model_.prepareToQuit(); }
+
+std::optional<StartScreenState> AppModelShell::startScreen() const {
+    auto content = model_.launchOverview();
+    if (!content) return std::nullopt;
+    const ScanCoordinator* scanner = model_.scanner();
+    return StartScreenState{std::move(*content), model_.openingScan(), scanner != nullptr && scanner->isScanning(),
+                            scanner != nullptr};
+}
+
+void AppModelShell::openSavedScan(const Tarnwick::ScanRoot& root) {
+    const auto& saved = model_.savedScans();
+    const auto found = std::ranges::find(saved, root, &Tarnwick::SavedScanSummary::root);
+    if (found != saved.end()) model_.openSavedScan(*found, false);
+}
+
+void AppModelShell::scanRoot(const Tarnwick::ScanRoot& root) {
+    if (ScanCoordinator* scanner = model_.scanner()) scanner->requestScan(root);
+}
 
 } // namespace Sondrel

@@ -31,6 +31,7 @@ public:
     bool settingsRequested() const override;
     void setSettingsRequested(bool requested) override;
     bool canCopy() const override;
+    std::optional<ExploreInputs> exploreInputs() override;
 
     void navigate(const Destination& destination) override;
     void showRunningScan() override;
@@ -56,10 +57,13 @@ public:
     void rescanFolder(const std::string& path) override;
     std::optional<Tarnwick::ScanRoot> awaitingNetworkConfirmation() const override;
     void answerNetworkConfirmation(bool scan) override;
+    std::optional<StartScreenState> startScreen() const override;
+    void openSavedScan(const Tarnwick::ScanRoot& root) override;
+    void scanRoot(const Tarnwick::ScanRoot& root) override;
+    AppModel* appModel() const override { return &model_; }
 
 private:
     bool fullScanRunning() const;
-    std::optional<QString> openingText() const;
 
     AppModel& model_;
     std::optional<ScreenID> forced_;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QToolBar>
 
 #include "Sondrel/insights/ScreenTitle.h"
@@ -154,6 +155,11 @@ void ApplicationWindow::followPage(QWidget* page) {
     toolbarTitle_->setText(title);
     toolbarTitle_->setToolTip(chrome != nullptr ? chrome->screenHelp() : QString());
     if (chrome == nullptr) return;
+    chrome->onTitleChanged = [this, page = QPointer<QWidget>(page), chrome] {
+        if (page == nullptr || (content_.kind == ContentChoice::Kind::main && page != main_->page())) return;
+        toolbarTitle_->setText(chrome->screenTitle());
+        setWindowTitle(chrome->screenTitle());
+    };
     for (QWidget* widget : chrome->toolbarWidgets()) pageActions_.push_back(toolbar_->addWidget(widget));
 }
 
@@ -161,7 +167,7 @@ void ApplicationWindow::showHeader(const ScreenHeader& header) {
     auto* title = new ScreenTitle(header.title, header.help);
     auto* spacer = new QWidget;
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* actions = new ToolbarActions(header.toolbarInputs(context_->values()), *context_);
+    auto* actions = new ToolbarActions(ToolbarActions::forHeader(header, context_->values()), *context_);
     for (QWidget* widget : std::initializer_list<QWidget*>{title, spacer, actions}) pageActions_.push_back(toolbar_->addWidget(widget));
 }
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "Sondrel/explore/ExploreViewModel.h"
+#include "Sondrel/model/GuiExecutor.h"
+#include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/model/Pasteboard.h"
 #include "Tarnwick/support/SampleTrees.h"
 
@@ -9,6 +12,28 @@ namespace Sondrel {
 
 PlainShellModel::PlainShellModel(State state, Pasteboard* pasteboard, QObject* parent)
     : QObject(parent), state_(std::move(state)), pasteboard_(pasteboard) {}
+
+PlainShellModel::~PlainShellModel() = default;
+
+std::optional<ExploreInputs> PlainShellModel::exploreInputs() {
+    observation_.access(Property::state);
+    if (!state_.screen.hasActiveScan) return std::nullopt;
+    if (!explore_) {
+        exploreScan_ = Tarnwick::SampleTrees::sampleResult();
+        exploreExecutor_ = std::make_unique<GuiExecutor>();
+        explore_ = std::make_unique<ExploreViewModel>(exploreScan_->tree, nullptr, pasteboard_);
+        if (state_.screen.forced == ScreenID::exploreMap) explore_->setLayout(ExploreLayout::map);
+        if (state_.screen.forced == ScreenID::exploreList) explore_->setLayout(ExploreLayout::list);
+    }
+    ExploreInputs inputs;
+    inputs.model = explore_.get();
+    inputs.scan = *exploreScan_;
+    inputs.background = exploreExecutor_.get();
+    inputs.gui = exploreExecutor_.get();
+    if (const auto& key = LaunchOptions::current().sampleColumnsKey) inputs.columnsAutosaveName = QString::fromStdString(*key);
+    inputs.offlineNote = offlineNote();
+    return inputs;
+}
 
 PlainShellModel::State PlainShellModel::sample(std::optional<ScreenID> forced) {
     State state;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 
 namespace Sondrel {
 
+class ExploreViewModel;
+class GuiExecutor;
 class Pasteboard;
 
 // The window's model as plain values: what the window shows while no application model drives it
@@ -52,6 +55,7 @@ public:
     };
 
     PlainShellModel(State state, Pasteboard* pasteboard = nullptr, QObject* parent = nullptr);
+    ~PlainShellModel() override;
 
     // The sample window: the sample volumes and cloud folder, every insight total, an open scan.
     static State sample(std::optional<ScreenID> forced);
@@ -72,6 +76,8 @@ public:
     bool settingsRequested() const override;
     void setSettingsRequested(bool requested) override;
     bool canCopy() const override;
+    // The sample scan's Explore screen, laid out and sorted on the GUI thread.
+    std::optional<ExploreInputs> exploreInputs() override;
 
     void navigate(const Destination& destination) override;
     void showRunningScan() override;
@@ -99,6 +105,9 @@ private:
 
     State state_;
     Pasteboard* pasteboard_;
+    std::unique_ptr<GuiExecutor> exploreExecutor_;
+    std::unique_ptr<ExploreViewModel> explore_;
+    std::optional<Tarnwick::ScanResult> exploreScan_;
     Calls calls_;
     ObservationRegistrar observation_{this};
 };

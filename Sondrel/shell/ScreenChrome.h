@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <functional>
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,9 @@ public:
     // A page with a header gets its title at the left of the toolbar and the toolbar row at the right,
     // in place of the title and widgets above.
     virtual std::optional<ScreenHeader> screenHeader() const { return std::nullopt; }
+
+    // Set by the window while the page is on show; a page whose title changes calls it.
+    std::function<void()> onTitleChanged;
 };
 
 } // namespace Sondrel

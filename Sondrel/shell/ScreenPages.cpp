@@ -1,16 +1,27 @@
 #include "Sondrel/shell/ScreenPages.h"
 
-#include <QVBoxLayout>
-
-#include "Sondrel/explore/InfoPanel.h"
 #include "Sondrel/model/ScreenID.h"
 #include "Sondrel/scanning/EmptyStateView.h"
 #include "Sondrel/scanning/FakeScanDriver.h"
 #include "Sondrel/scanning/ScanningView.h"
+#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/explore/ExplorePage.h"
+#include "Sondrel/explore/InfoScreen.h"
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/overview/CloudView.h"
+#include "Sondrel/overview/OverviewView.h"
+#include "Sondrel/overview/PhotosCoordinator.h"
+#include "Sondrel/overview/PhotosView.h"
+#include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/ShellModel.h"
+#include "Sondrel/shell/DestinationPlaceholder.h"
+#include "Sondrel/shell/InsightScreen.h"
+#include "Sondrel/shell/OverviewSkeleton.h"
+#include "Sondrel/shell/PlaceholderScreen.h"
 #include "Sondrel/shell/StandInPage.h"
 #include "Sondrel/shell/HeaderPage.h"
+#include "Sondrel/start/LaunchOverviewView.h"
 
 namespace Sondrel {
 
@@ -57,10 +68,42 @@ QWidget* scanning(const PageRequest& request) {
     return new ScanningView(scan, [model](const Tarnwick::TreePreview::Item& item) { model->exploreWhileScanning(item.path); });
 }
 
+// The start screen, over the model's start-screen state; a stand-in when the model gives none.
+QWidget* startScreen(const PageRequest& request) {
+    auto state = request.model.startScreen();
+    if (!state) return drawnStandIn(request);
+    ShellModel* model = &request.model;
+    LaunchOverviewView::Actions actions{
+        .onOpen = [model](const Tarnwick::ScanRoot& root) { model->openSavedScan(root); },
+        .onScan = [model](const Tarnwick::ScanRoot& root) { model->scanRoot(root); },
+        .onScanFolder = [model] { model->chooseFolderToScan(); },
+        .onDrawn = request.onDrawn,
+    };
+    auto* view = new LaunchOverviewView(std::move(*state), std::move(actions));
+    // The page stays while the rule stays: it follows the opening scan, a scan starting and the lists.
+    auto* refresher = new ObservedRefresh(view, [view, model] {
+        if (auto next = model->startScreen()) view->setState(std::move(*next));
+    });
+    refresher->refreshNow();
+    return view;
+}
+
+QWidget* insightScreen(const PageRequest& request) {
+    AppModel* model = request.model.appModel();
+    const auto* insight = request.inputs.destination.as<Destination::Insight>();
+    if (!model || !insight) return standIn(request);
+    auto* screen = new InsightScreen(*model, insight->kind);
+    if (!request.choice.identifier.isEmpty()) screen->setObjectName(request.choice.identifier);
+    return screen;
+}
+
+QWidget* loadingScreen(const PageRequest&) { return new OverviewSkeleton; }
+
 // The model's empty state for the destination: its button acts, and a scan running before any is
-// saved shows its progress under it.
+// saved shows its progress under it. A destination with no screen and no state names itself.
 QWidget* destinationState(const PageRequest& request) {
-    if (!request.choice.state) return standIn(request);
+    if (!request.choice.state)
+        return new DestinationPlaceholder(request.inputs.destination, request.model.destinationTitle());
     const EmptyStateKind kind = *request.choice.state;
     ScanningViewModel* scan =
         kind.kind() == EmptyStateKind::Case::availableAfterScan ? request.model.scanningModel() : nullptr;
@@ -68,40 +111,111 @@ QWidget* destinationState(const PageRequest& request) {
     return new HeaderPage(ScreenHeader{.title = request.model.destinationTitle()}, view);
 }
 
-// A forced Info screen: the sample item's Info panel, centred.
-QWidget* info(const PageRequest& request) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* panel = new InfoPanel(page);
-    panel->setModel(InfoPanelModel::sample(), request.model.useBinaryUnits());
-    layout->addWidget(panel, 0, Qt::AlignCenter);
-    return new HeaderPage(ScreenHeader{.title = appBundleName()}, page);
+// A forced state screen: the state under the application's name, its button doing nothing; a forced
+// screen with no state is a placeholder.
+QWidget* forcedState(const PageRequest& request) {
+    if (request.choice.state) {
+        auto* view = new EmptyStateView(*request.choice.state, [] {}, nullptr, std::nullopt);
+        return new HeaderPage(ScreenHeader{.title = appBundleName()}, view);
+    }
+    if (!request.inputs.forced) return standIn(request);
+    return new PlaceholderScreen(*request.inputs.forced, appBundleName());
 }
 
-// A forced state screen: the state under the application's name; its button does nothing.
-QWidget* forcedState(const PageRequest& request) {
-    if (!request.choice.state) return standIn(request);
-    auto* view = new EmptyStateView(*request.choice.state, [] {}, nullptr, std::nullopt);
-    return new HeaderPage(ScreenHeader{.title = appBundleName()}, view);
+QWidget* infoPage(const PageRequest& request) {
+    auto* page = new InfoScreen(InfoPanelModel::sample(), request.model.useBinaryUnits(), standInTitle(request));
+    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
+    return page;
+}
+
+QWidget* explorePage(const PageRequest& request) {
+    std::optional<std::string> path;
+    const Destination destination = request.model.destination();
+    if (const auto* explore = destination.as<Destination::Explore>()) path = explore->path;
+    ShellModel* model = &request.model;
+    auto* page = new ExplorePage([model] { return model->exploreInputs(); }, std::move(path), &request.context);
+    page->setObjectName(request.choice.identifier.isEmpty() ? QStringLiteral("explore") : request.choice.identifier);
+    return page;
+}
+
+// The Overview of the application model's shown scan; the sample Overview while the window runs over
+// plain values.
+QWidget* overviewPage(const PageRequest& request) {
+    AppModel* app = request.model.appModel();
+    OverviewViewModel* model = app != nullptr ? app->overviewModel() : nullptr;
+    std::unique_ptr<OverviewViewModel> sample;
+    if (model == nullptr) {
+        sample = SampleOverview::model(false);
+        model = sample.get();
+    }
+    ShellModel* shell = &request.model;
+    OverviewView::Actions actions;
+    actions.open = [shell](const Destination& destination) { shell->navigate(destination); };
+    actions.clock = app != nullptr && app->clock ? app->clock : OverviewView::Clock(&SampleOverview::now);
+    actions.offlineNote = request.model.offlineNote();
+    if (app != nullptr) actions.onScanFolder = [shell] { shell->chooseFolderToScan(); };
+    actions.onDrawn = request.onDrawn;
+    auto* view = new OverviewView(model, std::move(actions));
+    if (!request.choice.identifier.isEmpty()) view->setObjectName(request.choice.identifier);
+    if (sample) sample.release()->setParent(view);
+    return view;
+}
+
+// The destination's cloud location with its figures in the shown scan, when the scan holds it.
+QWidget* cloudPage(const PageRequest& request) {
+    const auto* cloud = std::get_if<Destination::Cloud>(&request.inputs.destination.value);
+    if (cloud == nullptr) return standIn(request);
+    AppModel* app = request.model.appModel();
+    const std::vector<Tarnwick::CloudSummary> summaries = app != nullptr ? app->cloud() : SampleOverview::cloud();
+    std::optional<Tarnwick::CloudSummary> summary;
+    for (const Tarnwick::CloudSummary& candidate : summaries) {
+        if (candidate.location == cloud->location) {
+            summary = candidate;
+            break;
+        }
+    }
+    const bool binary = app != nullptr && app->settings().useBinaryUnits;
+    ShellModel* shell = &request.model;
+    auto* view = new CloudView(cloud->location, summary, binary,
+                               [shell](const Destination& destination) { shell->navigate(destination); });
+    if (!request.choice.identifier.isEmpty()) view->setObjectName(request.choice.identifier);
+    return view;
+}
+
+// The Photos estimate as the coordinator's phase says; the page follows every change of the phase.
+QWidget* photosPage(const PageRequest& request) {
+    AppModel* app = request.model.appModel();
+    PhotosCoordinator* photos = app != nullptr ? app->photos() : nullptr;
+    if (photos == nullptr) return standIn(request);
+    ShellModel* shell = &request.model;
+    auto* page = new PhotosView(photos->phase(), app->settings().useBinaryUnits,
+                                [shell] { shell->setSettingsRequested(true); });
+    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
+    const QPointer<PhotosCoordinator> coordinator(photos);
+    const QPointer<AppModel> model(app);
+    QObject::connect(&photos->observation, &ObservationRegistrar::changed, page, [page, coordinator, model] {
+        if (coordinator && model) page->setPhase(coordinator->phase(), model->settings().useBinaryUnits);
+    });
+    return page;
 }
 
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
     switch (rule) {
-    case ScreenRule::overview:
-    case ScreenRule::start: return drawnStandIn;
+    case ScreenRule::overview: return overviewPage;
+    case ScreenRule::start: return startScreen;
+    case ScreenRule::info: return infoPage;
+    case ScreenRule::explore: return explorePage;
+    case ScreenRule::cloud: return cloudPage;
+    case ScreenRule::photos: return photosPage;
     case ScreenRule::sampleScanning: return sampleScanning;
     case ScreenRule::scanning: return scanning;
+    case ScreenRule::reviewTray: return standIn;
+    case ScreenRule::insight: return insightScreen;
+    case ScreenRule::loading: return loadingScreen;
     case ScreenRule::destinationState: return destinationState;
     case ScreenRule::forcedState: return forcedState;
-    case ScreenRule::info: return info;
-    case ScreenRule::explore:
-    case ScreenRule::insight:
-    case ScreenRule::cloud:
-    case ScreenRule::photos:
-    case ScreenRule::reviewTray:
-    case ScreenRule::loading: return standIn;
     }
     return standIn;
 }

@@ -9,16 +9,19 @@
 
 #include "Sondrel/explore/InfoPanelModel.h"
 #include "Sondrel/model/ActionProblem.h"
+#include "Sondrel/explore/ExploreInputs.h"
 #include "Sondrel/model/Destination.h"
 #include "Sondrel/shell/ContentRule.h"
 #include "Sondrel/shell/ScreenChoice.h"
 #include "Sondrel/shell/SidebarSection.h"
 #include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/start/StartScreenState.h"
 
 namespace Sondrel {
 
 class ScanningViewModel;
+class AppModel;
 
 // What the window reads of the application model and asks of it. Reads are plain values, made on
 // the GUI thread; the window makes them inside observation tracking, so an implementation over an
@@ -40,6 +43,9 @@ public:
     virtual bool settingsRequested() const = 0;
     virtual void setSettingsRequested(bool requested) = 0;
     virtual bool canCopy() const = 0;
+    // What the Explore screen of the scan on show is built from; nothing without one. It may make the
+    // scan's Explore model.
+    virtual std::optional<ExploreInputs> exploreInputs() { return std::nullopt; }
 
     virtual void navigate(const Destination& destination) = 0;
     virtual void showRunningScan() = 0;
@@ -86,6 +92,13 @@ public:
         (void)kind;
         return std::nullopt;
     }
+    // The start screen's state; nothing where the model offers no start screen.
+    virtual std::optional<StartScreenState> startScreen() const { return std::nullopt; }
+    // The start screen's actions: open a saved scan on the Overview, scan a root (again).
+    virtual void openSavedScan(const Tarnwick::ScanRoot&) {}
+    virtual void scanRoot(const Tarnwick::ScanRoot&) {}
+    // The application model behind the window, for screens that read it directly; nothing otherwise.
+    virtual AppModel* appModel() const { return nullptr; }
 };
 
 } // namespace Sondrel

@@ -127,8 +127,8 @@ QByteArray SystemWorkspace::parentUrl(const QUrl& url) {
 
 bool SystemWorkspace::open(const QUrl& url) { return services_.openUrl && services_.openUrl(url); }
 
-void SystemWorkspace::revealInFinder(const QList<QUrl>& urls) {
-    if (urls.isEmpty()) return;
+bool SystemWorkspace::revealInFinder(const QList<QUrl>& urls) {
+    if (urls.isEmpty()) return false;
     QStringList uris;
     for (const QUrl& url : urls) uris << QString::fromLatin1(url.toEncoded());
     *lastReveal_ = std::nullopt;
@@ -151,12 +151,13 @@ void SystemWorkspace::revealInFinder(const QList<QUrl>& urls) {
         fallback();
     });
     timer->start(busWait);
-    if (!services_.showItems) return;
+    if (!services_.showItems) return true;
     services_.showItems(uris, [settled, fallback, last = lastReveal_](bool answered) {
         if (std::exchange(*settled, true)) return;
         if (answered) *last = true;
         else fallback();
     });
+    return true;
 }
 
 const std::vector<std::string>& SystemWorkspace::terminalCandidates() {
@@ -165,7 +166,7 @@ const std::vector<std::string>& SystemWorkspace::terminalCandidates() {
     return candidates;
 }
 
-std::optional<std::string> SystemWorkspace::applicationURL(const std::string& identifier) {
+std::optional<std::string> SystemWorkspace::programFor(const std::string& identifier) const {
     if (identifier != terminalIdentifier || !services_.findExecutable) return std::nullopt;
     // $TERMINAL is one program name, whatever it holds; a name that is not found falls to the list.
     if (services_.terminalVariable)
@@ -176,13 +177,26 @@ std::optional<std::string> SystemWorkspace::applicationURL(const std::string& id
     return std::nullopt;
 }
 
-std::expected<pid_t, QString> SystemWorkspace::openWithApplication(const std::string& folder, const std::string& application) {
+std::expected<pid_t, QString> SystemWorkspace::startIn(const std::string& folder, const std::string& application) const {
     if (!services_.spawn) return std::unexpected(QCoreApplication::translate("SystemWorkspace", "The program did not start."));
     const std::expected<pid_t, int> started = services_.spawn(Spawn{application, {}, folder});
     if (!started) return std::unexpected(QString::fromLocal8Bit(std::strerror(started.error())));
     // A start that gives neither an error nor a process is an error too.
     if (*started <= 0) return std::unexpected(QCoreApplication::translate("SystemWorkspace", "The program did not start."));
     return *started;
+}
+
+std::optional<QUrl> SystemWorkspace::applicationURL(const QString& identifier) {
+    const std::optional<std::string> program = programFor(identifier.toStdString());
+    if (!program) return std::nullopt;
+    return QUrl::fromLocalFile(QString::fromStdString(*program));
+}
+
+bool SystemWorkspace::openWithApplication(const QList<QUrl>& urls, const QUrl& application) {
+    if (urls.size() != 1 || !application.isLocalFile()) return false;
+    // The folder's exact bytes, as the URL encodes them.
+    const QByteArray folder = QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
+    return startIn(folder.toStdString(), application.toLocalFile().toStdString()).has_value();
 }
 
 } // namespace Sondrel

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +13,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QUrl>
 
 #include "Sondrel/shell/WorkspaceOpening.h"
 
@@ -51,9 +55,19 @@ public:
     explicit SystemWorkspace(Services services);
 
     bool open(const QUrl& url) override;
-    void revealInFinder(const QList<QUrl>& urls) override;
-    std::optional<std::string> applicationURL(const std::string& identifier) override;
-    std::expected<pid_t, QString> openWithApplication(const std::string& folder, const std::string& application) override;
+    // Hands the items to the file manager; whether there was anything to show. The file manager
+    // answers later: lastRevealAnswered() tells.
+    bool revealInFinder(const QList<QUrl>& urls) override;
+    std::optional<QUrl> applicationURL(const QString& identifier) override;
+    // Starts the program in the one folder given.
+    bool openWithApplication(const QList<QUrl>& urls, const QUrl& application) override;
+
+    // The program that stands for an application identifier, as an absolute path; none when no such
+    // program is installed.
+    std::optional<std::string> programFor(const std::string& identifier) const;
+    // Starts `application` in the folder `folder` (its exact bytes); the process it started, or what
+    // went wrong.
+    std::expected<pid_t, QString> startIn(const std::string& folder, const std::string& application) const;
 
     // "file://" and the path's bytes, percent-encoded with upper-case hex except letters, digits and
     // "-._~/".

@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QToolButton>
 
+#include "Sondrel/insights/ScreenHeader.h"
 #include "Sondrel/shell/ScanMenuButton.h"
 #include "Sondrel/shell/ToolbarButtonLabel.h"
 #include "Sondrel/shell/WindowContext.h"
@@ -16,6 +17,14 @@ constexpr int rowSpacing = 8;
 constexpr int labelSpacing = 6;
 
 } // namespace
+
+ToolbarActions::Inputs ToolbarActions::forHeader(const ScreenHeader& header, const WindowValues& values) {
+    Inputs inputs;
+    inputs.onSearch = header.onSearch;
+    inputs.onRescan = header.onRescan ? header.onRescan : values.rescanActive;
+    inputs.showsRescan = header.showsRescan;
+    return inputs;
+}
 
 ToolbarActions::ToolbarActions(Inputs inputs, WindowContext& context, QWidget* parent)
     : QWidget(parent), inputs_(std::move(inputs)), context_(&context), row_(new QHBoxLayout(this)),

@@ -14,6 +14,8 @@ class QHBoxLayout;
 namespace Sondrel {
 
 class ScanMenuButton;
+struct ScreenHeader;
+struct WindowValues;
 class WindowContext;
 
 // The row every screen's toolbar ends with: the scan menu, Search and Rescan. What the window
@@ -39,6 +41,9 @@ public:
     };
 
     ToolbarActions(Inputs inputs, WindowContext& context, QWidget* parent = nullptr);
+
+    // A screen header's row: its own Search, and its Rescan, else the window's rescan of the open scan.
+    static Inputs forHeader(const ScreenHeader& header, const WindowValues& values);
 
     QToolButton* searchButton() const { return search_; }
     QToolButton* rescanButton() const { return rescan_; }

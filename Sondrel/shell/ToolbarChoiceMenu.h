@@ -30,6 +30,7 @@ public:
                       std::function<QString(const QString& title)> buttonTitle = {}, QWidget* parent = nullptr);
 
     const QString& selection() const { return selection_; }
+    bool compact() const { return compact_; }
     void setSelection(QString selection);
     // The title of the first choice with the selected value; empty when none has it.
     QString currentTitle() const;

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <expected>
 #include <optional>
-#include <string>
 
 #include <QList>
 #include <QString>
@@ -12,28 +8,21 @@
 
 namespace Sondrel {
 
-// The desktop's file manager, default applications and terminal.
+// The desktop's file manager and default applications. Least form: what the Review Tray and the item
+// actions ask of it.
 class WorkspaceOpening {
 public:
     virtual ~WorkspaceOpening() = default;
 
     // Opens one URL with its default application; whether that succeeded.
     virtual bool open(const QUrl& url) = 0;
-    // Selects all the given items in the file manager in one call.
-    virtual void revealInFinder(const QList<QUrl>& urls) = 0;
-    // The program that stands for an application identifier, as an absolute path; none when no such
-    // program is installed. "com.apple.Terminal" is the user's terminal.
-    virtual std::optional<std::string> applicationURL(const std::string& identifier) {
-        (void)identifier;
-        return std::nullopt;
-    }
-    // Starts `application` in the folder `folder` (its exact bytes); the process it started, or what
-    // went wrong.
-    virtual std::expected<pid_t, QString> openWithApplication(const std::string& folder, const std::string& application) {
-        (void)folder;
-        (void)application;
-        return std::unexpected(QString());
-    }
+    // Selects all the given items in the file manager in one call; whether anything answered.
+    virtual bool revealInFinder(const QList<QUrl>& urls) = 0;
+    // The program that stands for an application identifier ("com.apple.Terminal": the user's
+    // terminal); nothing when there is none.
+    virtual std::optional<QUrl> applicationURL(const QString& identifier) = 0;
+    // Opens the folders with that program (a terminal starts in the folder); whether it started.
+    virtual bool openWithApplication(const QList<QUrl>& urls, const QUrl& application) = 0;
 };
 
 } // namespace Sondrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "Sondrel/tray/FileUrl.h"
+#include "Sondrel/tray/FolderWalkOnPool.h"
 #include "Sondrel/tray/SampleBin.h"
 #include "Sondrel/tray/SystemBin.h"
 #include "Sondrel/tray/TrayPaths.h"
@@ -40,6 +42,11 @@ bool isReread(const std::string& path, const std::string& root) {
 
 ReviewTray::ReviewTray(QObject* parent)
     : ReviewTray(TrayDiskServices::live(), std::make_shared<SystemBin>(), std::make_shared<SystemWorkspace>(), parent) {}
+
+ReviewTray::ReviewTray(Executor& walkPool, QObject* parent)
+    : ReviewTray(TrayDiskServices::live(), std::make_shared<SystemBin>(), std::make_shared<SystemWorkspace>(), parent) {
+    services_.folderHoldsCloudOnDisk = folderWalkOnPool(std::move(services_.folderHoldsCloudOnDisk), walkPool);
+}
 
 ReviewTray::ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent)
     : ReviewTray(std::move(services), std::move(bin), std::make_shared<SystemWorkspace>(), parent) {}
@@ -329,10 +336,7 @@ bool isSyncedItem(const TrayItem& item, const std::vector<std::string>& syncedFo
     return isAtOrInside(item.path, syncedFolders);
 }
 
-// A file URL of the exact bytes: nothing is decoded or repaired on the way.
-QUrl fileUrl(std::string_view path) {
-    return QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(Tarnwick::FreedesktopTrash::percentEncoded(path)));
-}
+QUrl fileUrl(std::string_view path) { return fileUrlOfBytes(path); }
 
 Tarnwick::EntryKind entryKindOf(const TrayItem& item) {
     if (item.isFolder()) return Tarnwick::EntryKind::directory;

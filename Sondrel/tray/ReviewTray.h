@@ -25,6 +25,8 @@
 
 namespace Sondrel {
 
+class Executor;
+
 // The one Review Tray of the program: the items the user gathered from any screen, what removing them
 // all would free with each byte counted once, the warnings about them, and their state against every
 // newer scan. It never deletes anything. GUI thread only; never saved.
@@ -53,6 +55,8 @@ public:
 
     // The live disk services and the desktop's Trash.
     explicit ReviewTray(QObject* parent = nullptr);
+    // The same, the folder walks before a move running on `walkPool` while the window keeps painting.
+    explicit ReviewTray(Executor& walkPool, QObject* parent = nullptr);
     ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent = nullptr);
     ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, std::shared_ptr<WorkspaceOpening> workspace,
                QObject* parent = nullptr);

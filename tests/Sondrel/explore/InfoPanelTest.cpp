@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "Sondrel/explore/InfoPanel.h"
+#include "Sondrel/shell/TagPill.h"
 #include "Sondrel/explore/InfoPanelModel.h"
 
 using namespace Sondrel;
@@ -137,6 +138,17 @@ void InfoPanelTest::thePanelShowsEveryRow() {
     QVERIFY(texts.contains(QStringLiteral("Cloud status")));
     QVERIFY(texts.contains(QStringLiteral("PDF document")));
     QVERIFY(!texts.contains(QStringLiteral("Items")));
+
+    // Tags are the shell's pills, one per tag, in order; none means no tag row.
+    model.tags = {ItemTag::safeToRebuild, ItemTag::cloudOnly};
+    panel.setModel(model, false);
+    const QList<TagPill*> pills = panel.findChildren<TagPill*>();
+    QCOMPARE(pills.size(), 2);
+    QCOMPARE(pills.at(0)->tag(), ItemTag::safeToRebuild);
+    QCOMPARE(pills.at(1)->tag(), ItemTag::cloudOnly);
+    model.tags.clear();
+    panel.setModel(model, false);
+    QVERIFY(panel.findChildren<TagPill*>().isEmpty());
 }
 
 void InfoPanelTest::rendersLightAndDark() {

@@ -36,8 +36,10 @@ public:
     }
     void shutDown() override { calls_->push_back("scanner.shutDown"); }
 
+    using ScanCoordinator::setLastRoot;
     using ScanCoordinator::setRescanning;
     using ScanCoordinator::setRunning;
+    using ScanCoordinator::setScreen;
 
     std::vector<Tarnwick::ScanRoot> requested;
 

@@ -14,6 +14,10 @@
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/shell/StorageBar.h"
 #include "Sondrel/shell/TagPill.h"
+#include "Sondrel/overview/OverviewView.h"
+#include "Sondrel/overview/PhotosView.h"
+#include "Sondrel/overview/SampleOverview.h"
+#include "Sondrel/scanning/UnreadableBanner.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -144,6 +148,69 @@ void GalleryTest::overviewPieces() {
     row->addStretch(1);
     pills.adjustSize();
     save(pills, QStringLiteral("widget-tagPills"));
+
+    // The warning form over a refused home, and the plain form of nine issues with its items shown.
+    const auto bannerModel = [](std::vector<Tarnwick::ScanIssue> issues) {
+        Tarnwick::ScanResult result;
+        result.issues = std::move(issues);
+        return *UnreadableBannerModel::make(result, "/home/sample", UnreadablePlatform::linux("/home/sample"));
+    };
+    std::vector<Tarnwick::ScanIssue> nine;
+    const char* places[] = {"/var/lib/private/systemd", "/home/sample/.cache/doc", "/media/sample/USB/DCIM",
+                            "/home/other/Documents", "/root", "/home/sample/Projects/very/long/path/to/a/build/"
+                            "folder/that/keeps/going/obj", "/run/media/sample/Backup/lost+found",
+                            "/var/cache/ldconfig", "/etc/ssl/private"};
+    for (const char* place : places) nine.push_back({place, Tarnwick::ListingError::permissionDenied()});
+    nine[1].reason = Tarnwick::ListingError::vanished();
+    nine[2].reason = Tarnwick::ListingError::deviceGone();
+    QWidget banners;
+    auto* stack = new QVBoxLayout(&banners);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(16);
+    stack->addWidget(new UnreadableBanner(bannerModel({{"/home/sample", Tarnwick::ListingError::permissionDenied()}}),
+                                          [] {}));
+    auto* plain = new UnreadableBanner(bannerModel(nine), {});
+    plain->setShowsItems(true);
+    stack->addWidget(plain);
+    banners.resize(760, stack->totalHeightForWidth(760));
+    save(banners, QStringLiteral("widget-unreadableBanner"));
+
+    // The sample Overview with an incomplete scan: the note and the unreadable-items banner.
+    const auto incomplete = SampleOverview::model(true);
+    OverviewView::Actions actions;
+    actions.clock = &SampleOverview::now;
+    OverviewView overview(incomplete.get(), actions);
+    overview.resize(1000, 900);
+    save(overview, QStringLiteral("overviewIncomplete"));
+
+    // The Photos screen per phase, the finished one over a fixed estimate.
+    using Phase = PhotosCoordinator::Phase;
+    QWidget estimating;
+    auto* both = new QHBoxLayout(&estimating);
+    both->addWidget(new PhotosView(Phase::estimating(0, 0), false, {}));
+    both->addWidget(new PhotosView(Phase::estimating(500, 12'000), false, {}));
+    estimating.resize(900, 300);
+    save(estimating, QStringLiteral("photosEstimating"));
+
+    Ellesmoor::PhotosLibraryEstimate estimate;
+    estimate.assetCount = 12'345;
+    estimate.knownBytes = 51'000'000'000;
+    estimate.unknownSizeCount = 3;
+    estimate.byType = {{Ellesmoor::PhotosAssetType::photo, 17'000'000'000},
+                       {Ellesmoor::PhotosAssetType::video, 34'000'000'000}};
+    estimate.byYear = {{2019, 4'000'000'000}, {2024, 29'000'000'000}, {2023, 18'000'000'000}};
+    for (int index = 1; index <= 12; ++index)
+        estimate.albums.push_back({"album-" + std::to_string(index),
+                                   index == 3 ? std::string()
+                                              : QStringLiteral("Album %1").arg(index, 2, 10, QChar('0')).toStdString(),
+                                   uint64_t(13 - index) * 1'000'000'000, 100});
+    PhotosView done(Phase::finished(estimate), false, {});
+    done.resize(700, 860);
+    save(done, QStringLiteral("photosDone"));
+
+    PhotosView off(Phase::off(), false, {});
+    off.resize(700, 300);
+    save(off, QStringLiteral("photosOff"));
 }
 
 void GalleryTest::toolbarPieces_data() { windowStates_data(); }

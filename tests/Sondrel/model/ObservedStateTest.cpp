@@ -81,7 +81,7 @@ std::vector<StoreCase> storeCases(AppModel& owner, const CallLog& calls) {
         {P::duplicateGroups, [](AppModel& m) { m.setDuplicateGroups({group("d1")}); },
          [](AppModel& m) { m.setDuplicateGroups({group("d2")}); }},
         {P::traySelection, [](AppModel& m) { m.setTraySelection({"x"}); }, [](AppModel& m) { m.setTraySelection({"y"}); }},
-        {P::cleanupResult, [](AppModel& m) { m.setCleanupResult(CleanupResult{1, {}}); },
+        {P::cleanupResult, [](AppModel& m) { m.setCleanupResult(CleanupResult{1, 0, 0, {}}); },
          [](AppModel& m) { m.setCleanupResult(std::nullopt); }},
         {P::isCheckingCleanup, [](AppModel& m) { m.setIsCheckingCleanup(true); },
          [](AppModel& m) { m.setIsCheckingCleanup(false); }},
@@ -291,13 +291,13 @@ void ObservedStateTest::launchOverviewNeedsNoOpenScanAndSomethingToOffer() {
     model.setOpeningScan(Tarnwick::ScanRoot::startupDisk());
     const auto opening = model.launchOverview();
     QVERIFY(opening);
-    QVERIFY(opening->cards.empty());
+    QVERIFY(opening->scans.empty());
 
     Tarnwick::SavedScanSummary saved;
     saved.root = Tarnwick::ScanRoot::folder("/srv");
     model.setSavedScans({saved});
     model.setOpeningScan(std::nullopt);
-    QCOMPARE(model.launchOverview()->cards.size(), size_t(1));
+    QCOMPARE(model.launchOverview()->scans.size(), size_t(1));
 
     const Tarnwick::ScanResult sample = Tarnwick::SampleTrees::sampleResult();
     model.setScans({{sample.root, sample}});

@@ -281,3 +281,19 @@ void SavedScansInModelTest::theFolderDialogGivesNothingUnlessAFolderIsConfirmed(
     QVERIFY(chosen);
     QCOMPARE(chosen->toLocalFile(), folder.path());
 }
+
+void SavedScansInModelTest::confirmingWithNothingSelectedGivesNoFolder() {
+    const QUrl folder = QUrl::fromLocalFile(QStringLiteral("/home/alice/Photos"));
+    const struct {
+        const char* name;
+        int result;
+        QList<QUrl> selected;
+        std::optional<QUrl> chosen;
+    } table[] = {
+        {"cancelled with a selection", QDialog::Rejected, {folder}, std::nullopt},
+        {"confirmed with nothing selected", QDialog::Accepted, {}, std::nullopt},
+        {"confirmed with an empty selection", QDialog::Accepted, {QUrl()}, std::nullopt},
+        {"confirmed with a folder", QDialog::Accepted, {folder, QUrl::fromLocalFile(QStringLiteral("/tmp"))}, folder},
+    };
+    for (const auto& row : table) QVERIFY2(ScanRootPaths::confirmedFolder(row.result, row.selected) == row.chosen, row.name);
+}

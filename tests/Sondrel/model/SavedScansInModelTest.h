@@ -16,4 +16,5 @@ private slots:
     void rootsAgainstTheMountedVolumes();
     void aBurstOfMountChangesRefreshesOneAtATime();
     void theFolderDialogGivesNothingUnlessAFolderIsConfirmed();
+    void confirmingWithNothingSelectedGivesNoFolder();
 };

@@ -39,7 +39,7 @@ using Entries = std::vector<std::pair<std::string, std::string>>;
 Entries readZip(const std::string& path) {
     Entries entries;
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
         return entries;
     }
@@ -48,8 +48,12 @@ Entries readZip(const std::string& path) {
         zip_stat_index(archive, zip_uint64_t(index), 0, &status);
         std::string bytes(status.size, '\0');
         if (zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0)) {
-            zip_fread(file, bytes.data(), bytes.size());
+            // Reading one byte past the end makes libzip compare the entry's checksum.
+            char past = 0;
+            const bool whole = zip_fread(file, bytes.data(), bytes.size()) == zip_int64_t(bytes.size()) &&
+                               zip_fread(file, &past, 1) == 0;
             zip_fclose(file);
+            if (!whole) bytes = "<unreadable>";
         }
         entries.emplace_back(status.name, bytes);
     }

@@ -109,7 +109,8 @@ void EmptyStateContentTest::linuxTextsNameNoOtherSystem() {
     for (const EmptyStateKind& kind : everyKind()) {
         const EmptyStateContent content = kind.content("Velorin", PlatformWording::linux());
         for (const QString& text : {content.title, content.explanation, content.action.value_or(QString())}) {
-            QVERIFY2(!text.contains("Mac") && !text.contains("macOS") && !text.contains("System Settings"),
+            QVERIFY2(!text.contains("Mac") && !text.contains("macOS") && !text.contains("System Settings") &&
+                        !text.contains("Full Disk Access"),
                      qPrintable(text));
         }
     }

@@ -95,19 +95,19 @@ void SystemWorkspaceTest::theTerminalIsFoundInOrder() {
         recorder.terminal = row.variable;
         recorder.installed = row.installed;
         SystemWorkspace workspace(recorder.services());
-        QVERIFY2(workspace.applicationURL(terminal) == row.found, row.name);
+        QVERIFY2(workspace.programFor(terminal) == row.found, row.name);
         QVERIFY2(recorder.looked == row.looked, row.name);
     }
     Recorder recorder;
     recorder.installed = {"xterm"};
-    QVERIFY(!SystemWorkspace(recorder.services()).applicationURL("org.example.Other"));
+    QVERIFY(!SystemWorkspace(recorder.services()).programFor("org.example.Other"));
 }
 
 void SystemWorkspaceTest::theTerminalStartsInTheFolder() {
     Recorder recorder;
     SystemWorkspace workspace(recorder.services());
     const std::string folder = "/tmp/-x y\nz\xff%#?";
-    QCOMPARE(*workspace.openWithApplication(folder, "/usr/bin/xterm"), pid_t(4242));
+    QCOMPARE(*workspace.startIn(folder, "/usr/bin/xterm"), pid_t(4242));
     QCOMPARE(recorder.spawned.size(), std::size_t(1));
     // The folder is the working folder, never an argument: nothing can read it as an option.
     QCOMPARE(recorder.spawned[0].program, std::string("/usr/bin/xterm"));
@@ -115,10 +115,10 @@ void SystemWorkspaceTest::theTerminalStartsInTheFolder() {
     QCOMPARE(recorder.spawned[0].workingFolder, folder);
 
     recorder.spawnResult = std::unexpected(ENOENT);
-    QVERIFY(!workspace.openWithApplication(folder, "/usr/bin/xterm").has_value());
+    QVERIFY(!workspace.startIn(folder, "/usr/bin/xterm").has_value());
     // A start that gives neither an error nor a process is an error.
     recorder.spawnResult = 0;
-    QVERIFY(!workspace.openWithApplication(folder, "/usr/bin/xterm").has_value());
+    QVERIFY(!workspace.startIn(folder, "/usr/bin/xterm").has_value());
 }
 
 void SystemWorkspaceTest::revealFallsBackToTheFolder() {

@@ -346,7 +346,7 @@ void ToolbarRowTest::screenHeaderSetsUpTheRow() {
     WindowValues values;
     values.rescanActive = [&] { ++window; };
     ScreenHeader plain{.title = "Overview"};
-    ToolbarActions::Inputs inputs = plain.toolbarInputs(values);
+    ToolbarActions::Inputs inputs = ToolbarActions::forHeader(plain, values);
     QVERIFY(!inputs.onSearch);
     QVERIFY(inputs.onRescan);
     inputs.onRescan();
@@ -355,14 +355,14 @@ void ToolbarRowTest::screenHeaderSetsUpTheRow() {
     QVERIFY(!inputs.rescanScope);
 
     ScreenHeader withOwn{.title = "Duplicates", .help = QString("Files with the same contents."), .onRescan = [&] { ++own; }};
-    withOwn.toolbarInputs(values).onRescan();
+    ToolbarActions::forHeader(withOwn, values).onRescan();
     QCOMPARE(own, 1);
-    QVERIFY(!plain.toolbarInputs(WindowValues{}).onRescan);
+    QVERIFY(!ToolbarActions::forHeader(plain, WindowValues{}).onRescan);
 
     ScreenHeader hidden{.title = "Tray", .showsRescan = false};
     WindowContext context;
     context.publish(values);
-    ToolbarActions row(hidden.toolbarInputs(context.values()), context);
+    ToolbarActions row(ToolbarActions::forHeader(hidden, context.values()), context);
     QVERIFY(row.rescanButton() == nullptr);
     QVERIFY(!row.searchButton()->isEnabled());
 }

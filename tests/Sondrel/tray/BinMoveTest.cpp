@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Sondrel/fakes/FakeBin.h"
+#include "Sondrel/fakes/FakeWorkspace.h"
 #include "Sondrel/tray/ProtectedPaths.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Sondrel/tray/SystemBin.h"
@@ -29,23 +31,9 @@ using Status = TrayItem::Status;
 
 namespace {
 
-class FakeBin : public BinMoving {
-public:
-    std::expected<std::optional<std::string>, QString> moveToBin(const BinRequest& request) override {
-        requests.push_back(request);
-        if (failing.contains(request.path)) return std::unexpected(QString("Its drive is full."));
-        return std::optional<std::string>("/bin/files/" + request.path.substr(request.path.rfind('/') + 1));
-    }
-    std::vector<BinRequest> requests;
-    std::set<std::string> failing;
-};
+using Sondrel::Testing::FakeBin;
 
-class FakeWorkspace : public WorkspaceOpening {
-public:
-    bool open(const QUrl&) override { return true; }
-    void revealInFinder(const QList<QUrl>& urls) override { reveals.push_back(urls); }
-    std::vector<QList<QUrl>> reveals;
-};
+using Sondrel::Testing::FakeWorkspace;
 
 // The disk as the test says it is: every path of the tree as scanned unless told otherwise.
 struct FakeDisk {

@@ -1,0 +1,320 @@
+#include "Sondrel/commands/CommandRegistry.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "Sondrel/commands/ActingItems.h"
+#include "Sondrel/commands/FullPaths.h"
+#include "Sondrel/commands/ShortcutTable.h"
+#include "Sondrel/explore/ExploreViewModel.h"
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/Pasteboard.h"
+#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/onboarding/UpdaterController.h"
+#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/tray/ItemActions.h"
+#include "Tarnwick/support/ShellEscaper.h"
+
+namespace Sondrel {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("BuiltInCommands", text); }
+
+using Test = AppCommand::Test;
+using Action = AppCommand::Action;
+using Operation = std::function<ActionOutcome(ItemActions&, int32_t, const Tarnwick::ScanTree&)>;
+// An operation that ends later: it calls its last argument with the outcome, on the GUI thread.
+using LaterOperation = std::function<void(ItemActions&, int32_t, ItemActions::Tree, ItemActions::Done)>;
+
+// --- enabled tests ---
+
+bool always(AppModel&) { return true; }
+
+bool itemPresent(AppModel& model) { return model.itemActions && ActingItems::node(model).has_value(); }
+
+bool itemAvailable(AppModel& model) { return itemPresent(model) && !model.isActiveRootUnavailable(); }
+
+bool actingFlagsContain(AppModel& model, Tarnwick::NodeFlags flag) {
+    const auto acting = ActingItems::node(model);
+    return acting && acting->tree->flags(acting->node).contains(flag);
+}
+
+bool folderItemAvailable(AppModel& model) {
+    return itemAvailable(model) && actingFlagsContain(model, Tarnwick::NodeFlags::directory);
+}
+
+bool packageItemAvailable(AppModel& model) {
+    return itemAvailable(model) && actingFlagsContain(model, Tarnwick::NodeFlags::package);
+}
+
+bool scanOpen(AppModel& model) { return model.scanner() != nullptr && model.activeScan().has_value(); }
+
+bool isScanning(AppModel& model) { return model.scanner() != nullptr && model.scanner()->isScanning(); }
+
+bool onExplore(AppModel& model) { return model.destination().kind() == Destination::Case::explore; }
+
+bool exploreShown(AppModel& model) { return onExplore(model) && model.activeExploreModel() != nullptr; }
+
+bool paletteAllowed(AppModel& model) { return model.settings().onboardingCompleted && !model.welcomeRequested(); }
+
+// --- actions ---
+
+// Runs an item operation on the acting node and tree as they are now, in a GUI-thread task of its
+// own, and turns its outcome into what the user sees.
+Action itemAction(Operation operation) {
+    return [operation = std::move(operation)](AppModel& model) {
+        const auto acting = ActingItems::node(model);
+        if (!model.itemActions || !acting) return;
+        model.guiExecutor().run([guard = QPointer<AppModel>(&model), actions = model.itemActions,
+                                 node = acting->node, tree = acting->tree, operation] {
+            const ActionOutcome outcome = operation(*actions, node, *tree);
+            if (guard) ActingItems::reportOutcome(*guard, outcome, node, *tree);
+        });
+    };
+}
+
+// The same for an operation that reports its outcome when it ends.
+Action laterItemAction(LaterOperation operation) {
+    return [operation = std::move(operation)](AppModel& model) {
+        const auto acting = ActingItems::node(model);
+        if (!model.itemActions || !acting) return;
+        model.guiExecutor().run([guard = QPointer<AppModel>(&model), actions = model.itemActions,
+                                 node = acting->node, tree = acting->tree, operation] {
+            operation(*actions, node, tree, [guard, node, tree](ActionOutcome outcome) {
+                if (guard) ActingItems::reportOutcome(*guard, outcome, node, *tree);
+            });
+        });
+    };
+}
+
+ActionOutcome rescanFolder(ItemActions& actions, int32_t node, const Tarnwick::ScanTree& tree) {
+    const auto& callbacks = actions.callbacks();
+    if (callbacks.isOffline && callbacks.isOffline()) return ActionOutcome::of(ActionOutcome::Case::offline);
+    int32_t folder = node;
+    if (!tree.flags(node).contains(Tarnwick::NodeFlags::directory)) folder = tree.parent(node).value_or(node);
+    if (callbacks.onRescan) callbacks.onRescan(tree.fullPath(folder));
+    return ActionOutcome::of(ActionOutcome::Case::done);
+}
+
+// Copies the item's path (through `form`) to the item actions' pasteboard.
+Operation copyOnePath(std::function<std::string(const std::string&)> form) {
+    return [form = std::move(form)](ItemActions& actions, int32_t node, const Tarnwick::ScanTree& tree) {
+        const auto& callbacks = actions.callbacks();
+        if (callbacks.isOffline && callbacks.isOffline()) return ActionOutcome::of(ActionOutcome::Case::offline);
+        if (callbacks.pasteboard) {
+            const std::string text = form(tree.fullPath(node));
+            callbacks.pasteboard->clear();
+            callbacks.pasteboard->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+        return ActionOutcome::of(ActionOutcome::Case::done);
+    };
+}
+
+void setLayout(AppModel& model, ExploreLayout layout) {
+    ExploreViewModel* explore = model.activeExploreModel();
+    if (explore == nullptr) return;
+    if (explore->layout() == layout)
+        explore->storeLayout(layout);
+    else
+        explore->setLayout(layout);
+}
+
+void openPalette(AppModel& model) {
+    if (!model.isPaletteOpen()) model.setIsPaletteOpen(true);
+}
+
+void showPackageContents(AppModel& model) {
+    ExploreViewModel* explore = model.activeExploreModel();
+    const auto acting = ActingItems::node(model);
+    if (explore == nullptr || !acting || explore->tree() != acting->tree) return;
+    std::unordered_set<int32_t> expanded = explore->expandedNodes();
+    expanded.insert(acting->node);
+    const std::vector<std::string> paths = fullPaths(expanded, *acting->tree);
+    explore->setExpandedPaths({paths.begin(), paths.end()});
+}
+
+void copyNames(AppModel& model) {
+    const std::vector<std::string> names = ActingItems::names(model);
+    if (names.empty() || !model.pasteboard) return;
+    QStringList lines;
+    for (const std::string& name : names) lines << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    model.pasteboard->clear();
+    model.pasteboard->setText(lines.join(QLatin1Char('\n')));
+}
+
+void copyPath(AppModel& model) {
+    if (ActingItems::insightRows(model).size() > 1)
+        ActingItems::copyRowPaths(model);
+    else if (ActingItems::exploreSelectedNodes(model).size() > 1)
+        ActingItems::copyExplorePaths(model);
+    else
+        itemAction(copyOnePath([](const std::string& path) { return path; }))(model);
+}
+
+struct Row {
+    const char* id;
+    QString title;
+    const char* symbol;
+    CommandMenuID menu;
+    Test isEnabled;
+    Action perform;
+};
+
+AppCommand make(const ShortcutTable& keys, Row row) {
+    AppCommand command;
+    command.id = row.id;
+    command.title = std::move(row.title);
+    command.symbol = row.symbol;
+    command.shortcut = keys.shortcut(row.id);
+    command.isEnabled = std::move(row.isEnabled);
+    command.perform = std::move(row.perform);
+    command.menu = row.menu;
+    return command;
+}
+
+AppCommand withText(AppCommand command, QString prompt, AppCommand::TextAction action) {
+    command.argument = CommandArgument::text(std::move(prompt));
+    command.perform = [](AppModel&) {};
+    command.performText = std::move(action);
+    return command;
+}
+
+// Commands whose work belongs to subsystems not yet in the program (the Review Tray's selection, the
+// Bin, the reports) stay in their places, greyed out, until that work is there to call.
+bool notYetAvailable(AppModel&) { return false; }
+void nothing(AppModel&) {}
+
+} // namespace
+
+std::vector<AppCommand> CommandRegistry::builtInCommands() { return builtInCommands(ShortcutTable::linux()); }
+
+std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& keys) {
+    using M = CommandMenuID;
+    const PlatformWording wording = PlatformWording::linux();
+    std::vector<AppCommand> commands;
+    const auto add = [&](Row row) { commands.push_back(make(keys, std::move(row))); };
+
+    add({"openInFinder", tr("Open"), "arrow.up.forward.app", M::file, itemAvailable,
+         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.open(n, std::move(t), std::move(d)); })});
+    add({"showInFinder", tr("Show in %1").arg(wording.fileManagerTitle), "folder", M::file, itemAvailable,
+         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.showInFinder(n, t); })});
+    add({"openInTerminal", tr("Open in Terminal"), "terminal", M::file, folderItemAvailable,
+         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.openInTerminal(n, t); })});
+    add({"quickLook", tr("Quick Look"), "eye", M::file, itemAvailable,
+         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.quickLook(n, std::move(t), std::move(d)); })});
+    add({"info", tr("Info"), "info.circle", M::file, itemPresent, [](AppModel& model) {
+             const auto acting = ActingItems::node(model);
+             if (model.itemActions && acting)
+                 model.setInfoPanel(model.itemActions->infoPanelModel(acting->node, *acting->tree));
+         }});
+    add({"rescanFolder", tr("Rescan This Folder"), "arrow.clockwise", M::file,
+         [](AppModel& model) { return itemAvailable(model) && !isScanning(model); }, itemAction(rescanFolder)});
+    add({"excludeFromScans", tr("Exclude from Scans…"), "minus.circle", M::file, itemAvailable,
+         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.excludeFromScans(n, t); })});
+    add({"showPackageContents", tr("Show Package Contents"), "shippingbox", M::file, packageItemAvailable,
+         showPackageContents});
+    add({"addToReviewTray", tr("Add to Review Tray"), "tray.and.arrow.down", M::file, notYetAvailable, nothing});
+    add({"moveToBin", tr("Move to Bin…"), "trash", M::file, notYetAvailable, nothing});
+    add({"scanFolder", tr("Scan Folder…"), "folder.badge.plus", M::file,
+         [](AppModel& model) { return model.scanner() != nullptr && paletteAllowed(model) && !isScanning(model); },
+         [](AppModel& model) { model.chooseFolderToScan(); }});
+    add({"exportCSV", tr("Export List as CSV…"), "tablecells", M::file, notYetAvailable, nothing});
+    add({"exportPDF", tr("Export PDF Report…"), "doc.richtext", M::file, notYetAvailable, nothing});
+    add({"exportImage", tr("Export Image…"), "photo", M::file, notYetAvailable, nothing});
+    add({"copyImage", tr("Copy Image"), "photo.on.rectangle", M::file, notYetAvailable, nothing});
+
+    add({"copyName", tr("Copy Name"), "textformat", M::edit,
+         [](AppModel& model) { return !ActingItems::names(model).empty(); }, copyNames});
+    add({"copyPath", tr("Copy Path"), "doc.on.doc", M::edit,
+         [](AppModel& model) {
+             return itemAvailable(model) || ActingItems::insightRows(model).size() > 1 ||
+                    ActingItems::exploreSelectedNodes(model).size() > 1;
+         },
+         copyPath});
+    add({"copyPathForTerminal", tr("Copy Path for Terminal"), "terminal", M::edit, itemAvailable,
+         itemAction(copyOnePath([](const std::string& path) { return Tarnwick::ShellEscaper::quote(path); }))});
+    add({"find", tr("Find"), "magnifyingglass", M::edit, paletteAllowed, openPalette});
+    commands.push_back(withText(make(keys, {"filterByExtension", tr("Filter by Extension…"),
+                                            "line.3.horizontal.decrease.circle", M::edit, scanOpen, nothing}),
+                                tr("Extension, for example xcarchive"), [](AppModel& model, const QString& text) {
+                                    QPointer<AppModel> guard(&model);
+                                    model.guiExecutor().run([guard, text] {
+                                        if (guard) guard->filterByExtension(text.toStdString());
+                                    });
+                                }));
+
+    for (Tarnwick::FileKind kind : Tarnwick::allFileKinds) commands.push_back(AppCommand::filterByType(kind, scanOpen));
+
+    add({"viewMap", tr("Map"), "square.grid.3x3", M::view, exploreShown,
+         [](AppModel& model) { setLayout(model, ExploreLayout::map); }});
+    add({"viewSplit", tr("Split"), "rectangle.split.1x2", M::view, exploreShown,
+         [](AppModel& model) { setLayout(model, ExploreLayout::split); }});
+    add({"viewList", tr("List"), "list.bullet.indent", M::view, exploreShown,
+         [](AppModel& model) { setLayout(model, ExploreLayout::list); }});
+    add({"commandBar", tr("Command Bar"), "command", M::view, paletteAllowed, openPalette});
+
+    add({"back", tr("Back"), "chevron.backward", M::go,
+         [](AppModel& model) { return exploreShown(model) && model.activeExploreModel()->historyIndex() > 0; },
+         [](AppModel& model) {
+             if (ExploreViewModel* explore = model.activeExploreModel()) explore->goBack();
+         }});
+    add({"forward", tr("Forward"), "chevron.forward", M::go,
+         [](AppModel& model) {
+             if (!exploreShown(model)) return false;
+             const ExploreViewModel& explore = *model.activeExploreModel();
+             return explore.historyIndex() < int(explore.history().size()) - 1;
+         },
+         [](AppModel& model) {
+             if (ExploreViewModel* explore = model.activeExploreModel()) explore->goForward();
+         }});
+    add({"zoomIn", tr("Zoom into Folder"), "arrow.down.right.and.arrow.up.left", M::go,
+         [](AppModel& model) { return onExplore(model) && actingFlagsContain(model, Tarnwick::NodeFlags::directory); },
+         [](AppModel& model) {
+             ExploreViewModel* explore = model.activeExploreModel();
+             const auto acting = ActingItems::node(model);
+             if (explore != nullptr && acting && explore->tree() == acting->tree) explore->focusNode(acting->node);
+         }});
+    add({"zoomOut", tr("Enclosing Folder"), "arrow.up", M::go, onExplore, [](AppModel& model) {
+             if (ExploreViewModel* explore = model.activeExploreModel()) explore->zoomOut();
+         }});
+    commands.push_back(withText(make(keys, {"goTo", tr("Go to…"), "arrow.right.circle", M::go, scanOpen, nothing}),
+                                tr("A path, for example ~/Library"),
+                                [](AppModel& model, const QString& text) { model.goToPath(text); }));
+    add({"findDuplicatesHere", tr("Find Duplicates in This Folder"), "plus.square.on.square", M::go,
+         [](AppModel& model) {
+             return model.insights() != nullptr && actingFlagsContain(model, Tarnwick::NodeFlags::directory);
+         },
+         [](AppModel& model) {
+             if (const auto acting = ActingItems::node(model)) model.findDuplicates(acting->tree->fullPath(acting->node));
+         }});
+    {
+        AppCommand findIn = make(keys, {"findDuplicatesIn", tr("Find Duplicates in…"), "plus.square.on.square", M::go,
+                                        scanOpen, [](AppModel& model) { model.findDuplicatesInChosenFolder(); }});
+        findIn.argument = CommandArgument::folder();
+        commands.push_back(std::move(findIn));
+    }
+
+    add({"checkForUpdates", tr("Check for Updates…"), "arrow.triangle.2.circlepath", M::app,
+         [](AppModel& model) { return model.settings().checkForUpdates && model.updater != nullptr; },
+         [](AppModel& model) {
+             if (model.updater) model.updater->checkNow();
+         }});
+    add({"showWelcome", tr("Show Welcome"), "hand.wave", M::help, always,
+         [](AppModel& model) { model.setWelcomeRequested(true); }});
+    add({"reportProblem", tr("Report a Problem…"), "exclamationmark.bubble", M::help, always,
+         [](AppModel& model) { model.reportProblem(); }});
+    add({"showAllDuplicates", tr("Show All Duplicates"), "plus.square.on.square", M::go, always,
+         [](AppModel& model) { model.navigate(Destination::insight(InsightKind::duplicates)); }});
+    add({"goOverview", tr("Overview"), "gauge.medium", M::go, always,
+         [](AppModel& model) { model.navigate(Destination::overview()); }});
+    add({"goExplore", tr("Explore"), "square.grid.3x3.square", M::go, always,
+         [](AppModel& model) { model.navigate(Destination::explore()); }});
+    add({"goReviewTray", tr("Review Tray"), "tray", M::go, always,
+         [](AppModel& model) { model.navigate(Destination::reviewTray()); }});
+
+    for (InsightKind kind : allInsightKinds) commands.push_back(AppCommand::goInsight(kind));
+    return commands;
+}
+
+} // namespace Sondrel

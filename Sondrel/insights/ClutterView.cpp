@@ -1,0 +1,93 @@
+#include "Sondrel/insights/ClutterView.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Sondrel/insights/ClutterSectionsDelegate.h"
+#include "Sondrel/insights/ClutterSectionsModel.h"
+#include "Sondrel/insights/SecondaryLabel.h"
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/Executor.h"
+#include "Sondrel/model/ObservedRefresh.h"
+
+namespace Sondrel {
+
+ClutterView::ClutterView(AppModel& model, QWidget* parent)
+    : ClutterView(&model, model.userInitiatedExecutor(), model.guiExecutor(), parent) {}
+
+ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, QWidget* parent)
+    : QWidget(parent), model_(model), background_(background), gui_(gui) {
+    setObjectName("clutter");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 0);
+    column->setSpacing(8);
+    summary_ = makeSecondaryLabel({}, this);
+    summary_->setObjectName("clutterSummary");
+    summary_->hide();
+    column->addWidget(summary_);
+
+    list_ = new QListView(this);
+    list_->setObjectName("clutterList");
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setLayoutMode(QListView::Batched);
+    list_->setBatchSize(2'000);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setSpacing(0);
+    list_->viewport()->setAutoFillBackground(false);
+    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    sections_ = new ClutterSectionsModel(this);
+    list_->setModel(sections_);
+    list_->setItemDelegate(new ClutterSectionsDelegate(list_));
+    column->addWidget(list_, 1);
+
+    if (model_) {
+        list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClutterView::selectionChanged);
+        refresher_ = new ObservedRefresh(this, [this] { followModel(); });
+        refresher_->refreshNow();
+    } else {
+        list_->setSelectionMode(QAbstractItemView::NoSelection);
+    }
+}
+
+void ClutterView::followModel() {
+    if (!model_) return;
+    const std::vector<ClutterGroup>& groups = model_->clutterGroups();
+    const bool binary = model_->settings().useBinaryUnits;
+    if (followed_ && binary == followedBinary_ && *followed_ == groups) return;
+    followed_ = std::make_shared<const std::vector<ClutterGroup>>(groups);
+    followedBinary_ = binary;
+    setGroups(followed_, binary);
+}
+
+void ClutterView::setGroups(std::shared_ptr<const std::vector<ClutterGroup>> groups, bool binary) {
+    const uint64_t request = ++latest_;
+    runThenApply(
+        background_, gui_, this,
+        [groups = std::move(groups), binary] { return ClutterSections::make(groups, binary); },
+        [this, request](ClutterSections made) {
+            // A slower, older computation finishing last must not replace a newer one.
+            if (request != latest_) return;
+            summary_->setText(made.summary);
+            summary_->setVisible(!made.summary.isEmpty());
+            sections_->setSections(std::move(made));
+        });
+}
+
+const ClutterSections& ClutterView::shown() const { return sections_->sections(); }
+
+QString ClutterView::summaryText() const { return summary_->text(); }
+
+void ClutterView::selectionChanged() {
+    if (!model_) return;
+    std::vector<InsightRow> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
+        if (const InsightRow* row = sections_->line(index.row()).row) rows.push_back(*row);
+    model_->setInsightSelection(std::move(rows));
+}
+
+} // namespace Sondrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QListView>
+#include <QPointer>
+#include <QWidget>
+
+#include "Sondrel/insights/ClutterGroup.h"
+#include "Sondrel/insights/ClutterSections.h"
+
+class QLabel;
+
+namespace Sondrel {
+
+class AppModel;
+class ClutterSectionsModel;
+class Executor;
+class ObservedRefresh;
+
+// The developer-clutter screen: the summary line over one card per rule group, each with its total, its
+// explanation and the items it matched. Sums and sizes are worked out on `background` whenever the
+// groups or the units change; only the newest result is shown, an older one finishing later is dropped.
+// With a model its groups and units are followed and rows can be selected; without one it shows what
+// setGroups gives it and rows cannot be selected.
+class ClutterView : public QWidget {
+    Q_OBJECT
+
+public:
+    ClutterView(AppModel* model, Executor& background, Executor& gui, QWidget* parent = nullptr);
+    // Follows the model, on its own executors.
+    explicit ClutterView(AppModel& model, QWidget* parent = nullptr);
+
+    void setGroups(std::shared_ptr<const std::vector<ClutterGroup>> groups, bool binary);
+
+    const ClutterSections& shown() const;
+    QString summaryText() const;
+    QListView* list() const { return list_; }
+
+private:
+    void followModel();
+    void selectionChanged();
+
+    QPointer<AppModel> model_;
+    Executor& background_;
+    Executor& gui_;
+    QLabel* summary_ = nullptr;
+    QListView* list_ = nullptr;
+    ClutterSectionsModel* sections_ = nullptr;
+    ObservedRefresh* refresher_ = nullptr;
+    uint64_t latest_ = 0;
+    // What was last asked for, so that an unchanged input asks for nothing.
+    std::shared_ptr<const std::vector<ClutterGroup>> followed_;
+    bool followedBinary_ = false;
+};
+
+} // namespace Sondrel

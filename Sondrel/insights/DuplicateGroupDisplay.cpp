@@ -1,0 +1,77 @@
+#include "Sondrel/insights/DuplicateGroupDisplay.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include <QCoreApplication>
+
+#include "Sondrel/model/ByteCountFormat.h"
+
+namespace Sondrel {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("DuplicateGroupDisplay", text); }
+
+std::string_view lastComponent(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool hasDifferentNames(const DuplicateGroupRow& group) {
+    std::set<std::string_view> names;
+    for (const InsightRow& copy : group.copies) names.insert(lastComponent(copy.path));
+    return names.size() > 1;
+}
+
+bool isSynced(const InsightRow& copy) {
+    return std::find(copy.tags.begin(), copy.tags.end(), ItemTag::synced) != copy.tags.end();
+}
+
+} // namespace
+
+DuplicateGroupDisplay::Texts DuplicateGroupDisplay::Texts::current(const PlatformWording& wording) {
+    return {tr("%L1 copies · %2 each"), tr("%L1 copies · %2 each · same contents, different names"),
+            tr("Estimated space freed: %1"), tr("These copies may share storage, so less may be freed."),
+            wording.syncedCopyNote};
+}
+
+std::optional<QString> DuplicateGroupDisplay::noteFor(const DuplicateGroupRow& group, const PlatformWording& wording) {
+    return noteFor(group, Texts::current(wording));
+}
+
+std::optional<QString> DuplicateGroupDisplay::noteFor(const DuplicateGroupRow& group, const Texts& texts) {
+    QStringList sentences;
+    if (group.hasSharedStorage) sentences << texts.sharedStorage;
+    // The first copy is the one to keep; only deleting one of the others could reach the cloud.
+    if (group.copies.size() > 1 && std::any_of(group.copies.begin() + 1, group.copies.end(), isSynced))
+        sentences << texts.syncedCopy;
+    if (sentences.isEmpty()) return std::nullopt;
+    return sentences.join(QLatin1Char(' '));
+}
+
+DuplicateGroupDisplay DuplicateGroupDisplay::make(const DuplicateGroupRow& group, bool binary,
+                                                  const PlatformWording& wording) {
+    return make(group, binary, Texts::current(wording));
+}
+
+DuplicateGroupDisplay DuplicateGroupDisplay::make(const DuplicateGroupRow& group, bool binary, const Texts& texts) {
+    DuplicateGroupDisplay display;
+    display.id = group.id;
+    display.name = group.name;
+    const QString perCopy = formatByteCount(group.sizePerCopy, binary);
+    const auto count = qlonglong(group.copies.size());
+    display.summary = (group.isVerified && hasDifferentNames(group) ? texts.differentNames : texts.summary)
+                          .arg(count)
+                          .arg(perCopy);
+    if (group.isVerified) display.freed = texts.freed.arg(formatByteCount(group.estimatedFreed, binary));
+    display.note = noteFor(group, texts);
+    display.copies.reserve(group.copies.size());
+    for (size_t index = 0; index < group.copies.size(); ++index)
+        display.copies.push_back({group.copies[index], group.isVerified && index == 0});
+    return display;
+}
+
+} // namespace Sondrel

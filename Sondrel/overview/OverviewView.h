@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include "Sondrel/model/Destination.h"
+#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/overview/OverviewViewModel.h"
+#include "Sondrel/overview/SavedScanChoice.h"
+#include "Sondrel/shell/ScreenChrome.h"
+
+class QGridLayout;
+class QLabel;
+class QTimer;
+
+namespace Sondrel {
+
+// The screen after a scan: the drive and its size line, notes about an offline drive, an incomplete
+// scan and unreadable items, the storage bar, what could be freed, the insight cards and the cloud
+// strip. It draws one OverviewViewModel and keeps its "scanned … ago" current while shown; every
+// action goes back to the window through the closures it is given.
+class OverviewView : public QScrollArea, public ScreenChrome {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    struct Actions {
+        std::function<void(const Destination&)> open;
+        Clock clock;
+        std::function<void()> onSearch;
+        std::function<void()> onRescan;
+        std::optional<QString> offlineNote;
+        std::vector<SavedScanChoice> picker;
+        std::function<void(const Tarnwick::ScanRoot&)> onPick;
+        std::function<void()> onScanFolder;
+        std::function<void()> onDrawn;
+        std::function<void()> onFixUnreadable;
+        std::function<void()> onCheckDuplicates;
+    };
+
+    static constexpr int refreshSeconds = 30;
+    static constexpr int cardMinimumWidth = 210;
+    static constexpr int cardSpacing = 12;
+
+    OverviewView(OverviewViewModel* model, Actions actions, PlatformWording wording = PlatformWording::linux(),
+                 QWidget* parent = nullptr);
+
+    // Draws another model; the age refresh starts again with it.
+    void setModel(OverviewViewModel* model);
+    OverviewViewModel* model() const { return model_; }
+    // Sets the model's age text from the clock: the refresh timer's slot.
+    void refreshAgo();
+    bool isRefreshing() const;
+    // Whether `count` cards stand side by side in `width`, each at least 210 wide, 12 apart.
+    static bool cardsFitInOneRow(int count, int width);
+    bool cardsInOneRow() const { return cardsInOneRow_; }
+    QString screenTitle() const override { return tr("Overview"); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    QWidget* makeHeaderRow(QWidget* parent);
+    QWidget* makeHeadline(QWidget* parent);
+    QWidget* makeCards(QWidget* parent);
+    void arrangeCards();
+    QString format(uint64_t bytes) const;
+
+    QPointer<OverviewViewModel> model_;
+    Actions actions_;
+    PlatformWording wording_;
+    QTimer* timer_ = nullptr;
+    QLabel* sizeLine_ = nullptr;
+    QWidget* headerRow_ = nullptr;
+    QGridLayout* cardGrid_ = nullptr;
+    std::vector<QWidget*> cards_;
+    bool cardsInOneRow_ = true;
+    bool drawn_ = false;
+};
+
+} // namespace Sondrel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class BreadcrumbTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arrangementsOfTheChain_data();
+    void arrangementsOfTheChain();
+    void theFirstArrangementThatFitsIsShown_data();
+    void theFirstArrangementThatFitsIsShown();
+    void theWidgetFollowsTheFocus();
+    void aMenuEntryFocusesAndAddsHistory();
+    void narrowestShortensTheCurrentName();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+class InsightScreenGalleryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void insightFrames_data();
+    void insightFrames();
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class DuplicatesFilterBarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void minimumMenuShowsPresetsInTheChosenUnits();
+    void choosingSizesAndCustom();
+    void aChosenFolderReplacesTheDefaultArea();
+    void togglesChangeOnlyTheirOwnArea();
+    void sortMenuWritesTheModelsSort();
+    void layoutFollowsTheWidth();
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class InsightChromeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void headersFillTheToolbarRow();
+    void searchAndRescanRunWhatIsThere();
+    void longTitlesStayOnOneLine();
+    void duplicateProgressShowsBarAndCounts();
+    void computingPlaceholderSaysSo();
+};

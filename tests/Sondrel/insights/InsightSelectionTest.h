@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class InsightSelectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clicksSelectAndCtrlClicksToggle_data();
+    void clicksSelectAndCtrlClicksToggle();
+    void rowsWithOneIdAreHighlightedAndRemovedTogether();
+    void doubleClickRevealsTheRow();
+    void rightClickMenus();
+    void severalRowEntriesFirstSelectTheRowsWithPaths();
+    void oneRowCommandsAreProbedWithTheRowActing();
+    void moveToBinWaitsForScansToEnd();
+    void pathBarShowsTheOneSelectedRowsFolders();
+    void rowNamesAreKeptWholeInTheObjectName();
+};

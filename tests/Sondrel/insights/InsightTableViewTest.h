@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class InsightTableViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void whereIsHiddenExactlyForByType();
+    void listsStartInTheirDefaultOrder();
+    void headerClicksSortAndDetailsDoesNothing();
+    void titleLinesAreNeverSelectedOrActedOn();
+    void rightClickSelectsTheRowUnlessItIsSelected();
+    void doubleClickRevealsRowsWithAPath();
+    void unitsReloadAndUnchangedInputDoesNot();
+    void newSectionsShowExactlyTheModelsSelection();
+    void longNewListsShowSortingUntilSorted();
+};

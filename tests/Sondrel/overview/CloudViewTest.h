@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class CloudViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void factsCountFilesAndFolders_data();
+    void factsCountFilesAndFolders();
+    void sizesFollowTheUnits();
+    void locationOutsideTheScan();
+    void showInExploreOpensTheFolder();
+    void linuxTextsNameNoOtherSystem();
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class OverviewViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void notesFollowTheModel_data();
+    void notesFollowTheModel();
+    void headlineForms_data();
+    void headlineForms();
+    void headerActionsOnlyWhenGiven();
+    void onlyTheDuplicatesCardGetsTheCheck();
+    void cardsStandInOneRowOrInPairs_data();
+    void cardsStandInOneRowOrInPairs();
+    void cloudStripOnlyWithCloudOrPhotos();
+    void ageKeepsItselfCurrent();
+    void sampleOverviewReadsAsTheSampleScan();
+    void segmentsFromRealCategoryTotals_data();
+    void segmentsFromRealCategoryTotals();
+};

@@ -1,0 +1,112 @@
+#include "Sondrel/shell/InsightScreenTest.h"
+
+#include <QLabel>
+#include <QtTest>
+
+#include "Sondrel/fakes/FakeCoordinators.h"
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/shell/DestinationPlaceholder.h"
+#include "Sondrel/shell/InsightScreen.h"
+#include "Sondrel/shell/OverviewSkeleton.h"
+#include "Sondrel/shell/PlaceholderScreen.h"
+
+using namespace Sondrel;
+using namespace Sondrel::Testing;
+using Phase = DuplicatesPhase::Case;
+
+namespace {
+
+InsightRow rowAt(const std::string& path) { return InsightRow{path, path, path, 1, {}, {}, std::nullopt}; }
+
+QStringList parts(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* name : names) list << QString::fromLatin1(name);
+    return list;
+}
+
+} // namespace
+
+void InsightScreenTest::branchesFollowTheModel() {
+    const std::vector<InsightRow> rows{rowAt("/data/a")};
+    const struct {
+        const char* name;
+        InsightKind kind;
+        std::optional<DuplicatesPhase> phase; // nothing: no insights coordinator
+        std::optional<std::vector<InsightRow>> entry;
+        bool emptyFiles;
+        QStringList parts;
+    } table[] = {
+        {"duplicates before a check", InsightKind::duplicates, DuplicatesPhase::of(Phase::notChecked), std::nullopt, false,
+         parts({"EmptyStateView", "InsightPathBar"})},
+        {"duplicates during a check", InsightKind::duplicates, DuplicatesPhase::checking({4, 1, 10}), rows, false,
+         parts({"DuplicatesFilterBar", "DuplicatesCheckingView", "InsightPathBar"})},
+        {"duplicates after a check", InsightKind::duplicates, DuplicatesPhase::of(Phase::done), rows, false,
+         parts({"DuplicatesFilterBar", "DuplicatesView", "InsightPathBar"})},
+        {"duplicates failed", InsightKind::duplicates, DuplicatesPhase::of(Phase::failed), rows, false,
+         parts({"DuplicatesFilterBar", "EmptyStateView", "InsightPathBar"})},
+        {"duplicates without a coordinator", InsightKind::duplicates, std::nullopt, rows, false,
+         parts({"DuplicatesView", "InsightPathBar"})},
+        {"by type", InsightKind::byType, std::nullopt, rows, false, parts({"InsightTableView"})},
+        {"empty folders with only empty files", InsightKind::emptyFolders, std::nullopt, std::vector<InsightRow>{}, true,
+         parts({"ListAreaBar", "InsightTableView", "InsightPathBar"})},
+        {"never computed", InsightKind::largestFiles, std::nullopt, std::nullopt, false,
+         parts({"ListAreaBar", "InsightComputingView", "InsightPathBar"})},
+        {"clutter", InsightKind::developerClutter, std::nullopt, rows, false, parts({"ClutterView", "InsightPathBar"})},
+        {"nothing found", InsightKind::oldInstallers, std::nullopt, std::vector<InsightRow>{}, false,
+         parts({"EmptyStateView", "InsightPathBar"})},
+    };
+    for (const auto& row : table) {
+        AppModel model(std::make_shared<MemoryDefaultsStore>());
+        auto calls = makeCallLog();
+        if (row.phase) {
+            auto insights = std::make_shared<FakeInsightsCoordinator>(&model, calls);
+            insights->setDuplicatesPhase(*row.phase);
+            model.setInsights(insights);
+        }
+        if (row.entry) model.setInsightRows({{row.kind, *row.entry}});
+        if (row.emptyFiles) model.setEmptyFiles(rows);
+        InsightScreen screen(model, row.kind);
+        QVERIFY2(screen.parts() == row.parts, qPrintable(QString::fromLatin1(row.name) + u':' + screen.parts().join(u',')));
+    }
+    AppModel model(std::make_shared<MemoryDefaultsStore>());
+    QVERIFY(InsightScreen(model, InsightKind::byType).screenHelp().startsWith(QStringLiteral("Files that aren\u2019t media, ")));
+    QVERIFY(InsightScreen(model, InsightKind::largestFiles).screenHelp().isEmpty());
+    QCOMPARE(InsightScreen(model, InsightKind::bigForgotten).screenTitle(), QStringLiteral("Big & forgotten"));
+}
+
+void InsightScreenTest::theScreenFollowsACheckStarting() {
+    AppModel model(std::make_shared<MemoryDefaultsStore>());
+    auto insights = std::make_shared<FakeInsightsCoordinator>(&model, makeCallLog());
+    model.setInsights(insights);
+    InsightScreen screen(model, InsightKind::duplicates);
+    QCOMPARE(screen.parts(), parts({"EmptyStateView", "InsightPathBar"}));
+    insights->setDuplicatesPhase(DuplicatesPhase::checking({2, 0, 0}));
+    QTRY_COMPARE(screen.parts(), parts({"DuplicatesFilterBar", "DuplicatesCheckingView", "InsightPathBar"}));
+}
+
+void InsightScreenTest::theSkeletonsFirstBlockKeepsItsWidth() {
+    for (int width : {480, 1200}) {
+        const auto blocks = OverviewSkeleton::blocks(width);
+        QCOMPARE(blocks[0].width(), 220);
+        QCOMPARE(blocks[0].height(), 20);
+        QCOMPARE(blocks[1].width(), width - 52);
+        QCOMPARE(blocks[2].width(), width - 52);
+        QCOMPARE(blocks[2].height(), 150);
+        QCOMPARE(blocks[1].top() - blocks[0].bottom() - 1, 14);
+    }
+}
+
+void InsightScreenTest::placeholdersNameWhatIsMissing() {
+    PlaceholderScreen forced(ScreenID::settings, QStringLiteral("Velorin"));
+    QCOMPARE(forced.objectName(), QStringLiteral("screen-settings"));
+    QCOMPARE(forced.heading(), QStringLiteral("settings"));
+    QVERIFY(forced.findChild<QLabel*>(QStringLiteral("placeholderHeading")));
+    DestinationPlaceholder photos(Destination::photos(), QStringLiteral("Overview"));
+    QCOMPARE(photos.heading(), QStringLiteral("photos"));
+    QCOMPARE(photos.screenTitle(), QStringLiteral("Overview"));
+    QCOMPARE(DestinationPlaceholder(Destination::drive("usb-1"), {}).heading(), QStringLiteral("drive(usb-1)"));
+    bool notBuilt = false;
+    for (auto* label : photos.findChildren<QLabel*>()) notBuilt |= label->text() == QStringLiteral("Not built yet");
+    QVERIFY(notBuilt);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class InsightScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void branchesFollowTheModel();
+    void theScreenFollowsACheckStarting();
+    void theSkeletonsFirstBlockKeepsItsWidth();
+    void placeholdersNameWhatIsMissing();
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class TrayFlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void turnOnQuestion();
+    void cancelMovesNothing();
+    void nothingCanBeMoved();
+    void changesWhileTheQuestionIsOpen();
+    void successLogsReportsAndRescans();
+    void moveStaysOffWhileItCannotBeTrusted();
+    void addingRows();
+    void selectionElsewhereMovesThroughAScratchTray();
+    void launchPrefill();
+    void cleanupCheck();
+};
