@@ -93,6 +93,8 @@ void BM_ApplyAndFirstPaint(benchmark::State& state) {
         background.runAll();
         state.ResumeTiming();
         gui.runAll();
+        // The list lays out its first batch of lines as the event loop would before painting.
+        view.list()->doItemsLayout();
         QPainter painter(&canvas);
         view.list()->viewport()->render(&painter);
     }

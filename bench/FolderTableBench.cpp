@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include <QApplication>
@@ -97,25 +98,43 @@ double residentBytes() {
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
+// The CPU time this thread has used, in milliseconds: a frame's own work, without the time the
+// scheduler gave other processes.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Frames {
     double slowest = 0;
+    // The most CPU time one frame took.
+    double slowestCpu = 0;
     double median = 0;
+    // Where the slowest frame fell, and how many frames there were.
+    std::size_t slowestAt = 0;
+    std::size_t count = 0;
 };
 
 // Scrolls `view` from the top to the end a page at a time, painting every row in view after each step.
 Frames scrollToEnd(QAbstractItemView& view) {
     QScrollBar& bar = *view.verticalScrollBar();
     std::vector<double> frames;
+    double slowestCpu = 0;
     for (int value = bar.minimum(); value < bar.maximum();) {
         value = std::min(bar.maximum(), value + bar.pageStep());
         const auto started = Clock::now();
+        const double cpuStarted = threadCpuMilliseconds();
         bar.setValue(value);
         view.viewport()->repaint();
         frames.push_back(millisecondsSince(started));
+        slowestCpu = std::max(slowestCpu, threadCpuMilliseconds() - cpuStarted);
     }
     if (frames.empty()) return {};
+    const auto slowest = std::ranges::max_element(frames);
+    const auto slowestAt = static_cast<std::size_t>(slowest - frames.begin());
     std::ranges::sort(frames);
-    return {frames.back(), frames[frames.size() / 2]};
+    return {frames.back(), slowestCpu, frames[frames.size() / 2], slowestAt, frames.size()};
 }
 
 constexpr int windowWidth = 1200, windowHeight = 800;
@@ -124,7 +143,7 @@ void BM_FolderTableOpenAndScroll(benchmark::State& state) {
     const auto& tree = folderOf(state.range(0));
     Sondrel::ThreadPoolExecutor background(Sondrel::ThreadPoolExecutor::Priority::userInitiated);
     Sondrel::GuiExecutor gui;
-    double open = 0, frame = 0, median = 0, rss = 0;
+    double open = 0, frame = 0, frameCpu = 0, median = 0, rss = 0, slowestAt = 0, count = 0;
     for (auto _ : state) {
         Sondrel::FolderOutlineState outline;
         outline.tree = tree;
@@ -137,12 +156,18 @@ void BM_FolderTableOpenAndScroll(benchmark::State& state) {
         view.treeView().viewport()->repaint();
         open = std::max(open, millisecondsSince(started));
         const Frames frames = scrollToEnd(view.treeView());
+        if (frames.slowest > frame) slowestAt = double(frames.slowestAt);
         frame = std::max(frame, frames.slowest);
+        frameCpu = std::max(frameCpu, frames.slowestCpu);
         median = std::max(median, frames.median);
+        count = double(frames.count);
         rss = std::max(rss, residentBytes());
     }
     state.counters["open_ms"] = open;
+    state.counters["slowest_frame_at"] = slowestAt;
+    state.counters["frames"] = count;
     state.counters["max_frame_ms"] = frame;
+    state.counters["max_frame_cpu_ms"] = frameCpu;
     state.counters["median_frame_ms"] = median;
     state.counters["rss_bytes"] = rss;
 }
@@ -159,7 +184,7 @@ void BM_PlainTreeViewOpenAndScroll(benchmark::State& state) {
         for (FolderColumn column : Sondrel::allFolderColumns) line.append(data->cellText(column, row, false));
         texts.push_back(std::move(line));
     }
-    double open = 0, frame = 0, median = 0, rss = 0;
+    double open = 0, frame = 0, frameCpu = 0, median = 0, rss = 0, slowestAt = 0, count = 0;
     for (auto _ : state) {
         const auto started = Clock::now();
         QStandardItemModel model(0, int(Sondrel::allFolderColumns.size()));
@@ -177,12 +202,18 @@ void BM_PlainTreeViewOpenAndScroll(benchmark::State& state) {
         view.viewport()->repaint();
         open = std::max(open, millisecondsSince(started));
         const Frames frames = scrollToEnd(view);
+        if (frames.slowest > frame) slowestAt = double(frames.slowestAt);
         frame = std::max(frame, frames.slowest);
+        frameCpu = std::max(frameCpu, frames.slowestCpu);
         median = std::max(median, frames.median);
+        count = double(frames.count);
         rss = std::max(rss, residentBytes());
     }
     state.counters["open_ms"] = open;
+    state.counters["slowest_frame_at"] = slowestAt;
+    state.counters["frames"] = count;
     state.counters["max_frame_ms"] = frame;
+    state.counters["max_frame_cpu_ms"] = frameCpu;
     state.counters["median_frame_ms"] = median;
     state.counters["rss_bytes"] = rss;
 }

@@ -47,15 +47,15 @@ struct AppCommand {
     using TextAction = std::function<void(AppModel&, const QString&)>;
 
     std::string id;
-    QString title;
+    QString title{};
     // A symbol of the Icons table.
-    std::string symbol;
-    std::optional<QKeyCombination> shortcut;
-    Test isEnabled;
-    Action perform;
-    std::optional<CommandArgument> argument;
+    std::string symbol{};
+    std::optional<QKeyCombination> shortcut{};
+    Test isEnabled{};
+    Action perform{};
+    std::optional<CommandArgument> argument{};
     // Only for a command whose argument is text: the action, given the text typed.
-    TextAction performText;
+    TextAction performText{};
     CommandMenuID menu = CommandMenuID::file;
 
     bool enabled(AppModel& model) const { return !isEnabled || isEnabled(model); }

@@ -23,9 +23,14 @@ QString tr(const char* text) { return QCoreApplication::translate("BuiltInComman
 
 using Test = AppCommand::Test;
 using Action = AppCommand::Action;
-using Operation = std::function<ActionOutcome(ItemActions&, int32_t, const Tarnwick::ScanTree&)>;
-// An operation that ends later: it calls its last argument with the outcome, on the GUI thread.
-using LaterOperation = std::function<void(ItemActions&, int32_t, ItemActions::Tree, ItemActions::Done)>;
+// An item operation: acts on (node, tree) and hands its outcome to the callback, perhaps later.
+using Operation = std::function<void(ItemActions&, int32_t, ItemActions::Tree, ItemActions::Done)>;
+using SyncOperation = std::function<ActionOutcome(ItemActions&, int32_t, const Tarnwick::ScanTree&)>;
+
+Operation now(SyncOperation operation) {
+    return [operation = std::move(operation)](ItemActions& actions, int32_t node, ItemActions::Tree tree,
+                                              ItemActions::Done done) { done(operation(actions, node, *tree)); };
+}
 
 // --- enabled tests ---
 
@@ -68,19 +73,6 @@ Action itemAction(Operation operation) {
         if (!model.itemActions || !acting) return;
         model.guiExecutor().run([guard = QPointer<AppModel>(&model), actions = model.itemActions,
                                  node = acting->node, tree = acting->tree, operation] {
-            const ActionOutcome outcome = operation(*actions, node, *tree);
-            if (guard) ActingItems::reportOutcome(*guard, outcome, node, *tree);
-        });
-    };
-}
-
-// The same for an operation that reports its outcome when it ends.
-Action laterItemAction(LaterOperation operation) {
-    return [operation = std::move(operation)](AppModel& model) {
-        const auto acting = ActingItems::node(model);
-        if (!model.itemActions || !acting) return;
-        model.guiExecutor().run([guard = QPointer<AppModel>(&model), actions = model.itemActions,
-                                 node = acting->node, tree = acting->tree, operation] {
             operation(*actions, node, tree, [guard, node, tree](ActionOutcome outcome) {
                 if (guard) ActingItems::reportOutcome(*guard, outcome, node, *tree);
             });
@@ -99,7 +91,7 @@ ActionOutcome rescanFolder(ItemActions& actions, int32_t node, const Tarnwick::S
 
 // Copies the item's path (through `form`) to the item actions' pasteboard.
 Operation copyOnePath(std::function<std::string(const std::string&)> form) {
-    return [form = std::move(form)](ItemActions& actions, int32_t node, const Tarnwick::ScanTree& tree) {
+    return now([form = std::move(form)](ItemActions& actions, int32_t node, const Tarnwick::ScanTree& tree) {
         const auto& callbacks = actions.callbacks();
         if (callbacks.isOffline && callbacks.isOffline()) return ActionOutcome::of(ActionOutcome::Case::offline);
         if (callbacks.pasteboard) {
@@ -108,7 +100,7 @@ Operation copyOnePath(std::function<std::string(const std::string&)> form) {
             callbacks.pasteboard->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
         }
         return ActionOutcome::of(ActionOutcome::Case::done);
-    };
+    });
 }
 
 void setLayout(AppModel& model, ExploreLayout layout) {
@@ -180,8 +172,8 @@ AppCommand withText(AppCommand command, QString prompt, AppCommand::TextAction a
     return command;
 }
 
-// Commands whose work belongs to subsystems not yet in the program (the Review Tray's selection, the
-// Bin, the reports) stay in their places, greyed out, until that work is there to call.
+// Commands whose work belongs to a subsystem not yet in the program (the reports) stay in their places,
+// greyed out, until that work is there to call.
 bool notYetAvailable(AppModel&) { return false; }
 void nothing(AppModel&) {}
 
@@ -196,26 +188,29 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     const auto add = [&](Row row) { commands.push_back(make(keys, std::move(row))); };
 
     add({"openInFinder", tr("Open"), "arrow.up.forward.app", M::file, itemAvailable,
-         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.open(n, std::move(t), std::move(d)); })});
+         itemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.open(n, t, d); })});
     add({"showInFinder", tr("Show in %1").arg(wording.fileManagerTitle), "folder", M::file, itemAvailable,
-         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.showInFinder(n, t); })});
+         itemAction(now([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.showInFinder(n, t); }))});
     add({"openInTerminal", tr("Open in Terminal"), "terminal", M::file, folderItemAvailable,
-         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.openInTerminal(n, t); })});
+         itemAction(now([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.openInTerminal(n, t); }))});
     add({"quickLook", tr("Quick Look"), "eye", M::file, itemAvailable,
-         laterItemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.quickLook(n, std::move(t), std::move(d)); })});
+         itemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.quickLook(n, t, d); })});
     add({"info", tr("Info"), "info.circle", M::file, itemPresent, [](AppModel& model) {
              const auto acting = ActingItems::node(model);
              if (model.itemActions && acting)
                  model.setInfoPanel(model.itemActions->infoPanelModel(acting->node, *acting->tree));
          }});
     add({"rescanFolder", tr("Rescan This Folder"), "arrow.clockwise", M::file,
-         [](AppModel& model) { return itemAvailable(model) && !isScanning(model); }, itemAction(rescanFolder)});
+         [](AppModel& model) { return itemAvailable(model) && !isScanning(model); }, itemAction(now(rescanFolder))});
     add({"excludeFromScans", tr("Exclude from Scans…"), "minus.circle", M::file, itemAvailable,
-         itemAction([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.excludeFromScans(n, t); })});
+         itemAction(now([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.excludeFromScans(n, t); }))});
     add({"showPackageContents", tr("Show Package Contents"), "shippingbox", M::file, packageItemAvailable,
          showPackageContents});
-    add({"addToReviewTray", tr("Add to Review Tray"), "tray.and.arrow.down", M::file, notYetAvailable, nothing});
-    add({"moveToBin", tr("Move to Bin…"), "trash", M::file, notYetAvailable, nothing});
+    add({"addToReviewTray", tr("Add to Review Tray"), "tray.and.arrow.down", M::file,
+         [](AppModel& model) { return !model.selectionRows().empty(); },
+         [](AppModel& model) { model.addSelectionToTray(); }});
+    add({"moveToBin", tr("Move to Bin…"), "trash", M::file, [](AppModel& model) { return model.canMoveToBin(); },
+         [](AppModel& model) { model.moveToBin(); }});
     add({"scanFolder", tr("Scan Folder…"), "folder.badge.plus", M::file,
          [](AppModel& model) { return model.scanner() != nullptr && paletteAllowed(model) && !isScanning(model); },
          [](AppModel& model) { model.chooseFolderToScan(); }});

@@ -174,27 +174,21 @@ std::vector<std::string> AppModel::selectedRowPathComponents() const {
 
 ItemActions::Callbacks AppModel::itemActionCallbacks() {
     QPointer<AppModel> held(this);
-    return ItemActions::Callbacks{
-        .isOffline = [held] { return held && held->isActiveRootUnavailable(); },
-        .confirmExclude = [held](const std::string& path) { return held && held->confirmExclusion && held->confirmExclusion(path); },
-        .addExclusion =
-            [held](const std::string& path) {
-                if (held) held->changeSettings([&](AppSettings& settings) { settings.addExclusion(path); });
-            },
-        .onRescan =
-            [held](const std::string& path) {
-                if (!held) return;
-                if (ScanCoordinator* scanner = held->scanner()) scanner->rescanFolder(path, false);
-            },
-        .pasteboard = pasteboard,
-        .residency = [](const std::string& path) { return Tarnwick::residencyOfPath(path); },
-        .workspace = {},
-        .consent = {},
-        .quickLookPanel = {},
-        .validator = {},
-        .home = {},
-        .packages = {},
+    ItemActions::Callbacks callbacks;
+    callbacks.isOffline = [held] { return held && held->isActiveRootUnavailable(); };
+    callbacks.confirmExclude = [held](const std::string& path) {
+        return held && held->confirmExclusion && held->confirmExclusion(path);
     };
+    callbacks.addExclusion = [held](const std::string& path) {
+        if (held) held->changeSettings([&](AppSettings& settings) { settings.addExclusion(path); });
+    };
+    callbacks.onRescan = [held](const std::string& path) {
+        if (!held) return;
+        if (ScanCoordinator* scanner = held->scanner()) scanner->rescanFolder(path, false);
+    };
+    callbacks.pasteboard = pasteboard;
+    callbacks.residency = [](const std::string& path) { return Tarnwick::residencyOfPath(path); };
+    return callbacks;
 }
 
 void AppModel::installItemActions() { itemActions = std::make_shared<ItemActions>(itemActionCallbacks()); }
@@ -214,7 +208,7 @@ void AppModel::quickLook(const ActingNode& item, std::function<void(ActionOutcom
         this,
         [model = QPointer<AppModel>(this), item, done = std::move(done)] {
             if (!model || !model->itemActions) return;
-            model->itemActions->quickLook(item.node, item.tree, std::move(done));
+            model->itemActions->quickLook(item.node, item.tree, done);
         },
         Qt::QueuedConnection);
 }

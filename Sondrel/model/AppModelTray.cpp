@@ -107,29 +107,15 @@ private:
     bool finished_ = false;
 };
 
-namespace {
-
-// On an insight screen, the rows item commands act on (the acting rows, else the selection), those with
-// a path only.
-std::vector<InsightRow> insightRowsActedOn(const AppModel& model) {
-    std::vector<InsightRow> rows = model.actingRows ? *model.actingRows : model.insightSelection();
-    std::erase_if(rows, [](const InsightRow& row) { return row.path.empty(); });
-    return rows;
-}
-
-} // namespace
 
 std::vector<InsightRow> AppModel::selectionRows() const {
     const std::optional<Tarnwick::ScanResult> scan = activeScan();
     if (!scan || !scan->tree) return {};
-    if (destination().kind() == Destination::Case::insight) return insightRowsActedOn(*this);
-    std::vector<int32_t> nodes;
-    if (ExploreViewModel* explore = activeExploreModel(); explore && destination().kind() == Destination::Case::explore) {
-        nodes = explore->selectedNodes();
-        if (nodes.size() < 2) {
-            nodes.clear();
-            if (const std::optional<int32_t> node = explore->selectedNode()) nodes.push_back(*node);
-        }
+    if (destination().kind() == Destination::Case::insight) return actingInsightRows();
+    std::vector<int32_t> nodes = exploreSelectedNodes();
+    if (nodes.size() < 2) {
+        nodes.clear();
+        if (const std::optional<ActingNode> acting = actingNode(); acting && acting->tree == scan->tree) nodes.push_back(acting->node);
     }
     std::vector<InsightRow> rows;
     const Tarnwick::ScanTree& tree = *scan->tree;

@@ -193,14 +193,17 @@ QWidget* insightCard(const InsightCardModel& card, const std::function<QString(u
     top->setSpacing(10);
     top->addWidget(symbolTile(cardSymbol(card.id), theme.named(cardTint(card.id)), 30, frame));
     auto* title = plainLabel(insightTitle(card.id), Typography::heading(), theme.label(), frame);
+    title->setWordWrap(true);
     top->addWidget(title, 1);
+    column->addLayout(top);
+    // The badge has a line of its own: beside the title it would squeeze both in a narrow card.
     if (card.badge) {
         const bool safe = *card.badge == Tarnwick::ClutterLabel::safeToRebuild;
         auto* badge = plainLabel(safe ? OverviewView::tr("Safe to rebuild") : OverviewView::tr("Review first"),
                                  Typography::caption(), safe ? theme.tagSafe() : theme.tagReview(), frame);
-        top->addWidget(badge, 0, Qt::AlignTop);
+        badge->setObjectName(QStringLiteral("card-") + kindName(card.id) + QStringLiteral("-badge"));
+        column->addWidget(badge);
     }
-    column->addLayout(top);
 
     const QString figure = card.valueText ? *card.valueText : card.total ? format(*card.total) : QStringLiteral("—");
     column->addWidget(plainLabel(figure, fontOf(22, QFont::Bold), card.valueText ? theme.secondary() : theme.label(),
@@ -455,7 +458,8 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
         row->addWidget(headline);
         auto* help = new QToolButton(box);
         help->setObjectName("headlineHelp");
-        help->setIcon(Icons::icon("questionmark.circle"));
+        help->setText(QStringLiteral("?"));
+        help->setToolButtonStyle(Qt::ToolButtonTextOnly);
         help->setAutoRaise(true);
         const QString helpText = tr("An estimate, in size on disk, with each byte counted once. Shared storage (clones) "
                                     "and local snapshots can mean less is freed, or freed only later.");

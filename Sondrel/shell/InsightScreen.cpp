@@ -63,16 +63,15 @@ QString InsightScreen::screenHelp() const {
 void InsightScreen::rebuild() {
     const InsightContent shown = model_.insightContent(kind_);
     const QStringList wanted = partNames(shown);
-    const int state = shown.state ? int(shown.state->kind()) : -1;
     // The parts follow the model on their own; the screen is only put together again when its shape changes,
     // so that a refresh keeps focus, scroll positions and the check boxes' state.
-    if (wanted == parts_ && state == shownState_) return;
+    if (wanted == parts_ && shown.state == shownState_) return;
     while (QLayoutItem* item = layout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     parts_ = wanted;
-    shownState_ = state;
+    shownState_ = shown.state;
     for (const QString& name : parts_) {
         const bool fills = name != QLatin1String("ListAreaBar") && name != QLatin1String("DuplicatesFilterBar") &&
                            name != QLatin1String("InsightPathBar");

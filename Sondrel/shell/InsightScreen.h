@@ -38,7 +38,7 @@ private:
     InsightKind kind_;
     QVBoxLayout* layout_ = nullptr;
     QStringList parts_;
-    int shownState_ = -1;
+    std::optional<EmptyStateKind> shownState_;
 };
 
 } // namespace Sondrel

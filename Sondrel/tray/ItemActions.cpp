@@ -108,7 +108,7 @@ std::optional<ActionOutcome> ItemActions::checkOnDisk(int32_t node, const Tarnwi
 ActionOutcome ItemActions::showInFinder(int32_t node, const Tarnwick::ScanTree& tree) {
     if (offline()) return ActionOutcome::of(ActionOutcome::Case::offline);
     if (const std::optional<ActionOutcome> stop = checkOnDisk(node, tree)) return *stop;
-    if (!callbacks_.workspace->revealInFinder({fileUrlOfBytes(tree.fullPath(node))}))
+    if (!callbacks_.workspace || !callbacks_.workspace->revealInFinder({fileUrlOfBytes(tree.fullPath(node))}))
         return ActionOutcome::failed(revealFailedText());
     return ActionOutcome::of(ActionOutcome::Case::done);
 }
@@ -116,7 +116,7 @@ ActionOutcome ItemActions::showInFinder(int32_t node, const Tarnwick::ScanTree& 
 void ItemActions::quickLook(int32_t node, Tree tree, Done done) {
     clear(node, tree, true, [this, done = std::move(done)](Cleared cleared) {
         if (cleared.stop) return done(*cleared.stop);
-        callbacks_.quickLookPanel->show(cleared.url);
+        if (callbacks_.quickLookPanel) callbacks_.quickLookPanel->show(cleared.url);
         done(ActionOutcome::of(ActionOutcome::Case::done));
     });
 }
@@ -124,7 +124,7 @@ void ItemActions::quickLook(int32_t node, Tree tree, Done done) {
 void ItemActions::open(int32_t node, Tree tree, Done done) {
     clear(node, tree, false, [this, done = std::move(done)](Cleared cleared) {
         if (cleared.stop) return done(*cleared.stop);
-        if (!callbacks_.workspace->open(cleared.url)) return done(ActionOutcome::failed(couldNotOpenText()));
+        if (!callbacks_.workspace || !callbacks_.workspace->open(cleared.url)) return done(ActionOutcome::failed(couldNotOpenText()));
         done(ActionOutcome::of(ActionOutcome::Case::done));
     });
 }
@@ -134,6 +134,7 @@ ActionOutcome ItemActions::openInTerminal(int32_t node, const Tarnwick::ScanTree
     if (const std::optional<ActionOutcome> stop = checkOnDisk(node, tree)) return *stop;
     // A link to a folder counts as a file here; a package is a folder.
     if (!tree.flags(node).contains(NodeFlags::directory)) return ActionOutcome::failed(fileInTerminalText());
+    if (!callbacks_.workspace) return ActionOutcome::failed(noTerminalText());
     const std::optional<QUrl> terminal = callbacks_.workspace->applicationURL(QStringLiteral("com.apple.Terminal"));
     if (!terminal) return ActionOutcome::failed(noTerminalText());
     if (!callbacks_.workspace->openWithApplication({fileUrlOfBytes(tree.fullPath(node))}, *terminal))
@@ -226,6 +227,8 @@ void ItemActions::askConsent(int32_t node, Tree tree, std::string path, QUrl url
     std::optional<uint64_t> size;
     if (!flags.intersects(NodeFlags{NodeFlags::directory, NodeFlags::symlink})) size = tree->size(node).logical;
     const QString provider = cloudProviderName(path, callbacks_.home, callbacks_.cloudFolders);
+    // Without anyone to ask, nothing that may download is opened.
+    if (!callbacks_.consent) return next({ActionOutcome::of(ActionOutcome::Case::cancelledByUser), {}});
     QPointer<ItemActions> self(this);
     callbacks_.consent->confirm(size, provider, [self, node, tree = std::move(tree), url = std::move(url),
                                                  resolved = std::move(resolved), next = std::move(next)](bool yes) {

@@ -42,26 +42,26 @@ public:
 
     struct Callbacks {
         // Whether the scan on screen is of a drive that can no longer be reached as it was scanned.
-        std::function<bool()> isOffline;
+        std::function<bool()> isOffline{};
         // Asks whether to exclude the folder from scans (a modal question).
-        std::function<bool(const std::string& path)> confirmExclude;
-        std::function<void(const std::string& path)> addExclusion;
-        std::function<void(const std::string& path)> onRescan;
-        std::shared_ptr<Pasteboard> pasteboard;
-        std::function<Tarnwick::Residency(const std::string& path)> residency;
-        std::shared_ptr<WorkspaceOpening> workspace;
-        std::shared_ptr<CloudConsentPresenting> consent;
-        std::shared_ptr<QuickLookPresenting> quickLookPanel;
-        Tarnwick::ItemValidator validator;
+        std::function<bool(const std::string& path)> confirmExclude{};
+        std::function<void(const std::string& path)> addExclusion{};
+        std::function<void(const std::string& path)> onRescan{};
+        std::shared_ptr<Pasteboard> pasteboard{};
+        std::function<Tarnwick::Residency(const std::string& path)> residency{};
+        std::shared_ptr<WorkspaceOpening> workspace{};
+        std::shared_ptr<CloudConsentPresenting> consent{};
+        std::shared_ptr<QuickLookPresenting> quickLookPanel{};
+        Tarnwick::ItemValidator validator{};
         // Where the walk of a folder's scanned contents runs, and where its answer comes back; without
         // them the walk runs in the call.
         Executor* walkPool = nullptr;
         Executor* gui = nullptr;
         // For naming the cloud service in the consent question.
-        std::string home;
+        std::string home{};
         Tarnwick::CloudLocationFinder::Folders cloudFolders = Tarnwick::CloudLocationFinder::Folders::linuxDesktop();
         // Tells whether a link's target outside the scan is a package.
-        std::shared_ptr<const Tarnwick::PackageDetector> packages;
+        std::shared_ptr<const Tarnwick::PackageDetector> packages{};
         PlatformWording wording = PlatformWording::linux();
     };
 

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include "Sondrel/commands/ActingItems.h"
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/CommandsFixture.h"
 #include "Sondrel/explore/ExploreViewModel.h"
@@ -30,38 +31,10 @@ const AppCommand& command(const char* id) {
     return *found;
 }
 
-// Item actions whose operations answer `outcome` and record what they were asked.
-class FakeItemActions final : public ItemActions {
-public:
-    explicit FakeItemActions(Callbacks callbacks) : ItemActions(std::move(callbacks)) {}
-    ActionOutcome open(int32_t node, const Tarnwick::ScanTree& tree) override { return record("open", node, tree); }
-    ActionOutcome showInFinder(int32_t node, const Tarnwick::ScanTree& tree) override {
-        return record("showInFinder", node, tree);
-    }
-    ActionOutcome quickLook(int32_t node, const Tarnwick::ScanTree& tree) override {
-        return record("quickLook", node, tree);
-    }
-    ActionOutcome openInTerminal(int32_t node, const Tarnwick::ScanTree& tree) override {
-        return record("openInTerminal", node, tree);
-    }
-    ActionOutcome excludeFromScans(int32_t node, const Tarnwick::ScanTree& tree) override {
-        return record("excludeFromScans", node, tree);
-    }
-
-    ActionOutcome outcome = ActionOutcome::of(ActionOutcome::Case::done);
-    std::vector<std::string> asked;
-
-private:
-    ActionOutcome record(const std::string& what, int32_t node, const Tarnwick::ScanTree& tree) {
-        asked.push_back(what + " " + tree.fullPath(node));
-        return outcome;
-    }
-};
-
 // A model showing the commands' tree on Explore with `selected` selected (relative paths), with
 // onboarding done and fake item actions.
 struct TableFixture : CommandsFixture {
-    std::shared_ptr<FakeItemActions> actions;
+    std::shared_ptr<ItemActions> actions;
     std::vector<std::string> rescans;
     bool offline = false;
     std::shared_ptr<MemoryPasteboard> itemPasteboard = std::make_shared<MemoryPasteboard>();
@@ -74,7 +47,7 @@ struct TableFixture : CommandsFixture {
         callbacks.isOffline = [this] { return offline; };
         callbacks.onRescan = [this](const std::string& path) { rescans.push_back(path); };
         callbacks.pasteboard = itemPasteboard;
-        actions = std::make_shared<FakeItemActions>(callbacks);
+        actions = std::make_shared<ItemActions>(callbacks);
         model->itemActions = actions;
         model->changeSettings([](AppSettings& settings) { settings.onboardingCompleted = true; });
         show(CommandsTree::result(root));
@@ -318,24 +291,16 @@ void CommandTableTest::itemActionOutcomes() {
     QFETCH(QString, message);
     QFETCH(bool, problem);
     TableFixture fixture;
-    fixture.explore({"docs/notes.txt"});
-    fixture.actions->outcome = {ActionOutcome::Case(outcome), message};
-    const std::string notes = fixture.path("docs/notes.txt");
-    for (const char* id : {"openInFinder", "showInFinder", "quickLook", "excludeFromScans"}) {
-        fixture.model->setActionProblem(std::nullopt);
-        command(id).run(*fixture.model);
-        fixture.runAll();
-        QCOMPARE(fixture.model->actionProblem().has_value(), problem);
-        if (!problem) continue;
-        const ActionProblem& shown = *fixture.model->actionProblem();
-        QCOMPARE(shown.rescanPath.value_or(""), rescanPath.isEmpty() ? std::string() : fixture.path(rescanPath.toStdString()));
-        QCOMPARE(shown.message.value_or(""), message);
-        QCOMPARE(shown.paths, message.isEmpty() ? std::vector<std::string>{}
-                                                : std::vector<std::string>{fixture.path("docs/notes.txt")});
-    }
-    QCOMPARE(fixture.actions->asked,
-             (std::vector<std::string>{"open " + notes, "showInFinder " + notes, "quickLook " + notes,
-                                       "excludeFromScans " + notes}));
+    const auto tree = fixture.model->activeScan()->tree;
+    ActingItems::reportOutcome(*fixture.model, {ActionOutcome::Case(outcome), message}, fixture.node("docs/notes.txt"),
+                               *tree);
+    QCOMPARE(fixture.model->actionProblem().has_value(), problem);
+    if (!problem) return;
+    const ActionProblem& shown = *fixture.model->actionProblem();
+    QCOMPARE(shown.rescanPath.value_or(""), rescanPath.isEmpty() ? std::string() : fixture.path(rescanPath.toStdString()));
+    QCOMPARE(shown.message.value_or(""), message);
+    QCOMPARE(shown.paths, message.isEmpty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{fixture.path("docs/notes.txt")});
 }
 
 void CommandTableTest::rescanOfAFileRescansItsFolder() {

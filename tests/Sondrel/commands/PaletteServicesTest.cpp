@@ -233,7 +233,7 @@ void PaletteServicesTest::reportProblemCancelled() {
     fixture.model->reportProblem();
     fixture.runAll();
     QCOMPARE(fixture.prompts->asked, QStringList{"make"});
-    QVERIFY(fixture.workspace->calls.isEmpty());
+    QVERIFY(fixture.workspace->reveals.empty() && fixture.workspace->opened.empty());
     QVERIFY(!fixture.model->actionProblem());
 }
 
@@ -248,7 +248,7 @@ void PaletteServicesTest::reportProblemThatCannotBeMade() {
     fixture.model->reportProblem();
     fixture.runAll();
     QCOMPARE(fixture.prompts->asked, QStringList{"make"});
-    QVERIFY(fixture.workspace->calls.isEmpty());
+    QVERIFY(fixture.workspace->reveals.empty() && fixture.workspace->opened.empty());
     QVERIFY(fixture.model->actionProblem());
     QCOMPARE(fixture.model->actionProblem()->message, std::optional<QString>("The problem report couldn't be made."));
     QVERIFY(fixture.model->actionProblem()->paths.empty());
@@ -266,15 +266,17 @@ void PaletteServicesTest::reportProblemMadeShownAndMailed() {
     const QStringList made = QDir(folder.filePath("Sondrel/Reports")).entryList({"*.zip"}, QDir::Files);
     QCOMPARE(made.size(), 1);
     QCOMPARE(fixture.prompts->asked, (QStringList{"make", "compose " + made.first()}));
-    QCOMPARE(fixture.workspace->calls.size(), 2);
-    QCOMPARE(fixture.workspace->calls[0], "reveal " + folder.filePath("Sondrel/Reports/" + made.first()));
-    QVERIFY(fixture.workspace->calls[1].startsWith("open mailto:"));
+    QCOMPARE(fixture.workspace->reveals.size(), size_t(1));
+    QCOMPARE(fixture.workspace->reveals[0],
+             QList<QUrl>{QUrl::fromLocalFile(folder.filePath("Sondrel/Reports/" + made.first()))});
+    QCOMPARE(fixture.workspace->opened.size(), size_t(1));
+    QCOMPARE(fixture.workspace->opened[0].scheme(), QString("mailto"));
     QVERIFY(!fixture.model->actionProblem());
 
     fixture.prompts->compose = false; // Done: the file is shown, no mail draft
     fixture.model->clock = [] { return AppModel::Date(std::chrono::seconds(1'700'000'100)); };
     fixture.model->reportProblem();
     fixture.runAll();
-    QCOMPARE(fixture.workspace->calls.size(), 3);
-    QVERIFY(fixture.workspace->calls[2].startsWith("reveal "));
+    QCOMPARE(fixture.workspace->reveals.size(), size_t(2));
+    QCOMPARE(fixture.workspace->opened.size(), size_t(1));
 }

@@ -68,6 +68,17 @@ QAction* entry(const QMenu& menu, const QString& text) {
     return nullptr;
 }
 
+AppCommand command(std::string id, QString title, std::string symbol, decltype(AppCommand::isEnabled) isEnabled = {},
+                   decltype(AppCommand::perform) perform = {}) {
+    AppCommand made;
+    made.id = std::move(id);
+    made.title = std::move(title);
+    made.symbol = std::move(symbol);
+    made.isEnabled = std::move(isEnabled);
+    made.perform = std::move(perform);
+    return made;
+}
+
 const QStringList severalEntries{"Copy Names", "Copy Paths", "Add to Review Tray", "-", "Move to Bin…"};
 
 } // namespace
@@ -124,9 +135,9 @@ void InsightSelectionTest::doubleClickRevealsTheRow() {
 
 void InsightSelectionTest::rightClickMenus() {
     Fixture f;
-    const CommandGroups groups{{AppCommand{"reveal", QStringLiteral("Show in File Manager"), "folder", {}, {}}},
-                               {AppCommand{"tray", QStringLiteral("Add to Review Tray"), "tray", {}, {}}}};
-    const auto source = [&groups](const AppModel&) { return groups; };
+    const CommandGroups groups{{command("reveal", QStringLiteral("Show in File Manager"), "folder")},
+                               {command("tray", QStringLiteral("Add to Review Tray"), "tray")}};
+    const auto source = [&groups](AppModel&) { return groups; };
     f.model->setInsightSelection({row("a", "/a"), row("b", "/b")});
 
     auto selected = f.wrap(row("b", "/b"));
@@ -172,10 +183,10 @@ void InsightSelectionTest::oneRowCommandsAreProbedWithTheRowActing() {
         probedWith << ids(*m.actingRows).join(',');
         return m.actingRows->front().id == "c";
     };
-    const CommandGroups groups{{AppCommand{"on", QStringLiteral("On"), "folder", probe, [&performed](AppModel&) { ++performed; }},
-                                AppCommand{"off", QStringLiteral("Off"), "tray", [](const AppModel&) { return false; }, {}}}};
+    const CommandGroups groups{{command("on", QStringLiteral("On"), "folder", probe, [&performed](AppModel&) { ++performed; }),
+                                command("off", QStringLiteral("Off"), "tray", [](const AppModel&) { return false; })}};
     std::unique_ptr<QMenu> menu(
-        InsightRowMenu::make(*f.model, {row("c", "/c")}, [&groups](const AppModel&) { return groups; }, nullptr));
+        InsightRowMenu::make(*f.model, {row("c", "/c")}, [&groups](AppModel&) { return groups; }, nullptr));
     QCOMPARE(probedWith, QStringList({"c"}));
     QVERIFY(f.model->actingRows && ids(*f.model->actingRows) == QStringList({"earlier"}));
     QVERIFY(entry(*menu, QStringLiteral("On"))->isEnabled());

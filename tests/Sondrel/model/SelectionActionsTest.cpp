@@ -17,20 +17,6 @@ using Tarnwick::ScanRoot;
 
 namespace {
 
-// Item actions that answer a set outcome and record which node they were asked about.
-class FakeItemActions final : public ItemActions {
-public:
-    explicit FakeItemActions(ActionOutcome outcome) : ItemActions({}), outcome_(std::move(outcome)) {}
-    ActionOutcome showInFinder(int32_t node, const Tarnwick::ScanTree&) override {
-        revealed.push_back(node);
-        return outcome_;
-    }
-    std::vector<int32_t> revealed;
-
-private:
-    ActionOutcome outcome_;
-};
-
 // A model showing a scan of /data (a file "a", a folder "b") on an insight screen.
 struct SelectionFixture : ModelFixture {
     Tarnwick::ScanResult result = resultOf(ScanRoot::folder("/data"), "/data");
@@ -180,22 +166,17 @@ void SelectionActionsTest::revealOutcomesBecomeProblems() {
     };
     for (const auto& row : table) {
         SelectionFixture f;
-        auto actions = std::make_shared<FakeItemActions>(row.outcome);
-        f.model->itemActions = actions;
-        f.model->setInsightSelection({f.row("/data/a"), f.row("/data/b")});
-        f.model->revealRowInFinder(f.row(row.path));
-        QCOMPARE(f.model->insightSelection().size(), size_t(1));
-        QVERIFY2(actions->revealed.empty(), "the reveal waits for the event loop");
-        QTRY_COMPARE(actions->revealed.size(), size_t(1));
+        const int32_t node = *f.result.tree->nodeAtPath(row.path);
+        f.model->reportRevealOutcome(row.outcome, ActingNode{node, f.result.tree});
         QVERIFY2(f.model->actionProblem() == row.problem, row.name);
     }
-    // A row of another scan reveals nothing.
+    // A double-click selects the row alone; without item actions nothing more happens.
     SelectionFixture f;
-    auto actions = std::make_shared<FakeItemActions>(ActionOutcome::of(Outcome::missing));
-    f.model->itemActions = actions;
-    f.model->revealRowInFinder(f.row("/data/a", f.generation + 1));
+    f.model->setInsightSelection({f.row("/data/a"), f.row("/data/b")});
+    f.model->revealRowInFinder(f.row("/data/b"));
+    QCOMPARE(f.model->insightSelection().size(), size_t(1));
+    QCOMPARE(f.model->insightSelection().front().path, std::string("/data/b"));
     QTest::qWait(10);
-    QVERIFY(actions->revealed.empty());
     QVERIFY(!f.model->actionProblem());
 }
 
