@@ -37,7 +37,7 @@ void ScanningViewTest::cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 void ScanningViewTest::beforeTheFirstValueOnlyTheBarMoves() {
     ScanningViewModel model("Scanning Root Disk", 612'000'000'000, {});
     ScanningView view(&model, {});
-    QCOMPARE(view.findChild<QLabel*>("screenTitle")->text(), QString("Scanning Root Disk"));
+    QCOMPARE(view.findChild<ScreenTitle*>()->title(), QString("Scanning Root Disk"));
     QCOMPARE(textOf(view, "scanBytes"), QString());
     QCOMPARE(textOf(view, "scanEstimate"), QString());
     QVERIFY(view.findChild<ScanProgressBar*>("scanProgress")->isAnimating());
@@ -164,7 +164,7 @@ void ScanningViewTest::theSampleScreensOpenOnFrameEleven() {
     drive.resize(1200, 760);
     QCOMPARE(drive.driver()->index(), 11);
     QWidget& view = *drive.view();
-    QCOMPARE(view.findChild<QLabel*>("screenTitle")->text(), QString("Scanning Macintosh HD"));
+    QCOMPARE(view.findChild<ScreenTitle*>()->title(), QString("Scanning Macintosh HD"));
     QCOMPARE(textOf(view, "scanUsed"), QString("of 612 GB used space"));
     QCOMPARE(textOf(view, "scanEstimate"), QString("about 59% \u00b7 about 16 s left"));
     auto* bar = view.findChild<ScanProgressBar*>("scanProgress");
@@ -190,7 +190,7 @@ void ScanningViewTest::theSampleScreensOpenOnFrameEleven() {
 
     SampleScanningScreen folder(false);
     QWidget& folderView = *folder.view();
-    QCOMPARE(folderView.findChild<QLabel*>("screenTitle")->text(), QString("Scanning Documents"));
+    QCOMPARE(folderView.findChild<ScreenTitle*>()->title(), QString("Scanning Documents"));
     QVERIFY(!visible(folderView, "scanUsed"));
     QCOMPARE(textOf(folderView, "scanEstimate"), QString());
     QVERIFY(folderView.findChild<ScanProgressBar*>("scanProgress")->isAnimating());
