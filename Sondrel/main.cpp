@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,19 +10,22 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/LaunchOptions.h"
+#include "Sondrel/model/ModelParts.h"
+#include "Sondrel/model/MountChangeSource.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
 #include "Sondrel/model/SystemPasteboard.h"
+#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchPaths.h"
-#include "Sondrel/shell/MountWatcher.h"
 #include "Sondrel/shell/PlainShellModel.h"
 #include "Sondrel/shell/QuitSignals.h"
 #include "Sondrel/shell/SingleInstance.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
-#include "Tarnwick/scan/VolumeCatalog.h"
 
 namespace {
 
@@ -32,6 +36,21 @@ std::string workingFolder() {
 }
 
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
+
+// The running application's model. The clipboard is the model's before the item actions are made,
+// since they copy through it.
+std::unique_ptr<Sondrel::AppModel> makeLiveModel() {
+    using namespace Sondrel;
+    ModelParts parts = ModelParts::system();
+    auto pasteboard = std::make_shared<SystemPasteboard>();
+    parts.itemActions = [pasteboard, makeActions = parts.itemActions](AppModel* model) {
+        model->pasteboard = pasteboard;
+        return makeActions(model);
+    };
+    auto model = AppModel::makeLive(parts);
+    model->pasteboard = pasteboard;
+    return model;
+}
 
 } // namespace
 
@@ -54,18 +73,19 @@ int main(int argc, char** argv) {
     if (singleWindow && SingleInstance::forward(SingleInstance::defaultName(), paths)) return 0;
     if (options.appearance) QApplication::setPalette(Theme::appearancePalette(*options.appearance == LaunchOptions::Appearance::dark));
 
-    SystemPasteboard pasteboard;
-    PlainShellModel::State state = options.useSampleData ? PlainShellModel::sample(options.initialScreen) : PlainShellModel::State{};
-    PlainShellModel model(std::move(state), &pasteboard);
-    const auto refreshVolumes = [&model] {
-        model.update([](PlainShellModel::State& current) {
-            current.sidebar.volumes = Tarnwick::VolumeCatalog::merged(Tarnwick::VolumeCatalog::mountedVolumes());
-        });
-    };
-    std::optional<MountWatcher> mounts;
-    if (!options.useSampleData) {
-        refreshVolumes();
-        mounts.emplace(refreshVolumes);
+    SystemPasteboard samplePasteboard;
+    std::unique_ptr<PlainShellModel> sample;
+    std::unique_ptr<AppModel> live;
+    std::unique_ptr<AppModelShell> liveShell;
+    if (options.useSampleData) {
+        sample = std::make_unique<PlainShellModel>(PlainShellModel::sample(options.initialScreen), &samplePasteboard);
+    } else {
+        live = makeLiveModel();
+        liveShell = std::make_unique<AppModelShell>(*live, std::nullopt);
+    }
+    ShellModel& model = sample ? static_cast<ShellModel&>(*sample) : *liveShell;
+    if (live) {
+        if (ScanCoordinator* scanner = live->scanner()) scanner->installMaterializationGuard();
     }
 
     ApplicationWindow window(model, endLaunchInterval, [] {});
@@ -74,6 +94,11 @@ int main(int argc, char** argv) {
     window.refreshNow();
     window.show();
 
+    // Launching has finished: mounts are followed and the saved scans load in the background.
+    if (live && live->scanner() != nullptr) {
+        live->observeVolumes(MountChangeSource::system());
+        live->loadSavedScansAtLaunch();
+    }
     if (!paths.empty()) model.openPaths(paths);
     SingleInstance instance(SingleInstance::defaultName(), [&model, &window](std::vector<std::string> forwarded) {
         std::erase_if(forwarded, [](const std::string& path) { return !path.starts_with('/'); });

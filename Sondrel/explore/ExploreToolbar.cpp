@@ -27,6 +27,30 @@ QString capitalised(QString text) {
     return text;
 }
 
+// The menus' values: identifiers that name the mode.
+QString sizeModeValue(Tarnwick::SizeMode mode) {
+    return mode == Tarnwick::SizeMode::cloud ? QStringLiteral("cloud") : QStringLiteral("thisComputer");
+}
+
+Tarnwick::SizeMode sizeModeOf(const QString& value) {
+    return value == QLatin1String("cloud") ? Tarnwick::SizeMode::cloud : Tarnwick::SizeMode::allocated;
+}
+
+QString colorModeValue(ColorMode mode) {
+    switch (mode) {
+    case ColorMode::age: return QStringLiteral("age");
+    case ColorMode::cloud: return QStringLiteral("cloud");
+    case ColorMode::type: break;
+    }
+    return QStringLiteral("type");
+}
+
+ColorMode colorModeOf(const QString& value) {
+    for (const ColorMode mode : allColorModes)
+        if (colorModeValue(mode) == value) return mode;
+    return ColorMode::type;
+}
+
 QToolButton* navigationButton(const char* symbol, const QString& label, const char* identifier, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(identifier));
@@ -81,7 +105,7 @@ double ExploreToolbar::breadcrumbWantedWidth(const QString& name, bool belowRoot
 }
 
 ExploreToolbar::ExploreToolbar(ExploreViewModel& model, PlatformWording wording, QWidget* parent)
-    : QWidget(parent), model_(&model), wording_(std::move(wording)) {
+    : QWidget(parent), model_(&model), wording_(std::move(wording)), windowContext_(new WindowContext(this)) {
     setObjectName(QStringLiteral("exploreToolbar"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -147,10 +171,9 @@ void ExploreToolbar::update(const Content& content, const WindowValues& values) 
     const bool showsViewMenu = model.tree()->hasCloudSplit();
     if (items_ != content.fit.items() || showsViewMenu != showsViewMenu_) rebuildTrailing(content, values, showsViewMenu);
     else rebuildActions(content, values);
-    if (viewMenu_ != nullptr) viewMenu_->setSelection(static_cast<int>(model.sizeMode()));
-    const auto& filter = model.extensionFilter();
-    filterMenu_->setActive(filter.has_value(), filter && !filter->fileExtension.empty());
-    colorMenu_->setSelection(static_cast<int>(model.colorMode()));
+    if (viewMenu_ != nullptr) viewMenu_->setSelection(sizeModeValue(model.sizeMode()));
+    filterMenu_->setActive(model.extensionFilter());
+    colorMenu_->setSelection(colorModeValue(model.colorMode()));
 }
 
 void ExploreToolbar::rebuildTrailing(const Content& content, const WindowValues& values, bool showsViewMenu) {
@@ -170,46 +193,48 @@ void ExploreToolbar::rebuildTrailing(const Content& content, const WindowValues&
     QPointer<ExploreViewModel> guard = model_;
     if (showsViewMenu) {
         using Tarnwick::SizeMode;
+        const auto select = [guard](const QString& value) {
+            if (guard != nullptr) guard->setSizeMode(sizeModeOf(value));
+        };
         viewMenu_ = new ToolbarChoiceMenu(
             tr("View"),
-            {{static_cast<int>(SizeMode::allocated), capitalised(wording_.thisComputer)},
-             {static_cast<int>(SizeMode::cloud), tr("Cloud")}},
-            [](int mode) { return static_cast<SizeMode>(mode) == SizeMode::cloud ? "icloud" : "laptopcomputer"; }, {},
-            compact, trailing_);
+            {{sizeModeValue(SizeMode::allocated), capitalised(wording_.thisComputer)}, {sizeModeValue(SizeMode::cloud), tr("Cloud")}},
+            sizeModeValue(model_->sizeMode()), select, compact,
+            [](const QString& value) { return std::string(sizeModeOf(value) == SizeMode::cloud ? "icloud" : "laptopcomputer"); },
+            {}, trailing_);
         viewMenu_->setObjectName(QStringLiteral("exploreView"));
         viewMenu_->setToolTip(tr("%1 shows what takes space here. Cloud shows what's only in the cloud, at its full size.")
                                   .arg(capitalised(wording_.thisComputer)));
-        viewMenu_->onSelect = [guard](int mode) {
-            if (guard != nullptr) guard->setSizeMode(static_cast<Tarnwick::SizeMode>(mode));
-        };
         trailingRow_->insertWidget(0, viewMenu_);
         viewMenu_->show();
     }
-    ToolbarFilterMenu::Actions filterActions;
-    filterActions.onKind = [guard](Tarnwick::FileKind kind) {
-        if (guard != nullptr) guard->filterByKind(kind);
-    };
-    filterActions.onExtension = content.onFilterExtension;
-    filterActions.onClear = [guard] {
-        if (guard != nullptr) guard->clearFilter();
-    };
-    filterMenu_ = new ToolbarFilterMenu(false, false, compact, std::move(filterActions), trailing_);
+    filterMenu_ = new ToolbarFilterMenu(
+        model_->extensionFilter(), compact,
+        [guard](Tarnwick::FileKind kind) {
+            if (guard != nullptr) guard->filterByKind(kind);
+        },
+        content.onFilterExtension,
+        [guard] {
+            if (guard != nullptr) guard->clearFilter();
+        },
+        trailing_);
     filterMenu_->setObjectName(QStringLiteral("exploreFilter"));
     trailingRow_->addWidget(filterMenu_);
     filterMenu_->show();
 
+    std::vector<ToolbarChoiceMenu::Choice> colours;
+    for (const auto& [mode, title] : {std::pair{ColorMode::type, tr("Type")}, std::pair{ColorMode::age, tr("Age")},
+                                      std::pair{ColorMode::cloud, tr("Cloud")}})
+        colours.push_back({colorModeValue(mode), title});
     colorMenu_ = new ToolbarChoiceMenu(
-        tr("Colour"),
-        {{static_cast<int>(ColorMode::type), tr("Type")},
-         {static_cast<int>(ColorMode::age), tr("Age")},
-         {static_cast<int>(ColorMode::cloud), tr("Cloud")}},
-        [](int) { return "paintpalette"; }, [](const QString& title) { return tr("Colour: %1").arg(title); }, compact,
-        trailing_);
+        tr("Colour"), std::move(colours), colorModeValue(model_->colorMode()),
+        [guard](const QString& value) {
+            if (guard != nullptr) guard->setColorMode(colorModeOf(value));
+        },
+        compact, [](const QString&) { return std::string("paintpalette"); },
+        [](const QString& title) { return tr("Colour: %1").arg(title); }, trailing_);
     colorMenu_->setObjectName(QStringLiteral("exploreColor"));
     colorMenu_->setToolTip(tr("Colour the map by type, age or cloud status"));
-    colorMenu_->onSelect = [guard](int mode) {
-        if (guard != nullptr) guard->setColorMode(static_cast<ColorMode>(mode));
-    };
     trailingRow_->addWidget(colorMenu_);
     colorMenu_->show();
     rebuildActions(content, values);
@@ -225,7 +250,7 @@ void ExploreToolbar::rebuildActions(const Content& content, const WindowValues& 
         actions_->deleteLater();
     }
     actionsFrom_ = std::move(from);
-    ToolbarActions::Content shared;
+    ToolbarActions::Inputs shared;
     shared.onSearch = content.onSearch;
     shared.onRescan = content.onRescan;
     shared.showsRescan = true;
@@ -234,7 +259,8 @@ void ExploreToolbar::rebuildActions(const Content& content, const WindowValues& 
     shared.compactScanMenu = true;
     shared.showsScanMenu = content.fit.scanMenu;
     shared.shortRescan = !content.fit.longSearchAndRescan;
-    actions_ = new ToolbarActions(shared, values, trailing_);
+    windowContext_->publish(values);
+    actions_ = new ToolbarActions(shared, *windowContext_, trailing_);
     trailingRow_->addWidget(actions_);
     actions_->show();
 }

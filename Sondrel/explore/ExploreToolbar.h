@@ -103,6 +103,8 @@ private:
     QPointer<ToolbarFilterMenu> filterMenu_;
     QPointer<ToolbarChoiceMenu> colorMenu_;
     QPointer<ToolbarActions> actions_;
+    // The window's values as the shared actions read them.
+    WindowContext* windowContext_;
     std::optional<Fit::Items> items_;
     bool showsViewMenu_ = false;
     // What the actions were made from, to make them again only when it changes.

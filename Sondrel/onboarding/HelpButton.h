@@ -1,24 +1,32 @@
 #pragma once
 
+#include <QFrame>
+#include <QPointer>
 #include <QString>
 #include <QToolButton>
 
 namespace Sondrel {
 
-// A small question-mark button beside a title; clicking it shows its help text next to it.
+// A small question-mark button beside a title or a figure; pressing it shows its text in a pop-up
+// 300 wide under the button, and pressing it again, or clicking elsewhere, closes it.
 class HelpButton : public QToolButton {
     Q_OBJECT
 
 public:
-    explicit HelpButton(QString help, QWidget* parent = nullptr);
+    static constexpr int popupWidth = 300;
 
-    const QString& help() const { return help_; }
+    explicit HelpButton(QString text, QWidget* parent = nullptr);
 
-    // Shows the help text beside the button.
-    virtual void showHelp();
+    const QString& text() const { return text_; }
+    bool isShown() const { return popup_ != nullptr && popup_->isVisible(); }
+    // The open pop-up, for tests and pictures; none while closed.
+    QFrame* popup() const { return popup_; }
 
 private:
-    QString help_;
+    void toggle();
+
+    QString text_;
+    QPointer<QFrame> popup_;
 };
 
 } // namespace Sondrel

@@ -1,20 +1,22 @@
 #include "Sondrel/scanning/EmptyStateView.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLabel>
-#include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/scanning/ScanProgressBar.h"
+#include "Sondrel/shell/Icons.h"
+#include "Sondrel/shell/Spinner.h"
 #include "Sondrel/shell/Theme.h"
 
 namespace Sondrel {
 
 namespace {
+
+// The symbol's height: that of a 34-point glyph.
+constexpr int symbolSize = 40;
 
 void paintSecondary(QWidget* widget) {
     QPalette palette = widget->palette();
@@ -27,37 +29,6 @@ QFont sized(const QFont& base, double points, QFont::Weight weight = QFont::Norm
     font.setPointSizeF(points);
     font.setWeight(weight);
     return font;
-}
-
-// The freedesktop names that stand for the states' symbols; the Icons table of the window replaces
-// these once it exists.
-QString iconName(const QString& symbol) {
-    static const std::vector<std::pair<const char*, const char*>> names{
-        {"internaldrive", "drive-harddisk-symbolic"},
-        {"lock", "changes-prevent-symbolic"},
-        {"photo", "image-x-generic-symbolic"},
-        {"externaldrive.badge.xmark", "media-eject-symbolic"},
-        {"externaldrive", "drive-removable-media-symbolic"},
-        {"arrow.triangle.2.circlepath", "view-refresh-symbolic"},
-        {"minus.circle", "list-remove-symbolic"},
-        {"icloud.slash", "network-offline-symbolic"},
-        {"exclamationmark.triangle", "dialog-warning-symbolic"},
-        {"plus.square.on.square", "edit-copy-symbolic"},
-        {"hourglass", "content-loading-symbolic"},
-        {"checkmark.circle", "emblem-ok-symbolic"},
-    };
-    for (const auto& [from, to] : names)
-        if (symbol == QLatin1String(from)) return QString::fromLatin1(to);
-    return {};
-}
-
-// The symbol in one colour, as the theme's symbolic icons are meant to be drawn.
-QPixmap tinted(QPixmap pixmap, const QColor& colour) {
-    if (pixmap.isNull()) return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), colour);
-    return pixmap;
 }
 
 } // namespace
@@ -80,8 +51,8 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName("emptyStateSymbol");
-    symbol->setPixmap(tinted(QIcon::fromTheme(iconName(content.symbol)).pixmap(QSize(40, 40)),
-                             Theme(palette()).secondary()));
+    symbol->setPixmap(Icons::pixmap(content.symbol.toStdString(), symbolSize, Theme(palette()).secondary(),
+                                    devicePixelRatioF()));
     symbol->setContentsMargins(0, 0, 0, 6);
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setAccessibleName(QString());
@@ -113,10 +84,8 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
         auto* row = new QHBoxLayout(busy);
         row->setContentsMargins(0, 8, 0, 0);
         row->setSpacing(8);
-        auto* spinner = new QProgressBar(busy);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(16, 16);
+        auto* spinner = new Spinner(14, busy);
+        spinner->setObjectName("emptyStateSpinner");
         auto* text = new QLabel(*busyText, busy);
         text->setTextFormat(Qt::PlainText);
         paintSecondary(text);

@@ -128,4 +128,8 @@ SampleScanningScreen::SampleScanningScreen(bool wholeDrive, QWidget* parent) : Q
     layout->addWidget(view_);
 }
 
+QString SampleScanningScreen::screenTitle() const { return view_->screenTitle(); }
+
+QList<QWidget*> SampleScanningScreen::toolbarWidgets() { return view_->toolbarWidgets(); }
+
 } // namespace Sondrel

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "Sondrel/scanning/ScanningViewModel.h"
+#include "Sondrel/shell/ScreenChrome.h"
 
 namespace Sondrel {
 
@@ -44,7 +45,7 @@ private:
 
 // The scanning screen of the sample-data mode: a whole drive ("Scanning Macintosh HD", 612 GB used) or
 // one folder ("Scanning Documents"), opened on frame 11 of the sample scan.
-class SampleScanningScreen : public QWidget {
+class SampleScanningScreen : public QWidget, public ScreenChrome {
     Q_OBJECT
 
 public:
@@ -53,6 +54,9 @@ public:
     ScanningViewModel* model() const { return model_; }
     FakeScanDriver* driver() const { return driver_; }
     ScanningView* view() const { return view_; }
+
+    QString screenTitle() const override;
+    QList<QWidget*> toolbarWidgets() override;
 
 private:
     ScanningViewModel* model_ = nullptr;

@@ -1,32 +1,31 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 
 namespace Sondrel {
 
-// What a rescan covers, named for the user: the whole scan, or one folder of it.
-struct RescanScope {
-    enum class Case : uint8_t { whole, folder };
+// What a Rescan command covers, the whole scan or one folder, with the name to show.
+class RescanScope {
+public:
+    enum class Case { whole, folder };
 
-    Case scope = Case::whole;
-    // The display name of what is scanned again.
-    QString name;
+    static RescanScope whole(QString name) { return RescanScope(Case::whole, std::move(name)); }
+    static RescanScope folder(QString name) { return RescanScope(Case::folder, std::move(name)); }
 
-    static RescanScope whole(QString name) { return {Case::whole, std::move(name)}; }
-    static RescanScope folder(QString name) { return {Case::folder, std::move(name)}; }
-
-    QString title() const {
-        return scope == Case::whole ? QCoreApplication::translate("RescanScope", "Rescan")
-                                    : QCoreApplication::translate("RescanScope", "Rescan Folder");
-    }
-    QString help() const {
-        const QString again = QCoreApplication::translate("RescanScope", "Scans “%1” again.").arg(name);
-        if (scope == Case::whole) return again;
-        return again + QCoreApplication::translate("RescanScope", " The rest of the scan stays as it is.");
-    }
+    Case kind() const { return case_; }
+    const QString& name() const { return name_; }
+    // "Rescan" or "Rescan Folder".
+    QString title() const;
+    // "Scans “name” again.", for a folder followed by " The rest of the scan stays as it is."
+    QString help() const;
 
     bool operator==(const RescanScope&) const = default;
+
+private:
+    RescanScope(Case kind, QString name) : case_(kind), name_(std::move(name)) {}
+
+    Case case_;
+    QString name_;
 };
 
 } // namespace Sondrel

@@ -125,24 +125,19 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The title with the scan's buttons at the right.
-    auto* top = new QHBoxLayout;
+    // The title with the scan's buttons at the right, while the view stands alone.
+    titleRow_ = new QWidget(this);
+    auto* top = new QHBoxLayout(titleRow_);
     top->setContentsMargins(14, 8, 14, 0);
     top->setSpacing(8);
-    title_ = new ScreenTitle(model ? model->title() : QString(), this);
-    pause_ = controlButton(this, tr("Pause"), "scanPause");
-    resume_ = controlButton(this, tr("Resume"), "scanResume");
-    cancel_ = controlButton(this, tr("Cancel"), "scanCancel");
+    title_ = new ScreenTitle(model ? model->title() : QString(), titleRow_);
     top->addWidget(title_);
     top->addStretch(1);
-    top->addWidget(pause_);
-    top->addWidget(resume_);
-    top->addWidget(cancel_);
-    column->addLayout(top);
-    // Each button reads the model's controls when pressed.
-    connect(pause_, &QToolButton::clicked, this, [this] { if (model_) model_->controls().pause(); });
-    connect(resume_, &QToolButton::clicked, this, [this] { if (model_) model_->controls().resume(); });
-    connect(cancel_, &QToolButton::clicked, this, [this] { if (model_) model_->controls().cancel(); });
+    controls_ = makeControls(titleRow_);
+    top->addWidget(controls_.pause);
+    top->addWidget(controls_.resume);
+    top->addWidget(controls_.cancel);
+    column->addWidget(titleRow_);
 
     auto* header = new QVBoxLayout;
     header->setContentsMargins(22, 14, 22, 10);
@@ -199,6 +194,40 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     refresher_->refreshNow();
 }
 
+ScanningView::Controls ScanningView::makeControls(QWidget* parent) {
+    Controls controls{controlButton(parent, tr("Pause"), "scanPause"), controlButton(parent, tr("Resume"), "scanResume"),
+                      controlButton(parent, tr("Cancel"), "scanCancel")};
+    // Each button reads the model's controls when pressed.
+    connect(controls.pause, &QToolButton::clicked, this, [this] { if (model_) model_->controls().pause(); });
+    connect(controls.resume, &QToolButton::clicked, this, [this] { if (model_) model_->controls().resume(); });
+    connect(controls.cancel, &QToolButton::clicked, this, [this] { if (model_) model_->controls().cancel(); });
+    return controls;
+}
+
+void ScanningView::showControls(const Controls& controls, bool paused) const {
+    if (controls.pause) controls.pause->setVisible(!paused);
+    if (controls.resume) controls.resume->setVisible(paused);
+}
+
+QString ScanningView::screenTitle() const { return model_ ? model_->title() : QString(); }
+
+QList<QWidget*> ScanningView::toolbarWidgets() {
+    titleRow_->hide();
+    auto* row = new QWidget;
+    row->setObjectName("scanControls");
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->setSpacing(6);
+    toolbarControls_ = makeControls(row);
+    layout->addWidget(toolbarControls_.pause);
+    layout->addWidget(toolbarControls_.resume);
+    layout->addWidget(toolbarControls_.cancel);
+    showControls(toolbarControls_, model_ && model_->isPaused());
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return {spacer, row};
+}
+
 void ScanningView::setReduceMotion(bool reduce) { map_->setReduceMotion(reduce); }
 
 void ScanningView::refreshNow() { refresher_->refreshNow(); }
@@ -230,8 +259,8 @@ void ScanningView::refresh() {
     ScanningViewModel& model = *model_;
     const auto& progress = model.progress();
     const bool paused = model.isPaused();
-    pause_->setVisible(!paused);
-    resume_->setVisible(paused);
+    showControls(controls_, paused);
+    showControls(toolbarControls_, paused);
 
     bytes_->setText(model.bytesText());
     used_->setVisible(model.usedBytes().has_value());

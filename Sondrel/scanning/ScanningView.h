@@ -8,6 +8,7 @@
 
 #include "Sondrel/scanning/LivePreviewMap.h"
 #include "Sondrel/scanning/ScanningViewModel.h"
+#include "Sondrel/shell/ScreenChrome.h"
 
 class QLabel;
 class QToolButton;
@@ -23,7 +24,7 @@ class ScreenTitle;
 // left, the bar, four counters, the folder being read, the live map, cards for the biggest finds, and
 // Pause or Resume and Cancel. Draws its model and nothing else; redrawn once per event-loop turn when
 // something it read changed, so a burst of values costs one refresh.
-class ScanningView : public QWidget {
+class ScanningView : public QWidget, public ScreenChrome {
     Q_OBJECT
 
 public:
@@ -36,10 +37,21 @@ public:
     // Runs the refresh now, for tests and pictures.
     void refreshNow();
 
+    // In a window the title and Pause, Resume and Cancel move to the window's toolbar.
+    QString screenTitle() const override;
+    QList<QWidget*> toolbarWidgets() override;
+
     // "1 file", "2 files": a counter's word for its count.
     static QString counterWord(int64_t count, const char* singular, const char* plural);
 
 private:
+    struct Controls {
+        QPointer<QToolButton> pause;
+        QPointer<QToolButton> resume;
+        QPointer<QToolButton> cancel;
+    };
+    Controls makeControls(QWidget* parent);
+    void showControls(const Controls& controls, bool paused) const;
     void refresh();
     void buildCounters(QWidget* parent);
     void refreshFinds(const std::vector<FindCard>& finds);
@@ -47,9 +59,10 @@ private:
     QPointer<ScanningViewModel> model_;
     ObservedRefresh* refresher_ = nullptr;
     ScreenTitle* title_ = nullptr;
-    QToolButton* pause_ = nullptr;
-    QToolButton* resume_ = nullptr;
-    QToolButton* cancel_ = nullptr;
+    QWidget* titleRow_ = nullptr;
+    Controls controls_;
+    // The copy of the buttons in the window's toolbar, which the window deletes.
+    Controls toolbarControls_;
     QLabel* bytes_ = nullptr;
     QLabel* used_ = nullptr;
     QLabel* estimate_ = nullptr;

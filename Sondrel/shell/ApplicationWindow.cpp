@@ -12,14 +12,18 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include "Sondrel/insights/ScreenTitle.h"
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/shell/MainWindow.h"
 #include "Sondrel/shell/ScreenChrome.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
+#include "Sondrel/shell/ToolbarActions.h"
 #include "Sondrel/shell/Typography.h"
 #include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/shell/WindowOverlays.h"
 
 namespace Sondrel {
 
@@ -65,27 +69,27 @@ ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> on
     toolbarTitle_->setFont(Typography::heading());
     toolbarTitle_->setTextFormat(Qt::PlainText);
     toolbarTitle_->setContentsMargins(8, 0, 8, 0);
-    toolbar_->addWidget(toolbarTitle_);
+    titleAction_ = toolbar_->addWidget(toolbarTitle_);
     addToolBar(Qt::TopToolBarArea, toolbar_);
 
-    buildMenus();
+    overlays_ = new WindowOverlays(model_, this, stack_);
+    setCommands(nullptr);
     connect(main_, &MainWindow::pageChanged, this, &ApplicationWindow::followPage);
+    connect(context_, &WindowContext::changed, this, &ApplicationWindow::followContext);
     resize(1200, 760);
 }
 
-void ApplicationWindow::buildMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* quit = file->addAction(tr("&Quit"));
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setShortcutContext(Qt::ApplicationShortcut);
-    connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
-
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    copy_ = edit->addAction(tr("&Copy"));
-    copy_->setShortcut(QKeySequence::Copy);
-    connect(copy_, &QAction::triggered, this, [this] { model_.copySelectedNames(); });
-    connect(edit, &QMenu::aboutToShow, this, [this] { copy_->setEnabled(model_.canCopy()); });
+void ApplicationWindow::setCommands(const MenuCommandSource* commands) {
+    menuBar()->clear();
+    delete menus_;
+    menus_ = new AppMenuBar(menuBar(), commands, model_,
+                            {.quit = [] { QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection); },
+                             .copy = [this] { model_.copySelectedNames(); },
+                             .canCopy = [this] { return model_.canCopy(); },
+                             .openHelp = {}});
 }
+
+QAction* ApplicationWindow::copyAction() const { return menus_->copyAction(); }
 
 void ApplicationWindow::refreshNow() { refresher_->refreshNow(); }
 
@@ -93,6 +97,8 @@ void ApplicationWindow::refresh() {
     const ContentChoice next = chooseContent(model_.contentInputs());
     if (!hasContent_ || !(next == content_)) showContent(next);
     if (content_.kind == ContentChoice::Kind::main) main_->refreshNow();
+    overlays_->refresh();
+    menus_->refreshEnabled();
     const bool requested = model_.settingsRequested();
     if (requested != lastSettingsRequested_) {
         lastSettingsRequested_ = requested;
@@ -131,16 +137,23 @@ void ApplicationWindow::showContent(const ContentChoice& choice) {
 
 void ApplicationWindow::followPage(QWidget* page) {
     if (content_.kind == ContentChoice::Kind::main && page != main_->page()) return;
+    shownPage_ = page;
     for (QAction* action : pageActions_) {
         toolbar_->removeAction(action);
         action->deleteLater();
     }
     pageActions_.clear();
     auto* chrome = dynamic_cast<ScreenChrome*>(page);
-    const QString title = chrome != nullptr ? chrome->screenTitle() : appBundleName();
+    const std::optional<ScreenHeader> header = chrome != nullptr ? chrome->screenHeader() : std::nullopt;
+    const QString title = header ? header->title : chrome != nullptr ? chrome->screenTitle() : appBundleName();
+    setWindowTitle(title);
+    titleAction_->setVisible(!header);
+    if (header) {
+        showHeader(*header);
+        return;
+    }
     toolbarTitle_->setText(title);
     toolbarTitle_->setToolTip(chrome != nullptr ? chrome->screenHelp() : QString());
-    setWindowTitle(title);
     if (chrome == nullptr) return;
     chrome->onTitleChanged = [this, page = QPointer<QWidget>(page), chrome] {
         if (page == nullptr || (content_.kind == ContentChoice::Kind::main && page != main_->page())) return;
@@ -148,6 +161,23 @@ void ApplicationWindow::followPage(QWidget* page) {
         setWindowTitle(chrome->screenTitle());
     };
     for (QWidget* widget : chrome->toolbarWidgets()) pageActions_.push_back(toolbar_->addWidget(widget));
+}
+
+void ApplicationWindow::showHeader(const ScreenHeader& header) {
+    auto* title = new ScreenTitle(header.title, header.help);
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* actions = new ToolbarActions(ToolbarActions::forHeader(header, context_->values()), *context_);
+    for (QWidget* widget : std::initializer_list<QWidget*>{title, spacer, actions}) pageActions_.push_back(toolbar_->addWidget(widget));
+}
+
+void ApplicationWindow::followContext() {
+    // The header's Rescan falls back to the window's rescan action, which the row is made with.
+    const bool hasRescan = static_cast<bool>(context_->values().rescanActive);
+    if (hasRescan == hadRescanActive_) return;
+    hadRescanActive_ = hasRescan;
+    auto* chrome = dynamic_cast<ScreenChrome*>(shownPage_.data());
+    if (chrome != nullptr && chrome->screenHeader()) followPage(shownPage_);
 }
 
 void ApplicationWindow::openSettingsWhenAsked() {
@@ -186,6 +216,11 @@ void ApplicationWindow::dropEvent(QDropEvent* event) {
 void ApplicationWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+}
+
+void ApplicationWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    overlays_->place();
 }
 
 void ApplicationWindow::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include "Sondrel/shell/ContentRule.h"
@@ -17,14 +18,18 @@ class QToolBar;
 
 namespace Sondrel {
 
+class AppMenuBar;
 class MainWindow;
+class MenuCommandSource;
+struct ScreenHeader;
 class ObservedRefresh;
 class ShellModel;
 class WindowContext;
+class WindowOverlays;
 
 // The one window: its content is the first-run flow, the main window or the settings a sample launch
-// forces, as the model says; one fixed toolbar shows what the page on show gives; File ▸ Quit and
-// Edit ▸ Copy stand in the menu bar; folders dropped on it are handed to the model.
+// forces, as the model says; one fixed toolbar shows what the page on show gives; the menu bar carries
+// the registered commands; folders dropped on it are handed to the model.
 class ApplicationWindow : public QMainWindow {
     Q_OBJECT
 
@@ -38,7 +43,11 @@ public:
     MainWindow* mainContent() const { return main_; }
     WindowContext& context() const { return *context_; }
     QToolBar* toolbar() const { return toolbar_; }
-    QAction* copyAction() const { return copy_; }
+    QAction* copyAction() const;
+    AppMenuBar& menus() const { return *menus_; }
+    // Makes the menu bar again from the registered commands.
+    void setCommands(const MenuCommandSource* commands);
+    WindowOverlays& overlays() const { return *overlays_; }
 
     // The paths of dropped file URLs, as the bytes of their percent-encoded paths; other URLs are left out.
     static std::vector<std::string> droppedPaths(const QList<QUrl>& urls);
@@ -50,13 +59,15 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
     void showContent(const ContentChoice& choice);
     void followPage(QWidget* page);
     void openSettingsWhenAsked();
-    void buildMenus();
+    void showHeader(const ScreenHeader& header);
+    void followContext();
 
     ShellModel& model_;
     std::function<void()> onDrawn_;
@@ -68,8 +79,12 @@ private:
     QWidget* other_ = nullptr;
     QToolBar* toolbar_;
     QLabel* toolbarTitle_;
+    QAction* titleAction_ = nullptr;
+    WindowOverlays* overlays_ = nullptr;
+    QPointer<QWidget> shownPage_;
+    bool hadRescanActive_ = false;
     QList<QAction*> pageActions_;
-    QAction* copy_ = nullptr;
+    AppMenuBar* menus_ = nullptr;
     ContentChoice content_;
     bool hasContent_ = false;
     bool lastSettingsRequested_ = false;

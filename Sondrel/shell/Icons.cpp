@@ -81,6 +81,12 @@ constexpr auto table = std::to_array<SymbolName>({
     {"laptopcomputer", "computer-symbolic"},
     {"paintpalette", "applications-graphics-symbolic"},
     {"exclamationmark.circle", "dialog-warning-symbolic"},
+    {"externaldrive.badge.xmark", "media-eject-symbolic"},
+    {"icloud.slash", "network-offline-symbolic"},
+    {"hourglass", "content-loading-symbolic"},
+    {"checkmark.circle", "emblem-ok-symbolic"},
+    {"checkmark", "object-select-symbolic"},
+    {"line.3.horizontal.decrease.circle.fill", "format-justify-center-symbolic"},
 });
 
 constexpr std::array<std::string_view, table.size()> symbolList = [] {

@@ -54,7 +54,10 @@ MainWindow::MainWindow(ShellModel& model, WindowContext& context, std::function<
 void MainWindow::refreshNow() { refresher_->refreshNow(); }
 
 void MainWindow::refresh() {
-    context_.publish(model_.windowValues());
+    WindowValues values = model_.windowValues();
+    values.scanMenu = model_.scanMenu();
+    if (!values.rescanActive) values.rescanActive = model_.rescanAction();
+    context_.publish(std::move(values));
     const Destination destination = model_.destination();
     sidebar_->show(SidebarSection::sections(model_.sidebarInputs()), destination);
     if (model_.stripShown()) {

@@ -42,11 +42,20 @@ PlainShellModel::State PlainShellModel::sample(std::optional<ScreenID> forced) {
     state.screen.destination =
         forced ? screenDestination(*forced, Tarnwick::SampleTrees::cloudLocations()) : Destination::overview();
     state.screen.hasActiveScan = true;
+    state.paletteOpen = forced == ScreenID::palette;
     state.screen.hasOverviewModel = true;
     state.rescanTarget = QStringLiteral("sample");
     const Tarnwick::ScanResult result = Tarnwick::SampleTrees::sampleResult();
     state.sidebar.cloud = Tarnwick::CloudSummary::summaries(Tarnwick::SampleTrees::cloudLocations(), *result.tree);
     state.sidebar.volumes = Tarnwick::SampleTrees::volumes();
+    state.scanMenu = ScanMenuState::make({
+        .activeRoot = Tarnwick::ScanRoot::folder(std::string(Tarnwick::SampleTrees::rootPath())),
+        .savedScans = {},
+        .volumes = state.sidebar.volumes,
+        .hasScanner = false,
+        .scanning = false,
+        .displayName = [](const Tarnwick::ScanRoot&) { return QStringLiteral("sample"); },
+    });
     using Total = SidebarInputs::Total;
     state.sidebar.insightTotals = {
         {InsightKind::developerClutter, Total::ofBytes(18'400'000'000)},
@@ -107,6 +116,11 @@ QString PlainShellModel::destinationTitle() const { return Sondrel::destinationT
 std::optional<QString> PlainShellModel::offlineNote() const {
     observation_.access(Property::state);
     return Sondrel::offlineNote(state_.screen.hasActiveScan, state_.rootGone);
+}
+
+std::optional<ScanMenuState> PlainShellModel::scanMenu() const {
+    observation_.access(Property::state);
+    return state_.scanMenu;
 }
 
 WindowValues PlainShellModel::windowValues() const {
@@ -201,6 +215,53 @@ void PlainShellModel::prepareToQuit() {
         state.screen.scanningOnScreen = false;
         state.strip.scanning = false;
     });
+}
+
+bool PlainShellModel::isPaletteOpen() const {
+    observation_.access(Property::state);
+    return state_.paletteOpen;
+}
+
+void PlainShellModel::closePalette() {
+    update([](State& state) { state.paletteOpen = false; });
+}
+
+bool PlainShellModel::isExporting() const {
+    observation_.access(Property::state);
+    return state_.exporting;
+}
+
+std::optional<InfoPanelModel> PlainShellModel::infoPanel() const {
+    observation_.access(Property::state);
+    return state_.infoPanel;
+}
+
+void PlainShellModel::clearInfoPanel() {
+    update([](State& state) { state.infoPanel.reset(); });
+}
+
+std::optional<ActionProblem> PlainShellModel::actionProblem() const {
+    observation_.access(Property::state);
+    return state_.actionProblem;
+}
+
+void PlainShellModel::clearActionProblem() {
+    update([](State& state) { state.actionProblem.reset(); });
+}
+
+void PlainShellModel::rescanFolder(const std::string& path) {
+    if (state_.hasScanner) calls_.foldersRescanned.push_back(path);
+}
+
+std::optional<Tarnwick::ScanRoot> PlainShellModel::awaitingNetworkConfirmation() const {
+    observation_.access(Property::state);
+    return state_.awaitingNetwork;
+}
+
+void PlainShellModel::answerNetworkConfirmation(bool scan) {
+    const std::optional<Tarnwick::ScanRoot> parked = state_.awaitingNetwork;
+    update([](State& state) { state.awaitingNetwork.reset(); });
+    if (scan && parked) calls_.networkScans.push_back(*parked);
 }
 
 } // namespace Sondrel

@@ -32,6 +32,12 @@ public:
         bool hasScanner = false;
         bool scanBusy = false;
         std::optional<QString> rescanTarget;
+        std::optional<ScanMenuState> scanMenu;
+        bool paletteOpen = false;
+        bool exporting = false;
+        std::optional<InfoPanelModel> infoPanel;
+        std::optional<ActionProblem> actionProblem;
+        std::optional<Tarnwick::ScanRoot> awaitingNetwork;
         bool rootGone = false;
         bool settingsRequested = false;
         std::vector<QString> actingNames;
@@ -44,6 +50,8 @@ public:
         int folderChoices = 0;
         int quitPreparations = 0;
         int runningScanShown = 0;
+        std::vector<std::string> foldersRescanned;
+        std::vector<Tarnwick::ScanRoot> networkScans;
     };
 
     PlainShellModel(State state, Pasteboard* pasteboard = nullptr, QObject* parent = nullptr);
@@ -79,6 +87,17 @@ public:
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;
+    std::optional<ScanMenuState> scanMenu() const override;
+    bool isPaletteOpen() const override;
+    void closePalette() override;
+    bool isExporting() const override;
+    std::optional<InfoPanelModel> infoPanel() const override;
+    void clearInfoPanel() override;
+    std::optional<ActionProblem> actionProblem() const override;
+    void clearActionProblem() override;
+    void rescanFolder(const std::string& path) override;
+    std::optional<Tarnwick::ScanRoot> awaitingNetworkConfirmation() const override;
+    void answerNetworkConfirmation(bool scan) override;
 
 private:
     enum class Property : int { state };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <functional>
 
 #include <QList>
 #include <QString>
+
+#include "Sondrel/insights/ScreenHeader.h"
 
 class QWidget;
 
@@ -18,6 +21,9 @@ public:
     virtual QString screenHelp() const { return {}; }
     // Made afresh for the window, which shows them while the page is on show and deletes them after.
     virtual QList<QWidget*> toolbarWidgets() { return {}; }
+    // A page with a header gets its title at the left of the toolbar and the toolbar row at the right,
+    // in place of the title and widgets above.
+    virtual std::optional<ScreenHeader> screenHeader() const { return std::nullopt; }
 
     // Set by the window while the page is on show; a page whose title changes calls it.
     std::function<void()> onTitleChanged;

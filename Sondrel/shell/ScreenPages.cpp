@@ -1,5 +1,9 @@
 #include "Sondrel/shell/ScreenPages.h"
 
+#include "Sondrel/model/ScreenID.h"
+#include "Sondrel/scanning/EmptyStateView.h"
+#include "Sondrel/scanning/FakeScanDriver.h"
+#include "Sondrel/scanning/ScanningView.h"
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/explore/ExplorePage.h"
 #include "Sondrel/explore/InfoScreen.h"
@@ -16,6 +20,7 @@
 #include "Sondrel/shell/OverviewSkeleton.h"
 #include "Sondrel/shell/PlaceholderScreen.h"
 #include "Sondrel/shell/StandInPage.h"
+#include "Sondrel/shell/HeaderPage.h"
 #include "Sondrel/start/LaunchOverviewView.h"
 
 namespace Sondrel {
@@ -37,13 +42,30 @@ QString standInTitle(const PageRequest& request) {
 }
 
 QWidget* standIn(const PageRequest& request) {
-    return new StandInPage(standInName(request.choice), request.choice.identifier, standInTitle(request));
+    auto* page = new StandInPage(standInName(request.choice), request.choice.identifier, standInTitle(request));
+    page->setShowsToolbarRow(true);
+    return page;
 }
 
 // The Overview and the start screen end the launch interval when first drawn.
 QWidget* drawnStandIn(const PageRequest& request) {
-    return new StandInPage(standInName(request.choice), request.choice.identifier, standInTitle(request), {},
-                           request.onDrawn);
+    auto* page = new StandInPage(standInName(request.choice), request.choice.identifier, standInTitle(request), {},
+                                 request.onDrawn);
+    page->setShowsToolbarRow(true);
+    return page;
+}
+
+// A forced scanning screen: the sample scan, whole drive or one folder.
+QWidget* sampleScanning(const PageRequest& request) {
+    return new SampleScanningScreen(request.inputs.forced == ScreenID::scanning);
+}
+
+// The running scan. A finished tile opens Explore on what was found so far.
+QWidget* scanning(const PageRequest& request) {
+    ScanningViewModel* scan = request.model.scanningModel();
+    if (scan == nullptr) return standIn(request);
+    ShellModel* model = &request.model;
+    return new ScanningView(scan, [model](const Tarnwick::TreePreview::Item& item) { model->exploreWhileScanning(item.path); });
 }
 
 // The start screen, over the model's start-screen state; a stand-in when the model gives none.
@@ -77,19 +99,31 @@ QWidget* insightScreen(const PageRequest& request) {
 
 QWidget* loadingScreen(const PageRequest&) { return new OverviewSkeleton; }
 
-// A destination with no screen and no state names itself; a state is the empty-state page's.
+// The model's empty state for the destination: its button acts, and a scan running before any is
+// saved shows its progress under it. A destination with no screen and no state names itself.
 QWidget* destinationState(const PageRequest& request) {
-    if (request.choice.state) return standIn(request);
-    return new DestinationPlaceholder(request.inputs.destination, request.model.destinationTitle());
+    if (!request.choice.state)
+        return new DestinationPlaceholder(request.inputs.destination, request.model.destinationTitle());
+    const EmptyStateKind kind = *request.choice.state;
+    ScanningViewModel* scan =
+        kind.kind() == EmptyStateKind::Case::availableAfterScan ? request.model.scanningModel() : nullptr;
+    auto* view = new EmptyStateView(kind, request.model.emptyStateAction(kind), scan, request.model.emptyStateBusyText(kind));
+    return new HeaderPage(ScreenHeader{.title = request.model.destinationTitle()}, view);
 }
 
+// A forced state screen: the state under the application's name, its button doing nothing; a forced
+// screen with no state is a placeholder.
 QWidget* forcedState(const PageRequest& request) {
-    if (request.choice.state || !request.inputs.forced) return standIn(request);
+    if (request.choice.state) {
+        auto* view = new EmptyStateView(*request.choice.state, [] {}, nullptr, std::nullopt);
+        return new HeaderPage(ScreenHeader{.title = appBundleName()}, view);
+    }
+    if (!request.inputs.forced) return standIn(request);
     return new PlaceholderScreen(*request.inputs.forced, appBundleName());
 }
 
 QWidget* infoPage(const PageRequest& request) {
-    auto* page = new InfoScreen(InfoPanelModel::sample(), false, standInTitle(request));
+    auto* page = new InfoScreen(InfoPanelModel::sample(), request.model.useBinaryUnits(), standInTitle(request));
     if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
     return page;
 }
@@ -175,8 +209,8 @@ PageFactory pageFactory(ScreenRule rule) {
     case ScreenRule::explore: return explorePage;
     case ScreenRule::cloud: return cloudPage;
     case ScreenRule::photos: return photosPage;
-    case ScreenRule::sampleScanning:
-    case ScreenRule::scanning:
+    case ScreenRule::sampleScanning: return sampleScanning;
+    case ScreenRule::scanning: return scanning;
     case ScreenRule::reviewTray: return standIn;
     case ScreenRule::insight: return insightScreen;
     case ScreenRule::loading: return loadingScreen;

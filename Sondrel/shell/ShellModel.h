@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QString>
 
+#include "Sondrel/explore/InfoPanelModel.h"
+#include "Sondrel/model/ActionProblem.h"
 #include "Sondrel/explore/ExploreInputs.h"
 #include "Sondrel/model/Destination.h"
 #include "Sondrel/shell/ContentRule.h"
@@ -17,6 +20,7 @@
 
 namespace Sondrel {
 
+class ScanningViewModel;
 class AppModel;
 
 // What the window reads of the application model and asks of it. Reads are plain values, made on
@@ -54,6 +58,40 @@ public:
     // Stops every scan and waits for it, before the event loop ends.
     virtual void prepareToQuit() = 0;
 
+    // The running scan's screen model; none without a scan coordinator or while nothing runs.
+    virtual ScanningViewModel* scanningModel() const { return nullptr; }
+    // Opens Explore on what the running scan has found so far under `path`.
+    virtual void exploreWhileScanning(const std::string& path) { (void)path; }
+    // What an empty state's button does; none when the state has no button or nothing can act on it.
+    virtual std::function<void()> emptyStateAction(const EmptyStateKind& kind) {
+        (void)kind;
+        return {};
+    }
+    // The scan menu of the open scan; none without one.
+    virtual std::optional<ScanMenuState> scanMenu() const { return std::nullopt; }
+    // The rescan of the open scan's whole root; none when it cannot be rescanned now.
+    virtual std::function<void()> rescanAction() { return {}; }
+    // --- what the window shows over its screens ---
+    virtual bool isPaletteOpen() const { return false; }
+    virtual void closePalette() {}
+    virtual bool isExporting() const { return false; }
+    virtual std::optional<InfoPanelModel> infoPanel() const { return std::nullopt; }
+    virtual void clearInfoPanel() {}
+    virtual bool useBinaryUnits() const { return false; }
+    virtual std::optional<ActionProblem> actionProblem() const { return std::nullopt; }
+    virtual void clearActionProblem() {}
+    // Rescans one folder of the open scan; nothing without a scan coordinator.
+    virtual void rescanFolder(const std::string& path) { (void)path; }
+    // The network volume whose scan waits for the user's yes.
+    virtual std::optional<Tarnwick::ScanRoot> awaitingNetworkConfirmation() const { return std::nullopt; }
+    // Clears the parked root, then scans it when `scan` is set.
+    virtual void answerNetworkConfirmation(bool scan) { (void)scan; }
+
+    // The line shown with a spinner in place of an empty state's button.
+    virtual std::optional<QString> emptyStateBusyText(const EmptyStateKind& kind) const {
+        (void)kind;
+        return std::nullopt;
+    }
     // The start screen's state; nothing where the model offers no start screen.
     virtual std::optional<StartScreenState> startScreen() const { return std::nullopt; }
     // The start screen's actions: open a saved scan on the Overview, scan a root (again).

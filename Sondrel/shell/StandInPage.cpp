@@ -40,6 +40,11 @@ StandInPage::StandInPage(QString name, QString identifier, QString title, std::v
     layout->addStretch(1);
 }
 
+std::optional<ScreenHeader> StandInPage::screenHeader() const {
+    if (!showsToolbarRow_) return std::nullopt;
+    return ScreenHeader{.title = title_};
+}
+
 void StandInPage::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (onDrawn_) QTimer::singleShot(0, this, [drawn = std::exchange(onDrawn_, {})] { drawn(); });

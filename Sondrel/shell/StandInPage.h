@@ -24,6 +24,9 @@ public:
                 std::function<void()> onDrawn = {}, QWidget* parent = nullptr);
 
     QString screenTitle() const override { return title_; }
+    std::optional<ScreenHeader> screenHeader() const override;
+    // A stand-in for a screen of the main window carries the toolbar row the screen will have.
+    void setShowsToolbarRow(bool shows) { showsToolbarRow_ = shows; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,6 +34,7 @@ protected:
 private:
     QString title_;
     std::function<void()> onDrawn_;
+    bool showsToolbarRow_ = false;
 };
 
 } // namespace Sondrel

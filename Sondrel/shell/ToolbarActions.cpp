@@ -1,55 +1,99 @@
 #include "Sondrel/shell/ToolbarActions.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QToolButton>
 
-#include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/insights/ScreenHeader.h"
+#include "Sondrel/shell/ScanMenuButton.h"
+#include "Sondrel/shell/ToolbarButtonLabel.h"
+#include "Sondrel/shell/WindowContext.h"
 
 namespace Sondrel {
 
-std::optional<RescanScope> ToolbarActions::effectiveScope(const Content& content, const WindowValues& values) {
-    if (content.rescanScope) return content.rescanScope;
-    if (values.rescanTarget) return RescanScope::whole(*values.rescanTarget);
-    return std::nullopt;
+namespace {
+
+constexpr int rowSpacing = 8;
+constexpr int labelSpacing = 6;
+
+} // namespace
+
+ToolbarActions::Inputs ToolbarActions::forHeader(const ScreenHeader& header, const WindowValues& values) {
+    Inputs inputs;
+    inputs.onSearch = header.onSearch;
+    inputs.onRescan = header.onRescan ? header.onRescan : values.rescanActive;
+    inputs.showsRescan = header.showsRescan;
+    return inputs;
 }
 
-ToolbarActions::ToolbarActions(Content content, const WindowValues& values, QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+ToolbarActions::ToolbarActions(Inputs inputs, WindowContext& context, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)), context_(&context), row_(new QHBoxLayout(this)),
+      search_(new QToolButton(this)) {
+    setObjectName(QStringLiteral("toolbarActions"));
+    row_->setContentsMargins(0, 0, 0, 0);
+    row_->setSpacing(rowSpacing);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    search_ = new QToolButton(this);
     search_->setObjectName(QStringLiteral("search"));
     search_->setAccessibleName(tr("Search"));
     search_->setAutoRaise(true);
-    search_->setIcon(Icons::pixmap("magnifyingglass", 16, Theme(palette()).label(), devicePixelRatioF()));
-    if (content.compactSearch) {
-        search_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        search_->setToolTip(tr("Search (Ctrl+K)"));
-    } else {
-        search_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        search_->setText(tr("Search  Ctrl+K"));
+    ToolbarButtonLabel label{.symbol = "magnifyingglass", .spacing = labelSpacing};
+    if (!inputs_.compactSearch) {
+        label.text = tr("Search");
+        label.secondaryText = searchKeyText();
     }
-    std::function<void()> search = content.onSearch ? content.onSearch : values.openPalette;
-    search_->setEnabled(static_cast<bool>(search));
-    connect(search_, &QToolButton::clicked, this, [search] {
-        if (search) search();
+    label.applyTo(search_);
+    if (inputs_.compactSearch) search_->setToolTip(tr("Search (%1)").arg(searchKeyText()));
+    connect(search_, &QToolButton::clicked, this, [this] {
+        if (inputs_.onSearch) inputs_.onSearch();
+        else if (context_ && context_->values().openPalette) context_->values().openPalette();
     });
-    row->addWidget(search_);
+    row_->addWidget(search_);
 
-    if (!content.showsRescan) return;
-    rescan_ = new QToolButton(this);
-    rescan_->setObjectName(QStringLiteral("rescan"));
-    rescan_->setAutoRaise(true);
-    const std::optional<RescanScope> scope = effectiveScope(content, values);
-    rescan_->setText(scope && !content.shortRescan ? scope->title() : tr("Rescan"));
-    rescan_->setEnabled(static_cast<bool>(content.onRescan));
-    rescan_->setToolTip(values.scanBusy ? tr("A scan is already running") : scope ? scope->help() : QString());
-    connect(rescan_, &QToolButton::clicked, this, [rescan = content.onRescan] {
-        if (rescan) rescan();
-    });
-    row->addWidget(rescan_);
+    if (inputs_.showsRescan) {
+        rescan_ = new QToolButton(this);
+        rescan_->setObjectName(QStringLiteral("rescan"));
+        rescan_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        rescan_->setEnabled(static_cast<bool>(inputs_.onRescan));
+        connect(rescan_, &QToolButton::clicked, this, [this] {
+            if (inputs_.onRescan) inputs_.onRescan();
+        });
+        row_->addWidget(rescan_);
+    }
+    connect(&context, &WindowContext::changed, this, &ToolbarActions::refresh);
+    refresh();
+}
+
+QString ToolbarActions::searchKeyText() { return QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText); }
+
+std::optional<RescanScope> ToolbarActions::effectiveScope(const std::optional<RescanScope>& scope,
+                                                          const std::optional<QString>& rescanTarget) {
+    if (scope) return scope;
+    if (rescanTarget) return RescanScope::whole(*rescanTarget);
+    return std::nullopt;
+}
+
+void ToolbarActions::refresh() {
+    if (!context_) return;
+    const WindowValues& values = context_->values();
+    search_->setEnabled(inputs_.onSearch || values.openPalette);
+
+    const bool showsMenu = inputs_.showsScanMenu && values.scanMenu.has_value();
+    if (!showsMenu && scanMenu_ != nullptr) {
+        delete scanMenu_;
+        scanMenu_ = nullptr;
+    } else if (showsMenu && scanMenu_ == nullptr) {
+        scanMenu_ = new ScanMenuButton(*values.scanMenu, inputs_.compactSearch || inputs_.compactScanMenu, this);
+        row_->insertWidget(0, scanMenu_);
+    } else if (showsMenu) {
+        scanMenu_->setState(*values.scanMenu);
+    }
+
+    if (rescan_ == nullptr) return;
+    const std::optional<RescanScope> scope = effectiveScope(inputs_.rescanScope, values.rescanTarget);
+    rescan_->setText(inputs_.shortRescan || !scope ? RescanScope::whole({}).title() : scope->title());
+    if (values.scanBusy) rescan_->setToolTip(tr("A scan is already running"));
+    else rescan_->setToolTip(scope ? plainToolTip(scope->help()) : QString());
 }
 
 } // namespace Sondrel

@@ -1,53 +1,75 @@
 #include "Sondrel/shell/ToolbarChoiceMenu.h"
 
-#include <QActionGroup>
 #include <QMenu>
 
-#include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/ScanMenuButton.h"
+#include "Sondrel/shell/ToolbarButtonLabel.h"
 
 namespace Sondrel {
 
-ToolbarChoiceMenu::ToolbarChoiceMenu(QString name, std::vector<Choice> choices, std::function<const char*(int)> symbol,
-                                     std::function<QString(const QString&)> buttonTitle, bool compact, QWidget* parent)
-    : QToolButton(parent), name_(std::move(name)), choices_(std::move(choices)), symbol_(std::move(symbol)),
-      buttonTitle_(std::move(buttonTitle)), compact_(compact) {
-    setPopupMode(QToolButton::InstantPopup);
+namespace {
+
+constexpr int menuGap = 4;
+
+} // namespace
+
+ToolbarChoiceMenu::ToolbarChoiceMenu(QString name, std::vector<Choice> choices, QString selection,
+                                     std::function<void(const QString&)> select, bool compact,
+                                     std::function<std::string(const QString&)> symbol,
+                                     std::function<QString(const QString&)> buttonTitle, QWidget* parent)
+    : QToolButton(parent), name_(std::move(name)), choices_(std::move(choices)), selection_(std::move(selection)),
+      select_(std::move(select)), compact_(compact), symbol_(std::move(symbol)), buttonTitle_(std::move(buttonTitle)) {
     setAutoRaise(true);
     setAccessibleName(name_);
-    setToolButtonStyle(compact_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    connect(this, &QToolButton::clicked, this, &ToolbarChoiceMenu::popUp);
+    refreshLabel();
+}
+
+void ToolbarChoiceMenu::setSelection(QString selection) {
+    selection_ = std::move(selection);
+    refreshLabel();
+}
+
+QString ToolbarChoiceMenu::currentTitle() const {
+    for (const Choice& choice : choices_)
+        if (choice.value == selection_) return choice.title;
+    return {};
+}
+
+void ToolbarChoiceMenu::refreshLabel() {
+    const std::string symbol = symbol_ ? symbol_(selection_) : std::string();
+    ToolbarButtonLabel label{.symbol = symbol, .chevron = !compact_};
+    if (!compact_) label.text = buttonTitle_ ? buttonTitle_(currentTitle()) : currentTitle();
+    label.applyTo(this);
+    // Screen readers hear the menu's name, then the current choice.
+    setAccessibleDescription(currentTitle());
+}
+
+QMenu* ToolbarChoiceMenu::makeMenu() {
     auto* menu = new QMenu(this);
-    auto* group = new QActionGroup(menu);
-    group->setExclusive(true);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Choice& choice : choices_) {
-        QAction* action = menu->addAction(choice.title);
-        action->setCheckable(true);
-        action->setData(choice.value);
-        group->addAction(action);
-        const int value = choice.value;
-        connect(action, &QAction::triggered, this, [this, value] {
-            if (onSelect) onSelect(value);
+        QAction* item = menu->addAction(actionText(choice.title));
+        item->setObjectName(choice.value);
+        item->setCheckable(true);
+        item->setChecked(choice.value == selection_);
+        connect(item, &QAction::triggered, this, [this, value = choice.value] {
+            setSelection(value);
+            if (select_) select_(value);
         });
     }
-    setMenu(menu);
-    if (!choices_.empty()) selection_ = choices_.front().value;
-    showSelection();
+    return menu;
 }
 
-void ToolbarChoiceMenu::setSelection(int value) {
-    selection_ = value;
-    showSelection();
+std::optional<QPoint> ToolbarChoiceMenu::popupPosition() const {
+    if (window() == nullptr || !window()->isVisible() || !isVisible()) return std::nullopt;
+    return mapToGlobal(rect().bottomLeft() + QPoint(0, menuGap));
 }
 
-void ToolbarChoiceMenu::showSelection() {
-    QString title;
-    for (QAction* action : menu()->actions()) {
-        const bool chosen = action->data().toInt() == selection_;
-        action->setChecked(chosen);
-        if (chosen) title = action->text();
-    }
-    setIcon(Icons::pixmap(symbol_ ? symbol_(selection_) : "", 16, Theme(palette()).label(), devicePixelRatioF()));
-    setText(buttonTitle_ ? buttonTitle_(title) : title);
+void ToolbarChoiceMenu::popUp() {
+    const std::optional<QPoint> at = popupPosition();
+    if (!at) return;
+    makeMenu()->popup(*at);
 }
 
 } // namespace Sondrel

@@ -1,44 +1,56 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include <QString>
+#include <QPoint>
 #include <QToolButton>
+
+class QMenu;
 
 namespace Sondrel {
 
-// A toolbar button that pops a menu of choices and shows the chosen one: its symbol and, unless
-// compact, its title (or what `buttonTitle` makes of it) with the menu's arrow. Choosing an entry
-// calls onSelect; the owner writes the value and shows it again with setSelection.
+// A toolbar button that shows the current choice and pops up the list of choices, the chosen ones
+// ticked, 4 px under its bottom-left corner. Values are identifiers; each item carries its value as
+// objectName. The menu is built afresh on every click.
 class ToolbarChoiceMenu : public QToolButton {
     Q_OBJECT
 
 public:
     struct Choice {
-        int value = 0;
+        QString value;
         QString title;
     };
 
-    ToolbarChoiceMenu(QString name, std::vector<Choice> choices, std::function<const char*(int)> symbol,
-                      std::function<QString(const QString&)> buttonTitle, bool compact, QWidget* parent = nullptr);
+    ToolbarChoiceMenu(QString name, std::vector<Choice> choices, QString selection,
+                      std::function<void(const QString& value)> select, bool compact,
+                      std::function<std::string(const QString& value)> symbol,
+                      std::function<QString(const QString& title)> buttonTitle = {}, QWidget* parent = nullptr);
 
-    virtual void setSelection(int value);
-    int selection() const { return selection_; }
+    const QString& selection() const { return selection_; }
     bool compact() const { return compact_; }
-    const std::vector<Choice>& choices() const { return choices_; }
-
-    std::function<void(int)> onSelect;
+    void setSelection(QString selection);
+    // The title of the first choice with the selected value; empty when none has it.
+    QString currentTitle() const;
+    // The menu as a click builds it; the caller owns it.
+    QMenu* makeMenu();
+    // Where the menu's top-left corner goes: 4 px under the button's bottom-left corner. None while
+    // the button is not in a shown window.
+    std::optional<QPoint> popupPosition() const;
 
 private:
-    void showSelection();
+    void refreshLabel();
+    void popUp();
 
     QString name_;
     std::vector<Choice> choices_;
-    std::function<const char*(int)> symbol_;
-    std::function<QString(const QString&)> buttonTitle_;
+    QString selection_;
+    std::function<void(const QString&)> select_;
     bool compact_;
-    int selection_ = 0;
+    std::function<std::string(const QString&)> symbol_;
+    std::function<QString(const QString&)> buttonTitle_;
 };
 
 } // namespace Sondrel

@@ -3,56 +3,105 @@
 #include <QMenu>
 
 #include "Sondrel/explore/FileKindTitle.h"
+#include "Sondrel/shell/Icons.h"
+#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/ScanMenuButton.h"
+#include "Sondrel/shell/ToolbarButtonLabel.h"
 
 namespace Sondrel {
 
-ToolbarFilterMenu::ToolbarFilterMenu(bool active, bool byExtension, bool compact, Actions actions, QWidget* parent)
-    : QToolButton(parent), actions_(std::move(actions)), active_(active), byExtension_(byExtension) {
-    setPopupMode(QToolButton::InstantPopup);
+namespace {
+
+constexpr int menuGap = 4;
+
+QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+} // namespace
+
+ToolbarFilterMenu::ToolbarFilterMenu(std::optional<ExtensionFilterResult> active, bool compact,
+                                     std::function<void(Tarnwick::FileKind)> onKind, std::function<void()> onExtension,
+                                     std::function<void()> onClear, QWidget* parent)
+    : QToolButton(parent), active_(std::move(active)), compact_(compact), onKind_(std::move(onKind)),
+      onExtension_(std::move(onExtension)), onClear_(std::move(onClear)) {
     setAutoRaise(true);
-    setText(tr("Filter"));
     setAccessibleName(tr("Filter"));
     setToolTip(tr("Show only one type of file, in the folder in view"));
-    setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
-    if (compact) setText(QStringLiteral("\u2261"));
-    setMenu(new QMenu(this));
-    rebuildMenu();
+    connect(this, &QToolButton::clicked, this, &ToolbarFilterMenu::popUp);
+    refreshLabel();
 }
 
-void ToolbarFilterMenu::setActive(bool active, bool byExtension) {
-    if (active == active_ && byExtension == byExtension_) return;
-    active_ = active;
-    byExtension_ = byExtension;
-    rebuildMenu();
+std::string_view ToolbarFilterMenu::kindSymbol(Tarnwick::FileKind kind) {
+    using Tarnwick::FileKind;
+    switch (kind) {
+    case FileKind::videos: return "film";
+    case FileKind::photosImages: return "photo";
+    case FileKind::audio: return "music.note";
+    case FileKind::documents: return "doc.text";
+    case FileKind::installersArchives: return "archivebox";
+    case FileKind::diskImagesVMs: return "externaldrive";
+    case FileKind::apps: return "app";
+    }
+    return "doc";
 }
 
-void ToolbarFilterMenu::rebuildMenu() {
-    QMenu* list = menu();
-    list->clear();
-    for (Tarnwick::FileKind kind : Tarnwick::allFileKinds) {
-        QAction* action = list->addAction(title(kind));
-        const std::string_view raw = Tarnwick::rawValue(kind);
-        action->setObjectName(QStringLiteral("filterMenu.") + QString::fromLatin1(raw.data(), qsizetype(raw.size())));
-        connect(action, &QAction::triggered, this, [this, kind] {
-            if (actions_.onKind) actions_.onKind(kind);
+void ToolbarFilterMenu::setActive(std::optional<ExtensionFilterResult> active) {
+    active_ = std::move(active);
+    refreshLabel();
+}
+
+void ToolbarFilterMenu::refreshLabel() {
+    ToolbarButtonLabel label{.symbol = active_ ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease.circle",
+                             .chevron = !compact_};
+    if (!compact_) label.text = tr("Filter");
+    label.applyTo(this);
+    setAccessibleDescription(active_ ? active_->heading() : QString());
+}
+
+QMenu* ToolbarFilterMenu::makeMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A kind filter's kind, read once as plain values.
+    const bool kindFilter = active_.has_value() && active_->kind.has_value();
+    const Tarnwick::FileKind activeKind = kindFilter ? *active_->kind : Tarnwick::allFileKinds.front();
+    for (const Tarnwick::FileKind kind : Tarnwick::allFileKinds) {
+        QAction* item = menu->addAction(QIcon(Icons::pixmap(kindSymbol(kind), 16, Theme(palette()).label(), 2.0)), actionText(title(kind)));
+        item->setObjectName(QStringLiteral("filterMenu.") + fromView(Tarnwick::rawValue(kind)));
+        item->setCheckable(true);
+        item->setChecked(kindFilter && activeKind == kind);
+        connect(item, &QAction::triggered, this, [this, kind] {
+            if (onKind_) onKind_(kind);
         });
     }
-    if (actions_.onExtension) {
-        list->addSeparator();
-        QAction* extension = list->addAction(tr("By Extension…"));
-        extension->setObjectName(QStringLiteral("filterMenu.extension"));
-        extension->setCheckable(true);
-        extension->setChecked(active_ && byExtension_);
-        connect(extension, &QAction::triggered, this, [this] { actions_.onExtension(); });
+    if (onExtension_) {
+        menu->addSeparator();
+        QAction* byExtension = menu->addAction(tr("By Extension…"));
+        byExtension->setObjectName(QStringLiteral("filterMenu.extension"));
+        byExtension->setCheckable(true);
+        byExtension->setChecked(active_.has_value() && !kindFilter);
+        connect(byExtension, &QAction::triggered, this, [this] {
+            if (onExtension_) onExtension_();
+        });
     }
     if (active_) {
-        list->addSeparator();
-        QAction* clear = list->addAction(tr("Clear Filter"));
+        menu->addSeparator();
+        QAction* clear = menu->addAction(tr("Clear Filter"));
         clear->setObjectName(QStringLiteral("filterMenu.clear"));
         connect(clear, &QAction::triggered, this, [this] {
-            if (actions_.onClear) actions_.onClear();
+            if (onClear_) onClear_();
         });
     }
+    return menu;
+}
+
+std::optional<QPoint> ToolbarFilterMenu::popupPosition() const {
+    if (window() == nullptr || !window()->isVisible() || !isVisible()) return std::nullopt;
+    return mapToGlobal(rect().bottomLeft() + QPoint(0, menuGap));
+}
+
+void ToolbarFilterMenu::popUp() {
+    const std::optional<QPoint> at = popupPosition();
+    if (!at) return;
+    makeMenu()->popup(*at);
 }
 
 } // namespace Sondrel

@@ -1,37 +1,46 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QPoint>
 #include <QToolButton>
 
+#include "Sondrel/explore/ExtensionFilterResult.h"
 #include "Tarnwick/classify/FileKind.h"
+
+class QMenu;
 
 namespace Sondrel {
 
-// The toolbar's "Filter" button: a menu of the file kinds, then "By Extension…" when that action is
-// given (checked while an extension filter shows), then "Clear Filter" while a filter is active.
+// The toolbar's "Filter" button: pops up the file kinds of the show-one-type filter, "By Extension…"
+// and "Clear Filter", the active one ticked, 4 px under its bottom-left corner. Built afresh on every
+// click, so the marks follow the filter of that moment.
 class ToolbarFilterMenu : public QToolButton {
     Q_OBJECT
 
 public:
-    struct Actions {
-        std::function<void(Tarnwick::FileKind)> onKind;
-        std::function<void()> onExtension;
-        std::function<void()> onClear;
-    };
+    ToolbarFilterMenu(std::optional<ExtensionFilterResult> active, bool compact,
+                      std::function<void(Tarnwick::FileKind kind)> onKind, std::function<void()> onExtension,
+                      std::function<void()> onClear, QWidget* parent = nullptr);
 
-    // `active`: a filter result shows; `byExtension`: it is an extension filter.
-    ToolbarFilterMenu(bool active, bool byExtension, bool compact, Actions actions, QWidget* parent = nullptr);
+    void setActive(std::optional<ExtensionFilterResult> active);
+    // The menu as a click builds it; the caller owns it.
+    QMenu* makeMenu();
+    std::optional<QPoint> popupPosition() const;
 
-    virtual void setActive(bool active, bool byExtension);
-    bool active() const { return active_; }
+    // The symbol a kind's item shows.
+    static std::string_view kindSymbol(Tarnwick::FileKind kind);
 
 private:
-    void rebuildMenu();
+    void refreshLabel();
+    void popUp();
 
-    Actions actions_;
-    bool active_ = false;
-    bool byExtension_ = false;
+    std::optional<ExtensionFilterResult> active_;
+    bool compact_;
+    std::function<void(Tarnwick::FileKind)> onKind_;
+    std::function<void()> onExtension_;
+    std::function<void()> onClear_;
 };
 
 } // namespace Sondrel

@@ -6,11 +6,13 @@
 #include <QObject>
 #include <QString>
 
+#include "Sondrel/shell/ScanMenuState.h"
+
 namespace Sondrel {
 
 // The values the main window publishes once for every page's toolbar and header. Actions compare
 // equal whatever closure they hold, so republishing fresh closures tells nobody; a change of
-// whether an action exists, of scanBusy or of rescanTarget does.
+// whether an action exists, of scanBusy, of rescanTarget or of the scan menu's state does.
 struct WindowValues {
     std::function<void()> openPalette;
     std::function<void()> askFilterExtension;
@@ -19,12 +21,14 @@ struct WindowValues {
     bool scanBusy = false;
     // The display name of what a rescan would scan; absent without an active root.
     std::optional<QString> rescanTarget;
+    // The scan menu; absent without an active root.
+    std::optional<ScanMenuState> scanMenu;
 
     bool operator==(const WindowValues& other) const {
         return static_cast<bool>(openPalette) == static_cast<bool>(other.openPalette) &&
                static_cast<bool>(askFilterExtension) == static_cast<bool>(other.askFilterExtension) &&
                static_cast<bool>(rescanActive) == static_cast<bool>(other.rescanActive) &&
-               scanBusy == other.scanBusy && rescanTarget == other.rescanTarget;
+               scanBusy == other.scanBusy && rescanTarget == other.rescanTarget && scanMenu == other.scanMenu;
     }
 };
 

@@ -63,7 +63,7 @@ struct Fixture {
         inputs.offlineNote = std::move(offline);
         inputs.onUnreadableAction = [this] { ++unreadableActions; };
         inputs.onRescan = [this](const std::string& path) { rescans.push_back(path); };
-        context.publish(WindowValues{{}, {}, {}, false, QStringLiteral("Sample Disk")});
+        context.publish(WindowValues{{}, {}, {}, false, QStringLiteral("Sample Disk"), std::nullopt});
         view = std::make_unique<ExploreView>(std::move(inputs), std::move(path), &context);
         view->resize(1200, 700);
     }

@@ -22,7 +22,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/ScanMenuButton.h"
+#include "Sondrel/shell/ToolbarActions.h"
+#include "Sondrel/shell/ToolbarFilterMenu.h"
 #include "Sondrel/shell/WindowChrome.h"
+#include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/shell/WindowOverlays.h"
+
+#include <QMenu>
+#include <QPainter>
 
 using namespace Sondrel;
 
@@ -203,4 +211,121 @@ void GalleryTest::overviewPieces() {
     PhotosView off(Phase::off(), false, {});
     off.resize(700, 300);
     save(off, QStringLiteral("photosOff"));
+}
+
+void GalleryTest::toolbarPieces_data() { windowStates_data(); }
+
+namespace {
+
+QString pictureName(const QString& name, bool dark) {
+    return QDir(screensFolder()).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+}
+
+// A button with its menu open under it, 4 px below its bottom-left corner, on the window's background.
+QImage buttonWithMenu(QWidget& button, QMenu& menu) {
+    button.setAttribute(Qt::WA_DontShowOnScreen);
+    button.show();
+    menu.setAttribute(Qt::WA_DontShowOnScreen);
+    menu.popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    const QPixmap top = button.grab();
+    const QPixmap list = menu.grab();
+    const int margin = 12;
+    QImage image(QSize(std::max(top.width(), list.width()) + 2 * margin, top.height() + 4 + list.height() + 2 * margin),
+                 QImage::Format_ARGB32);
+    image.fill(Theme(QApplication::palette()).windowBackground());
+    QPainter painter(&image);
+    painter.drawPixmap(margin, margin, top);
+    painter.drawPixmap(margin, margin + top.height() + 4, list);
+    painter.end();
+    menu.close();
+    return image;
+}
+
+Tarnwick::SavedScanSummary savedScan(Tarnwick::ScanRoot root) {
+    Tarnwick::SavedScanSummary summary;
+    summary.root = std::move(root);
+    return summary;
+}
+
+} // namespace
+
+// The toolbar row, the scan menu open over three saved scans and two drives, and the filter menu open
+// with a kind filter on.
+void GalleryTest::toolbarPieces() {
+    QFETCH(bool, dark);
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    using Tarnwick::ScanRoot;
+    const auto nameOf = [](const ScanRoot& root) {
+        if (root == ScanRoot::startupDisk()) return QStringLiteral("Root Disk");
+        const std::string key = root.identityKey();
+        return QString::fromStdString(key.substr(key.find_last_of('/') + 1));
+    };
+    std::vector<Tarnwick::VolumeInfo> volumes(2);
+    volumes[0].id = "uuid-backup";
+    volumes[0].name = "Backup & Archive";
+    volumes[1].id = "uuid-camera";
+    volumes[1].name = "Camera Card";
+    ScanMenuState state = *ScanMenuState::make({ScanRoot::folder("/home/sample/Documents"),
+                                                {savedScan(ScanRoot::folder("/home/sample/Documents")),
+                                                 savedScan(ScanRoot::startupDisk()),
+                                                 savedScan(ScanRoot::folder("/home/sample/Projects with a very long name indeed"))},
+                                                volumes,
+                                                true,
+                                                false,
+                                                nameOf});
+
+    WindowContext context;
+    WindowValues values;
+    values.openPalette = [] {};
+    values.rescanTarget = QStringLiteral("Documents");
+    values.scanMenu = state;
+    context.publish(values);
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->addWidget(new ToolbarActions({{}, [] {}, true, std::nullopt, false, false, true, false}, context));
+    row.setAttribute(Qt::WA_DontShowOnScreen);
+    row.setAutoFillBackground(true);
+    row.show();
+    QCoreApplication::processEvents();
+    QVERIFY(row.grab().toImage().save(pictureName(QStringLiteral("widget-toolbarActions"), dark)));
+
+    ScanMenuButton scanMenu(state, false);
+    scanMenu.fillMenu();
+    QVERIFY(buttonWithMenu(scanMenu, *scanMenu.scanMenu()).save(pictureName(QStringLiteral("widget-scanMenu"), dark)));
+
+    ExtensionFilterResult filter;
+    filter.kind = Tarnwick::FileKind::photosImages;
+    ToolbarFilterMenu filterMenu(filter, false, [](Tarnwick::FileKind) {}, [] {}, [] {});
+    std::unique_ptr<QMenu> menu(filterMenu.makeMenu());
+    QVERIFY(buttonWithMenu(filterMenu, *menu).save(pictureName(QStringLiteral("widget-filterMenu"), dark)));
+}
+
+void GalleryTest::windowAlerts_data() { windowStates_data(); }
+
+// The alert for a failed action (its message holding markup and a line break, shown as they stand)
+// and the question before a network volume is scanned.
+void GalleryTest::windowAlerts() {
+    QFETCH(bool, dark);
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    PlainShellModel::State state = PlainShellModel::sample(std::nullopt);
+    state.hasScanner = true;
+    state.actionProblem = ActionProblem{EmptyStateKind::Case::itemChanged,
+                                        QStringLiteral("\"<a href=\"x\">Reports</a>\" is no longer in /home/sample/Documents.\nRescan the folder to bring the scan up to date."),
+                                        std::string("/home/sample/Documents"), {}};
+    state.awaitingNetwork = Tarnwick::ScanRoot::volume("/mnt/share", "share");
+    MemoryPasteboard pasteboard;
+    PlainShellModel model(state, &pasteboard);
+    ApplicationWindow window(model, [] {}, [] {});
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.refreshNow();
+    for (QMessageBox* box : {window.overlays().problemAlert(), window.overlays().networkAlert()}) {
+        QVERIFY(box != nullptr);
+        box->setAttribute(Qt::WA_DontShowOnScreen);
+        box->adjustSize();
+        QCoreApplication::processEvents();
+        QVERIFY(box->grab().toImage().save(pictureName("widget-" + box->objectName(), dark)));
+    }
 }

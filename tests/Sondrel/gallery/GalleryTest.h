@@ -15,4 +15,8 @@ private slots:
     void windowStates();
     void overviewPieces_data();
     void overviewPieces();
+    void toolbarPieces_data();
+    void toolbarPieces();
+    void windowAlerts_data();
+    void windowAlerts();
 };

@@ -55,7 +55,7 @@ void InsightChromeTest::headersFillTheToolbarRow() {
     const Row helped(ScreenHeader{.title = "Duplicates", .help = QString("Files with the same content.")}.toolbarWidgets({}));
     auto* helpedTitle = qobject_cast<ScreenTitle*>(helped.widgets[0]);
     QVERIFY(helpedTitle->helpButton());
-    QCOMPARE(helpedTitle->helpButton()->help(), QString("Files with the same content."));
+    QCOMPARE(helpedTitle->helpButton()->text(), QString("Files with the same content."));
 
     // No Rescan when the screen has none, whatever actions exist.
     WindowValues values;

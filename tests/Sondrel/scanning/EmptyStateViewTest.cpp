@@ -7,6 +7,8 @@
 
 #include "Sondrel/scanning/EmptyStateView.h"
 #include "Sondrel/scanning/ScanProgressBar.h"
+#include "Sondrel/shell/Icons.h"
+#include "Sondrel/shell/Spinner.h"
 
 using namespace Sondrel;
 using Case = EmptyStateKind::Case;
@@ -75,4 +77,18 @@ void EmptyStateViewTest::theSnippetShowsWhatIsKnown() {
     QCOMPARE(EmptyStateView::snippetText(scan), QString("2.4 GB found \u00b7 about 42%"));
     QVERIFY(QTest::qWaitFor([&] { return snippet->accessibleName() == EmptyStateView::snippetText(scan); }, 2'000));
     QVERIFY(!bar->isAnimating());
+}
+
+void EmptyStateViewTest::everyStateDrawsASymbolOfTheWindowsTable() {
+    std::vector<EmptyStateKind> kinds{EmptyStateKind::nothingFound(InsightKind::duplicates)};
+    for (int index = static_cast<int>(Case::noScanYet); index <= static_cast<int>(Case::availableAfterScan); ++index)
+        kinds.emplace_back(static_cast<Case>(index));
+    for (const EmptyStateKind& kind : kinds) {
+        const QString symbol = kind.content().symbol;
+        QVERIFY2(Icons::themeName(symbol.toStdString()) != "image-missing", qPrintable(symbol));
+        EmptyStateView view(kind, {}, nullptr, std::nullopt);
+        QVERIFY(!view.findChild<QLabel*>("emptyStateSymbol")->pixmap().isNull());
+    }
+    EmptyStateView busy(Case::scanNotOpen, {}, nullptr, QString("Opening your last scan\u2026"));
+    QVERIFY(busy.findChild<Spinner*>("emptyStateSpinner") != nullptr);
 }

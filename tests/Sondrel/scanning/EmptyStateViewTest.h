@@ -10,4 +10,5 @@ private slots:
     void cleanupTestCase();
     void theActionSlotHoldsOneThing();
     void theSnippetShowsWhatIsKnown();
+    void everyStateDrawsASymbolOfTheWindowsTable();
 };
