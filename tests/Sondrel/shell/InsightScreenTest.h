@@ -8,6 +8,8 @@ class InsightScreenTest : public QObject {
 private slots:
     void branchesFollowTheModel();
     void theScreenFollowsACheckStarting();
+    void theTableFollowsRowsAndUnits();
+    void theDuplicatesListFollowsGroupsAndSort();
     void theSkeletonsFirstBlockKeepsItsWidth();
     void placeholdersNameWhatIsMissing();
 };
