@@ -160,7 +160,11 @@ QWidget* InsightScreen::part(const QString& name, const InsightContent& shown) {
         widget = duplicates_;
     } else if (name == QLatin1String("DuplicatesCheckingView")) widget = checking_ = new DuplicatesCheckingView(shown.progress);
     else if (name == QLatin1String("DuplicatesFilterBar")) widget = filterBar();
-    else if (name == QLatin1String("InsightPathBar")) widget = new InsightPathBar(model_);
+    else if (name == QLatin1String("InsightPathBar")) {
+        widget = new InsightPathBar(model_);
+        // Its scrolling crumbs would otherwise take a share of the height the list needs.
+        widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
     else widget = new EmptyStateView(*shown.state, model_.emptyStateAction(*shown.state), nullptr, std::nullopt);
     widget->setProperty("partName", name);
     return widget;
