@@ -5,6 +5,7 @@
 
 #include "Sondrel/fakes/FakeCoordinators.h"
 #include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/insights/InsightPathBar.h"
 #include "Sondrel/insights/InsightTableDataSource.h"
 #include "Sondrel/insights/InsightTableView.h"
 #include "Sondrel/model/AppModel.h"
@@ -153,6 +154,20 @@ void InsightScreenTest::theDuplicatesListFollowsGroupsAndSort() {
     model.setDuplicateSort(DuplicateSort::name);
     QTRY_COMPARE(view->shown()[0].groups[0].id, std::string("alpha"));
     QCOMPARE(screen.findChild<DuplicatesView*>(), view);
+}
+
+void InsightScreenTest::theListTakesTheHeightTheBarsLeave() {
+    AppModel model(std::make_shared<MemoryDefaultsStore>());
+    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a")}}});
+    InsightScreen screen(model, InsightKind::largestFiles);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(900, 560);
+    screen.show();
+    auto* pathBar = screen.findChild<InsightPathBar*>();
+    QVERIFY(pathBar);
+    QTRY_COMPARE(pathBar->geometry().bottom(), 559);
+    QVERIFY2(pathBar->height() <= 48, qPrintable(QString::number(pathBar->height())));
+    QCOMPARE(screen.findChild<InsightTableView*>()->geometry().bottom() + 1, pathBar->geometry().top());
 }
 
 void InsightScreenTest::theSkeletonsFirstBlockKeepsItsWidth() {

@@ -10,6 +10,7 @@ private slots:
     void theScreenFollowsACheckStarting();
     void theTableFollowsRowsAndUnits();
     void theDuplicatesListFollowsGroupsAndSort();
+    void theListTakesTheHeightTheBarsLeave();
     void theSkeletonsFirstBlockKeepsItsWidth();
     void placeholdersNameWhatIsMissing();
 };
