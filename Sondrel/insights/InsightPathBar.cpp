@@ -53,6 +53,8 @@ InsightPathBar::InsightPathBar(AppModel& model, QWidget* parent) : QWidget(paren
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
+    // A scroll area asks for room for scroll bars it never shows; the bar is as tall as its button.
+    scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     scroll_->viewport()->setAutoFillBackground(false);
     crumbs_ = new QWidget;
     crumbs_->setAutoFillBackground(false);

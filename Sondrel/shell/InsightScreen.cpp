@@ -1,10 +1,11 @@
 #include "Sondrel/shell/InsightScreen.h"
 
-#include <QCoreApplication>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "Sondrel/insights/ClutterView.h"
+#include "Sondrel/insights/DuplicatesCheckingView.h"
+#include "Sondrel/insights/DuplicatesFilterBar.h"
+#include "Sondrel/insights/InsightPathBar.h"
 #include "Sondrel/insights/InsightComputingView.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/insights/ListAreaBar.h"
@@ -12,24 +13,16 @@
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/scanning/EmptyStateView.h"
 #include "Sondrel/shell/InsightTitle.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
 namespace {
 
-// A view of a neighbouring screen not built yet, named so that a reviewer sees which one stands here.
-QWidget* standIn(const QString& name, bool fills) {
-    auto* label = new QLabel(name + QStringLiteral(" \u2014 ") + QCoreApplication::translate("InsightScreen", "Not built yet"));
-    label->setObjectName(name);
-    label->setProperty("partName", name);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Typography::body());
-    label->setAlignment(Qt::AlignCenter);
-    label->setMargin(8);
-    if (fills) label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    return label;
+// The list as shared storage: the storage handed on before while the list is unchanged, else a new one.
+template <typename Row>
+std::shared_ptr<const std::vector<Row>> sharedList(std::shared_ptr<const std::vector<Row>>& kept, const std::vector<Row>& now) {
+    if (!kept || *kept != now) kept = std::make_shared<const std::vector<Row>>(now);
+    return kept;
 }
 
 bool hidesFilterBar(DuplicatesPhase::Case phase) {
@@ -65,7 +58,10 @@ void InsightScreen::rebuild() {
     const QStringList wanted = partNames(shown);
     // The parts follow the model on their own; the screen is only put together again when its shape changes,
     // so that a refresh keeps focus, scroll positions and the check boxes' state.
-    if (wanted == parts_ && shown.state == shownState_) return;
+    if (wanted == parts_ && shown.state == shownState_) {
+        feed(shown);
+        return;
+    }
     while (QLayoutItem* item = layout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -77,6 +73,53 @@ void InsightScreen::rebuild() {
                            name != QLatin1String("InsightPathBar");
         layout_->addWidget(part(name, shown), fills ? 1 : 0);
     }
+    feed(shown);
+}
+
+void InsightScreen::feed(const InsightContent& shown) {
+    if (table_) table_->update(tableInput(shown));
+    if (duplicates_) duplicates_->setInputs(duplicatesInputs());
+    if (checking_ && shown.kind == InsightContent::Case::checking) checking_->setProgress(shown.progress);
+}
+
+InsightTableView::Input InsightScreen::tableInput(const InsightContent& shown) {
+    SharedRows rows = sharedList(rows_, shown.rows);
+    SharedRows emptyFiles = kind_ == InsightKind::emptyFolders ? sharedList(emptyFiles_, model_.emptyFiles()) : nullptr;
+    return {kind_, InsightTableSection::sections(kind_, std::move(rows), std::move(emptyFiles)),
+            model_.settings().useBinaryUnits};
+}
+
+DuplicatesView::Inputs InsightScreen::duplicatesInputs() {
+    return {sharedList(groups_, model_.duplicateGroups()), sharedList(possible_, model_.possibleDuplicates()),
+            model_.settings().useBinaryUnits, model_.duplicateSort()};
+}
+
+DuplicatesFilterBar* InsightScreen::filterBar() {
+    // The coordinator is looked up at each call: the model may be handed another one.
+    AppModel* model = &model_;
+    DuplicatesFilterBar::Search search{
+        [model] {
+            const InsightsCoordinator* coordinator = model->insights();
+            return coordinator ? coordinator->duplicateScope() : model->duplicatesScope();
+        },
+        [model] {
+            const InsightsCoordinator* coordinator = model->insights();
+            return coordinator ? coordinator->duplicateScopeText() : QString();
+        },
+        [model] {
+            const InsightsCoordinator* coordinator = model->insights();
+            return coordinator && coordinator->includeCloudFolders();
+        },
+        [model](bool include) {
+            if (InsightsCoordinator* coordinator = model->insights()) coordinator->setIncludeCloudFolders(include);
+        },
+        [model] { model->findDuplicatesInChosenFolder(); },
+        [model] {
+            model->setDuplicatesScope(std::nullopt);
+            if (InsightsCoordinator* coordinator = model->insights()) coordinator->checkDuplicates(std::nullopt);
+        },
+    };
+    return new DuplicatesFilterBar(model_, std::move(search));
 }
 
 QStringList InsightScreen::partNames(const InsightContent& shown) const {
@@ -111,9 +154,18 @@ QWidget* InsightScreen::part(const QString& name, const InsightContent& shown) {
     if (name == QLatin1String("ListAreaBar")) widget = new ListAreaBar(&model_, kind_);
     else if (name == QLatin1String("InsightComputingView")) widget = new InsightComputingView(kind_);
     else if (name == QLatin1String("ClutterView")) widget = new ClutterView(model_);
-    else if (name == QLatin1String("EmptyStateView"))
-        widget = new EmptyStateView(*shown.state, model_.emptyStateAction(*shown.state), nullptr, std::nullopt);
-    else return standIn(name, name != QLatin1String("DuplicatesFilterBar") && name != QLatin1String("InsightPathBar"));
+    else if (name == QLatin1String("InsightTableView")) widget = table_ = new InsightTableView(model_, tableInput(shown));
+    else if (name == QLatin1String("DuplicatesView")) {
+        duplicates_ = new DuplicatesView(&model_, model_.userInitiatedExecutor(), model_.guiExecutor());
+        widget = duplicates_;
+    } else if (name == QLatin1String("DuplicatesCheckingView")) widget = checking_ = new DuplicatesCheckingView(shown.progress);
+    else if (name == QLatin1String("DuplicatesFilterBar")) widget = filterBar();
+    else if (name == QLatin1String("InsightPathBar")) {
+        widget = new InsightPathBar(model_);
+        // Its scrolling crumbs would otherwise take a share of the height the list needs.
+        widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    else widget = new EmptyStateView(*shown.state, model_.emptyStateAction(*shown.state), nullptr, std::nullopt);
     widget->setProperty("partName", name);
     return widget;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/insights/InsightDisplay.h"
+#include "Sondrel/insights/InsightTableView.h"
 
 #include "Sondrel/model/InsightContent.h"
 #include "Sondrel/model/InsightKind.h"
@@ -12,6 +17,8 @@ class QVBoxLayout;
 namespace Sondrel {
 
 class AppModel;
+class DuplicatesCheckingView;
+class DuplicatesFilterBar;
 
 // The screen of one insight list: the bar above the list, the list or what stands in for it, and the
 // path bar below. It follows the model: a duplicates check starting, rows arriving or the units
@@ -33,12 +40,26 @@ private:
     QStringList partNames(const InsightContent& shown) const;
     QString contentName(const InsightContent& shown) const;
     QWidget* part(const QString& name, const InsightContent& shown);
+    // Hands the parts that stay across refreshes what the model holds now.
+    void feed(const InsightContent& shown);
+    InsightTableView::Input tableInput(const InsightContent& shown);
+    DuplicatesView::Inputs duplicatesInputs();
+    DuplicatesFilterBar* filterBar();
 
     AppModel& model_;
     InsightKind kind_;
     QVBoxLayout* layout_ = nullptr;
     QStringList parts_;
     std::optional<EmptyStateKind> shownState_;
+    QPointer<InsightTableView> table_;
+    QPointer<DuplicatesView> duplicates_;
+    QPointer<DuplicatesCheckingView> checking_;
+    // The lists last handed on: kept while the model's lists are equal, so the parts see the same storage
+    // and reload nothing.
+    SharedRows rows_;
+    SharedRows emptyFiles_;
+    SharedGroups groups_;
+    SharedGroups possible_;
 };
 
 } // namespace Sondrel

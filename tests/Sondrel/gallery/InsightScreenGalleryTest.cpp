@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "Sondrel/insights/DuplicatesView.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/InsightScreen.h"
 #include "Sondrel/shell/Theme.h"
@@ -21,8 +22,7 @@ void InsightScreenGalleryTest::insightFrames_data() {
     }
 }
 
-// The frame of each insight list over the sample model: its bars and its content, neighbours' views
-// standing in where they are not built yet.
+// The frame of each insight list over the sample model: its bars and its content.
 void InsightScreenGalleryTest::insightFrames() {
     QFETCH(int, kind);
     QFETCH(bool, dark);
@@ -34,6 +34,8 @@ void InsightScreenGalleryTest::insightFrames() {
     screen.resize(900, 560);
     screen.show();
     QCoreApplication::processEvents();
+    // The duplicates list sorts its groups on a worker; the picture waits for them.
+    if (const auto* duplicates = screen.findChild<DuplicatesView*>()) QTRY_VERIFY(!duplicates->shown().empty());
     const QString folder = QStringLiteral(VELORIN_SCREENS_DIR);
     QVERIFY(QDir().mkpath(folder));
     const auto raw = rawValue(static_cast<InsightKind>(kind));

@@ -4,6 +4,10 @@
 #include <QtTest>
 
 #include "Sondrel/fakes/FakeCoordinators.h"
+#include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/insights/InsightPathBar.h"
+#include "Sondrel/insights/InsightTableDataSource.h"
+#include "Sondrel/insights/InsightTableView.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/MemoryDefaultsStore.h"
 #include "Sondrel/shell/DestinationPlaceholder.h"
@@ -23,6 +27,21 @@ QStringList parts(std::initializer_list<const char*> names) {
     QStringList list;
     for (const char* name : names) list << QString::fromLatin1(name);
     return list;
+}
+
+// The class of each shown part, in order, against the names the screen gives them.
+QStringList shownClasses(const InsightScreen& screen) {
+    QStringList classes;
+    for (QWidget* child : screen.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->property("partName").isValid())
+            classes << QString::fromLatin1(child->metaObject()->className()).remove(QStringLiteral("Sondrel::"));
+    return classes;
+}
+
+DuplicateGroupRow groupOf(const std::string& id, std::vector<std::string> paths) {
+    DuplicateGroupRow group{id, id, 10, {}, 10 * (paths.size() - 1), false, true, std::nullopt};
+    for (const std::string& path : paths) group.copies.push_back(rowAt(path));
+    return group;
 }
 
 } // namespace
@@ -68,6 +87,8 @@ void InsightScreenTest::branchesFollowTheModel() {
         if (row.emptyFiles) model.setEmptyFiles(rows);
         InsightScreen screen(model, row.kind);
         QVERIFY2(screen.parts() == row.parts, qPrintable(QString::fromLatin1(row.name) + u':' + screen.parts().join(u',')));
+        // Every part is the real view of its name, no stand-in.
+        QVERIFY2(shownClasses(screen) == row.parts, qPrintable(QString::fromLatin1(row.name) + u':' + shownClasses(screen).join(u',')));
     }
     AppModel model(std::make_shared<MemoryDefaultsStore>());
     QVERIFY(InsightScreen(model, InsightKind::byType).screenHelp().startsWith(QStringLiteral("Files that aren\u2019t media, ")));
@@ -83,6 +104,70 @@ void InsightScreenTest::theScreenFollowsACheckStarting() {
     QCOMPARE(screen.parts(), parts({"EmptyStateView", "InsightPathBar"}));
     insights->setDuplicatesPhase(DuplicatesPhase::checking({2, 0, 0}));
     QTRY_COMPARE(screen.parts(), parts({"DuplicatesFilterBar", "DuplicatesCheckingView", "InsightPathBar"}));
+}
+
+void InsightScreenTest::theTableFollowsRowsAndUnits() {
+    AppModel model(std::make_shared<MemoryDefaultsStore>());
+    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a")}}});
+    InsightScreen screen(model, InsightKind::largestFiles);
+    auto* table = screen.findChild<InsightTableView*>();
+    QVERIFY(table);
+    QCOMPARE(table->data().rowCount(), size_t(1));
+    const int reloads = table->reloadCount();
+
+    // An equal list is the same input: nothing is reloaded.
+    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a")}}});
+    QTest::qWait(0);
+    QCOMPARE(table->reloadCount(), reloads);
+
+    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a"), rowAt("/data/b")}}});
+    QTRY_COMPARE(table->data().rowCount(), size_t(2));
+    QCOMPARE(screen.findChild<InsightTableView*>(), table); // fed, not made again
+    const int afterRows = table->reloadCount();
+    QVERIFY(afterRows > reloads);
+
+    AppSettings settings = model.settings();
+    settings.useBinaryUnits = !settings.useBinaryUnits;
+    model.setSettings(settings);
+    QTRY_VERIFY(table->reloadCount() > afterRows);
+    QCOMPARE(screen.findChild<InsightTableView*>(), table);
+}
+
+void InsightScreenTest::theDuplicatesListFollowsGroupsAndSort() {
+    AppModel model(std::make_shared<MemoryDefaultsStore>());
+    auto insights = std::make_shared<FakeInsightsCoordinator>(&model, makeCallLog());
+    insights->setDuplicatesPhase(DuplicatesPhase::of(Phase::done));
+    model.setInsights(insights);
+    model.setInsightRows({{InsightKind::duplicates, {rowAt("/data/a")}}});
+    model.setDuplicateGroups({groupOf("alpha", {"/a/1", "/a/2"})});
+    InsightScreen screen(model, InsightKind::duplicates);
+    auto* view = screen.findChild<DuplicatesView*>();
+    QVERIFY(view);
+    QTRY_COMPARE(view->shown().size(), size_t(1));
+    QCOMPARE(view->shown()[0].groups.size(), size_t(1));
+
+    model.setDuplicateGroups({groupOf("alpha", {"/a/1", "/a/2"}), groupOf("zeta", {"/b/1", "/b/2", "/b/3"})});
+    QTRY_COMPARE(view->shown()[0].groups.size(), size_t(2));
+    QCOMPARE(screen.findChild<DuplicatesView*>(), view);
+    QCOMPARE(view->shown()[0].groups[0].id, std::string("zeta")); // most space freed first
+
+    model.setDuplicateSort(DuplicateSort::name);
+    QTRY_COMPARE(view->shown()[0].groups[0].id, std::string("alpha"));
+    QCOMPARE(screen.findChild<DuplicatesView*>(), view);
+}
+
+void InsightScreenTest::theListTakesTheHeightTheBarsLeave() {
+    AppModel model(std::make_shared<MemoryDefaultsStore>());
+    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a")}}});
+    InsightScreen screen(model, InsightKind::largestFiles);
+    screen.setAttribute(Qt::WA_DontShowOnScreen);
+    screen.resize(900, 560);
+    screen.show();
+    auto* pathBar = screen.findChild<InsightPathBar*>();
+    QVERIFY(pathBar);
+    QTRY_COMPARE(pathBar->geometry().bottom(), 559);
+    QVERIFY2(pathBar->height() <= 48, qPrintable(QString::number(pathBar->height())));
+    QCOMPARE(screen.findChild<InsightTableView*>()->geometry().bottom() + 1, pathBar->geometry().top());
 }
 
 void InsightScreenTest::theSkeletonsFirstBlockKeepsItsWidth() {

@@ -8,6 +8,9 @@ class InsightScreenTest : public QObject {
 private slots:
     void branchesFollowTheModel();
     void theScreenFollowsACheckStarting();
+    void theTableFollowsRowsAndUnits();
+    void theDuplicatesListFollowsGroupsAndSort();
+    void theListTakesTheHeightTheBarsLeave();
     void theSkeletonsFirstBlockKeepsItsWidth();
     void placeholdersNameWhatIsMissing();
 };
