@@ -247,8 +247,9 @@ TEST(FreedesktopTrash, RefusesAnythingButTheCheckedItem) {
 
     const std::string replaced = makeFile(tree.items + "/replaced", "old");
     const Scanned old = scanned(replaced);
-    ::unlink(replaced.c_str());
-    makeFile(tree.temp / "spare", "keep the inode busy");
+    // The old file is moved aside, not removed, so that its inode stays in use and the new file cannot
+    // be given the same number.
+    ASSERT_EQ(::rename(replaced.c_str(), (tree.temp / "old").c_str()), 0);
     makeFile(replaced, "new");
     ASSERT_NE(scanned(replaced).identity, old.identity);
     auto outcome = trash.move(replaced, old.identity, old.kind);
