@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "Sondrel/commands/RegistryMenuCommands.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/model/ModelParts.h"
@@ -88,7 +89,11 @@ int main(int argc, char** argv) {
         if (ScanCoordinator* scanner = live->scanner()) scanner->installMaterializationGuard();
     }
 
+    // The menu bar reads the command registry; it must outlive the window that shows it.
+    std::unique_ptr<RegistryMenuCommands> menuCommands;
+    if (live) menuCommands = std::make_unique<RegistryMenuCommands>(CommandRegistry::shared(), *live);
     ApplicationWindow window(model, endLaunchInterval, [] {});
+    if (menuCommands) window.setCommands(menuCommands.get());
     QSettingsDefaultsStore defaults;
     WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
     window.refreshNow();

@@ -5,6 +5,7 @@
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/CommandsFixture.h"
 #include "Sondrel/commands/FullPaths.h"
+#include "Sondrel/commands/RegistryMenuCommands.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/shell/Icons.h"
 
@@ -159,4 +160,33 @@ void CommandRegistryTest::fullPathsOfNodes() {
     auto both = fullPaths({0, docs}, *result.tree);
     std::ranges::sort(both);
     QCOMPARE(both, (std::vector<std::string>{"/home/ann/data", "/home/ann/data/docs"}));
+}
+
+// The menu bar shows every command but those that need typed text, each in its menu, enabled and run
+// as the command answers on the model.
+void CommandRegistryTest::menuBarItemsAreTheRegistrysCommandsBoundToTheModel() {
+    CommandsFixture fixture;
+    int runs = 0;
+    bool allowed = false;
+    AppCommand plain = command("goHome:Home@Ctrl+Shift+H");
+    plain.menu = CommandMenuID::go;
+    plain.isEnabled = [&allowed](AppModel&) { return allowed; };
+    plain.perform = [&runs](AppModel&) { ++runs; };
+    AppCommand typed = command("goToPath:Go to Path");
+    typed.argument = CommandArgument::text(QStringLiteral("A path"));
+    AppCommand filter = command("filter:Documents");
+    filter.menu = CommandMenuID::filterByType;
+    const CommandRegistry registry({plain, typed, filter});
+
+    const std::vector<MenuCommand> items = RegistryMenuCommands(registry, *fixture.model).menuCommands();
+    QCOMPARE(items.size(), size_t(2));
+    QCOMPARE(items[0].id, std::string("goHome"));
+    QCOMPARE(items[0].place, MenuPlace::go);
+    QCOMPARE(items[0].shortcut, plain.shortcut);
+    QCOMPARE(items[1].place, MenuPlace::filterByType);
+    QVERIFY(!items[0].isEnabled());
+    allowed = true;
+    QVERIFY(items[0].isEnabled());
+    items[0].perform();
+    QCOMPARE(runs, 1);
 }

@@ -13,4 +13,5 @@ private slots:
     void theTwoFamilies();
     void familyActionsFilterAndNavigate();
     void fullPathsOfNodes();
+    void menuBarItemsAreTheRegistrysCommandsBoundToTheModel();
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "Sondrel/commands/CommandRegistry.h"
+#include "Sondrel/shell/MenuCommand.h"
+
+namespace Sondrel {
+
+class AppModel;
+
+// The command registry as the menu bar reads it: each registered command with its tests and actions
+// bound to the model. Commands that need typed text (the palette asks for it) have no menu item.
+class RegistryMenuCommands final : public MenuCommandSource {
+public:
+    RegistryMenuCommands(const CommandRegistry& registry, AppModel& model);
+
+    std::vector<MenuCommand> menuCommands() const override;
+
+    static MenuPlace placeOf(CommandMenuID menu);
+
+private:
+    const CommandRegistry& registry_;
+    AppModel& model_;
+};
+
+} // namespace Sondrel
