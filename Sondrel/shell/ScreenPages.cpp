@@ -157,7 +157,17 @@ QWidget* overviewPage(const PageRequest& request) {
     actions.onDrawn = request.onDrawn;
     auto* view = new OverviewView(model, std::move(actions));
     if (!request.choice.identifier.isEmpty()) view->setObjectName(request.choice.identifier);
-    if (sample) sample.release()->setParent(view);
+    if (sample) {
+        sample.release()->setParent(view);
+        return view;
+    }
+    // The model makes a new Overview model whenever the cards, the totals or the units change (the
+    // insight passes end after the screen is shown): the page follows it.
+    const QPointer<AppModel> held(app);
+    auto* refresher = new ObservedRefresh(view, [view, held] {
+        if (held) view->setModel(held->overviewModel());
+    });
+    refresher->refreshNow();
     return view;
 }
 
