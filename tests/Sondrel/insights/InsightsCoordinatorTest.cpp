@@ -106,12 +106,14 @@ struct Fixture {
     }
 };
 
-// What the engine would give for `tree`, mapped: the largest files `largest`, the empty folder "empty".
+// What the engine would give for `tree`, mapped: those of the largest files `largest` the tree holds, the
+// empty folder "empty".
 InsightDisplay displayOf(const Tarnwick::ScanTree& tree, const std::vector<std::string>& largest,
                          Tarnwick::InsightSettings settings = {}) {
     Tarnwick::InsightsReport report;
     report.generation = tree.generation();
-    for (const std::string& below : largest) report.largestFiles.push_back(node(tree, below));
+    for (const std::string& below : largest)
+        if (const int32_t found = node(tree, below); found >= 0) report.largestFiles.push_back(found);
     if (const int32_t empty = node(tree, "empty"); empty >= 0) {
         report.emptyFolders.push_back(empty);
         report.needs[empty] = Tarnwick::SearchArea::library;
