@@ -8,42 +8,11 @@
 
 namespace Sondrel {
 
-namespace {
-
-std::string_view filterSymbol(Tarnwick::FileKind kind) {
-    using Tarnwick::FileKind;
-    switch (kind) {
-    case FileKind::videos: return "film";
-    case FileKind::photosImages: return "photo";
-    case FileKind::audio: return "music.note";
-    case FileKind::documents: return "doc.text";
-    case FileKind::installersArchives: return "archivebox";
-    case FileKind::diskImagesVMs: return "externaldrive";
-    case FileKind::apps: return "app";
-    }
-    return "doc";
-}
-
-std::string_view insightSymbol(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return "hammer";
-    case InsightKind::duplicates: return "plus.square.on.square";
-    case InsightKind::bigForgotten: return "clock";
-    case InsightKind::largestFiles: return "arrow.up.doc";
-    case InsightKind::oldInstallers: return "arrow.down.circle";
-    case InsightKind::byType: return "chart.pie";
-    case InsightKind::emptyFolders: return "folder";
-    }
-    return "folder";
-}
-
-} // namespace
-
 AppCommand AppCommand::filterByType(Tarnwick::FileKind kind, Test isEnabled) {
     AppCommand command;
     command.id = "filterByType." + std::string(Tarnwick::rawValue(kind));
     command.title = QCoreApplication::translate("AppCommand", "Filter by Type: %1").arg(Sondrel::title(kind));
-    command.symbol = filterSymbol(kind);
+    command.symbol = fileKindSymbol(kind);
     command.isEnabled = std::move(isEnabled);
     command.perform = [kind](AppModel& model) { model.filterByKind(kind); };
     command.menu = CommandMenuID::filterByType;

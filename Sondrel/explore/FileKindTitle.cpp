@@ -18,4 +18,18 @@ QString title(Tarnwick::FileKind kind) {
     return {};
 }
 
+std::string_view fileKindSymbol(Tarnwick::FileKind kind) {
+    using Tarnwick::FileKind;
+    switch (kind) {
+    case FileKind::videos: return "film";
+    case FileKind::photosImages: return "photo";
+    case FileKind::audio: return "music.note";
+    case FileKind::documents: return "doc.text";
+    case FileKind::installersArchives: return "archivebox";
+    case FileKind::diskImagesVMs: return "externaldrive";
+    case FileKind::apps: return "app";
+    }
+    return "doc";
+}
+
 } // namespace Sondrel

@@ -96,32 +96,6 @@ QLabel* figureLabel(const InsightCardModel& card, const InsightCard::Format& for
 
 } // namespace
 
-std::string_view InsightCard::symbolOf(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return "hammer";
-    case InsightKind::duplicates: return "plus.square.on.square";
-    case InsightKind::bigForgotten: return "clock";
-    case InsightKind::largestFiles: return "arrow.up.doc";
-    case InsightKind::oldInstallers: return "arrow.down.circle";
-    case InsightKind::byType: return "chart.pie";
-    case InsightKind::emptyFolders: return "folder";
-    }
-    return "folder";
-}
-
-std::string_view InsightCard::tileColorOf(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return "categoryDeveloper";
-    case InsightKind::duplicates: return "categoryVideoAudio";
-    case InsightKind::bigForgotten: return "categoryPhotosImages";
-    case InsightKind::largestFiles: return "categoryApps";
-    case InsightKind::oldInstallers: return "categoryInstallersArchives";
-    case InsightKind::byType: return "categoryDocuments";
-    case InsightKind::emptyFolders: return "categoryOther";
-    }
-    return "categoryOther";
-}
-
 InsightCard::InsightCard(InsightCardModel card, Format format, std::function<void()> open,
                          std::function<void()> onAction, QWidget* parent)
     : QAbstractButton(parent), card_(std::move(card)) {
@@ -140,8 +114,8 @@ InsightCard::InsightCard(InsightCardModel card, Format format, std::function<voi
     auto* tileRow = new QHBoxLayout(tileAndTitle_);
     tileRow->setContentsMargins(0, 0, 0, 0);
     tileRow->setSpacing(8);
-    const QColor tint = Theme::current().named(tileColorOf(card_.id));
-    tileRow->addWidget(new SymbolTile(std::string(symbolOf(card_.id)), tint, tileSize, tileAndTitle_));
+    const QColor tint = Theme::current().named(insightTint(card_.id));
+    tileRow->addWidget(new SymbolTile(std::string(insightSymbol(card_.id)), tint, tileSize, tileAndTitle_));
     QLabel* title = plainLabel(insightTitle(card_.id), tileAndTitle_);
     title->setFont(Typography::heading());
     title->setObjectName("card-" + kindName + "-title");

@@ -35,10 +35,6 @@ public:
     // Whether the badge stands under the tile and title because the row is too narrow for both.
     bool badgeBelowTitle() const { return badgeBelow_; }
 
-    // The symbol and the named colour of a kind's tile.
-    static std::string_view symbolOf(InsightKind kind);
-    static std::string_view tileColorOf(InsightKind kind);
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

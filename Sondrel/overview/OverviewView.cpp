@@ -137,51 +137,12 @@ private:
     std::function<void()> onClick_;
 };
 
-std::string_view cardSymbol(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return "hammer";
-    case InsightKind::duplicates: return "plus.square.on.square";
-    case InsightKind::bigForgotten: return "clock";
-    case InsightKind::largestFiles: return "arrow.up.doc";
-    case InsightKind::oldInstallers: return "arrow.down.circle";
-    case InsightKind::byType: return "chart.pie";
-    case InsightKind::emptyFolders: return "folder";
-    }
-    return "folder";
-}
-
-std::string_view cardTint(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return "categoryDeveloper";
-    case InsightKind::duplicates: return "categoryVideoAudio";
-    case InsightKind::bigForgotten: return "categoryPhotosImages";
-    case InsightKind::largestFiles: return "categoryApps";
-    case InsightKind::oldInstallers: return "categoryInstallersArchives";
-    case InsightKind::byType: return "categoryDocuments";
-    case InsightKind::emptyFolders: return "categoryOther";
-    }
-    return "categoryOther";
-}
-
-QString kindName(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return QStringLiteral("developerClutter");
-    case InsightKind::duplicates: return QStringLiteral("duplicates");
-    case InsightKind::bigForgotten: return QStringLiteral("bigForgotten");
-    case InsightKind::largestFiles: return QStringLiteral("largestFiles");
-    case InsightKind::oldInstallers: return QStringLiteral("oldInstallers");
-    case InsightKind::byType: return QStringLiteral("byType");
-    case InsightKind::emptyFolders: return QStringLiteral("emptyFolders");
-    }
-    return {};
-}
-
 // One insight card: tile, title, figure, explanation, chips and the optional action button.
 QWidget* insightCard(const InsightCardModel& card, const std::function<QString(uint64_t)>& format,
                      std::function<void()> open, std::function<void()> onAction, QWidget* parent) {
     const Theme theme(parent->palette());
     auto* frame = new CardFrame(std::move(open), parent);
-    frame->setObjectName(QStringLiteral("card-") + kindName(card.id));
+    frame->setObjectName(QStringLiteral("card-") + QString::fromUtf8(rawValue(card.id)));
     frame->setAccessibleName(insightTitle(card.id));
     frame->setMinimumWidth(OverviewView::cardMinimumWidth);
     frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -191,7 +152,7 @@ QWidget* insightCard(const InsightCardModel& card, const std::function<QString(u
 
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
-    top->addWidget(symbolTile(cardSymbol(card.id), theme.named(cardTint(card.id)), 30, frame));
+    top->addWidget(symbolTile(insightSymbol(card.id), theme.named(insightTint(card.id)), 30, frame));
     auto* title = plainLabel(insightTitle(card.id), Typography::heading(), theme.label(), frame);
     title->setWordWrap(true);
     top->addWidget(title, 1);
@@ -201,7 +162,7 @@ QWidget* insightCard(const InsightCardModel& card, const std::function<QString(u
         const bool safe = *card.badge == Tarnwick::ClutterLabel::safeToRebuild;
         auto* badge = plainLabel(safe ? OverviewView::tr("Safe to rebuild") : OverviewView::tr("Review first"),
                                  Typography::caption(), safe ? theme.tagSafe() : theme.tagReview(), frame);
-        badge->setObjectName(QStringLiteral("card-") + kindName(card.id) + QStringLiteral("-badge"));
+        badge->setObjectName(QStringLiteral("card-") + QString::fromUtf8(rawValue(card.id)) + QStringLiteral("-badge"));
         column->addWidget(badge);
     }
 
@@ -223,7 +184,7 @@ QWidget* insightCard(const InsightCardModel& card, const std::function<QString(u
     }
     if (card.action && onAction) {
         auto* action = new QPushButton(*card.action, frame);
-        action->setObjectName(QStringLiteral("card-") + kindName(card.id) + QStringLiteral("-action"));
+        action->setObjectName(QStringLiteral("card-") + QString::fromUtf8(rawValue(card.id)) + QStringLiteral("-action"));
         QObject::connect(action, &QPushButton::clicked, frame, [onAction = std::move(onAction)] { onAction(); });
         column->addWidget(action, 0, Qt::AlignLeft);
     }

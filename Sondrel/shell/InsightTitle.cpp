@@ -17,4 +17,30 @@ QString insightTitle(InsightKind kind) {
     return {};
 }
 
+std::string_view insightSymbol(InsightKind kind) {
+    switch (kind) {
+    case InsightKind::developerClutter: return "hammer";
+    case InsightKind::duplicates: return "plus.square.on.square";
+    case InsightKind::bigForgotten: return "clock";
+    case InsightKind::largestFiles: return "arrow.up.doc";
+    case InsightKind::oldInstallers: return "arrow.down.circle";
+    case InsightKind::byType: return "chart.pie";
+    case InsightKind::emptyFolders: return "folder";
+    }
+    return "folder";
+}
+
+std::string_view insightTint(InsightKind kind) {
+    switch (kind) {
+    case InsightKind::developerClutter: return "categoryDeveloper";
+    case InsightKind::duplicates: return "categoryVideoAudio";
+    case InsightKind::bigForgotten: return "categoryPhotosImages";
+    case InsightKind::largestFiles: return "categoryApps";
+    case InsightKind::oldInstallers: return "categoryInstallersArchives";
+    case InsightKind::byType: return "categoryDocuments";
+    case InsightKind::emptyFolders: return "categoryOther";
+    }
+    return "categoryOther";
+}
+
 } // namespace Sondrel

@@ -17,19 +17,6 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Sidebar", text); }
 
-const char* insightSymbol(InsightKind kind) {
-    switch (kind) {
-    case InsightKind::developerClutter: return "hammer";
-    case InsightKind::duplicates: return "plus.square.on.square";
-    case InsightKind::bigForgotten: return "clock";
-    case InsightKind::largestFiles: return "arrow.up.doc";
-    case InsightKind::oldInstallers: return "arrow.down.circle";
-    case InsightKind::byType: return "chart.pie";
-    case InsightKind::emptyFolders: return "folder";
-    }
-    return "folder";
-}
-
 QString totalText(const SidebarInputs::Total& total, bool binary) {
     if (total.isBytes) return formatByteCount(total.bytes, binary);
     return QLocale().toString(static_cast<qlonglong>(total.count));
@@ -51,7 +38,7 @@ SidebarSection fixedSection(const SidebarInputs& inputs) {
 SidebarSection insightSection(const SidebarInputs& inputs) {
     SidebarSection section{tr("Insights"), {}};
     for (InsightKind kind : allInsightKinds) {
-        SidebarItem item{insightTitle(kind), QString::fromLatin1(insightSymbol(kind)), Destination::insight(kind), {}, {}};
+        SidebarItem item{insightTitle(kind), QString::fromUtf8(insightSymbol(kind)), Destination::insight(kind), {}, {}};
         const auto total = inputs.insightTotals.find(kind);
         item.detail = total != inputs.insightTotals.end() ? std::optional(totalText(total->second, inputs.useBinaryUnits))
                                                           : SidebarSection::pendingDetail(kind, inputs);

@@ -30,20 +30,6 @@ ToolbarFilterMenu::ToolbarFilterMenu(std::optional<ExtensionFilterResult> active
     refreshLabel();
 }
 
-std::string_view ToolbarFilterMenu::kindSymbol(Tarnwick::FileKind kind) {
-    using Tarnwick::FileKind;
-    switch (kind) {
-    case FileKind::videos: return "film";
-    case FileKind::photosImages: return "photo";
-    case FileKind::audio: return "music.note";
-    case FileKind::documents: return "doc.text";
-    case FileKind::installersArchives: return "archivebox";
-    case FileKind::diskImagesVMs: return "externaldrive";
-    case FileKind::apps: return "app";
-    }
-    return "doc";
-}
-
 void ToolbarFilterMenu::setActive(std::optional<ExtensionFilterResult> active) {
     active_ = std::move(active);
     refreshLabel();
@@ -64,7 +50,7 @@ QMenu* ToolbarFilterMenu::makeMenu() {
     const bool kindFilter = active_.has_value() && active_->kind.has_value();
     const Tarnwick::FileKind activeKind = kindFilter ? *active_->kind : Tarnwick::allFileKinds.front();
     for (const Tarnwick::FileKind kind : Tarnwick::allFileKinds) {
-        QAction* item = menu->addAction(QIcon(Icons::pixmap(kindSymbol(kind), 16, Theme(palette()).label(), 2.0)), actionText(title(kind)));
+        QAction* item = menu->addAction(QIcon(Icons::pixmap(fileKindSymbol(kind), 16, Theme(palette()).label(), 2.0)), actionText(title(kind)));
         item->setObjectName(QStringLiteral("filterMenu.") + fromView(Tarnwick::rawValue(kind)));
         item->setCheckable(true);
         item->setChecked(kindFilter && activeKind == kind);

@@ -30,7 +30,6 @@ public:
     std::optional<QPoint> popupPosition() const;
 
     // The symbol a kind's item shows.
-    static std::string_view kindSymbol(Tarnwick::FileKind kind);
 
 private:
     void refreshLabel();
