@@ -1,12 +1,10 @@
 // What the window's pages ask of the model while a scan runs or a screen is empty.
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 
 #include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
@@ -22,38 +20,7 @@ void AppModelShell::exploreWhileScanning(const std::string& path) {
     if (ScanCoordinator* scanner = model_.scanner()) scanner->exploreWhileScanning(path);
 }
 
-std::function<void()> AppModelShell::emptyStateAction(const EmptyStateKind& kind) {
-    if (model_.scanner() == nullptr) return {};
-    // Each action holds the model weakly: a page may outlive it by one turn while the window closes.
-    QPointer<AppModel> model(&model_);
-    using Case = EmptyStateKind::Case;
-    switch (kind.kind()) {
-    case Case::noScanYet:
-        return [model] {
-            if (model) model->chooseFolderToScan();
-        };
-    case Case::volumeEjected:
-    case Case::scanFailed:
-        return [model] {
-            if (!model || model->scanner() == nullptr) return;
-            if (const auto& root = model->scanner()->lastRoot()) model->scanner()->requestScan(model->resolvedRoot(*root));
-        };
-    case Case::duplicatesNotChecked:
-    case Case::duplicatesFailed:
-        return [model] {
-            if (model && model->insights() != nullptr) model->insights()->checkDuplicates(model->duplicatesScope());
-        };
-    case Case::scanNotOpen:
-        return [model] {
-            if (model && !model->savedScans().empty()) model->openSavedScan(model->savedScans().front(), false);
-        };
-    case Case::availableAfterScan:
-        return [model] {
-            if (model) model->setDestination(Destination::scanning());
-        };
-    default: return {};
-    }
-}
+std::function<void()> AppModelShell::emptyStateAction(const EmptyStateKind& kind) { return model_.emptyStateAction(kind); }
 
 std::optional<ScanMenuState> AppModelShell::scanMenu() const {
     const ScanCoordinator* scanner = model_.scanner();
@@ -88,19 +55,10 @@ std::optional<ScanMenuState> AppModelShell::scanMenu() const {
     return state;
 }
 
-std::function<void()> AppModelShell::rescanAction() {
-    ScanCoordinator* scanner = model_.scanner();
-    const std::optional<Tarnwick::ScanRoot>& root = model_.activeRoot();
-    if (scanner == nullptr || !root || model_.isRootGone(*root) || scanner->isScanning()) return {};
-    QPointer<AppModel> model(&model_);
-    return [model, root = *root] {
-        if (model && model->scanner() != nullptr) model->scanner()->requestScan(model->resolvedRoot(root));
-    };
-}
+std::function<void()> AppModelShell::rescanAction() { return model_.rescanAction(); }
 
 std::optional<QString> AppModelShell::emptyStateBusyText(const EmptyStateKind& kind) const {
-    if (kind.kind() != EmptyStateKind::Case::scanNotOpen || !model_.openingScan()) return std::nullopt;
-    return QCoreApplication::translate("AppModel", "Opening your last scan…");
+    return model_.emptyStateBusyText(kind);
 }
 
 bool AppModelShell::isPaletteOpen() const { return model_.isPaletteOpen(); }
