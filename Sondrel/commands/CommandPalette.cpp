@@ -33,9 +33,13 @@ constexpr int focusDelayMs = 50;
 constexpr double queryPoints = 14;
 constexpr double indexingPoints = 12;
 
-// The card: a rounded rectangle in the card colour with a hairline outline.
+// The card: a rounded rectangle in the card colour with a hairline outline, and the divider under
+// the field, kept inside the rounded shape.
 class PaletteCard : public QFrame {
 public:
+    // The divider's place: the top of the widget below it.
+    QWidget* belowDivider = nullptr;
+
     explicit PaletteCard(QWidget* parent) : QFrame(parent) {
         setObjectName(QStringLiteral("commandPalette"));
         setAccessibleName(CommandPalette::tr("Command palette"));
@@ -51,6 +55,12 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
         painter.fillPath(shape, theme.card());
+        if (belowDivider != nullptr) {
+            painter.save();
+            painter.setClipPath(shape);
+            painter.fillRect(QRect(0, belowDivider->y() - 1, width(), 1), theme.separator());
+            painter.restore();
+        }
         painter.setPen(QPen(theme.separator(), 1));
         painter.drawPath(shape);
     }
@@ -128,29 +138,24 @@ CommandPalette::CommandPalette(AppModel& model, std::function<void()> openSettin
     connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setPaletteQuery(oneLine(text)); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { submit(rows_); });
 
-    auto* divider = new QFrame(card_);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerColours = divider->palette();
-    dividerColours.setColor(QPalette::Window, Theme(dividerColours).separator());
-    divider->setPalette(dividerColours);
-
     list_->setFrameShape(QFrame::NoFrame);
     list_->setWidgetResizable(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setAutoFillBackground(false);
-    content_->setAutoFillBackground(false);
     column_->setContentsMargins(0, 0, 0, listBottom);
     column_->setSpacing(0);
     list_->setWidget(content_);
+    // The scroll area fills the widget it is given; the card's rounded shape must show through.
+    content_->setAutoFillBackground(false);
+    static_cast<PaletteCard*>(card_)->belowDivider = list_;
 
     auto* stack = new QVBoxLayout(card_);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(field_);
-    stack->addWidget(divider);
+    stack->addSpacing(1);
     stack->addWidget(list_);
 
     refresher_->refreshNow();
