@@ -20,6 +20,7 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
 
@@ -115,7 +116,7 @@ CommandPalette::CommandPalette(AppModel& model, std::function<void()> openSettin
                                const CommandRegistry& registry)
     : QWidget(parent), model_(model), registry_(registry), openSettings_(std::move(openSettings)),
       card_(new PaletteCard(this)), field_(new QLineEdit(card_)), list_(new QScrollArea(card_)),
-      content_(new QWidget), column_(new QVBoxLayout(content_)),
+      content_(new QWidget),
       refresher_(new ObservedRefresh(this, [this] { refresh(); })) {
     setObjectName(QStringLiteral("paletteOverlay"));
     if (parent != nullptr) setGeometry(parent->rect());
@@ -139,14 +140,14 @@ CommandPalette::CommandPalette(AppModel& model, std::function<void()> openSettin
     connect(field_, &QLineEdit::returnPressed, this, [this] { submit(rows_); });
 
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
+    // The rows are placed by hand: a layout over 150 rows costs more than the rows themselves.
+    list_->setWidgetResizable(false);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setAutoFillBackground(false);
-    column_->setContentsMargins(0, 0, 0, listBottom);
-    column_->setSpacing(0);
     list_->setWidget(content_);
+    list_->viewport()->installEventFilter(this);
     // The scroll area fills the widget it is given; the card's rounded shape must show through.
     content_->setAutoFillBackground(false);
     static_cast<PaletteCard*>(card_)->belowDivider = list_;
@@ -303,10 +304,8 @@ void CommandPalette::rebuild(const std::vector<Section>& sections, bool indexing
     const Tarnwick::ScanTree* tree = scan && scan->tree ? scan->tree.get() : nullptr;
 
     // The old rows go at once, so that no click reaches a row of the previous state.
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    for (QWidget* item : items_) delete item;
+    items_.clear();
     rows_.clear();
     buttons_.clear();
     indexing_ = nullptr;
@@ -316,25 +315,25 @@ void CommandPalette::rebuild(const std::vector<Section>& sections, bool indexing
                                    Typography::sized(Typography::body(), indexingPoints, content_->logicalDpiY()),
                                    QMargins(inset, 8, inset, 8), indexingHeight, content_);
         indexing_->setObjectName(QStringLiteral("paletteIndexing"));
-        column_->addWidget(indexing_);
+        items_.push_back(indexing_);
     }
     for (const Section& section : sections) {
         QLabel* header = secondaryLabel(section.title, Typography::caption(), QMargins(inset, 8, inset, 2), headerHeight, content_);
         header->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        column_->addWidget(header);
+        items_.push_back(header);
         for (const Row& row : section.rows) {
             PaletteRowButton::Content shown;
             switch (row.kind) {
             case Row::Kind::command:
-                shown = {row.command.symbol, row.command.title, shortcutText(row.command.shortcut), false, false};
+                shown = {symbol(row.command.symbol), row.command.title, shortcutText(row.command.shortcut), false, false};
                 break;
             case Row::Kind::folder:
             case Row::Kind::file:
                 if (tree != nullptr && row.node >= 0 && row.node < tree->nodeCount())
-                    shown = {row.kind == Row::Kind::folder ? "folder" : "doc", displayText(tree->fullPath(row.node)),
+                    shown = {symbol(row.kind == Row::Kind::folder ? "folder" : "doc"), displayText(tree->fullPath(row.node)),
                              formatByteCount(tree->size(row.node).allocated, binary), true, true};
                 break;
-            case Row::Kind::setting: shown = {"gearshape", row.setting.title, {}, false, false}; break;
+            case Row::Kind::setting: shown = {symbol("gearshape"), row.setting.title, {}, false, false}; break;
             }
             auto* button = new PaletteRowButton(std::move(shown), content_);
             const QString id = row.id();
@@ -343,19 +342,36 @@ void CommandPalette::rebuild(const std::vector<Section>& sections, bool indexing
             const size_t position = rows_.size();
             button->setSelected(static_cast<int>(position) == selected_);
             connect(button, &QAbstractButton::clicked, this, [this, row] { run({row}, 0); });
-            column_->addWidget(button);
+            items_.push_back(button);
             rows_.push_back(row);
             buttons_.push_back(button);
         }
     }
-    // Laid out now rather than on the next turn, so that the rows have their width when first drawn.
-    for (int at = 0; at < column_->count(); ++at) column_->itemAt(at)->widget()->show();
+    for (QWidget* item : items_) item->show();
     list_->setFixedHeight(listHeight(sections, indexing));
     card_->adjustSize();
+    // Laid out now rather than on the next turn, so that the rows have their width when first drawn.
     if (QLayout* stack = card_->layout()) stack->activate();
-    content_->resize(list_->viewport()->width(), column_->sizeHint().height());
+    placeRows();
     placeCard();
     select(selected_);
+}
+
+const QPixmap& CommandPalette::symbol(const std::string& name) {
+    auto found = symbols_.find(name);
+    if (found == symbols_.end())
+        found = symbols_.emplace(name, Icons::pixmap(name, PaletteRowButton::symbolSize, Theme(palette()).label(), devicePixelRatioF())).first;
+    return found->second;
+}
+
+void CommandPalette::placeRows() {
+    const int width = list_->viewport()->width();
+    int top = 0;
+    for (QWidget* item : items_) {
+        item->setGeometry(0, top, width, item->height());
+        top += item->height();
+    }
+    content_->resize(width, top + listBottom);
 }
 
 void CommandPalette::select(int index) {
@@ -365,6 +381,8 @@ void CommandPalette::select(int index) {
 }
 
 bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
+    // A scroll bar coming or going changes the rows' width.
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) placeRows();
     if (watched != field_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int count = static_cast<int>(rows_.size());
     switch (static_cast<QKeyEvent*>(event)->key()) {

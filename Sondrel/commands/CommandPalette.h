@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +17,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace Sondrel {
 
@@ -102,6 +103,9 @@ private:
     void rebuild(const std::vector<Section>& sections, bool indexing);
     void select(int index);
     void placeCard();
+    void placeRows();
+    // Symbols are drawn once per opening, not once per row and redraw.
+    const QPixmap& symbol(const std::string& name);
 
     AppModel& model_;
     const CommandRegistry& registry_;
@@ -115,9 +119,11 @@ private:
     QLineEdit* field_;
     QScrollArea* list_;
     QWidget* content_;
-    QVBoxLayout* column_;
+    // The indexing line, the headers and the rows, top to bottom.
+    std::vector<QWidget*> items_;
     QLabel* indexing_ = nullptr;
     ObservedRefresh* refresher_;
+    std::map<std::string, QPixmap> symbols_;
 };
 
 } // namespace Sondrel

@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
 
@@ -12,7 +11,7 @@ namespace Sondrel {
 namespace {
 
 constexpr int inset = 14;
-constexpr int symbolSize = 15;
+constexpr int symbolSize = PaletteRowButton::symbolSize;
 constexpr int symbolGap = 6;
 constexpr int trailingGap = 8;
 constexpr int rowHeight = 29;
@@ -44,7 +43,7 @@ QRectF PaletteRowButton::textRect() const {
     double right = width() - inset;
     if (!content_.trailing.isEmpty())
         right -= QFontMetricsF(trailingFont_).horizontalAdvance(content_.trailing) + trailingGap;
-    const double left = content_.symbol.empty() ? inset : inset + symbolSize + symbolGap;
+    const double left = content_.symbol.isNull() ? inset : inset + symbolSize + symbolGap;
     return QRectF(left, 0, std::max(0.0, right - left), height());
 }
 
@@ -64,10 +63,7 @@ void PaletteRowButton::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), fill);
     }
     if (!isEnabled()) painter.setOpacity(disabledOpacity);
-    if (!content_.symbol.empty()) {
-        const QPixmap symbol = Icons::pixmap(content_.symbol, symbolSize, theme.label(), devicePixelRatioF());
-        painter.drawPixmap(QPointF(inset, (height() - symbolSize) / 2.0), symbol);
-    }
+    if (!content_.symbol.isNull()) painter.drawPixmap(QPointF(inset, (height() - symbolSize) / 2.0), content_.symbol);
     painter.setPen(theme.label());
     painter.setFont(font());
     painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());

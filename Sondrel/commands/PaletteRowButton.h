@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include <QAbstractButton>
 #include <QFont>
 #include <QPixmap>
@@ -16,13 +14,16 @@ class PaletteRowButton : public QAbstractButton {
 
 public:
     struct Content {
-        std::string symbol;
+        // The symbol drawn in the label colour, ready to paint; none leaves the text at the left.
+        QPixmap symbol;
         QString text;
         QString trailing;
         // The trailing text is a figure (a size): equal-width digits, so sizes line up.
         bool trailingIsFigure = false;
         bool elideStart = false;
     };
+
+    static constexpr int symbolSize = 15;
 
     PaletteRowButton(Content content, QWidget* parent = nullptr);
 
