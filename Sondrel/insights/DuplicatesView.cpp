@@ -10,6 +10,7 @@
 
 #include "Sondrel/insights/DuplicateSectionsList.h"
 #include "Sondrel/model/Executor.h"
+#include "Tarnwick/text/CollationKeys.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 
 namespace Sondrel {
@@ -28,20 +29,12 @@ bool sameList(const SharedGroups& a, const SharedGroups& b) {
 // of the chosen sort, then the names' collation keys, then the ids' bytes.
 class GroupOrder {
 public:
-    GroupOrder(const std::vector<DuplicateGroupRow>& groups, DuplicateSort sort) : sort_(sort) {
-        spans_.reserve(groups.size());
-        for (const DuplicateGroupRow& group : groups) {
-            const size_t start = keys_.size();
-            Tarnwick::text::appendCollationKey(group.name, keys_);
-            spans_.push_back({start, keys_.size() - start});
-        }
-    }
+    GroupOrder(const std::vector<DuplicateGroupRow>& groups, DuplicateSort sort)
+        : sort_(sort), keys_(groups.size(), [&groups](size_t index) { return std::string_view(groups[index].name); }) {}
 
     bool before(const DuplicateGroupRow& a, size_t ia, const DuplicateGroupRow& b, size_t ib) const {
         if (const std::optional<bool> first = byValue(a, b)) return *first;
-        const std::string_view keys(keys_);
-        const auto names = Tarnwick::text::byteCompare(keys.substr(spans_[ia].first, spans_[ia].second),
-                                                       keys.substr(spans_[ib].first, spans_[ib].second));
+        const auto names = Tarnwick::text::byteCompare(keys_[ia], keys_[ib]);
         if (names != 0) return names < 0;
         return Tarnwick::text::byteCompare(a.id, b.id) < 0;
     }
@@ -69,8 +62,7 @@ private:
     }
 
     DuplicateSort sort_;
-    std::string keys_;
-    std::vector<std::pair<size_t, size_t>> spans_;
+    Tarnwick::text::CollationKeys keys_;
 };
 
 std::vector<DuplicateGroupDisplay> sortedDisplays(const std::vector<DuplicateGroupRow>& groups, bool binary,
