@@ -15,6 +15,9 @@ namespace {
 // Most file names' keys are shorter; a longer one makes its block grow.
 constexpr size_t typicalKeyBytes = 40;
 
+// Runs this short are sorted by inserting, with no memory of their own.
+constexpr size_t smallRun = 12;
+
 // Sixteen bytes of a key as two big-endian numbers, zero-padded past the key's end. Keys are sorted
 // one such digit at a time, so nearly every comparison is between two numbers held in the entry.
 struct KeyDigit {
@@ -74,6 +77,22 @@ CollationKeys::CollationKeys(size_t count, const TextOf& textOf, size_t pieceSiz
 // keys of a run end. Keys that end alike differ at most in length (zero padding hides trailing zero
 // bytes), and keys that are equal leave the order to `tieBefore`.
 void CollationKeys::sort(std::span<uint32_t> indices, bool ascending, const TieBefore& tieBefore) const {
+    // Ties on another column come in many short runs: those are put in order in place, comparing
+    // whole keys.
+    if (indices.size() <= smallRun) {
+        const auto before = [&](uint32_t a, uint32_t b) {
+            const auto order = byteCompare((*this)[a], (*this)[b]);
+            if (order != 0) return ascending ? order < 0 : order > 0;
+            return tieBefore(a, b);
+        };
+        for (size_t i = 1; i < indices.size(); ++i) {
+            const uint32_t moving = indices[i];
+            size_t at = i;
+            for (; at > 0 && before(moving, indices[at - 1]); --at) indices[at] = indices[at - 1];
+            indices[at] = moving;
+        }
+        return;
+    }
     std::vector<Entry> entries;
     entries.reserve(indices.size());
     for (uint32_t index : indices) entries.push_back({{}, index});

@@ -64,6 +64,29 @@ TEST(CollationKeys, SortsAsTheKeysCompareAndLeavesEqualKeysToTheTieOrder) {
     }
 }
 
+// Short runs take another path: each short slice of a long list sorts as the same slice sorted alone
+// through the long path would.
+TEST(CollationKeys, ShortRunsSortAsLongOnes) {
+    const auto names = mixedNames(400);
+    const CollationKeys keys(names.size(), [&](size_t i) { return std::string_view(names[i]); });
+    std::vector<uint32_t> all(names.size());
+    std::iota(all.begin(), all.end(), 0u);
+    const auto tie = [](uint32_t a, uint32_t b) { return a > b; };
+    for (size_t length : {size_t(2), size_t(5), size_t(12), size_t(13)}) {
+        for (const bool ascending : {true, false}) {
+            std::vector<uint32_t> shortRun(all.begin(), all.begin() + length);
+            keys.sort(shortRun, ascending, tie);
+            std::vector<uint32_t> expected(all.begin(), all.begin() + length);
+            std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+                const auto order = byteCompare(keys[a], keys[b]);
+                if (order != 0) return ascending ? order < 0 : order > 0;
+                return tie(a, b);
+            });
+            EXPECT_EQ(shortRun, expected) << length;
+        }
+    }
+}
+
 TEST(CollationKeys, AnEmptyListSortsToNothing) {
     const CollationKeys keys(0, [](size_t) { return std::string_view(); });
     std::vector<uint32_t> none;
