@@ -65,8 +65,9 @@ private:
     Tarnwick::text::CollationKeys keys_;
 };
 
-std::vector<DuplicateGroupDisplay> sortedDisplays(const std::vector<DuplicateGroupRow>& groups, bool binary,
-                                                  DuplicateSort sort, const DuplicateGroupDisplay::Texts& texts) {
+std::vector<DuplicateGroupDisplay> sortedDisplays(const SharedGroups& shared, bool binary, DuplicateSort sort,
+                                                  const DuplicateGroupDisplay::Texts& texts) {
+    const std::vector<DuplicateGroupRow>& groups = *shared;
     const GroupOrder order(groups, sort);
     std::vector<size_t> positions(groups.size());
     std::iota(positions.begin(), positions.end(), size_t(0));
@@ -75,7 +76,9 @@ std::vector<DuplicateGroupDisplay> sortedDisplays(const std::vector<DuplicateGro
     });
     std::vector<DuplicateGroupDisplay> displays;
     displays.reserve(positions.size());
-    for (size_t position : positions) displays.push_back(DuplicateGroupDisplay::make(groups[position], binary, texts));
+    for (size_t position : positions)
+        displays.push_back(DuplicateGroupDisplay::make(std::shared_ptr<const DuplicateGroupRow>(shared, &groups[position]),
+                                                       binary, texts));
     return displays;
 }
 
@@ -95,10 +98,17 @@ QString DuplicatesView::possibleTitle() {
 std::vector<DuplicateSection> DuplicatesView::sections(const std::vector<DuplicateGroupRow>& groups,
                                                        const std::vector<DuplicateGroupRow>& possible, bool binary,
                                                        DuplicateSort sort) {
+    return sharedSections(std::make_shared<const std::vector<DuplicateGroupRow>>(groups),
+                          std::make_shared<const std::vector<DuplicateGroupRow>>(possible), binary, sort);
+}
+
+std::vector<DuplicateSection> DuplicatesView::sharedSections(const SharedGroups& groups, const SharedGroups& possible,
+                                                             bool binary, DuplicateSort sort) {
     const auto texts = DuplicateGroupDisplay::Texts::current();
     std::vector<DuplicateSection> result;
-    if (!groups.empty()) result.push_back({identicalTitle(), sortedDisplays(groups, binary, sort, texts)});
-    if (!possible.empty()) result.push_back({possibleTitle(), sortedDisplays(possible, binary, sort, texts)});
+    if (groups && !groups->empty()) result.push_back({identicalTitle(), sortedDisplays(groups, binary, sort, texts)});
+    if (possible && !possible->empty())
+        result.push_back({possibleTitle(), sortedDisplays(possible, binary, sort, texts)});
     return result;
 }
 
@@ -118,10 +128,8 @@ void DuplicatesView::setInputs(Inputs inputs) {
     runThenApply(
         background_, gui_, this,
         [inputs = std::move(inputs)] {
-            static const std::vector<DuplicateGroupRow> none;
             return std::make_shared<const std::vector<DuplicateSection>>(
-                sections(inputs.groups ? *inputs.groups : none, inputs.possible ? *inputs.possible : none,
-                         inputs.binary, inputs.sort));
+                sharedSections(inputs.groups, inputs.possible, inputs.binary, inputs.sort));
         },
         [this, number](std::shared_ptr<const std::vector<DuplicateSection>> made) {
             // A slower, older computation must not replace a newer order.
