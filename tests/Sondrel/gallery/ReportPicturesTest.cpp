@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "Sondrel/explore/ExploreViewModel.h"
@@ -86,7 +87,10 @@ void ReportPicturesTest::pictures() {
 
     std::unique_ptr<QFileDialog> panel(ReportWriter::makeSavePanel(
         model->suggestedReportName() + QStringLiteral(".pdf"), QLatin1String(ReportWriter::pdfType), ReportWriter::Panel::pdf));
-    panel->setDirectory(QDir::tempPath());
+    // A folder of its own, so the picture does not depend on what else lies in the temporary folder.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Reports")));
+    panel->setDirectory(folder.path());
     panel->setAttribute(Qt::WA_DontShowOnScreen);
     panel->show();
     QCoreApplication::processEvents();
