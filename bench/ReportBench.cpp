@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QColorSpace>
 #include <QImage>
 
@@ -237,6 +238,11 @@ void BM_PngEncodeOnly(benchmark::State& state) {
     if (!png) {
         state.SkipWithError("no picture");
         return;
+    }
+    // compare-reports.sh re-encodes the same picture with ImageMagick.
+    if (const QByteArray out = qgetenv("REPORT_BENCH_PICTURE"); !out.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(out));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(*png);
     }
     QImage pixels = QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
     pixels.setColorSpace(QColorSpace::SRgb);
