@@ -197,6 +197,10 @@ void AppModel::saveReport(ReportWriter::Chooser choose, const QString& proposedN
             guard->setActionProblem(ActionProblem{EmptyStateKind::Case::itemChanged, outcome.message, std::nullopt, {}});
         if (done) done(std::move(outcome));
     };
+    if (!choose) {
+        finish(Outcome::cancelled());
+        return;
+    }
     choose(proposedName, contentType, [guard, maker = std::move(maker), finish](std::optional<ReportWriter::Choice> choice) {
         if (!guard) return;
         if (!choice) {

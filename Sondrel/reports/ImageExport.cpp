@@ -120,6 +120,10 @@ void ImageExport::exploreScene(AppModel& model, SceneDone done) {
 
 void ImageExport::explorePicture(ExploreScene scene, Executor& layoutExecutor, Executor& guiExecutor,
                                  QObject* context, PictureDone done) {
+    if (!scene.tree || scene.node < 0 || scene.node >= scene.tree->nodeCount()) {
+        done(std::nullopt);
+        return;
+    }
     auto view = std::make_shared<TreemapView>(layoutExecutor, guiExecutor);
     view->setPalette(Theme::appearancePalette(false));
     view->resize(mapWidth, mapHeight);

@@ -286,6 +286,49 @@ void ReportExportTest::savingAReport() {
         QVERIFY(!model.actionProblem().has_value());
 }
 
+void ReportExportTest::aScanClosedWhileTheReportIsMade_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the PDF report") << "pdf";
+    QTest::newRow("the Explore picture") << "image";
+    QTest::newRow("the list") << "csv";
+}
+
+// The place is chosen, then the scan is closed before the bytes are made: the PDF and the picture are
+// made from the model after the panel closed, and so fail; the list was fixed when the command ran.
+void ReportExportTest::aScanClosedWhileTheReportIsMade() {
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report"));
+    ExportFixture fixture;
+    AppModel& model = *fixture.model;
+    fixture.show(scanOf(projectsTree()));
+    model.setInsightRows({{InsightKind::largestFiles, {row("/srv/Projects/A/a2.txt", 3'002'368)}}});
+    if (kind == "image") fixture.explore("/srv/Projects/A");
+    if (kind == "csv") model.setDestination(Destination::insight(InsightKind::largestFiles));
+    model.chooseReportPlace = [&](ReportWriter::Panel) -> ReportWriter::Chooser {
+        return [&](const QString&, const QString&, ReportWriter::ChoiceDone done) {
+            model.closeAllScans();
+            done(ReportWriter::Choice{path, {}});
+        };
+    };
+    std::optional<Outcome> result;
+    const auto done = [&](Outcome outcome) { result = outcome; };
+    const bool started = kind == "pdf"   ? model.exportPDFReport(done)
+                         : kind == "csv" ? model.exportListAsCSV(done)
+                                         : model.exportImage(done);
+    QVERIFY(started);
+    QVERIFY(fixture.runUntil([&] { return result.has_value(); }));
+    QVERIFY(!model.isExporting());
+    if (kind == "csv") {
+        QCOMPARE(result->kind, Outcome::Case::saved);
+        QVERIFY(contentsOf(path).startsWith("\xEF\xBB\xBF"));
+        return;
+    }
+    QCOMPARE(*result, Outcome::failed(QStringLiteral("The report couldn't be made.")));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(model.actionProblem()->message, std::optional<QString>(QStringLiteral("The report couldn't be made.")));
+}
+
 void ReportExportTest::theSavePanelsCheckboxes_data() {
     QTest::addColumn<int>("panel");
     QTest::addColumn<QString>("type");

@@ -15,6 +15,8 @@ private slots:
     void theProposedName();
     void savingAReport_data();
     void savingAReport();
+    void aScanClosedWhileTheReportIsMade_data();
+    void aScanClosedWhileTheReportIsMade();
     void theSavePanelsCheckboxes_data();
     void theSavePanelsCheckboxes();
     void theSavePanelAnswers();

@@ -176,6 +176,18 @@ void ReportImageTest::thePathWrapsAndIsNeverCut() {
     QVERIFY2(longPath.height() - shortPath.height() >= 2 * 2 * 12, qPrintable(QString::number(longPath.height())));
 }
 
+void ReportImageTest::aTreeOfOneNode() {
+    ExportFixture fixture;
+    Tarnwick::ScanTreeBuilder builder("/srv/empty", 1, 1, {});
+    fixture.show(scanOf(std::make_shared<const Tarnwick::ScanTree>(std::move(builder))));
+    fixture.explore("/srv/empty");
+    const auto png = fixture.reportImage();
+    QVERIFY(png.has_value());
+    const QImage picture = decoded(*png);
+    QCOMPARE(picture.width(), 2400);
+    QVERIFY(colouredPixels(picture, 1536, 1570) > 100); // the path is there
+}
+
 void ReportImageTest::theOverviewPicture_data() {
     QTest::addColumn<QString>("screen");
     QTest::newRow("the Overview") << "overview";

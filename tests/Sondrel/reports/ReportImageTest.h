@@ -16,6 +16,7 @@ private slots:
     void theFolderCountedIsTheFolderDrawn_data();
     void theFolderCountedIsTheFolderDrawn();
     void thePathWrapsAndIsNeverCut();
+    void aTreeOfOneNode();
     void theOverviewPicture_data();
     void theOverviewPicture();
     void theOverviewPageTitle_data();
