@@ -13,6 +13,7 @@ private slots:
     void theNewestComputationStays();
     void linesFollowTheSections();
     void withoutAModelRowsCannotBeSelected();
+    void rowsRevealAndOfferTheirMenu();
     void barsShowForThreeLists();
     void togglesChangeOneIncludeSet();
     void largestFilesNoteSaysWhatIsLeftOut();

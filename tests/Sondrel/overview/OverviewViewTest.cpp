@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QGridLayout>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -282,7 +283,7 @@ void OverviewViewTest::cloudStripOnlyWithCloudOrPhotos() {
     actions.open = [&opened](const Destination& destination) { opened.push_back(destinationTitle(destination)); };
     OverviewView view(withPhotos.get(), actions);
     QVERIFY(view.findChild<QWidget*>("cloudStrip"));
-    auto* photos = view.findChild<QToolButton*>("cloudStrip-photos");
+    auto* photos = view.findChild<QAbstractButton*>("cloudStrip-photos");
     QVERIFY(photos);
     QCOMPARE(photos->accessibleName(), QStringLiteral("Photos library · ≈51 GB"));
     photos->click();
