@@ -42,7 +42,11 @@ ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, Q
     list_->setResizeMode(QListView::Adjust);
     list_->setSpacing(0);
     list_->viewport()->setAutoFillBackground(false);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // The cards stand on the window's background. A style sheet would do this too, but it also rewrites
+    // the palette the delegate takes its light or dark colours from, and drew dark cards in light mode.
+    QPalette clear = list_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    list_->setPalette(clear);
     sections_ = new ClutterSectionsModel(this);
     list_->setModel(sections_);
     list_->setItemDelegate(new ClutterSectionsDelegate(list_));

@@ -35,7 +35,9 @@ ScreenTitle::ScreenTitle(const QString& title, std::optional<QString> help, QWid
         help_ = new HelpButton(*help, this);
         layout->addWidget(help_);
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Never wider than the title asks: the help button stays beside the title, and the toolbar's room
+    // goes to the spacer between the title and the actions.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setTitle(title);
 }
 

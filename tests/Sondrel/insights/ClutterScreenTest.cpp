@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/shell/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::ClutterLabel;
@@ -210,6 +212,31 @@ void ClutterScreenTest::rowsRevealAndOfferTheirMenu() {
     QVERIFY(two);
     QCOMPARE(held.model->insightSelection().size(), size_t(2));
     QVERIFY(two->actions().size() < one->actions().size());
+}
+
+void ClutterScreenTest::cardsTakeTheWindowsColours() {
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(Theme::appearancePalette(dark));
+        ManualExecutor background;
+        ManualExecutor gui;
+        ClutterView view(nullptr, background, gui);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(600, 400);
+        view.show();
+        view.setGroups(shared(sampleGroups()), false);
+        background.runAll();
+        gui.runAll();
+        QCoreApplication::processEvents();
+        // Inside the first card's padding, left of its text.
+        const QRect header = view.list()->visualRect(view.list()->model()->index(0, 0));
+        const QImage picture = view.list()->viewport()->grab().toImage();
+        const QColor fill = picture.pixelColor(header.left() + 5, header.center().y());
+        const QColor card = Theme(QApplication::palette()).card();
+        QVERIFY2(std::abs(fill.lightness() - card.lightness()) < 24,
+                 qPrintable(QStringLiteral("%1: card %2, drawn %3").arg(dark ? "dark" : "light", card.name(), fill.name())));
+    }
+    QApplication::setPalette(before);
 }
 
 void ClutterScreenTest::barsShowForThreeLists() {

@@ -14,6 +14,7 @@ private slots:
     void linesFollowTheSections();
     void withoutAModelRowsCannotBeSelected();
     void rowsRevealAndOfferTheirMenu();
+    void cardsTakeTheWindowsColours();
     void barsShowForThreeLists();
     void togglesChangeOneIncludeSet();
     void largestFilesNoteSaysWhatIsLeftOut();

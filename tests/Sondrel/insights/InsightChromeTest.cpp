@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -127,6 +128,21 @@ void InsightChromeTest::longTitlesStayOnOneLine() {
     QVERIFY(label->text().size() < title.size());
     QCOMPARE(widget.title(), title);
     QCOMPARE(label->fontMetrics().boundingRect(label->text()).height() <= label->height() + 1, true);
+}
+
+void InsightChromeTest::helpStandsBesideTheTitle() {
+    WindowContext context;
+    QToolBar bar;
+    bar.setAttribute(Qt::WA_DontShowOnScreen);
+    for (QWidget* widget : ScreenHeader{.title = "iCloud Drive", .help = QString("What is counted.")}.toolbarWidgets(context))
+        bar.addWidget(widget);
+    bar.resize(1000, 40);
+    bar.show();
+    QCoreApplication::processEvents();
+    auto* title = bar.findChild<ScreenTitle*>();
+    QVERIFY(title && title->helpButton());
+    QVERIFY(title->width() <= title->sizeHint().width());
+    QVERIFY(bar.findChild<QWidget*>("toolbarActions")->x() > 700);
 }
 
 void InsightChromeTest::duplicateProgressShowsBarAndCounts() {

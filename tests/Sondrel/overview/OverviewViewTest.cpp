@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -208,6 +209,39 @@ void OverviewViewTest::headerActionsOnlyWhenGiven() {
     QCOMPARE(entries[1]->text(), QStringLiteral("Photos && more"));
     entries[1]->trigger();
     QCOMPARE(picked, std::vector<ScanRoot>{ScanRoot::folder("/home/ann/Photos")});
+}
+
+void OverviewViewTest::newActionsRedrawOnlyWhatChanged() {
+    const auto model = makeModel({});
+    OverviewView view(model.get(), someActions());
+    QVERIFY(!view.findChild<QWidget*>("drivePicker"));
+    QVERIFY(!view.screenHeader()->onRescan);
+
+    // A second saved scan gives the "Switch Scan" menu; the newest closure is the one that runs.
+    OverviewView::Actions actions = someActions();
+    actions.picker = {{ScanRoot::startupDisk(), QStringLiteral("Startup disk")},
+                      {ScanRoot::folder("/home/ann"), QStringLiteral("ann")}};
+    int first = 0;
+    actions.onPick = [&first](const ScanRoot&) { ++first; };
+    view.setActions(actions);
+    const QPointer<QWidget> header = view.findChild<QWidget*>("overviewHeader");
+    auto* picker = view.findChild<QToolButton*>("drivePicker");
+    QVERIFY(header && picker);
+    int second = 0;
+    actions.onPick = [&second](const ScanRoot&) { ++second; };
+    view.setActions(actions);
+    QVERIFY(header);
+    picker->menu()->actions()[1]->trigger();
+    QCOMPARE(first, 0);
+    QCOMPARE(second, 1);
+
+    // Whether an action exists changes what is drawn.
+    actions.onFixUnreadable = [] {};
+    actions.onRescan = [] {};
+    view.setActions(actions);
+    QVERIFY(!header);
+    QVERIFY(view.screenHeader()->onRescan);
+    QCOMPARE(view.screenHeader()->title, QStringLiteral("Overview"));
 }
 
 void OverviewViewTest::onlyTheDuplicatesCardGetsTheCheck() {
