@@ -142,6 +142,8 @@ void InsightChromeTest::helpStandsBesideTheTitle() {
     auto* title = bar.findChild<ScreenTitle*>();
     QVERIFY(title && title->helpButton());
     QVERIFY(title->width() <= title->sizeHint().width());
+    auto* label = title->findChild<QLabel*>("screenTitle");
+    QCOMPARE(label->text(), QString("iCloud Drive"));
     QVERIFY(bar.findChild<QWidget*>("toolbarActions")->x() > 700);
 }
 
