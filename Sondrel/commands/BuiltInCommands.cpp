@@ -162,10 +162,18 @@ AppCommand withText(AppCommand command, QString prompt, AppCommand::TextAction a
     return command;
 }
 
-// Commands whose work belongs to a subsystem not yet in the program (the reports) stay in their places,
-// greyed out, until that work is there to call.
-bool notYetAvailable(AppModel&) { return false; }
 void nothing(AppModel&) {}
+
+// One export at a time: the export commands rest while report data is being made.
+bool listExportable(AppModel& model) { return !model.isExporting() && model.listForExport().has_value(); }
+
+bool reportExportable(AppModel& model) { return !model.isExporting() && model.activeScan().has_value(); }
+
+// The picture is of Explore's map on Explore and of the Overview elsewhere; each needs its model.
+bool imageSourceReady(AppModel& model) {
+    if (model.isExporting() || !model.activeScan()) return false;
+    return onExplore(model) ? model.activeExploreModel() != nullptr : model.overviewModel() != nullptr;
+}
 
 } // namespace
 
@@ -204,10 +212,14 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     add({"scanFolder", tr("Scan Folder…"), "folder.badge.plus", M::file,
          [](AppModel& model) { return model.scanner() != nullptr && paletteAllowed(model) && !isScanning(model); },
          [](AppModel& model) { model.chooseFolderToScan(); }});
-    add({"exportCSV", tr("Export List as CSV…"), "tablecells", M::file, notYetAvailable, nothing});
-    add({"exportPDF", tr("Export PDF Report…"), "doc.richtext", M::file, notYetAvailable, nothing});
-    add({"exportImage", tr("Export Image…"), "photo", M::file, notYetAvailable, nothing});
-    add({"copyImage", tr("Copy Image"), "photo.on.rectangle", M::file, notYetAvailable, nothing});
+    add({"exportCSV", tr("Export List as CSV…"), "tablecells", M::file, listExportable,
+         [](AppModel& model) { model.exportListAsCSV(); }});
+    add({"exportPDF", tr("Export PDF Report…"), "doc.richtext", M::file, reportExportable,
+         [](AppModel& model) { model.exportPDFReport(); }});
+    add({"exportImage", tr("Export Image…"), "photo", M::file, imageSourceReady,
+         [](AppModel& model) { model.exportImage(); }});
+    add({"copyImage", tr("Copy Image"), "photo.on.rectangle", M::file, imageSourceReady,
+         [](AppModel& model) { model.copyImage(); }});
 
     add({"copyName", tr("Copy Name"), "textformat", M::edit,
          [](AppModel& model) { return !model.actingNames().empty(); }, [](AppModel& model) { model.copyActingNames(); }});
