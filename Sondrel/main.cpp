@@ -17,6 +17,7 @@
 #include "Sondrel/model/MountChangeSource.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
 #include "Sondrel/model/SystemPasteboard.h"
+#include "Sondrel/onboarding/AccessStepModel.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
@@ -89,11 +90,16 @@ int main(int argc, char** argv) {
         if (ScanCoordinator* scanner = live->scanner()) scanner->installMaterializationGuard();
     }
 
+    // One access model for the life of the process; the sample window keeps the window's inert one.
+    std::unique_ptr<AccessStepModel> access;
+    if (live) access = AccessStepModel::makeSystem(live->userInitiatedExecutor(), live->guiExecutor());
+
     // The menu bar reads the command registry; it must outlive the window that shows it.
     std::unique_ptr<RegistryMenuCommands> menuCommands;
     if (live) menuCommands = std::make_unique<RegistryMenuCommands>(CommandRegistry::shared(), *live);
     ApplicationWindow window(model, endLaunchInterval, [] {});
     if (menuCommands) window.setCommands(menuCommands.get());
+    window.setAccessStep(access.get());
     QSettingsDefaultsStore defaults;
     WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
     window.refreshNow();
