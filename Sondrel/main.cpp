@@ -17,6 +17,7 @@
 #include "Sondrel/model/MountChangeSource.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
 #include "Sondrel/model/SystemPasteboard.h"
+#include "Sondrel/onboarding/AccessStepModel.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
@@ -97,10 +98,15 @@ int main(int argc, char** argv) {
     AppModelShell shell(*live, options.useSampleData ? options.initialScreen : std::nullopt);
     ShellModel& model = shell;
 
+    // One access model for the life of the process; the sample window keeps the window's inert one.
+    std::unique_ptr<AccessStepModel> access;
+    if (!options.useSampleData) access = AccessStepModel::makeSystem(live->userInitiatedExecutor(), live->guiExecutor());
+
     // The menu bar reads the command registry; it must outlive the window that shows it.
     RegistryMenuCommands menuCommands(CommandRegistry::shared(), *live);
     ApplicationWindow window(model, endLaunchInterval, [] {});
     window.setCommands(&menuCommands);
+    window.setAccessStep(access.get());
     QSettingsDefaultsStore defaults;
     WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
     window.refreshNow();

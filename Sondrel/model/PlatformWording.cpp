@@ -34,6 +34,13 @@ PlatformWording PlatformWording::macOS() {
                                 "containers are never searched."),
         .accessFixButton = tr("Turn On Full Disk Access…"),
         .accessSettingsButton = tr("Open Full Disk Access Settings"),
+        .welcomeLine = tr("A fast, beautiful map of everything on your Mac."),
+        .promiseLocalTitle = tr("Stays on your Mac"),
+        .promiseLocalDetail = tr("No account, no tracking. Nothing about your files leaves your Mac."),
+        .promiseCloudDetail = tr("Measures iCloud and OneDrive without downloading anything."),
+        .photosDetail = tr("Estimates photo and video space. macOS asks for access first."),
+        .photosExplanation = tr("macOS will ask to give %1 full access to your Photos. %1 only reads sizes and dates; "
+                                "it never changes or uploads your photos."),
     };
 }
 
@@ -61,6 +68,13 @@ PlatformWording PlatformWording::linux() {
                                 "/home and /media."),
         .accessFixButton = tr("Check Permissions…"),
         .accessSettingsButton = tr("Open Settings"),
+        .welcomeLine = tr("A fast, beautiful map of everything on your computer."),
+        .promiseLocalTitle = tr("Stays on your computer"),
+        .promiseLocalDetail = tr("No account, no tracking. Nothing about your files leaves your computer."),
+        .promiseCloudDetail = tr("Measures cloud drives without downloading anything."),
+        .photosDetail = tr("Estimates photo and video space in your Pictures folder."),
+        .photosExplanation = tr("%1 reads the sizes and dates of the photos and videos in your Pictures folder. It "
+                                "never changes or uploads them."),
     };
 }
 

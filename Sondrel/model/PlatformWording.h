@@ -31,6 +31,14 @@ struct PlatformWording {
     QString accessFixButton;
     // The button of an unreadable folder's screen that leads to the access setting.
     QString accessSettingsButton;
+    // The first-run flow: the welcome line, the promises that name the computer and its cloud drives,
+    // the Photos option's detail and the explanation before Photos is turned on (%1: the app's name).
+    QString welcomeLine;
+    QString promiseLocalTitle;
+    QString promiseLocalDetail;
+    QString promiseCloudDetail;
+    QString photosDetail;
+    QString photosExplanation;
 
     static PlatformWording macOS();
     static PlatformWording linux();

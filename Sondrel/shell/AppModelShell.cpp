@@ -162,6 +162,12 @@ bool AppModelShell::openPaths(const std::vector<std::string>& paths) {
 
 bool AppModelShell::copySelectedNames() { return model_.copyActingNames(); }
 
+SettingsBinding AppModelShell::settingsBinding() {
+    return {[this] { return model_.settings(); }, [this](const AppSettings& settings) { model_.setSettings(settings); }};
+}
+
+QString AppModelShell::startupDiskName() const { return QString::fromStdString(model_.startupDiskName()); }
+
 void AppModelShell::finishOnboarding() {
     model_.completeOnboarding();
     if (ScanCoordinator* scanner = model_.scanner()) scanner->requestScan(Tarnwick::ScanRoot::startupDisk());

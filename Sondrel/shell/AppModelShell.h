@@ -37,6 +37,8 @@ public:
     void showRunningScan() override;
     bool openPaths(const std::vector<std::string>& paths) override;
     bool copySelectedNames() override;
+    SettingsBinding settingsBinding() override;
+    QString startupDiskName() const override;
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;

@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include "Ellesmoor/GuardedFolderTable.h"
 #include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/onboarding/AccessStepModel.h"
+#include "Sondrel/onboarding/OnboardingFlow.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/shell/MainWindow.h"
@@ -30,21 +33,14 @@ namespace {
 constexpr int minimumContentWidth = 900;
 constexpr int minimumContentHeight = 600;
 
-QString stepName(ContentChoice::Step step) {
-    switch (step) {
-    case ContentChoice::Step::welcome: return QStringLiteral("welcome");
-    case ContentChoice::Step::access: return QStringLiteral("access");
-    case ContentChoice::Step::extras: return QStringLiteral("extras");
-    }
-    return {};
-}
-
 } // namespace
 
 ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> onDrawn,
                                      std::function<void()> openSettings, QWidget* parent)
     : QMainWindow(parent),
       model_(model),
+      ownAccess_(AccessStepModel::makeInert()),
+      access_(ownAccess_.get()),
       onDrawn_(std::move(onDrawn)),
       openSettings_(std::move(openSettings)),
       context_(new WindowContext(this)),
@@ -77,6 +73,15 @@ ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> on
     resize(1200, 760);
 }
 
+// The flow goes before the access model it may poll.
+ApplicationWindow::~ApplicationWindow() { delete other_; }
+
+void ApplicationWindow::setAccessStep(AccessStepModel* access) { access_ = access != nullptr ? access : ownAccess_.get(); }
+
+OnboardingFlow* ApplicationWindow::onboardingFlow() const {
+    return content_.kind == ContentChoice::Kind::firstRun ? qobject_cast<OnboardingFlow*>(other_) : nullptr;
+}
+
 void ApplicationWindow::setCommands(const MenuCommandSource* commands) {
     menuBar()->clear();
     delete menus_;
@@ -95,6 +100,7 @@ void ApplicationWindow::refresh() {
     const ContentChoice next = chooseContent(model_.contentInputs());
     if (!hasContent_ || !(next == content_)) showContent(next);
     if (content_.kind == ContentChoice::Kind::main) main_->refreshNow();
+    if (OnboardingFlow* flow = onboardingFlow()) flow->setDriveName(model_.startupDiskName());
     overlays_->refresh();
     menus_->refreshEnabled();
     const bool requested = model_.settingsRequested();
@@ -118,10 +124,7 @@ void ApplicationWindow::showContent(const ContentChoice& choice) {
         followPage(main_->page());
         return;
     case ContentChoice::Kind::firstRun:
-        other_ = new StandInPage(QStringLiteral("firstRun · ") + stepName(choice.step), choice.identifier,
-                                 appBundleName(),
-                                 {{tr("Finish"), [this] { model_.finishOnboarding(); }},
-                                  {tr("Choose Folder…"), [this] { model_.chooseFolderToScan(); }}});
+        other_ = makeFlow(choice);
         break;
     case ContentChoice::Kind::settings:
         other_ = new StandInPage(QStringLiteral("settings · general"), choice.identifier, tr("Settings"));
@@ -131,6 +134,25 @@ void ApplicationWindow::showContent(const ContentChoice& choice) {
     stack_->addWidget(other_);
     stack_->setCurrentWidget(other_);
     followPage(other_);
+}
+
+QWidget* ApplicationWindow::makeFlow(const ContentChoice& choice) {
+    static constexpr OnboardingStep steps[] = {OnboardingStep::welcome, OnboardingStep::access, OnboardingStep::extras};
+    const bool accessForced = model_.contentInputs().forced == ScreenID::onboardingAccess;
+    auto* flow = new OnboardingFlow({
+        .settings = model_.settingsBinding(),
+        .access = access_,
+        .driveName = model_.startupDiskName(),
+        .onFinish = [this] { model_.finishOnboarding(); },
+        .onChooseFolder = [this] { model_.chooseFolderToScan(); },
+        .start = steps[static_cast<int>(choice.step)],
+        .shown = OnboardingFlow::shownSteps(Ellesmoor::GuardedFolderTable::forLinux().grantExists, accessForced),
+    });
+    if (!choice.identifier.isEmpty()) {
+        flow->setObjectName(choice.identifier);
+        flow->setAccessibleName(choice.identifier);
+    }
+    return flow;
 }
 
 void ApplicationWindow::followPage(QWidget* page) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ class QToolBar;
 
 namespace Sondrel {
 
+class AccessStepModel;
 class AppMenuBar;
 class MainWindow;
 class MenuCommandSource;
+class OnboardingFlow;
 struct ScreenHeader;
 class ObservedRefresh;
 class ShellModel;
@@ -37,6 +40,13 @@ public:
     // `onDrawn` ends the launch interval; `openSettings` opens the settings window.
     ApplicationWindow(ShellModel& model, std::function<void()> onDrawn, std::function<void()> openSettings,
                       QWidget* parent = nullptr);
+    ~ApplicationWindow() override;
+
+    // The application's one access model, handed to every first-run flow; it must outlive the window.
+    // Until one is set the window uses an inert one of its own.
+    void setAccessStep(AccessStepModel* access);
+    // The first-run flow on show; none while the window shows anything else.
+    OnboardingFlow* onboardingFlow() const;
 
     void refreshNow();
     const ContentChoice& content() const { return content_; }
@@ -69,7 +79,11 @@ private:
     void showHeader(const ScreenHeader& header);
     void followContext();
 
+    QWidget* makeFlow(const ContentChoice& choice);
+
     ShellModel& model_;
+    std::unique_ptr<AccessStepModel> ownAccess_;
+    AccessStepModel* access_ = nullptr;
     std::function<void()> onDrawn_;
     std::function<void()> openSettings_;
     WindowContext* context_;

@@ -87,6 +87,9 @@ constexpr auto table = std::to_array<SymbolName>({
     {"checkmark.circle", "emblem-ok-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"line.3.horizontal.decrease.circle.fill", "format-justify-center-symbolic"},
+    {"lock.shield", "security-high-symbolic"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"hand.raised", "preferences-system-privacy-symbolic"},
 });
 
 constexpr std::array<std::string_view, table.size()> symbolList = [] {

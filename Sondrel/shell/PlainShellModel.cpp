@@ -200,6 +200,28 @@ bool PlainShellModel::copySelectedNames() {
     return true;
 }
 
+SettingsBinding PlainShellModel::settingsBinding() {
+    return {[this] {
+                observation_.access(Property::state);
+                AppSettings settings = state_.settings;
+                settings.onboardingCompleted = state_.content.onboardingCompleted;
+                return settings;
+            },
+            [this](const AppSettings& settings) {
+                update([&settings](State& state) {
+                    state.settings = settings;
+                    state.content.onboardingCompleted = settings.onboardingCompleted;
+                });
+            }};
+}
+
+QString PlainShellModel::startupDiskName() const {
+    observation_.access(Property::state);
+    for (const Tarnwick::VolumeInfo& volume : state_.sidebar.volumes)
+        if (volume.isStartup) return QString::fromStdString(volume.name);
+    return tr("Startup disk");
+}
+
 void PlainShellModel::finishOnboarding() {
     ++calls_.finishes;
     update([](State& state) {

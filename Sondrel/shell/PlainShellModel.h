@@ -41,6 +41,8 @@ public:
         bool rootGone = false;
         bool settingsRequested = false;
         std::vector<QString> actingNames;
+        // What the first-run flow edits; its onboardingCompleted is the content's.
+        AppSettings settings;
     };
     // What the model was asked to do.
     struct Calls {
@@ -84,6 +86,10 @@ public:
     // Starts one scan of the first path that is a folder, unless a scan runs or there is no scanner.
     bool openPaths(const std::vector<std::string>& paths) override;
     bool copySelectedNames() override;
+    // Writes keep the content's onboardingCompleted in step with the settings.
+    SettingsBinding settingsBinding() override;
+    // The sample volume marked as the startup disk.
+    QString startupDiskName() const override;
     void finishOnboarding() override;
     void chooseFolderToScan() override;
     void prepareToQuit() override;

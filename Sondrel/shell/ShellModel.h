@@ -11,6 +11,7 @@
 #include "Sondrel/model/ActionProblem.h"
 #include "Sondrel/explore/ExploreInputs.h"
 #include "Sondrel/model/Destination.h"
+#include "Sondrel/model/SettingsBinding.h"
 #include "Sondrel/shell/ContentRule.h"
 #include "Sondrel/shell/ScreenChoice.h"
 #include "Sondrel/shell/SidebarSection.h"
@@ -52,6 +53,11 @@ public:
     // Folders opened from the command line, a drop or another launch, as bytes; whether one scan began.
     virtual bool openPaths(const std::vector<std::string>& paths) = 0;
     virtual bool copySelectedNames() = 0;
+    // What the first-run flow edits and shows: the settings, and the startup disk's name.
+    virtual SettingsBinding settingsBinding() {
+        return {[] { return AppSettings{}; }, [](const AppSettings&) {}};
+    }
+    virtual QString startupDiskName() const { return {}; }
     // The first-run flow's finish (and scan of the startup disk) and choose-folder actions.
     virtual void finishOnboarding() = 0;
     virtual void chooseFolderToScan() = 0;

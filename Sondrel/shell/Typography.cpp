@@ -36,6 +36,8 @@ bool Typography::hasEqualDigits(const QFont& font) {
     return true;
 }
 
+QFont Typography::system(double points, QFont::Weight weight) { return systemFont(points, weight); }
+
 QFont Typography::heading() { return systemFont(13, QFont::DemiBold); }
 
 QFont Typography::body() { return systemFont(12, QFont::Normal); }

@@ -20,6 +20,9 @@ public:
     // 12 with digits of equal advance: sizes and counts that change in place.
     static QFont figures();
 
+    // The system font at `points` in `weight`, for texts whose size the screen names itself.
+    static QFont system(double points, QFont::Weight weight = QFont::Normal);
+
     // A font of `points` device-independent pixels for a device of `logicalDpiY`.
     static QFont sized(QFont font, double points, int logicalDpiY);
     // Whether the digits 0-9 of `font` all have the same advance.

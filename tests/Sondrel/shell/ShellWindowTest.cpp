@@ -202,21 +202,21 @@ void ShellWindowTest::copyPutsTheActingNamesOnThePasteboard() {
     QCOMPARE(fixture.pasteboard.text(), QStringLiteral("a.mov\nb & c"));
 }
 
-void ShellWindowTest::firstRunStandInFinishesOnboarding() {
+void ShellWindowTest::firstRunFlowFinishesOnboarding() {
     PlainShellModel::State state = PlainShellModel::sample(std::nullopt);
     state.content.onboardingCompleted = false;
     Fixture fixture(state);
     QCOMPARE(fixture.window.content().kind, ContentChoice::Kind::firstRun);
-    QPushButton* finish = nullptr;
-    QPushButton* choose = nullptr;
-    for (QPushButton* button : fixture.window.findChildren<QPushButton*>()) {
-        if (button->text() == QStringLiteral("Finish")) finish = button;
-        if (button->text() == QStringLiteral("Choose Folder…")) choose = button;
-    }
-    QVERIFY(finish != nullptr && choose != nullptr);
-    choose->click();
+    const auto button = [&fixture](const char* name) {
+        return fixture.window.findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    QVERIFY(button("onboardingStart") != nullptr);
+    button("onboardingStart")->click();
+    fixture.settle();
+    QVERIFY(button("onboardingScan") != nullptr && button("onboardingChooseFolder") != nullptr);
+    button("onboardingChooseFolder")->click();
     QCOMPARE(fixture.model.calls().folderChoices, 1);
-    finish->click();
+    button("onboardingScan")->click();
     fixture.settle();
     QCOMPARE(fixture.model.calls().finishes, 1);
     QCOMPARE(fixture.window.content().kind, ContentChoice::Kind::main);

@@ -14,6 +14,6 @@ private slots:
     void droppedFoldersStartOneScan();
     void droppedUrlsKeepTheirBytes();
     void copyPutsTheActingNamesOnThePasteboard();
-    void firstRunStandInFinishesOnboarding();
+    void firstRunFlowFinishesOnboarding();
     void theOverviewEndsTheLaunchIntervalOnce();
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace Sondrel {
+
+// Labels of the first-run pages. Every text is plain unless it is made with boldMarkup, so a name or a
+// promise that looks like markup is shown as written.
+namespace OnboardingText {
+
+// A plain-text label in the system font at `points` and `weight`, in `color`; `wraps` lets it break
+// onto as many lines as it needs.
+QLabel* label(const QString& text, double points, QFont::Weight weight, const QColor& color, bool wraps,
+              QWidget* parent = nullptr);
+
+// `text` with each run between "**" pairs in bold and `%1` replaced by `name`. Both are escaped first,
+// so "<", "&" and "**" in the name are shown as they stand; an unpaired "**" stays as written.
+QString boldMarkup(const QString& text, const QString& name = {});
+
+// A rich-text label of boldMarkup's result; links are not followed.
+QLabel* boldLabel(const QString& text, const QString& name, double points, const QColor& color, bool wraps,
+                  QWidget* parent = nullptr);
+
+} // namespace OnboardingText
+
+} // namespace Sondrel
