@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     // The menu bar reads the command registry; it must outlive the window that shows it.
     std::unique_ptr<RegistryMenuCommands> menuCommands;
     if (live) menuCommands = std::make_unique<RegistryMenuCommands>(CommandRegistry::shared(), *live);
-    ApplicationWindow window(model, endLaunchInterval, [] {});
+    ApplicationWindow window(model, endLaunchInterval, {});
     if (menuCommands) window.setCommands(menuCommands.get());
     QSettingsDefaultsStore defaults;
     WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));

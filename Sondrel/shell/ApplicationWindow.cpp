@@ -13,11 +13,15 @@
 #include <QToolBar>
 
 #include "Sondrel/insights/ScreenTitle.h"
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/onboarding/HelpWindow.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/shell/MainWindow.h"
 #include "Sondrel/shell/ScreenChrome.h"
+#include "Sondrel/shell/SettingsPage.h"
+#include "Sondrel/shell/SettingsWindow.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
 #include "Sondrel/shell/ToolbarActions.h"
@@ -79,6 +83,12 @@ ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> on
     resize(1200, 760);
 }
 
+ApplicationWindow::~ApplicationWindow() {
+    // The settings on show may be of the window's own model: they go before it does.
+    delete settings_.data();
+    delete other_;
+}
+
 void ApplicationWindow::setCommands(const MenuCommandSource* commands) {
     menuBar()->clear();
     delete menus_;
@@ -86,7 +96,8 @@ void ApplicationWindow::setCommands(const MenuCommandSource* commands) {
                             {.quit = [] { QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection); },
                              .copy = [this] { model_.copySelectedNames(); },
                              .canCopy = [this] { return model_.canCopy(); },
-                             .openHelp = {}});
+                             .openHelp = [this] { openHelp(); },
+                             .openSettings = [this] { openSettings(); }});
 }
 
 QAction* ApplicationWindow::copyAction() const { return menus_->copyAction(); }
@@ -125,9 +136,7 @@ void ApplicationWindow::showContent(const ContentChoice& choice) {
                                  {{tr("Finish"), [this] { model_.finishOnboarding(); }},
                                   {tr("Choose Folder…"), [this] { model_.chooseFolderToScan(); }}});
         break;
-    case ContentChoice::Kind::settings:
-        other_ = new StandInPage(QStringLiteral("settings · general"), choice.identifier, tr("Settings"));
-        break;
+    case ContentChoice::Kind::settings: other_ = new SettingsPage(settingsModel(), choice.identifier); break;
     }
     if (other_->objectName().isEmpty()) other_->setObjectName(QStringLiteral("firstRun"));
     stack_->addWidget(other_);
@@ -186,7 +195,24 @@ void ApplicationWindow::openSettingsWhenAsked() {
     lastSettingsRequested_ = false;
     activateWindow();
     raise();
+    openSettings();
+}
+
+void ApplicationWindow::openSettings() {
     if (openSettings_) openSettings_();
+    else SettingsWindow::showOne(settings_, settingsModel(), this);
+}
+
+void ApplicationWindow::openHelp() { HelpWindow::showOne(help_, this); }
+
+HelpWindow* ApplicationWindow::helpWindow() const { return help_; }
+
+SettingsWindow* ApplicationWindow::settingsWindow() const { return settings_; }
+
+AppModel& ApplicationWindow::settingsModel() {
+    if (AppModel* model = model_.appModel()) return *model;
+    if (!ownSettings_) ownSettings_ = std::make_unique<AppModel>(nullptr);
+    return *ownSettings_;
 }
 
 std::vector<std::string> ApplicationWindow::droppedPaths(const QList<QUrl>& urls) {
