@@ -115,7 +115,11 @@ SettingsView::SettingsView(AppModel& model, Actions actions, std::shared_ptr<Set
     setDocumentMode(false);
     const std::array<QWidget*, 6> pages{makeGeneral(), makeExclusions(), makeInsights(),
                                         makeCloudPhotos(), makeUpdates(), makeData()};
-    for (std::size_t index = 0; index < pages.size(); ++index) addTab(pages[index], title(allSettingsTabs[index]));
+    // A tab's "&" would underline the next letter: the titles are shown as they are.
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        addTab(pages[index], title(allSettingsTabs[index]).replace(QLatin1Char('&'), QLatin1String("&&")));
+    // Every tab stays in view: the window is as wide as the row of tabs needs.
+    setUsesScrollButtons(false);
     showTabIcons();
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(allSettingsTabs.size())) return;
@@ -149,7 +153,8 @@ QWidget* SettingsView::page(QLayout* layout) {
     auto* page = new QWidget;
     layout->setContentsMargins(padding, padding, padding, padding);
     page->setLayout(layout);
-    page->setFixedSize(pageWidth, pageHeight);
+    page->setMinimumWidth(pageWidth);
+    page->setFixedHeight(pageHeight);
     return page;
 }
 

@@ -41,6 +41,7 @@ public:
         std::function<void()> checkForUpdates;
     };
 
+    // Each tab's page: 500 wide at least (wider when the row of tabs needs it), 320 high.
     static constexpr int pageWidth = 500;
     static constexpr int pageHeight = 320;
 

@@ -30,7 +30,7 @@ public:
         std::function<void()> copy;
         std::function<bool()> canCopy;
         std::function<void()> openHelp;
-        std::function<void()> openSettings;
+        std::function<void()> openSettings{};
     };
 
     AppMenuBar(QMenuBar* bar, const MenuCommandSource* commands, ShellModel& model, Actions actions);

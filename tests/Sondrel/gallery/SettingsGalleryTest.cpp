@@ -89,12 +89,13 @@ void SettingsGalleryTest::helpWindow() {
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show();
     QCoreApplication::processEvents();
+    QVERIFY(window.grab().toImage().save(picturePath(QStringLiteral("help"), dark)));
     // The whole text, as it scrolls: the window's width, the content's height.
     HelpView* view = window.view();
     const int width = window.scrollArea()->viewport()->width();
-    view->resize(width, view->heightForWidth(width) > 0 ? view->heightForWidth(width) : view->sizeHint().height());
+    QVERIFY(view->heightForWidth(width) > window.scrollArea()->viewport()->height());
+    view->resize(width, view->heightForWidth(width));
     QCoreApplication::processEvents();
-    QVERIFY(window.grab().toImage().save(picturePath(QStringLiteral("help"), dark)));
     const QImage whole = view->grab().toImage();
     QVERIFY(whole.save(picturePath(QStringLiteral("help-whole"), dark)));
 }

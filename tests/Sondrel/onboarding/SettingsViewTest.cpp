@@ -329,7 +329,9 @@ void SettingsViewTest::clearSavedScansRunsOnlyWhenConfirmed() {
 void SettingsViewTest::theTabFollowsTheModelBothWays() {
     Fixture fixture;
     QCOMPARE(fixture.view.count(), 6);
-    for (int index = 0; index < 6; ++index) QCOMPARE(fixture.view.tabText(index), title(allSettingsTabs[index]));
+    for (int index = 0; index < 6; ++index)
+        QCOMPARE(fixture.view.tabText(index).replace("&&", "&"), title(allSettingsTabs[index]));
+    QCOMPARE(fixture.view.tabText(3), QStringLiteral("Cloud && Photos"));
     QCOMPARE(fixture.view.currentIndex(), 0);
 
     fixture.model.setSettingsTab(SettingsTab::updates);
