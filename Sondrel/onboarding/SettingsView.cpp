@@ -61,7 +61,7 @@ int tabIndex(SettingsTab tab) {
 
 // The explanation shown before Photos are included: what is read, and that nothing is changed.
 QString photosExplanation() {
-    return SettingsView::tr("%1 will read the photos and videos in your Pictures folder. %1 only reads sizes and "
+    return SettingsView::tr("%1 will look at the photos and videos in your Pictures folder. %1 only reads sizes and "
                             "dates; it never changes or uploads your photos.")
         .arg(appBundleName());
 }
