@@ -29,6 +29,8 @@ struct ExploreInputs {
     std::function<void(const std::string&)> onRescan;
     std::function<QMenu*(int32_t)> contextMenu;
     std::function<void()> onQuickLook;
+    // Delete on the map or the table: moves the selection to the Bin.
+    std::function<void()> onMoveToBin;
     std::function<void()> onUnreadableAction;
     QPointer<LastOpenedCache> lastOpened;
     // Where the folder table keeps its columns, and under which name (none keeps nothing).

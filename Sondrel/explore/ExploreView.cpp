@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/explore/ExploreSplitArea.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/explore/ExtensionFilterView.h"
@@ -107,6 +108,10 @@ ExploreView::ExploreView(ExploreInputs inputs, std::optional<std::string> path, 
     tableState_ = makeTableState(focus);
     table_ = new FolderOutlineView(tableState_, std::move(callbacks), *inputs_.background, *inputs_.gui,
                                    inputs_.defaults, inputs_.columnsAutosaveName);
+    if (inputs_.onMoveToBin) {
+        addMoveToBinKey(treemap_, inputs_.onMoveToBin);
+        addMoveToBinKey(table_, inputs_.onMoveToBin);
+    }
     splitArea_ = new ExploreSplitArea(treemap_, table_, main_);
     splitArea_->onSplitDrag = [guard](double share) {
         if (guard != nullptr) guard->setSplit(share);

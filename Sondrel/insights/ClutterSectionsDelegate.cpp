@@ -77,6 +77,11 @@ void paintBadge(QPainter& painter, const QRect& rect, Tarnwick::ClutterLabel lab
 } // namespace
 
 QSize ClutterSectionsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QSize line = lineSize(option, index);
+    return index.row() == 0 && line.isValid() ? line + QSize(0, leadingSpace_) : line;
+}
+
+QSize ClutterSectionsDelegate::lineSize(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ClutterSectionsModel* model = modelOf(index);
     if (!model) return {};
     const ClutterSectionsModel::Line line = model->line(index.row());
@@ -101,6 +106,7 @@ void ClutterSectionsDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QRect rect = option.rect;
+    if (index.row() == 0) rect.setTop(rect.top() + leadingSpace_);
     if (!line.row && !line.firstSection) rect.setTop(rect.top() + sectionGap);
     const bool top = line.row == nullptr;
     paintSlice(*painter, QRectF(rect), top, line.closesCard, theme);

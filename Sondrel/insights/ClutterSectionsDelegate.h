@@ -16,8 +16,17 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Room above the first line, where the list's summary stands and scrolls with the cards.
+    void setLeadingSpace(int pixels) { leadingSpace_ = pixels; }
+    int leadingSpace() const { return leadingSpace_; }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QSize lineSize(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    int leadingSpace_ = 0;
 };
 
 } // namespace Sondrel

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "Sondrel/commands/ContextMenuBuilder.h"
@@ -25,11 +27,7 @@ ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, Q
     setObjectName("clutter");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 14, 14, 0);
-    column->setSpacing(8);
-    summary_ = makeSecondaryLabel({}, this);
-    summary_->setObjectName("clutterSummary");
-    summary_->hide();
-    column->addWidget(summary_);
+    column->setSpacing(0);
 
     list_ = new QListView(this);
     list_->setObjectName("clutterList");
@@ -49,8 +47,16 @@ ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, Q
     list_->setPalette(clear);
     sections_ = new ClutterSectionsModel(this);
     list_->setModel(sections_);
-    list_->setItemDelegate(new ClutterSectionsDelegate(list_));
+    delegate_ = new ClutterSectionsDelegate(list_);
+    list_->setItemDelegate(delegate_);
     column->addWidget(list_, 1);
+    // The summary heads the scrolled content: it stands in the room the first line leaves above its
+    // card and moves with the cards.
+    summary_ = makeSecondaryLabel({}, list_->viewport());
+    summary_->setObjectName("clutterSummary");
+    summary_->hide();
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ClutterView::placeSummary);
+    list_->viewport()->installEventFilter(this);
 
     if (model_) {
         list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -89,8 +95,20 @@ void ClutterView::setGroups(std::shared_ptr<const std::vector<ClutterGroup>> gro
             if (request != latest_) return;
             summary_->setText(made.summary);
             summary_->setVisible(!made.summary.isEmpty());
+            delegate_->setLeadingSpace(made.summary.isEmpty() ? 0 : summary_->sizeHint().height() + summaryGap);
             sections_->setSections(std::move(made));
+            placeSummary();
         });
+}
+
+void ClutterView::placeSummary() {
+    summary_->setGeometry(0, -list_->verticalScrollBar()->value(), list_->viewport()->width(),
+                          summary_->sizeHint().height());
+}
+
+bool ClutterView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) placeSummary();
+    return QWidget::eventFilter(watched, event);
 }
 
 const ClutterSections& ClutterView::shown() const { return sections_->sections(); }

@@ -17,6 +17,7 @@ class QMenu;
 namespace Sondrel {
 
 class AppModel;
+class ClutterSectionsDelegate;
 class ClutterSectionsModel;
 class Executor;
 class ObservedRefresh;
@@ -45,8 +46,14 @@ public:
     // Shows the line's item in the file manager, its row becoming the one selected.
     void revealLine(int line);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static constexpr int summaryGap = 8;
+
     void followModel();
+    void placeSummary();
     void selectionChanged();
 
     QPointer<AppModel> model_;
@@ -55,6 +62,7 @@ private:
     QLabel* summary_ = nullptr;
     QListView* list_ = nullptr;
     ClutterSectionsModel* sections_ = nullptr;
+    ClutterSectionsDelegate* delegate_ = nullptr;
     ObservedRefresh* refresher_ = nullptr;
     uint64_t latest_ = 0;
     // What was last asked for, so that an unchanged input asks for nothing.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/commands/InsightContextMenu.h"
+#include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/explore/FolderRowMetrics.h"
 #include "Sondrel/explore/FolderTextCell.h"
 #include "Sondrel/explore/FolderTreeView.h"
@@ -104,6 +105,7 @@ void InsightTableView::setUp() {
     });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &InsightTableView::selectionChanged);
     connect(table_, &QTreeView::doubleClicked, this, &InsightTableView::doubleClicked);
+    addMoveToBinKey(table_, [this] { runMoveToBinCommand(model_); });
     table_->contextMenuForRow = [guard = QPointer<InsightTableView>(this)](const QModelIndex& index) -> QMenu* {
         QMenu* made = guard ? guard->menu(index.row()) : nullptr;
         // A menu with nothing in it would pop up as an empty box.

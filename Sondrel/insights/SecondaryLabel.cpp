@@ -30,7 +30,10 @@ private:
     void follow() {
         following_ = true;
         QPalette colours = palette();
-        colours.setColor(QPalette::WindowText, Theme(colours).secondary());
+        // Text too: inside an item view's viewport a label draws in the view's text colour.
+        const QColor secondary = Theme(colours).secondary();
+        colours.setColor(QPalette::WindowText, secondary);
+        colours.setColor(QPalette::Text, secondary);
         setPalette(colours);
         following_ = false;
     }

@@ -106,11 +106,12 @@ QString AppModel::suggestedReportName() const {
 }
 
 bool AppModel::exportListAsCSV(ExportDone done) {
-    const auto list = listForExport();
+    auto list = listForExport();
     const auto scan = activeScan();
     if (!list || !scan) return false;
     // The rows are fixed now; the bytes are made from these copies on the user-initiated executor.
-    ReportWriter::Maker maker = [guard = QPointer<AppModel>(this), rows = list->rows, scan = *scan,
+    auto rows = std::make_shared<const std::vector<InsightRow>>(std::move(list->rows));
+    ReportWriter::Maker maker = [guard = QPointer<AppModel>(this), rows, scan = *scan,
                                  title = list->title, binary = settings().useBinaryUnits,
                                  bundle = appBundleName()](ReportOptions options, BytesDone done) {
         if (!guard) {
@@ -120,7 +121,7 @@ bool AppModel::exportListAsCSV(ExportDone done) {
         runThenApply(
             guard->userInitiatedExecutor(), guard->guiExecutor(), guard.data(),
             [rows, scan, options, title, binary, bundle] {
-                return makeCSVReport(rows, scan, options, title, binary, bundle);
+                return makeCSVReport(*rows, scan, options, title, binary, bundle);
             },
             [done](QByteArray bytes) { done(std::move(bytes)); });
     };

@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/DefaultsStore.h"
@@ -48,6 +49,7 @@ std::optional<ExploreInputs> AppModelShell::exploreInputs() {
     inputs.background = &model_.userInitiatedExecutor();
     inputs.gui = &model_.guiExecutor();
     inputs.offlineNote = offlineNote();
+    inputs.onMoveToBin = [model = &model_] { runMoveToBinCommand(*model); };
     return inputs;
 }
 

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -63,6 +65,7 @@ struct Fixture {
         inputs.offlineNote = std::move(offline);
         inputs.onUnreadableAction = [this] { ++unreadableActions; };
         inputs.onRescan = [this](const std::string& path) { rescans.push_back(path); };
+        inputs.onMoveToBin = [this] { ++moves; };
         context.publish(WindowValues{{}, {}, {}, false, QStringLiteral("Sample Disk"), std::nullopt});
         view = std::make_unique<ExploreView>(std::move(inputs), std::move(path), &context);
         view->resize(1200, 700);
@@ -93,6 +96,7 @@ struct Fixture {
     WindowContext context;
     ExploreViewModel model;
     int unreadableActions = 0;
+    int moves = 0;
     std::vector<std::string> rescans;
     std::unique_ptr<ExploreView> view;
 };
@@ -378,4 +382,20 @@ void ExploreViewTest::toolbarButtonsAndIdentity() {
     QVERIFY(bar->colorMenu()->compact());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(colour.isNull());
+}
+
+void ExploreViewTest::deleteOnTheMapOrTheTableMovesToTheBin() {
+    Fixture fixture;
+    fixture.view->show();
+    QApplication::setActiveWindow(fixture.view.get());
+    QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+    fixture.settle();
+    auto* rows = fixture.view->table()->findChild<QTreeView*>();
+    QVERIFY(rows != nullptr);
+    int expected = 0;
+    for (QWidget* target : {static_cast<QWidget*>(fixture.view->treemap()), static_cast<QWidget*>(rows)}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Delete);
+        QCOMPARE(fixture.moves, ++expected);
+    }
 }

@@ -6,6 +6,7 @@ class ExploreViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void deleteOnTheMapOrTheTableMovesToTheBin();
     void splitArithmetic();
     void theHandleDragsOnlyPastItsThreshold();
     void bothNotesShowOfflineFirst();

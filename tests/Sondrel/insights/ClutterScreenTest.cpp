@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "Sondrel/insights/CardEdges.h"
@@ -237,6 +238,39 @@ void ClutterScreenTest::cardsTakeTheWindowsColours() {
                  qPrintable(QStringLiteral("%1: card %2, drawn %3").arg(dark ? "dark" : "light", card.name(), fill.name())));
     }
     QApplication::setPalette(before);
+}
+
+void ClutterScreenTest::theSummaryScrollsWithTheCards() {
+    ManualExecutor background;
+    ManualExecutor gui;
+    ClutterView view(nullptr, background, gui);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(500, 160);
+    view.show();
+    view.setGroups(shared(sampleGroups()), false);
+    background.runAll();
+    gui.runAll();
+    QCoreApplication::processEvents();
+    auto* summary = view.findChild<QLabel*>("clutterSummary");
+    QVERIFY(summary && summary->isVisible());
+    QCOMPARE(summary->parentWidget(), view.list()->viewport());
+    QCOMPARE(summary->palette().color(summary->foregroundRole()), Theme(summary->palette()).secondary());
+    // At the top the summary stands above the first card, which leaves it room.
+    const QRect first = view.list()->visualRect(view.list()->model()->index(0, 0));
+    QCOMPARE(summary->y(), first.top());
+    QVERIFY(first.height() > summary->height() + 8);
+    // Scrolled, it moves with the cards.
+    QScrollBar* bar = view.list()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 20);
+    bar->setValue(20);
+    QCOMPARE(summary->y(), view.list()->visualRect(view.list()->model()->index(0, 0)).top());
+    QCOMPARE(summary->y(), -20);
+
+    // No summary, no room.
+    view.setGroups(shared({}), false);
+    background.runAll();
+    gui.runAll();
+    QVERIFY(summary->isHidden());
 }
 
 void ClutterScreenTest::barsShowForThreeLists() {

@@ -15,6 +15,7 @@ private slots:
     void withoutAModelRowsCannotBeSelected();
     void rowsRevealAndOfferTheirMenu();
     void cardsTakeTheWindowsColours();
+    void theSummaryScrollsWithTheCards();
     void barsShowForThreeLists();
     void togglesChangeOneIncludeSet();
     void largestFilesNoteSaysWhatIsLeftOut();

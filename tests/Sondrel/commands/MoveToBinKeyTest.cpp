@@ -1,0 +1,75 @@
+#include "Sondrel/commands/MoveToBinKeyTest.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include "Sondrel/commands/CommandsFixture.h"
+#include "Sondrel/commands/MoveToBinKey.h"
+#include "Sondrel/explore/ExploreViewModel.h"
+#include "Sondrel/tray/BinPrompts.h"
+
+using namespace Sondrel;
+using namespace Sondrel::Testing;
+
+void MoveToBinKeyTest::deleteKeyOnAViewAndInFields_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<QString>("text"); // the field's text after the key; empty for the view
+    QTest::newRow("the item view") << "view" << 1 << "";
+    QTest::newRow("a field inside the view keeps its key") << "inner" << 0 << "bc";
+    QTest::newRow("a field beside the view") << "outer" << 0 << "bc";
+}
+
+void MoveToBinKeyTest::deleteKeyOnAViewAndInFields() {
+    QFETCH(QString, focus);
+    QFETCH(int, moves);
+    QFETCH(QString, text);
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* view = new QTreeView;
+    auto* outer = new QLineEdit(QStringLiteral("abc"));
+    row->addWidget(view);
+    row->addWidget(outer);
+    auto* inner = new QLineEdit(QStringLiteral("abc"), view);
+    int moved = 0;
+    addMoveToBinKey(view, [&moved] { ++moved; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* field = focus == "inner" ? inner : focus == "outer" ? outer : nullptr;
+    QWidget* target = field ? static_cast<QWidget*>(field) : view;
+    target->setFocus();
+    if (field) field->setCursorPosition(0);
+    QTest::keyClick(target, Qt::Key_Delete);
+    QCOMPARE(moved, moves);
+    if (field) QCOMPARE(field->text(), text);
+}
+
+// Delete runs Move to Bin exactly when the command is enabled: here the flow's first question (turn
+// moving on) shows that it began.
+void MoveToBinKeyTest::runsTheCommandOnlyWhenEnabled() {
+    CommandsFixture fixture;
+    int asked = 0;
+    fixture.model->binPrompts = std::make_shared<BinPrompts>(BinPrompts{
+        .turnOn = [&asked] { ++asked; return false; },
+        .confirm = [](const QString&, const QString&) { return false; },
+        .report = [](const QString&, const QString&, bool) { return false; },
+    });
+    // A root that exists: a scan of a gone folder moves nothing.
+    QTemporaryDir root;
+    fixture.show(CommandsTree::result(root.path().toStdString()));
+    fixture.model->setDestination(Destination::explore());
+    runMoveToBinCommand(*fixture.model);
+    QCOMPARE(asked, 0); // nothing selected
+
+    const auto scan = *fixture.model->activeScan();
+    ExploreViewModel& explore = fixture.model->exploreModel(scan);
+    explore.setSelectionPath(scan.tree->fullPath(fixture.node("docs")));
+    QVERIFY(fixture.model->canMoveToBin());
+    runMoveToBinCommand(*fixture.model);
+    QCOMPARE(asked, 1);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class MoveToBinKeyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteKeyOnAViewAndInFields_data();
+    void deleteKeyOnAViewAndInFields();
+    void runsTheCommandOnlyWhenEnabled();
+};
