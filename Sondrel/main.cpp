@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
     // The menu bar reads the command registry; it must outlive the window that shows it.
     RegistryMenuCommands menuCommands(CommandRegistry::shared(), *live);
-    ApplicationWindow window(model, endLaunchInterval, [] {});
+    ApplicationWindow window(model, endLaunchInterval, {});
     window.setCommands(&menuCommands);
     window.setAccessStep(access.get());
     QSettingsDefaultsStore defaults;

@@ -41,6 +41,23 @@ PlatformWording PlatformWording::macOS() {
         .photosDetail = tr("Estimates photo and video space. macOS asks for access first."),
         .photosExplanation = tr("macOS will ask to give %1 full access to your Photos. %1 only reads sizes and dates; "
                                 "it never changes or uploads your photos."),
+        .decimalUnits = tr("Decimal (GB, as in Finder)"),
+        .exclusionsNote = tr("These folders are never scanned. Drag folders here from Finder, or add them below."),
+        .savedScansNote = tr("Saved scans are kept on this Mac so results open instantly."),
+        .helpWhatItDoes = tr("%1 shows where your disk space goes. It only looks: it never changes or deletes anything. "
+                             "To remove something, use Show in Finder and do it there, or allow Move to Bin in "
+                             "Settings › General, then right-click it and choose Move to Bin (%2), here or in the "
+                             "Review Tray. Every move is confirmed first."),
+        .helpNothingLeaves = tr("Nothing about your files leaves your Mac. %1 connects only to check for updates, if "
+                                "you turn that on."),
+        .helpScanning = tr("Scan the whole startup disk, another drive, or a folder: choose File › Scan Folder… "
+                           "(%1), or drop it on the window or the Dock icon. You can pause or cancel; a cancelled scan "
+                           "keeps what it found and says it's incomplete."),
+        .helpAccess = tr("Full Disk Access lets the scan read protected folders such as Mail and Safari. Without it "
+                         "those folders are listed as unreadable, and their space isn't counted."),
+        .helpCloudFiles = tr("Files kept only in iCloud Drive, OneDrive or other cloud drives are never downloaded. "
+                             "They count at their full size but take almost no space on this Mac, and are marked "
+                             "cloud-only."),
     };
 }
 
@@ -75,6 +92,22 @@ PlatformWording PlatformWording::linux() {
         .photosDetail = tr("Estimates photo and video space in your Pictures folder."),
         .photosExplanation = tr("%1 reads the sizes and dates of the photos and videos in your Pictures folder. It "
                                 "never changes or uploads them."),
+        .decimalUnits = tr("Decimal (GB, as in the file manager)"),
+        .exclusionsNote = tr("These folders are never scanned. Drag folders here from your file manager, or add them "
+                             "below."),
+        .savedScansNote = tr("Saved scans are kept on this computer so results open instantly."),
+        .helpWhatItDoes = tr("%1 shows where your disk space goes. It only looks: it never changes or deletes anything. "
+                             "To remove something, use Show in File Manager and do it there, or allow Move to Bin in "
+                             "Settings › General, then right-click it and choose Move to Bin (%2), here or in the "
+                             "Review Tray. Every move is confirmed first."),
+        .helpNothingLeaves = tr("Nothing about your files leaves this computer. %1 connects only to check for updates, "
+                                "if you turn that on."),
+        .helpScanning = tr("Scan the whole startup disk, another drive, or a folder: choose File › Scan Folder… "
+                           "(%1), or drop it on the window. You can pause or cancel; a cancelled scan keeps what it "
+                           "found and says it's incomplete."),
+        .helpAccess = tr("Folders your account can't read are listed as unreadable, and their space isn't counted."),
+        .helpCloudFiles = tr("Files kept only in cloud drives are never downloaded. They count at their full size but "
+                             "take almost no space on this computer, and are marked cloud-only."),
     };
 }
 

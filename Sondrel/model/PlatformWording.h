@@ -39,6 +39,16 @@ struct PlatformWording {
     QString promiseCloudDetail;
     QString photosDetail;
     QString photosExplanation;
+    // The Settings window: the decimal choice of Units, the Exclusions tab's note, the Data tab's note.
+    QString decimalUnits;
+    QString exclusionsNote;
+    QString savedScansNote;
+    // Help topics. %1 is the application's name, %2 (and %1 of the scanning line) a shortcut's keys.
+    QString helpWhatItDoes;
+    QString helpNothingLeaves;
+    QString helpScanning;
+    QString helpAccess;
+    QString helpCloudFiles;
 
     static PlatformWording macOS();
     static PlatformWording linux();

@@ -1,5 +1,6 @@
 #include "Sondrel/onboarding/HelpButton.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,19 +21,30 @@ constexpr int inset = 14;
 HelpButton::HelpButton(QString text, QWidget* parent) : QToolButton(parent), text_(std::move(text)) {
     setObjectName(QStringLiteral("helpButton"));
     setAutoRaise(true);
-    setIcon(Icons::pixmap("questionmark.circle", symbolSize, Theme(palette()).secondary(), devicePixelRatioF()));
+    showSymbol();
     setIconSize(QSize(symbolSize, symbolSize));
     setAccessibleName(tr("More information"));
     connect(this, &QToolButton::clicked, this, &HelpButton::toggle);
 }
 
+void HelpButton::showSymbol() {
+    setIcon(Icons::pixmap("questionmark.circle", symbolSize, Theme(palette()).secondary(), devicePixelRatioF()));
+}
+
+void HelpButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showSymbol();
+}
+
 void HelpButton::toggle() {
-    // A click outside the pop-up closes it; a click on the button then arrives after it closed, so
-    // the button only reopens it when it was not open a moment ago.
+    // Open, the press closes it. A pop-up that a click elsewhere already closed is only waiting to be
+    // deleted: this press opens a new one.
     if (popup_ != nullptr) {
-        const bool wasShown = popup_->isVisible();
-        popup_->deleteLater();
+        QFrame* open = popup_;
         popup_ = nullptr;
+        const bool wasShown = open->isVisible();
+        open->hide();
+        open->deleteLater();
         if (wasShown) return;
     }
     auto* frame = new QFrame(this, Qt::Popup);
@@ -47,9 +59,11 @@ void HelpButton::toggle() {
     label->setFont(Typography::body());
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     layout->addWidget(label);
-    frame->setFixedWidth(popupWidth);
-    label->setFixedWidth(popupWidth - 2 * inset);
-    frame->setFixedHeight(label->heightForWidth(popupWidth - 2 * inset) + 2 * inset);
+    // The frame's border lies inside the 300: the text gets what is left, and all the height it needs.
+    const int border = frame->frameWidth();
+    const int textWidth = popupWidth - 2 * (inset + border);
+    label->setFixedWidth(textWidth);
+    frame->setFixedSize(popupWidth, label->heightForWidth(textWidth) + 2 * (inset + border));
     frame->move(mapToGlobal(QPoint(width() / 2 - popupWidth / 2, height() + 4)));
     popup_ = frame;
     frame->show();

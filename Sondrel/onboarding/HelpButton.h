@@ -22,8 +22,12 @@ public:
     // The open pop-up, for tests and pictures; none while closed.
     QFrame* popup() const { return popup_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void toggle();
+    void showSymbol();
 
     QString text_;
     QPointer<QFrame> popup_;

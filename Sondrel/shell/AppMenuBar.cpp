@@ -1,5 +1,7 @@
 #include "Sondrel/shell/AppMenuBar.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -65,6 +67,15 @@ AppMenuBar::AppMenuBar(QMenuBar* bar, const MenuCommandSource* commands, ShellMo
     file->addSeparator();
     for (const MenuCommand& command : all)
         if (command.place == MenuPlace::app) addCommand(command.id == "about" ? help : file, command, true);
+    // The Settings window's own item, unless the commands bring one.
+    if (std::ranges::none_of(all, [](const MenuCommand& command) { return command.id == "settings"; })) {
+        settings_ = file->addAction(tr("Settings\u2026"));
+        settings_->setObjectName(QStringLiteral("settings"));
+        settings_->setShortcuts(QKeySequence::Preferences);
+        connect(settings_, &QAction::triggered, this, [openSettings = std::move(actions.openSettings)] {
+            if (openSettings) openSettings();
+        });
+    }
     QAction* quit = file->addAction(tr("&Quit"));
     quit->setObjectName(QStringLiteral("quit"));
     quit->setShortcut(QKeySequence::Quit);

@@ -30,6 +30,7 @@ public:
         std::function<void()> copy;
         std::function<bool()> canCopy;
         std::function<void()> openHelp;
+        std::function<void()> openSettings{};
     };
 
     AppMenuBar(QMenuBar* bar, const MenuCommandSource* commands, ShellModel& model, Actions actions);
@@ -38,6 +39,8 @@ public:
     QMenu* switchScanMenu() const { return switchScan_; }
     QMenu* filterMenu() const { return filter_; }
     QAction* copyAction() const { return copy_; }
+    // The Settings window's item; none when the commands bring their own.
+    QAction* settingsAction() const { return settings_; }
     // Every command's enabled state, asked afresh.
     void refreshEnabled();
     // Switch Scan from the model's scan menu: absent without one, disabled with one choice or busy.
@@ -55,6 +58,7 @@ private:
     QMenu* switchScan_ = nullptr;
     QMenu* filter_ = nullptr;
     QAction* copy_ = nullptr;
+    QAction* settings_ = nullptr;
     std::vector<std::pair<QAction*, std::function<bool()>>> enabledTests_;
 };
 

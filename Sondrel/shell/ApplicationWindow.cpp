@@ -13,13 +13,17 @@
 #include <QToolBar>
 
 #include "Ellesmoor/GuardedFolderTable.h"
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/onboarding/AccessStepModel.h"
+#include "Sondrel/onboarding/HelpWindow.h"
 #include "Sondrel/onboarding/OnboardingFlow.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/shell/MainWindow.h"
 #include "Sondrel/shell/ScreenChrome.h"
+#include "Sondrel/shell/SettingsPage.h"
+#include "Sondrel/shell/SettingsWindow.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
 #include "Sondrel/shell/Typography.h"
@@ -73,8 +77,12 @@ ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> on
     resize(1200, 760);
 }
 
-// The flow goes before the access model it may poll.
-ApplicationWindow::~ApplicationWindow() { delete other_; }
+ApplicationWindow::~ApplicationWindow() {
+    // The settings on show may be of the window's own model, and the flow may poll the access model:
+    // both go before what they use.
+    delete settings_.data();
+    delete other_;
+}
 
 void ApplicationWindow::setAccessStep(AccessStepModel* access) { access_ = access != nullptr ? access : ownAccess_.get(); }
 
@@ -89,7 +97,8 @@ void ApplicationWindow::setCommands(const MenuCommandSource* commands) {
                             {.quit = [] { QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection); },
                              .copy = [this] { model_.copySelectedNames(); },
                              .canCopy = [this] { return model_.canCopy(); },
-                             .openHelp = {}});
+                             .openHelp = [this] { openHelp(); },
+                             .openSettings = [this] { openSettings(); }});
 }
 
 QAction* ApplicationWindow::copyAction() const { return menus_->copyAction(); }
@@ -126,9 +135,7 @@ void ApplicationWindow::showContent(const ContentChoice& choice) {
     case ContentChoice::Kind::firstRun:
         other_ = makeFlow(choice);
         break;
-    case ContentChoice::Kind::settings:
-        other_ = new StandInPage(QStringLiteral("settings · general"), choice.identifier, tr("Settings"));
-        break;
+    case ContentChoice::Kind::settings: other_ = new SettingsPage(settingsModel(), choice.identifier); break;
     }
     if (other_->objectName().isEmpty()) other_->setObjectName(QStringLiteral("firstRun"));
     stack_->addWidget(other_);
@@ -202,7 +209,24 @@ void ApplicationWindow::openSettingsWhenAsked() {
     lastSettingsRequested_ = false;
     activateWindow();
     raise();
+    openSettings();
+}
+
+void ApplicationWindow::openSettings() {
     if (openSettings_) openSettings_();
+    else SettingsWindow::showOne(settings_, settingsModel(), this);
+}
+
+void ApplicationWindow::openHelp() { HelpWindow::showOne(help_, this); }
+
+HelpWindow* ApplicationWindow::helpWindow() const { return help_; }
+
+SettingsWindow* ApplicationWindow::settingsWindow() const { return settings_; }
+
+AppModel& ApplicationWindow::settingsModel() {
+    if (AppModel* model = model_.appModel()) return *model;
+    if (!ownSettings_) ownSettings_ = std::make_unique<AppModel>(nullptr);
+    return *ownSettings_;
 }
 
 std::vector<std::string> ApplicationWindow::droppedPaths(const QList<QUrl>& urls) {

@@ -21,6 +21,9 @@ namespace Sondrel {
 
 class AccessStepModel;
 class AppMenuBar;
+class AppModel;
+class HelpWindow;
+class SettingsWindow;
 class MainWindow;
 class MenuCommandSource;
 class OnboardingFlow;
@@ -37,7 +40,8 @@ class ApplicationWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `onDrawn` ends the launch interval; `openSettings` opens the settings window.
+    // `onDrawn` ends the launch interval; `openSettings` opens the settings window, the window's own
+    // Settings window when none is given.
     ApplicationWindow(ShellModel& model, std::function<void()> onDrawn, std::function<void()> openSettings,
                       QWidget* parent = nullptr);
     ~ApplicationWindow() override;
@@ -58,6 +62,16 @@ public:
     // Makes the menu bar again from the registered commands.
     void setCommands(const MenuCommandSource* commands);
     WindowOverlays& overlays() const { return *overlays_; }
+    // Opens the Settings window, or brings it to the front.
+    void openSettings();
+    // Opens the help window, or brings the open one to the front.
+    void openHelp();
+    // The open help and Settings windows of this window; none while closed.
+    HelpWindow* helpWindow() const;
+    SettingsWindow* settingsWindow() const;
+    // The model the settings are shown from: the application model, or, without one (the sample
+    // window), a model of default settings that reads and writes nothing.
+    AppModel& settingsModel();
 
     // The paths of dropped file URLs, as the bytes of their percent-encoded paths; other URLs are left out.
     static std::vector<std::string> droppedPaths(const QList<QUrl>& urls);
@@ -102,6 +116,9 @@ private:
     ContentChoice content_;
     bool hasContent_ = false;
     bool lastSettingsRequested_ = false;
+    std::unique_ptr<AppModel> ownSettings_;
+    QPointer<HelpWindow> help_;
+    QPointer<SettingsWindow> settings_;
 };
 
 } // namespace Sondrel

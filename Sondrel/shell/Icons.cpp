@@ -86,6 +86,7 @@ constexpr auto table = std::to_array<SymbolName>({
     {"hourglass", "content-loading-symbolic"},
     {"checkmark.circle", "emblem-ok-symbolic"},
     {"checkmark", "object-select-symbolic"},
+    {"lightbulb", "emoji-objects-symbolic"},
     {"line.3.horizontal.decrease.circle.fill", "format-justify-center-symbolic"},
     {"lock.shield", "security-high-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},

@@ -1,0 +1,21 @@
+#include "Sondrel/shell/SettingsPage.h"
+
+#include <QVBoxLayout>
+
+#include "Sondrel/onboarding/SettingsView.h"
+
+namespace Sondrel {
+
+SettingsPage::SettingsPage(AppModel& model, const QString& identifier, QWidget* parent)
+    : QWidget(parent), view_(new SettingsView(model, {})) {
+    setObjectName(identifier);
+    setAccessibleName(identifier);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_, 0, Qt::AlignCenter);
+}
+
+QString SettingsPage::screenTitle() const { return tr("Settings"); }
+
+} // namespace Sondrel

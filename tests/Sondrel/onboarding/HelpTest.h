@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class HelpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void theTopicsReadAsWritten();
+    void theDesktopsTopicsNameItsOwnThings();
+    void keysTextWritesTheSymbols_data();
+    void keysTextWritesTheSymbols();
+    void theKeyboardListFollowsTheReferenceTable();
+    void theKeyboardListShowsTheDesktopsKeys();
+    void onlyCommandsWithAShortcutAreListedInOrder();
+    void withoutShortcutsTheHeadingStandsOverAnEmptyGrid();
+    void theMenuItemAndItsKeyLeaveOneWindow();
+    void theHelpButtonTogglesItsPopover();
+    void aLongHelpTextWrapsInsideThePopover();
+};

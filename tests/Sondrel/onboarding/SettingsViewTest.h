@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+class SettingsViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dropsExcludeFoldersOnlyInDropOrder();
+    void addFolderExcludesEveryChosenFolder();
+    void removingARowRemovesEveryEqualEntry();
+    void steppersConvertAndStoreOnlyTheUsersChange();
+    void aStoredValueOutOfRangeIsShownNotWritten();
+    void photosAskFirstAndStayOffUntilConfirmed();
+    void checkNowNeedsTheSettingAndAnAction();
+    void clearSavedScansRunsOnlyWhenConfirmed();
+    void theTabFollowsTheModelBothWays();
+    void controlsFollowChangesMadeElsewhere();
+    void generalSwitchesWriteAtOnce();
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void askingTwiceLeavesOneSettingsWindow();
+    void helpOpensOneHelpWindow();
+    void aForcedSettingsScreenShowsTheTabsInTheWindow();
+    void theWindowOffersOnlyWhatTheModelCanDo();
+};
