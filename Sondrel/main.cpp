@@ -16,6 +16,7 @@
 #include "Sondrel/model/ModelParts.h"
 #include "Sondrel/model/MountChangeSource.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/ScreenID.h"
 #include "Sondrel/model/SystemPasteboard.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
         liveShell = std::make_unique<AppModelShell>(*live, std::nullopt);
     }
     ShellModel& model = sample ? static_cast<ShellModel&>(*sample) : *liveShell;
+    // A sample launch on the Review Tray shows it filled.
+    if (AppModel* app = model.appModel(); app && options.useSampleData && options.initialScreen == ScreenID::reviewTray)
+        app->prefillTrayForLaunchScreen();
     if (live) {
         if (ScanCoordinator* scanner = live->scanner()) scanner->installMaterializationGuard();
     }

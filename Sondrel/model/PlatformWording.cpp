@@ -34,6 +34,7 @@ PlatformWording PlatformWording::macOS() {
                                 "containers are never searched."),
         .accessFixButton = tr("Turn On Full Disk Access…"),
         .accessSettingsButton = tr("Open Full Disk Access Settings"),
+        .fileManagerNoun = tr("Finder"),
     };
 }
 
@@ -61,6 +62,7 @@ PlatformWording PlatformWording::linux() {
                                 "/home and /media."),
         .accessFixButton = tr("Check Permissions…"),
         .accessSettingsButton = tr("Open Settings"),
+        .fileManagerNoun = tr("file manager"),
     };
 }
 

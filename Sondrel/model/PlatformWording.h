@@ -31,6 +31,8 @@ struct PlatformWording {
     QString accessFixButton;
     // The button of an unreadable folder's screen that leads to the access setting.
     QString accessSettingsButton;
+    // The file manager's name without an article, before a noun ("<name> windows").
+    QString fileManagerNoun;
 
     static PlatformWording macOS();
     static PlatformWording linux();
