@@ -148,7 +148,9 @@ ReviewTrayView::ReviewTrayView(AppModel& model, const PlatformWording& wording, 
     auto* explaining = plainLabel(explanation, Typography::body(), theme.secondary(), empty_);
     explaining->setWordWrap(true);
     explaining->setAlignment(Qt::AlignHCenter);
-    explaining->setMaximumWidth(emptyTextWidth);
+    // Wrapped at its full width, so that the height the layout asks for is the height it gets.
+    explaining->setFixedWidth(emptyTextWidth);
+    explaining->setFixedHeight(explaining->heightForWidth(emptyTextWidth));
     column->addWidget(explaining, 0, Qt::AlignHCenter);
     column->addStretch(1);
     // One element for assistive technology, as it reads as one message.
