@@ -1,6 +1,7 @@
 // The Review Tray screen with 10,000 items (target: each step under 16 ms): opening the screen, that
-// is building its table model and painting the first screenful, and scrolling the table by one page
-// and painting it. Google Benchmark reports the wall time beside the CPU time.
+// is building its table model and painting the first screenful (without warnings, and with 20), and
+// scrolling the table by one page and painting it. Google Benchmark reports the wall time beside the
+// CPU time.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@ namespace {
 
 constexpr int itemCount = 10'000;
 
-// Files and folders in a few hundred folders below the home folder, some in the cloud, some changed.
-std::vector<TrayItem> benchItems(const std::string& home) {
+// Files and folders in a few hundred folders below the home folder, a few in the cloud, some changed.
+std::vector<TrayItem> benchItems(const std::string& home, int cloudOnly) {
     std::vector<TrayItem> items;
     items.reserve(itemCount);
     for (int index = 0; index < itemCount; ++index) {
@@ -34,7 +35,8 @@ std::vector<TrayItem> benchItems(const std::string& home) {
         item.identity = {1, uint64_t(1000 + index)};
         item.size = {uint64_t(4096) * uint64_t(index + 1), uint64_t(4096) * uint64_t(index + 1)};
         if (index % 7 == 0) item.flags = Tarnwick::NodeFlags::directory;
-        if (index % 11 == 0) item.flags.insert(Tarnwick::NodeFlags::cloudOnly);
+        // Each cloud-only item brings a warning.
+        if (cloudOnly > 0 && index % (itemCount / cloudOnly) == 1) item.flags.insert(Tarnwick::NodeFlags::cloudOnly);
         if (index % 13 == 0) item.status = TrayItem::Status::changed;
         items.push_back(std::move(item));
     }
@@ -44,9 +46,9 @@ std::vector<TrayItem> benchItems(const std::string& home) {
 struct Bench {
     std::unique_ptr<AppModel> model = AppModel::makeSample(false, false);
 
-    Bench() {
+    explicit Bench(int cloudOnly) {
         ReviewTray& tray = model->reviewTray();
-        tray.setItems(benchItems(model->homePath));
+        tray.setItems(benchItems(model->homePath, cloudOnly));
         tray.recompute();
     }
 };
@@ -58,8 +60,17 @@ void paint(QWidget& widget, QImage& image) {
 
 // What showing the screen costs: the view, its table model over every item, the first screenful drawn.
 void BM_OpenTrayScreen(benchmark::State& state) {
-    Bench bench;
+    Bench bench(int(state.range(0)));
     QImage image(1000, 700, QImage::Format_ARGB32_Premultiplied);
+    {
+        // The first screen of the process also loads the fonts and the icon theme: not measured.
+        ReviewTrayView warmUp(*bench.model);
+        warmUp.setAttribute(Qt::WA_DontShowOnScreen);
+        warmUp.resize(image.size());
+        warmUp.show();
+        QCoreApplication::processEvents();
+        paint(warmUp, image);
+    }
     for (auto _ : state) {
         ReviewTrayView view(*bench.model);
         view.setAttribute(Qt::WA_DontShowOnScreen);
@@ -73,17 +84,20 @@ void BM_OpenTrayScreen(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["items"] = itemCount;
+    state.counters["warnings"] = double(bench.model->reviewTray().warnings().size());
 }
 
 // One page down (back to the top at the end) and the table drawn again.
 void BM_ScrollTrayTableOnePage(benchmark::State& state) {
-    Bench bench;
+    Bench bench(0);
     ReviewTrayView view(*bench.model);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(1000, 700);
     view.show();
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     TrayTableView* table = view.table();
+    state.counters["tableHeight"] = table->viewport()->height();
     QScrollBar* bar = table->verticalScrollBar();
     QImage image(table->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -96,7 +110,8 @@ void BM_ScrollTrayTableOnePage(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_OpenTrayScreen)->Unit(benchmark::kMillisecond);
+// Without warnings, and with 20 cloud-only items that each bring one.
+BENCHMARK(BM_OpenTrayScreen)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollTrayTableOnePage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

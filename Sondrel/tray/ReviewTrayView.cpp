@@ -40,6 +40,8 @@ constexpr int warningSymbolSize = 12;
 // The summary block never takes more than this share of the screen's height: with hundreds of
 // warnings it scrolls and the table keeps its place.
 constexpr double summaryShare = 0.5;
+// Below this the summary does not shrink, so that the action bar stays in view in a low window.
+constexpr int summaryFloor = 80;
 
 QFont resized(QFont font, double points, QFont::Weight weight) {
     font.setPointSizeF(font.pointSizeF() * points / 12.0);
@@ -81,7 +83,7 @@ std::vector<std::string> idsOf(const std::vector<TrayItem>& items) {
     return ids;
 }
 
-QWidget* warningRow(const TrayWarning& warning, const PlatformWording& wording, QWidget* parent) {
+QWidget* warningRow(const TrayWarning& warning, const PlatformWording& wording, const QPixmap& symbolPixmap, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("trayWarning"));
     const QString text = warning.text(wording);
@@ -91,7 +93,7 @@ QWidget* warningRow(const TrayWarning& warning, const PlatformWording& wording, 
     line->setSpacing(6);
     const Theme theme(parent->palette());
     auto* symbol = new QLabel(row);
-    symbol->setPixmap(Icons::pixmap("exclamationmark.triangle.fill", warningSymbolSize, theme.tagReview(), row->devicePixelRatioF()));
+    symbol->setPixmap(symbolPixmap);
     symbol->setAlignment(Qt::AlignTop);
     symbol->setContentsMargins(0, 2, 0, 0);
     line->addWidget(symbol, 0, Qt::AlignTop);
@@ -369,7 +371,10 @@ void ReviewTrayView::showWarnings() {
         }
         delete item;
     }
-    for (const TrayWarning& warning : warnings) content_->warningList->addWidget(warningRow(warning, wording_, content_->warnings));
+    const QPixmap symbol = Icons::pixmap("exclamationmark.triangle.fill", warningSymbolSize, Theme(palette()).tagReview(),
+                                         devicePixelRatioF());
+    for (const TrayWarning& warning : warnings)
+        content_->warningList->addWidget(warningRow(warning, wording_, symbol, content_->warnings));
     content_->warnings->setVisible(!warnings.empty());
     shownWarnings_ = warnings;
 }
@@ -394,7 +399,7 @@ void ReviewTrayView::fitSummary() {
     QWidget* summary = content_->summary;
     const int width = std::max(this->width(), summary->minimumSizeHint().width());
     const int wanted = summary->hasHeightForWidth() ? summary->heightForWidth(width) : summary->sizeHint().height();
-    const int cap = std::max(summary->minimumSizeHint().height(), static_cast<int>(height() * summaryShare));
+    const int cap = std::max(summaryFloor, static_cast<int>(height() * summaryShare));
     content_->summaryScroll->setFixedHeight(std::min(wanted, cap));
 }
 
