@@ -16,18 +16,18 @@
 #include "Sondrel/model/ModelParts.h"
 #include "Sondrel/model/MountChangeSource.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
-#include "Sondrel/model/ScreenID.h"
 #include "Sondrel/model/SystemPasteboard.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchPaths.h"
-#include "Sondrel/shell/PlainShellModel.h"
 #include "Sondrel/shell/QuitSignals.h"
+#include "Sondrel/shell/ScreenChoice.h"
 #include "Sondrel/shell/SingleInstance.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
+#include "Tarnwick/support/SampleTrees.h"
 
 namespace {
 
@@ -54,6 +54,20 @@ std::unique_ptr<Sondrel::AppModel> makeLiveModel() {
     return model;
 }
 
+// The sample window's model: the fixed sample scan, every list filled, opened on the screen asked for.
+std::unique_ptr<Sondrel::AppModel> sampleModel(const Sondrel::LaunchOptions& options) {
+    using namespace Sondrel;
+    auto model = AppModel::makeSample(options.sampleIncomplete, options.sampleTwoScans);
+    model->pasteboard = std::make_shared<SystemPasteboard>();
+    if (const std::optional<ScreenID> screen = options.initialScreen) {
+        model->navigate(screenDestination(*screen, Tarnwick::SampleTrees::cloudLocations()));
+        if (*screen == ScreenID::palette) model->setIsPaletteOpen(true);
+        // A sample launch on the Review Tray shows it filled.
+        if (*screen == ScreenID::reviewTray) model->prefillTrayForLaunchScreen();
+    }
+    return model;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,36 +89,27 @@ int main(int argc, char** argv) {
     if (singleWindow && SingleInstance::forward(SingleInstance::defaultName(), paths)) return 0;
     if (options.appearance) QApplication::setPalette(Theme::appearancePalette(*options.appearance == LaunchOptions::Appearance::dark));
 
-    SystemPasteboard samplePasteboard;
-    std::unique_ptr<PlainShellModel> sample;
     std::unique_ptr<AppModel> live;
-    std::unique_ptr<AppModelShell> liveShell;
     if (options.useSampleData) {
-        sample = std::make_unique<PlainShellModel>(PlainShellModel::sample(options.initialScreen), &samplePasteboard);
+        live = sampleModel(options);
     } else {
         live = makeLiveModel();
-        liveShell = std::make_unique<AppModelShell>(*live, std::nullopt);
-    }
-    ShellModel& model = sample ? static_cast<ShellModel&>(*sample) : *liveShell;
-    // A sample launch on the Review Tray shows it filled.
-    if (AppModel* app = model.appModel(); app && options.useSampleData && options.initialScreen == ScreenID::reviewTray)
-        app->prefillTrayForLaunchScreen();
-    if (live) {
         if (ScanCoordinator* scanner = live->scanner()) scanner->installMaterializationGuard();
     }
+    AppModelShell shell(*live, options.useSampleData ? options.initialScreen : std::nullopt);
+    ShellModel& model = shell;
 
     // The menu bar reads the command registry; it must outlive the window that shows it.
-    std::unique_ptr<RegistryMenuCommands> menuCommands;
-    if (live) menuCommands = std::make_unique<RegistryMenuCommands>(CommandRegistry::shared(), *live);
+    RegistryMenuCommands menuCommands(CommandRegistry::shared(), *live);
     ApplicationWindow window(model, endLaunchInterval, [] {});
-    if (menuCommands) window.setCommands(menuCommands.get());
+    window.setCommands(&menuCommands);
     QSettingsDefaultsStore defaults;
     WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
     window.refreshNow();
     window.show();
 
     // Launching has finished: mounts are followed and the saved scans load in the background.
-    if (live && live->scanner() != nullptr) {
+    if (!options.useSampleData && live->scanner() != nullptr) {
         live->observeVolumes(MountChangeSource::system());
         live->loadSavedScansAtLaunch();
     }

@@ -49,29 +49,31 @@ std::vector<DuplicateGroupRow> makeGroups(size_t count, bool verified, uint64_t 
     return groups;
 }
 
-const std::vector<DuplicateGroupRow>& groups() {
-    static const auto made = makeGroups(50'000, true, 3);
+// Shared, as the view holds them.
+const SharedGroups& groups() {
+    static const auto made = std::make_shared<const std::vector<DuplicateGroupRow>>(makeGroups(50'000, true, 3));
     return made;
 }
 
-const std::vector<DuplicateGroupRow>& possible() {
-    static const auto made = makeGroups(5'000, false, 5);
+const SharedGroups& possible() {
+    static const auto made = std::make_shared<const std::vector<DuplicateGroupRow>>(makeGroups(5'000, false, 5));
     return made;
 }
 
 void BM_DuplicateSections(benchmark::State& state) {
     const auto sort = allDuplicateSorts[size_t(state.range(0))];
     state.SetLabel(std::string(rawValue(sort)));
+    groups(), possible(); // made before timing
     for (auto _ : state) {
-        auto sections = DuplicatesView::sections(groups(), possible(), false, sort);
+        auto sections = DuplicatesView::sharedSections(groups(), possible(), false, sort);
         benchmark::DoNotOptimize(sections.data());
     }
 }
 
 void BM_StableSortIntegerKeysFloor(benchmark::State& state) {
     std::vector<uint64_t> keys;
-    for (const auto& group : groups()) keys.push_back(group.estimatedFreed);
-    for (const auto& group : possible()) keys.push_back(group.sizePerCopy);
+    for (const auto& group : *groups()) keys.push_back(group.estimatedFreed);
+    for (const auto& group : *possible()) keys.push_back(group.sizePerCopy);
     for (auto _ : state) {
         auto copy = keys;
         std::stable_sort(copy.begin(), copy.end(), std::greater<>());
@@ -83,7 +85,7 @@ void BM_StableSortIntegerKeysFloor(benchmark::State& state) {
 // computation arrives.
 void BM_ApplySectionsAndPaintFirstScreen(benchmark::State& state) {
     const auto sections = std::make_shared<const std::vector<DuplicateSection>>(
-        DuplicatesView::sections(groups(), possible(), false, DuplicateSort::spaceFreed));
+        DuplicatesView::sharedSections(groups(), possible(), false, DuplicateSort::spaceFreed));
     DuplicateSectionsList list(nullptr);
     list.resize(900, 700);
     list.setAttribute(Qt::WA_DontShowOnScreen);
@@ -99,7 +101,7 @@ void BM_ApplySectionsAndPaintFirstScreen(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DuplicateSections)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateSections)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_StableSortIntegerKeysFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplySectionsAndPaintFirstScreen)->Unit(benchmark::kMillisecond);
 

@@ -81,7 +81,9 @@ BENCHMARK(BM_FolderTableSort)
     ->Args({10'000, int64_t(SortKey::size)})
     ->Args({10'000, int64_t(SortKey::name)})
     ->Args({10'000, int64_t(SortKey::kind)})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 using Clock = std::chrono::steady_clock;
 

@@ -1,6 +1,7 @@
 // The reports' heavy steps: the CSV bytes of a million rows, choosing the PDF's items among 200,000 rows,
-// the cloud-only walk over 10,000,000 nodes beside one plain pass over the same flags, and the PDF of
-// 2,000 items. bench/compare-reports.sh runs it beside mlr and sort on the same rows.
+// the cloud-only walk over 10,000,000 nodes beside one plain pass over the same flags, the PDF of
+// 2,000 items, and the Explore picture of a 1,000,000-node tree beside encoding its pixels alone.
+// bench/compare-reports.sh runs it beside mlr and sort on the same rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,9 +9,16 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QColorSpace>
+#include <QImage>
 
+#include "Sondrel/model/GuiExecutor.h"
+#include "Sondrel/model/ThreadPoolExecutor.h"
 #include "Sondrel/reports/CsvReport.h"
+#include "Sondrel/reports/ImageExport.h"
 #include "Sondrel/reports/PdfReport.h"
 #include "Sondrel/reports/ReportFacts.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
@@ -122,14 +130,19 @@ void plainFlagPass(benchmark::State& state) {
 }
 BENCHMARK(plainFlagPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void pdfReport(benchmark::State& state) {
+// The pictures draw a widget, so the application is a widget one.
+void ensureApplication() {
     static int argc = 1;
     static char name[] = "ReportBench";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
+    if (!QApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
+        new QApplication(argc, argv);
     }
+}
+
+void pdfReport(benchmark::State& state) {
+    ensureApplication();
     const std::vector<std::vector<InsightRow>> lists{benchRows(int(state.range(0)))};
     ReportPage::Overview vm;
     vm.driveName = "Data";
@@ -149,5 +162,97 @@ void pdfReport(benchmark::State& state) {
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(pdfReport)->Arg(2'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 folders of 999 files each, of varied sizes (every 5th cloud-only): 1,000,000 nodes with the root.
+std::shared_ptr<const Tarnwick::ScanTree> millionTree() {
+    static const std::shared_ptr<const Tarnwick::ScanTree> tree = [] {
+        Tarnwick::ScanTreeBuilder builder("/bench", 1, 1, {});
+        std::vector<Tarnwick::RawEntry> folders(1000);
+        for (size_t i = 0; i < folders.size(); ++i) {
+            folders[i].name = "folder " + std::to_string(i);
+            folders[i].kind = Tarnwick::EntryKind::directory;
+        }
+        const std::vector<int32_t> ids = builder.appendEntries(0, folders);
+        std::vector<Tarnwick::RawEntry> files(999);
+        for (size_t f = 0; f < ids.size(); ++f) {
+            for (size_t i = 0; i < files.size(); ++i) {
+                files[i].name = "file " + std::to_string(i) + (i % 3 == 0 ? ".mov" : i % 3 == 1 ? ".pdf" : ".zip");
+                files[i].logicalSize = files[i].dataLength = (i * 7919 + f * 104'729) % 50'000'000 + 1;
+                files[i].allocatedSize = (files[i].logicalSize + 4095) / 4096 * 4096;
+                files[i].residency = i % 5 == 0 ? Tarnwick::Residency::cloudOnly : Tarnwick::Residency::local;
+            }
+            builder.appendEntries(ids[f], files);
+        }
+        return std::make_shared<const Tarnwick::ScanTree>(std::move(builder));
+    }();
+    return tree;
+}
+
+ImageExport::ExploreScene millionScene() {
+    ImageExport::ExploreScene scene;
+    scene.tree = millionTree();
+    scene.node = 0;
+    scene.facts = ReportFacts{std::chrono::system_clock::time_point(std::chrono::seconds(1'714'555'800)), true, 12,
+                              200'000, 5'000'000'000'000, false};
+    return scene;
+}
+
+// The whole picture as "Export Image…" makes it: the map's layout on a pool thread, its tiles and the
+// texts painted, the PNG encoded.
+std::optional<QByteArray> explorePicture(Sondrel::Executor& pool, Sondrel::Executor& gui) {
+    std::optional<QByteArray> png;
+    QEventLoop loop;
+    ImageExport::explorePicture(millionScene(), pool, gui, &loop, [&](std::optional<QByteArray> bytes) {
+        png = std::move(bytes);
+        loop.quit();
+    });
+    loop.exec();
+    return png;
+}
+
+void BM_ExplorePicture(benchmark::State& state) {
+    ensureApplication();
+    millionTree();
+    ThreadPoolExecutor pool(ThreadPoolExecutor::Priority::userInitiated);
+    GuiExecutor gui;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const auto png = explorePicture(pool, gui);
+        if (!png) {
+            state.SkipWithError("no picture");
+            return;
+        }
+        bytes = size_t(png->size());
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["nodes"] = double(millionTree()->nodeCount());
+}
+BENCHMARK(BM_ExplorePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The floor: encoding the same pixels alone.
+void BM_PngEncodeOnly(benchmark::State& state) {
+    ensureApplication();
+    ThreadPoolExecutor pool(ThreadPoolExecutor::Priority::userInitiated);
+    GuiExecutor gui;
+    const auto png = explorePicture(pool, gui);
+    if (!png) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    // compare-reports.sh re-encodes the same picture with ImageMagick.
+    if (const QByteArray out = qgetenv("REPORT_BENCH_PICTURE"); !out.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(out));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(*png);
+    }
+    QImage pixels = QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    pixels.setColorSpace(QColorSpace::SRgb);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const auto encoded = ImageExport::encodePNG(pixels);
+        bytes = encoded ? size_t(encoded->size()) : 0;
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_PngEncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace

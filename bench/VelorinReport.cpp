@@ -1,15 +1,22 @@
-// velorin-report: makes the CSV list and the PDF report of a scan without the window, and says how long
-// each took.
+// velorin-report: makes the CSV list, the PDF report and the report pictures of a scan without the window,
+// and says how long each took.
 //
-//   velorin-report (--sample | FOLDER) [--csv KIND FILE] [--pdf FILE] [--all-items] [--hide-names] [--binary]
+//   velorin-report (--sample | FOLDER) [--csv KIND FILE] [--pdf FILE] [--png FILE (--explore | --overview)]
+//                  [--export (csv | pdf | image) FILE [--list KIND | --explore]] [--all-items] [--hide-names] [--binary]
 //
 // FOLDER is scanned and its insights worked out first (the sample result needs no scan). --csv writes the
 // insight list KIND (developerClutter, bigForgotten, largestFiles, oldInstallers, emptyFolders; the others
-// are made by later passes and are empty here) titled with its title; --pdf writes the report page. Lines:
+// are made by later passes and are empty here) titled with its title; --pdf writes the report page; --png
+// writes the picture of Explore's map (of the root) or of the Overview. --export shows the insight list
+// KIND, Explore or (without either) the Overview in the application's model and runs the model's export
+// command, its save panel answering FILE with the --hide-names and --all-items options. Lines:
 //   csv path=<file> rows=<n> bytes=<b> seconds=<s>
 //   pdf path=<file> pages=<n> items=<n> bytes=<b> seconds=<s>
+//   png path=<file> width=<px> height=<px> bytes=<b> seconds=<s>
+//   export outcome=saved path=<file> | export outcome=failed message=<text> | export outcome=none
 //   result nodes=<n> scan_seconds=<s>
-// A report that cannot be made prints `failed message=<text>` and exits 2; wrong arguments exit 1.
+// A report that cannot be made prints `failed message=<text>` and exits 2, as does a failed export; wrong
+// arguments exit 1.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +26,15 @@
 #include <string_view>
 #include <vector>
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include "Ellesmoor/AccessTimeLastUsedProvider.h"
+#include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/ItemTag.h"
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/InsightKind.h"
 #include "Sondrel/overview/OverviewViewModel.h"
 #include "Sondrel/reports/CsvReport.h"
@@ -54,6 +64,12 @@ struct Arguments {
     std::optional<InsightKind> csvKind;
     std::string csvPath;
     std::optional<std::string> pdfPath;
+    std::optional<std::string> pngPath;
+    bool pngExplore = false;
+    std::optional<std::string> exportFormat;
+    std::string exportPath;
+    std::optional<InsightKind> exportList;
+    bool exportExplore = false;
     bool allItems = false;
     bool hideNames = false;
     bool binary = false;
@@ -73,10 +89,28 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.csvPath = argv[i + 2];
             i += 2;
         } else if (argument == "--pdf" && i + 1 < argc) arguments.pdfPath = argv[++i];
+        else if (argument == "--png" && i + 2 < argc) {
+            arguments.pngPath = argv[i + 1];
+            const std::string_view source = argv[i + 2];
+            if (source != "--explore" && source != "--overview") return std::nullopt;
+            arguments.pngExplore = source == "--explore";
+            i += 2;
+        } else if (argument == "--export" && i + 2 < argc) {
+            arguments.exportFormat = argv[i + 1];
+            if (*arguments.exportFormat != "csv" && *arguments.exportFormat != "pdf" && *arguments.exportFormat != "image")
+                return std::nullopt;
+            arguments.exportPath = argv[i + 2];
+            i += 2;
+        } else if (argument == "--list" && i + 1 < argc) {
+            arguments.exportList = insightKindFromRaw(argv[++i]);
+            if (!arguments.exportList) return std::nullopt;
+        } else if (argument == "--explore") arguments.exportExplore = true;
         else if (!argument.starts_with("--") && !arguments.folder) arguments.folder = std::string(argument);
         else return std::nullopt;
     }
     if (arguments.sample == arguments.folder.has_value()) return std::nullopt;
+    if ((arguments.exportList || arguments.exportExplore) && !arguments.exportFormat) return std::nullopt;
+    if (arguments.exportList && arguments.exportExplore) return std::nullopt;
     return arguments;
 }
 
@@ -144,17 +178,94 @@ int fail(const std::string& message) {
     return 2;
 }
 
+// The application's model over the scan and its lists, as the window would hold them.
+std::unique_ptr<AppModel> modelOf(const ScanResult& scan, std::map<InsightKind, std::vector<InsightRow>> rows,
+                                  bool binary) {
+    auto model = std::make_unique<AppModel>(nullptr);
+    model->changeSettings([binary](AppSettings& settings) { settings.useBinaryUnits = binary; });
+    model->adoptScanResult(scan, true);
+    model->setInsightRows(std::move(rows));
+    return model;
+}
+
+void showExplore(AppModel& model, const ScanResult& scan) {
+    model.setDestination(Destination::explore());
+    model.exploreModel(scan);
+}
+
+// Runs the event loop until `start` has called back.
+template <typename T, typename Start>
+T waitFor(Start start) {
+    T value{};
+    QEventLoop loop;
+    bool answered = false;
+    start([&](T answer) {
+        value = std::move(answer);
+        answered = true;
+        loop.quit();
+    });
+    if (!answered) loop.exec();
+    return value;
+}
+
+int writePicture(AppModel& model, const ScanResult& scan, const Arguments& arguments) {
+    const auto start = std::chrono::steady_clock::now();
+    if (arguments.pngExplore) showExplore(model, scan);
+    else model.setDestination(Destination::overview());
+    const auto png = waitFor<std::optional<QByteArray>>([&](auto done) { model.reportImage(std::move(done)); });
+    if (!png) return fail("The picture could not be made.");
+    if (!writeFile(*arguments.pngPath, *png)) return fail("The PNG file could not be written.");
+    const QImage picture = QImage::fromData(*png, "PNG");
+    std::printf("png path=%s width=%d height=%d bytes=%lld seconds=%.3f\n", arguments.pngPath->c_str(), picture.width(),
+                picture.height(), (long long)png->size(), secondsSince(start));
+    return 0;
+}
+
+int runExport(AppModel& model, const ScanResult& scan, const Arguments& arguments) {
+    if (arguments.exportList) model.setDestination(Destination::insight(*arguments.exportList));
+    else if (arguments.exportExplore) showExplore(model, scan);
+    else model.setDestination(Destination::overview());
+    const ReportWriter::Choice choice{QString::fromLocal8Bit(arguments.exportPath.c_str()),
+                                      ReportOptions{.hideFileNames = arguments.hideNames, .allItems = arguments.allItems}};
+    model.chooseReportPlace = [choice](ReportWriter::Panel) {
+        return [choice](const QString&, const QString&, ReportWriter::ChoiceDone done) { done(choice); };
+    };
+    bool started = false;
+    const auto outcome = waitFor<ReportWriter::Outcome>([&](auto done) {
+        if (*arguments.exportFormat == "csv") started = model.exportListAsCSV(done);
+        else if (*arguments.exportFormat == "pdf") started = model.exportPDFReport(done);
+        else started = model.exportImage(done);
+        if (!started) done(ReportWriter::Outcome::cancelled());
+    });
+    if (!started) {
+        std::printf("export outcome=none\n");
+        return 0;
+    }
+    switch (outcome.kind) {
+    case ReportWriter::Outcome::Case::saved:
+        std::printf("export outcome=saved path=%s\n", outcome.path.toLocal8Bit().constData());
+        return 0;
+    case ReportWriter::Outcome::Case::failed:
+        std::printf("export outcome=failed message=%s\n", outcome.message.toUtf8().constData());
+        return 2;
+    case ReportWriter::Outcome::Case::cancelled: break;
+    }
+    std::printf("export outcome=none\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const auto arguments = parse(argc, argv);
     if (!arguments) {
-        std::fprintf(stderr, "usage: velorin-report (--sample | FOLDER) [--csv KIND FILE] [--pdf FILE] [--all-items] "
-                             "[--hide-names] [--binary]\n");
+        std::fprintf(stderr, "usage: velorin-report (--sample | FOLDER) [--csv KIND FILE] [--pdf FILE] "
+                             "[--png FILE (--explore | --overview)] [--export (csv | pdf | image) FILE "
+                             "[--list KIND | --explore]] [--all-items] [--hide-names] [--binary]\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     const QString bundleName = QStringLiteral("Velorin");
 
@@ -197,6 +308,15 @@ int main(int argc, char** argv) {
         if (!writeFile(*arguments->pdfPath, pdf->bytes)) return fail("The PDF file could not be written.");
         std::printf("pdf path=%s pages=%d items=%zu bytes=%lld seconds=%.3f\n", arguments->pdfPath->c_str(), pdf->pages,
                     itemCount, (long long)pdf->bytes.size(), secondsSince(start));
+    }
+    if (arguments->pngPath || arguments->exportFormat) {
+        const auto model = modelOf(*scan, rows, arguments->binary);
+        if (arguments->pngPath) {
+            if (const int failed = writePicture(*model, *scan, *arguments); failed != 0) return failed;
+        }
+        if (arguments->exportFormat) {
+            if (const int failed = runExport(*model, *scan, *arguments); failed != 0) return failed;
+        }
     }
     std::printf("result nodes=%d scan_seconds=%.3f\n", scan->tree->nodeCount(), scanSeconds);
     return 0;

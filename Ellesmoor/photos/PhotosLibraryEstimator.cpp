@@ -39,6 +39,7 @@ struct AlbumPass {
 
 AlbumPass readAlbums(AssetFetch& fetch) {
     AlbumPass pass;
+    pass.membership.reserve(size_t(std::max<int64_t>(fetch.assetCount(), 0)));
     fetch.forEachAlbum([&](const SourceAlbum& album) {
         std::string id(album.id);
         for (const std::string& asset : album.assetIDs) pass.membership[asset].push_back(id);
@@ -47,7 +48,8 @@ AlbumPass readAlbums(AssetFetch& fetch) {
     return pass;
 }
 
-AssetRecord recordOf(const SourceAsset& asset, const AlbumPass& albums) {
+// Each asset is met once, so its albums are moved out of the pass.
+AssetRecord recordOf(const SourceAsset& asset, AlbumPass& albums) {
     AssetRecord record;
     record.resourceSizes.reserve(asset.resources.size());
     for (const AssetResource& resource : asset.resources)
@@ -56,7 +58,7 @@ AssetRecord recordOf(const SourceAsset& asset, const AlbumPass& albums) {
     record.type = assetType(asset);
     record.year = localYear(asset.creationTime);
     if (const auto found = albums.membership.find(record.id); found != albums.membership.end())
-        record.albumIDs = found->second;
+        record.albumIDs = std::move(found->second);
     return record;
 }
 
@@ -76,7 +78,7 @@ std::expected<PhotosLibraryEstimate, PhotosEstimateError> PhotosLibraryEstimator
     std::stop_token stop, const Progress& progress) const {
     ::tzset(); // the user's time zone, once for the whole estimate
     const std::unique_ptr<AssetFetch> fetch = source_->fetch(stop);
-    const AlbumPass albums = readAlbums(*fetch);
+    AlbumPass albums = readAlbums(*fetch);
     if (stop.stop_requested()) return std::unexpected(PhotosEstimateError::cancelled);
 
     const int64_t total = fetch->assetCount();

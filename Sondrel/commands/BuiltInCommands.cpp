@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "Sondrel/commands/ActingItems.h"
 #include "Sondrel/commands/FullPaths.h"
 #include "Sondrel/commands/ShortcutTable.h"
 #include "Sondrel/explore/ExploreViewModel.h"
@@ -36,12 +35,12 @@ Operation now(SyncOperation operation) {
 
 bool always(AppModel&) { return true; }
 
-bool itemPresent(AppModel& model) { return model.itemActions && ActingItems::node(model).has_value(); }
+bool itemPresent(AppModel& model) { return model.itemActions && model.actingNode().has_value(); }
 
 bool itemAvailable(AppModel& model) { return itemPresent(model) && !model.isActiveRootUnavailable(); }
 
 bool actingFlagsContain(AppModel& model, Tarnwick::NodeFlags flag) {
-    const auto acting = ActingItems::node(model);
+    const auto acting = model.actingNode();
     return acting && acting->tree->flags(acting->node).contains(flag);
 }
 
@@ -69,12 +68,12 @@ bool paletteAllowed(AppModel& model) { return model.settings().onboardingComplet
 // own, and turns its outcome into what the user sees.
 Action itemAction(Operation operation) {
     return [operation = std::move(operation)](AppModel& model) {
-        const auto acting = ActingItems::node(model);
+        const auto acting = model.actingNode();
         if (!model.itemActions || !acting) return;
         model.guiExecutor().run([guard = QPointer<AppModel>(&model), actions = model.itemActions,
                                  node = acting->node, tree = acting->tree, operation] {
             operation(*actions, node, tree, [guard, node, tree](ActionOutcome outcome) {
-                if (guard) ActingItems::reportOutcome(*guard, outcome, node, *tree);
+                if (guard) guard->reportRevealOutcome(outcome, ActingNode{node, tree});
             });
         });
     };
@@ -118,7 +117,7 @@ void openPalette(AppModel& model) {
 
 void showPackageContents(AppModel& model) {
     ExploreViewModel* explore = model.activeExploreModel();
-    const auto acting = ActingItems::node(model);
+    const auto acting = model.actingNode();
     if (explore == nullptr || !acting || explore->tree() != acting->tree) return;
     std::unordered_set<int32_t> expanded = explore->expandedNodes();
     expanded.insert(acting->node);
@@ -126,20 +125,11 @@ void showPackageContents(AppModel& model) {
     explore->setExpandedPaths({paths.begin(), paths.end()});
 }
 
-void copyNames(AppModel& model) {
-    const std::vector<std::string> names = ActingItems::names(model);
-    if (names.empty() || !model.pasteboard) return;
-    QStringList lines;
-    for (const std::string& name : names) lines << QString::fromUtf8(name.data(), qsizetype(name.size()));
-    model.pasteboard->clear();
-    model.pasteboard->setText(lines.join(QLatin1Char('\n')));
-}
-
 void copyPath(AppModel& model) {
-    if (ActingItems::insightRows(model).size() > 1)
-        ActingItems::copyRowPaths(model);
-    else if (ActingItems::exploreSelectedNodes(model).size() > 1)
-        ActingItems::copyExplorePaths(model);
+    if (model.actingInsightRows().size() > 1)
+        model.copyRowPaths();
+    else if (model.exploreSelectedNodes().size() > 1)
+        model.copyExplorePaths();
     else
         itemAction(copyOnePath([](const std::string& path) { return path; }))(model);
 }
@@ -172,10 +162,18 @@ AppCommand withText(AppCommand command, QString prompt, AppCommand::TextAction a
     return command;
 }
 
-// Commands whose work belongs to a subsystem not yet in the program (the reports) stay in their places,
-// greyed out, until that work is there to call.
-bool notYetAvailable(AppModel&) { return false; }
 void nothing(AppModel&) {}
+
+// One export at a time: the export commands rest while report data is being made.
+bool listExportable(AppModel& model) { return !model.isExporting() && model.listForExport().has_value(); }
+
+bool reportExportable(AppModel& model) { return !model.isExporting() && model.activeScan().has_value(); }
+
+// The picture is of Explore's map on Explore and of the Overview elsewhere; each needs its model.
+bool imageSourceReady(AppModel& model) {
+    if (model.isExporting() || !model.activeScan()) return false;
+    return onExplore(model) ? model.activeExploreModel() != nullptr : model.overviewModel() != nullptr;
+}
 
 } // namespace
 
@@ -196,7 +194,7 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     add({"quickLook", tr("Quick Look"), "eye", M::file, itemAvailable,
          itemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.quickLook(n, t, d); })});
     add({"info", tr("Info"), "info.circle", M::file, itemPresent, [](AppModel& model) {
-             const auto acting = ActingItems::node(model);
+             const auto acting = model.actingNode();
              if (model.itemActions && acting)
                  model.setInfoPanel(model.itemActions->infoPanelModel(acting->node, *acting->tree));
          }});
@@ -214,17 +212,21 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     add({"scanFolder", tr("Scan Folder…"), "folder.badge.plus", M::file,
          [](AppModel& model) { return model.scanner() != nullptr && paletteAllowed(model) && !isScanning(model); },
          [](AppModel& model) { model.chooseFolderToScan(); }});
-    add({"exportCSV", tr("Export List as CSV…"), "tablecells", M::file, notYetAvailable, nothing});
-    add({"exportPDF", tr("Export PDF Report…"), "doc.richtext", M::file, notYetAvailable, nothing});
-    add({"exportImage", tr("Export Image…"), "photo", M::file, notYetAvailable, nothing});
-    add({"copyImage", tr("Copy Image"), "photo.on.rectangle", M::file, notYetAvailable, nothing});
+    add({"exportCSV", tr("Export List as CSV…"), "tablecells", M::file, listExportable,
+         [](AppModel& model) { model.exportListAsCSV(); }});
+    add({"exportPDF", tr("Export PDF Report…"), "doc.richtext", M::file, reportExportable,
+         [](AppModel& model) { model.exportPDFReport(); }});
+    add({"exportImage", tr("Export Image…"), "photo", M::file, imageSourceReady,
+         [](AppModel& model) { model.exportImage(); }});
+    add({"copyImage", tr("Copy Image"), "photo.on.rectangle", M::file, imageSourceReady,
+         [](AppModel& model) { model.copyImage(); }});
 
     add({"copyName", tr("Copy Name"), "textformat", M::edit,
-         [](AppModel& model) { return !ActingItems::names(model).empty(); }, copyNames});
+         [](AppModel& model) { return !model.actingNames().empty(); }, [](AppModel& model) { model.copyActingNames(); }});
     add({"copyPath", tr("Copy Path"), "doc.on.doc", M::edit,
          [](AppModel& model) {
-             return itemAvailable(model) || ActingItems::insightRows(model).size() > 1 ||
-                    ActingItems::exploreSelectedNodes(model).size() > 1;
+             return itemAvailable(model) || model.actingInsightRows().size() > 1 ||
+                    model.exploreSelectedNodes().size() > 1;
          },
          copyPath});
     add({"copyPathForTerminal", tr("Copy Path for Terminal"), "terminal", M::edit, itemAvailable,
@@ -267,7 +269,7 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
          [](AppModel& model) { return onExplore(model) && actingFlagsContain(model, Tarnwick::NodeFlags::directory); },
          [](AppModel& model) {
              ExploreViewModel* explore = model.activeExploreModel();
-             const auto acting = ActingItems::node(model);
+             const auto acting = model.actingNode();
              if (explore != nullptr && acting && explore->tree() == acting->tree) explore->focusNode(acting->node);
          }});
     add({"zoomOut", tr("Enclosing Folder"), "arrow.up", M::go, onExplore, [](AppModel& model) {
@@ -281,7 +283,7 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
              return model.insights() != nullptr && actingFlagsContain(model, Tarnwick::NodeFlags::directory);
          },
          [](AppModel& model) {
-             if (const auto acting = ActingItems::node(model)) model.findDuplicates(acting->tree->fullPath(acting->node));
+             if (const auto acting = model.actingNode()) model.findDuplicates(acting->tree->fullPath(acting->node));
          }});
     {
         AppCommand findIn = make(keys, {"findDuplicatesIn", tr("Find Duplicates in…"), "plus.square.on.square", M::go,

@@ -27,32 +27,7 @@ std::vector<QString> characters(const QString& text) {
     return out;
 }
 
-template <typename Item, typename Title>
-std::vector<Item> rank(const std::vector<Item>& items, const QString& query, Title title) {
-    const QString trimmed = query.trimmed();
-    if (trimmed.isEmpty())
-        return {items.begin(), items.begin() + std::ptrdiff_t(std::min(items.size(), PaletteResults::limit))};
-    struct Candidate {
-        int score;
-        size_t position;
-    };
-    std::vector<Candidate> candidates;
-    for (size_t position = 0; position < items.size(); ++position)
-        if (const auto score = paletteScore(trimmed, title(items[position]))) candidates.push_back({*score, position});
-    std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
-        return a.score != b.score ? a.score < b.score : a.position < b.position;
-    });
-    if (candidates.size() > PaletteResults::limit) candidates.resize(PaletteResults::limit);
-    std::vector<Item> ranked;
-    ranked.reserve(candidates.size());
-    for (const Candidate& candidate : candidates) ranked.push_back(items[candidate.position]);
-    return ranked;
-}
-
-} // namespace
-
-std::optional<int> paletteScore(const QString& query, const QString& title) {
-    const std::vector<QString> wanted = characters(query);
+std::optional<int> score(const std::vector<QString>& wanted, const QString& title) {
     if (wanted.empty()) return 0;
     const std::vector<QString> text = characters(title);
     const size_t n = wanted.size();
@@ -72,6 +47,34 @@ std::optional<int> paletteScore(const QString& query, const QString& title) {
     if (next < n) return std::nullopt;
     return 1000 + int(last - first);
 }
+
+template <typename Item, typename Title>
+std::vector<Item> rank(const std::vector<Item>& items, const QString& query, Title title) {
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return {items.begin(), items.begin() + std::ptrdiff_t(std::min(items.size(), PaletteResults::limit))};
+    struct Candidate {
+        int score;
+        size_t position;
+    };
+    // The query is split once: a pasted page of text costs one pass, not one per title.
+    const std::vector<QString> wanted = characters(trimmed);
+    std::vector<Candidate> candidates;
+    for (size_t position = 0; position < items.size(); ++position)
+        if (const auto found = score(wanted, title(items[position]))) candidates.push_back({*found, position});
+    std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
+        return a.score != b.score ? a.score < b.score : a.position < b.position;
+    });
+    if (candidates.size() > PaletteResults::limit) candidates.resize(PaletteResults::limit);
+    std::vector<Item> ranked;
+    ranked.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) ranked.push_back(items[candidate.position]);
+    return ranked;
+}
+
+} // namespace
+
+std::optional<int> paletteScore(const QString& query, const QString& title) { return score(characters(query), title); }
 
 std::vector<AppCommand> rankCommands(const std::vector<AppCommand>& commands, const QString& query) {
     return rank(commands, query, [](const AppCommand& command) { return command.title; });

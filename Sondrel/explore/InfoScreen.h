@@ -18,6 +18,7 @@ public:
 
     InfoPanel* panel() const { return panel_; }
     QString screenTitle() const override { return title_; }
+    std::optional<ScreenHeader> screenHeader() const override { return ScreenHeader{.title = title_}; }
 
 private:
     InfoPanel* panel_;

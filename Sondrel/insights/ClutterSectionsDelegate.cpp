@@ -119,7 +119,8 @@ void ClutterSectionsDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         const QRect textLine(inner.left(), rect.top() + int(sliceEdge), inner.width(), metrics.height());
         int detailWidth = 0;
         if (line.row->detail) {
-            detailWidth = std::min(metrics.horizontalAdvance(*line.row->detail), inner.width() / 2);
+            // Two spare pixels: the advance is rounded, and a short detail must never be cut.
+            detailWidth = std::min(metrics.horizontalAdvance(*line.row->detail) + 2, inner.width() / 2);
             painter->drawText(textLine, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                               metrics.elidedText(*line.row->detail, Qt::ElideRight, detailWidth));
         }

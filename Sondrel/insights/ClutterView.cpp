@@ -1,9 +1,13 @@
 #include "Sondrel/insights/ClutterView.h"
 
+#include <algorithm>
+
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
+#include "Sondrel/commands/ContextMenuBuilder.h"
 #include "Sondrel/insights/ClutterSectionsDelegate.h"
 #include "Sondrel/insights/ClutterSectionsModel.h"
 #include "Sondrel/insights/SecondaryLabel.h"
@@ -38,7 +42,11 @@ ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, Q
     list_->setResizeMode(QListView::Adjust);
     list_->setSpacing(0);
     list_->viewport()->setAutoFillBackground(false);
-    list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // The cards stand on the window's background. A style sheet would do this too, but it also rewrites
+    // the palette the delegate takes its light or dark colours from, and drew dark cards in light mode.
+    QPalette clear = list_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    list_->setPalette(clear);
     sections_ = new ClutterSectionsModel(this);
     list_->setModel(sections_);
     list_->setItemDelegate(new ClutterSectionsDelegate(list_));
@@ -47,6 +55,13 @@ ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, Q
     if (model_) {
         list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClutterView::selectionChanged);
+        connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { revealLine(index.row()); });
+        list_->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            const QModelIndex index = list_->indexAt(at);
+            if (!index.isValid()) return;
+            if (QMenu* menu = rowMenu(index.row())) menu->popup(list_->viewport()->mapToGlobal(at));
+        });
         refresher_ = new ObservedRefresh(this, [this] { followModel(); });
         refresher_->refreshNow();
     } else {
@@ -81,6 +96,35 @@ void ClutterView::setGroups(std::shared_ptr<const std::vector<ClutterGroup>> gro
 const ClutterSections& ClutterView::shown() const { return sections_->sections(); }
 
 QString ClutterView::summaryText() const { return summary_->text(); }
+
+QMenu* ClutterView::rowMenu(int line) {
+    if (!model_) return nullptr;
+    const InsightRow* row = sections_->line(line).row;
+    if (row == nullptr) return nullptr;
+    if (!list_->selectionModel()->isSelected(sections_->index(line)))
+        list_->selectionModel()->select(sections_->index(line), QItemSelectionModel::ClearAndSelect);
+    QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    std::ranges::sort(selected, {}, &QModelIndex::row);
+    std::vector<InsightRow> rows;
+    for (const QModelIndex& index : selected)
+        if (const InsightRow* chosen = sections_->line(index.row()).row) rows.push_back(*chosen);
+    QMenu* menu = ContextMenuBuilder().insightContextMenu(std::move(rows), *model_, this);
+    // A menu with nothing in it would pop up as an empty box.
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void ClutterView::revealLine(int line) {
+    if (!model_) return;
+    const InsightRow* row = sections_->line(line).row;
+    if (row == nullptr || row->path.empty()) return;
+    const InsightRow chosen = *row;
+    list_->selectionModel()->select(sections_->index(line), QItemSelectionModel::ClearAndSelect);
+    model_->revealRowInFinder(chosen);
+}
 
 void ClutterView::selectionChanged() {
     if (!model_) return;

@@ -12,6 +12,7 @@
 #include "Sondrel/insights/ClutterSections.h"
 
 class QLabel;
+class QMenu;
 
 namespace Sondrel {
 
@@ -38,6 +39,11 @@ public:
     const ClutterSections& shown() const;
     QString summaryText() const;
     QListView* list() const { return list_; }
+    // The row menu of a line: the selection's rows when the line is part of it, else the line's row
+    // alone, which becomes the selection. Nothing on a header line, or without a model.
+    QMenu* rowMenu(int line);
+    // Shows the line's item in the file manager, its row becoming the one selected.
+    void revealLine(int line);
 
 private:
     void followModel();

@@ -143,7 +143,7 @@ void DuplicateCardDelegate::paintCopy(QPainter& painter, const QRect& line, int 
     const DuplicateCopyDisplay& copy = lines_.copy(lines_.line(row));
     const Theme theme = Theme::current();
     const QRect rowRect = copyRowRect(line, row);
-    if (model_ && SelectableInsightRow::isSelected(*model_, copy.row)) {
+    if (model_ && SelectableInsightRow::isSelected(*model_, *copy.row)) {
         QColor fill = QGuiApplication::palette().highlight().color();
         fill.setAlphaF(SelectableInsightRow::highlightOpacity);
         QPainterPath shape;
@@ -156,7 +156,7 @@ void DuplicateCardDelegate::paintCopy(QPainter& painter, const QRect& line, int 
     int right = content.right() + 1;
     painter.setFont(TagPill::font());
     const int pillHeight = painter.fontMetrics().height() + 2;
-    for (auto tag = copy.row.tags.rbegin(); tag != copy.row.tags.rend(); ++tag) {
+    for (auto tag = copy.row->tags.rbegin(); tag != copy.row->tags.rend(); ++tag) {
         if (*tag == ItemTag::duplicate) continue;
         const QString text = label(*tag);
         const int width = pillWidth(text);
@@ -185,7 +185,7 @@ void DuplicateCardDelegate::paintCopy(QPainter& painter, const QRect& line, int 
     painter.setPen(theme.secondary());
     const QRect pathRect(content.left(), content.top(), std::max(0, right - content.left()), content.height());
     painter.drawText(pathRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(Sondrel::displayText(copy.row.path), Qt::ElideLeft, pathRect.width()));
+                     painter.fontMetrics().elidedText(Sondrel::displayText(copy.row->path), Qt::ElideLeft, pathRect.width()));
 }
 
 void DuplicateCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

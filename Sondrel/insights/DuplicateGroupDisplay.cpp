@@ -1,7 +1,6 @@
 #include "Sondrel/insights/DuplicateGroupDisplay.h"
 
 #include <algorithm>
-#include <set>
 #include <string_view>
 
 #include <QCoreApplication>
@@ -20,10 +19,12 @@ std::string_view lastComponent(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// More than one distinct name among the copies: some name differs from the first.
 bool hasDifferentNames(const DuplicateGroupRow& group) {
-    std::set<std::string_view> names;
-    for (const InsightRow& copy : group.copies) names.insert(lastComponent(copy.path));
-    return names.size() > 1;
+    if (group.copies.empty()) return false;
+    const std::string_view first = lastComponent(group.copies.front().path);
+    return std::any_of(group.copies.begin() + 1, group.copies.end(),
+                       [first](const InsightRow& copy) { return lastComponent(copy.path) != first; });
 }
 
 bool isSynced(const InsightRow& copy) {
@@ -58,6 +59,12 @@ DuplicateGroupDisplay DuplicateGroupDisplay::make(const DuplicateGroupRow& group
 }
 
 DuplicateGroupDisplay DuplicateGroupDisplay::make(const DuplicateGroupRow& group, bool binary, const Texts& texts) {
+    return make(std::make_shared<const DuplicateGroupRow>(group), binary, texts);
+}
+
+DuplicateGroupDisplay DuplicateGroupDisplay::make(const std::shared_ptr<const DuplicateGroupRow>& shared, bool binary,
+                                                  const Texts& texts) {
+    const DuplicateGroupRow& group = *shared;
     DuplicateGroupDisplay display;
     display.id = group.id;
     display.name = group.name;
@@ -70,7 +77,8 @@ DuplicateGroupDisplay DuplicateGroupDisplay::make(const DuplicateGroupRow& group
     display.note = noteFor(group, texts);
     display.copies.reserve(group.copies.size());
     for (size_t index = 0; index < group.copies.size(); ++index)
-        display.copies.push_back({group.copies[index], group.isVerified && index == 0});
+        display.copies.push_back({std::shared_ptr<const InsightRow>(shared, &group.copies[index]),
+                                  group.isVerified && index == 0});
     return display;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct DuplicateGroupDisplay {
     static DuplicateGroupDisplay make(const DuplicateGroupRow& group, bool binary,
                                       const PlatformWording& wording = PlatformWording::linux());
     static DuplicateGroupDisplay make(const DuplicateGroupRow& group, bool binary, const Texts& texts);
+    // The same, the copies sharing the group's storage (whatever keeps `group` alive) instead of copying it.
+    static DuplicateGroupDisplay make(const std::shared_ptr<const DuplicateGroupRow>& group, bool binary,
+                                      const Texts& texts);
     static std::optional<QString> noteFor(const DuplicateGroupRow& group,
                                           const PlatformWording& wording = PlatformWording::linux());
     static std::optional<QString> noteFor(const DuplicateGroupRow& group, const Texts& texts);

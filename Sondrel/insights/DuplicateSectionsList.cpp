@@ -53,7 +53,7 @@ const InsightRow* DuplicateSectionsList::copyAt(const QPoint& point) const {
     const auto& line = lines_->line(index.row());
     if (line.kind != DuplicateSectionsModel::LineKind::copy) return nullptr;
     if (!delegate_->copyRowRect(visualRect(index), index.row()).contains(point)) return nullptr;
-    return &lines_->copy(line).row;
+    return lines_->copy(line).row.get();
 }
 
 void DuplicateSectionsList::mousePressEvent(QMouseEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "Sondrel/insights/DuplicateSectionsList.h"
 #include "Sondrel/model/Executor.h"
+#include "Tarnwick/text/CollationKeys.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 
 namespace Sondrel {
@@ -28,20 +29,12 @@ bool sameList(const SharedGroups& a, const SharedGroups& b) {
 // of the chosen sort, then the names' collation keys, then the ids' bytes.
 class GroupOrder {
 public:
-    GroupOrder(const std::vector<DuplicateGroupRow>& groups, DuplicateSort sort) : sort_(sort) {
-        spans_.reserve(groups.size());
-        for (const DuplicateGroupRow& group : groups) {
-            const size_t start = keys_.size();
-            Tarnwick::text::appendCollationKey(group.name, keys_);
-            spans_.push_back({start, keys_.size() - start});
-        }
-    }
+    GroupOrder(const std::vector<DuplicateGroupRow>& groups, DuplicateSort sort)
+        : sort_(sort), keys_(groups.size(), [&groups](size_t index) { return std::string_view(groups[index].name); }) {}
 
     bool before(const DuplicateGroupRow& a, size_t ia, const DuplicateGroupRow& b, size_t ib) const {
         if (const std::optional<bool> first = byValue(a, b)) return *first;
-        const std::string_view keys(keys_);
-        const auto names = Tarnwick::text::byteCompare(keys.substr(spans_[ia].first, spans_[ia].second),
-                                                       keys.substr(spans_[ib].first, spans_[ib].second));
+        const auto names = Tarnwick::text::byteCompare(keys_[ia], keys_[ib]);
         if (names != 0) return names < 0;
         return Tarnwick::text::byteCompare(a.id, b.id) < 0;
     }
@@ -69,12 +62,12 @@ private:
     }
 
     DuplicateSort sort_;
-    std::string keys_;
-    std::vector<std::pair<size_t, size_t>> spans_;
+    Tarnwick::text::CollationKeys keys_;
 };
 
-std::vector<DuplicateGroupDisplay> sortedDisplays(const std::vector<DuplicateGroupRow>& groups, bool binary,
-                                                  DuplicateSort sort, const DuplicateGroupDisplay::Texts& texts) {
+std::vector<DuplicateGroupDisplay> sortedDisplays(const SharedGroups& shared, bool binary, DuplicateSort sort,
+                                                  const DuplicateGroupDisplay::Texts& texts) {
+    const std::vector<DuplicateGroupRow>& groups = *shared;
     const GroupOrder order(groups, sort);
     std::vector<size_t> positions(groups.size());
     std::iota(positions.begin(), positions.end(), size_t(0));
@@ -83,7 +76,9 @@ std::vector<DuplicateGroupDisplay> sortedDisplays(const std::vector<DuplicateGro
     });
     std::vector<DuplicateGroupDisplay> displays;
     displays.reserve(positions.size());
-    for (size_t position : positions) displays.push_back(DuplicateGroupDisplay::make(groups[position], binary, texts));
+    for (size_t position : positions)
+        displays.push_back(DuplicateGroupDisplay::make(std::shared_ptr<const DuplicateGroupRow>(shared, &groups[position]),
+                                                       binary, texts));
     return displays;
 }
 
@@ -103,10 +98,17 @@ QString DuplicatesView::possibleTitle() {
 std::vector<DuplicateSection> DuplicatesView::sections(const std::vector<DuplicateGroupRow>& groups,
                                                        const std::vector<DuplicateGroupRow>& possible, bool binary,
                                                        DuplicateSort sort) {
+    return sharedSections(std::make_shared<const std::vector<DuplicateGroupRow>>(groups),
+                          std::make_shared<const std::vector<DuplicateGroupRow>>(possible), binary, sort);
+}
+
+std::vector<DuplicateSection> DuplicatesView::sharedSections(const SharedGroups& groups, const SharedGroups& possible,
+                                                             bool binary, DuplicateSort sort) {
     const auto texts = DuplicateGroupDisplay::Texts::current();
     std::vector<DuplicateSection> result;
-    if (!groups.empty()) result.push_back({identicalTitle(), sortedDisplays(groups, binary, sort, texts)});
-    if (!possible.empty()) result.push_back({possibleTitle(), sortedDisplays(possible, binary, sort, texts)});
+    if (groups && !groups->empty()) result.push_back({identicalTitle(), sortedDisplays(groups, binary, sort, texts)});
+    if (possible && !possible->empty())
+        result.push_back({possibleTitle(), sortedDisplays(possible, binary, sort, texts)});
     return result;
 }
 
@@ -126,10 +128,8 @@ void DuplicatesView::setInputs(Inputs inputs) {
     runThenApply(
         background_, gui_, this,
         [inputs = std::move(inputs)] {
-            static const std::vector<DuplicateGroupRow> none;
             return std::make_shared<const std::vector<DuplicateSection>>(
-                sections(inputs.groups ? *inputs.groups : none, inputs.possible ? *inputs.possible : none,
-                         inputs.binary, inputs.sort));
+                sharedSections(inputs.groups, inputs.possible, inputs.binary, inputs.sort));
         },
         [this, number](std::shared_ptr<const std::vector<DuplicateSection>> made) {
             // A slower, older computation must not replace a newer order.

@@ -47,6 +47,9 @@ public:
     static std::vector<DuplicateSection> sections(const std::vector<DuplicateGroupRow>& groups,
                                                   const std::vector<DuplicateGroupRow>& possible, bool binary,
                                                   DuplicateSort sort);
+    // The same over shared lists, which the sections' copy lines then share instead of copying.
+    static std::vector<DuplicateSection> sharedSections(const SharedGroups& groups, const SharedGroups& possible,
+                                                        bool binary, DuplicateSort sort);
     static QString identicalTitle();
     static QString possibleTitle();
 

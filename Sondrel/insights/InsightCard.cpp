@@ -138,7 +138,8 @@ InsightCard::InsightCard(InsightCardModel card, Format format, std::function<voi
     face->addWidget(subtitle);
 
     auto* chips = new FlowLayout(5, 5);
-    for (const QString& text : card_.chips) chips->addWidget(new Chip(text, this));
+    // Chips carry rule names from an editable data file and names from disk: shown as plain, repaired text.
+    for (const QString& text : card_.chips) chips->addWidget(new Chip(displayText(text.toStdString()), this));
     face->addLayout(chips);
     face->addStretch(1);
 

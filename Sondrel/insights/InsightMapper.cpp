@@ -159,15 +159,29 @@ ClutterGroup finishedGroup(GroupBeingBuilt&& built) {
 }
 
 std::vector<ClutterGroup> clutterGroupsOf(const std::vector<ClutterMatch>& matches, const ScanTree& tree) {
+    // Groups are found first and their rows made afterwards, each group's list sized once: rows are
+    // large, and growing a list moves every row made so far.
     std::unordered_map<GroupKey, size_t, GroupKeyHash> index;
     std::vector<GroupBeingBuilt> building;
+    std::vector<size_t> groupOf;
+    groupOf.reserve(matches.size());
+    std::vector<size_t> counts;
     for (const ClutterMatch& match : matches) {
+        const auto [at, isNew] = index.try_emplace(GroupKey{match.rule.id, match.caution}, building.size());
+        if (isNew) {
+            building.push_back({&match, {}, 0});
+            counts.push_back(0);
+        }
+        groupOf.push_back(at->second);
+        ++counts[at->second];
+    }
+    for (size_t group = 0; group < building.size(); ++group) building[group].rows.reserve(counts[group]);
+    for (size_t position = 0; position < matches.size(); ++position) {
+        const ClutterMatch& match = matches[position];
         InsightRow row = rowOf(tree, match.node);
         const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
         row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
-        const auto [at, isNew] = index.try_emplace(GroupKey{match.rule.id, match.caution}, building.size());
-        if (isNew) building.push_back({&match, {}, 0});
-        GroupBeingBuilt& group = building[at->second];
+        GroupBeingBuilt& group = building[groupOf[position]];
         group.total += row.size.allocated;
         group.rows.push_back(std::move(row));
     }
@@ -241,6 +255,7 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
 
     result.clutterGroups = clutterGroupsOf(report.clutter, tree);
     std::vector<InsightRow> clutterRows;
+    clutterRows.reserve(report.clutter.size());
     for (const ClutterGroup& group : result.clutterGroups)
         clutterRows.insert(clutterRows.end(), group.rows.begin(), group.rows.end());
 

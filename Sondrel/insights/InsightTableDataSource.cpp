@@ -8,6 +8,7 @@
 #include "Sondrel/model/Executor.h"
 #include "Tarnwick/support/UserHome.h"
 #include "Tarnwick/text/CanonicalText.h"
+#include "Tarnwick/text/CollationKeys.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 
 namespace Sondrel {
@@ -16,110 +17,82 @@ namespace {
 
 using Tarnwick::text::byteCompare;
 
-// A text's collation key, as a span of one shared arena: a million names make one allocation, not a
-// million.
-struct KeySpan {
-    uint32_t offset = 0;
-    uint32_t length = 0;
-};
-
-struct SortEntry {
-    const InsightRow* row;
-    // The first eight bytes of the sort key, big-endian: most comparisons end here, without touching
-    // the arena.
-    uint64_t prefix = 0;
-    KeySpan name;
-    KeySpan location;
-};
-
-uint64_t prefixOf(std::string_view key) {
-    uint64_t prefix = 0;
-    for (size_t index = 0; index < 8; ++index)
-        prefix = (prefix << 8) | (index < key.size() ? uint8_t(key[index]) : 0);
-    return prefix;
-}
-
+// One section's rows in the order of a sort. Each text is collated once (the keys of a long list made
+// on several threads), and rows are compared by their keys, never by collating again.
 class SectionSorter {
 public:
     SectionSorter(const std::vector<InsightRow>& rows, const InsightSort& sort, std::string_view home)
-        : sort_(sort) {
-        collate(rows, 0, rows.size(), home);
+        : rows_(rows), sort_(sort),
+          names_(rows.size(), [&rows](size_t index) { return std::string_view(rows[index].name); }) {
+        if (sort_.key != InsightSort::Key::location) return;
+        locations_.reserve(rows.size());
+        for (const InsightRow& row : rows) locations_.push_back(InsightTableDataSource::locationText(row, home));
+        locationKeys_ = Tarnwick::text::CollationKeys(locations_.size(),
+                                                      [this](size_t index) { return std::string_view(locations_[index]); });
     }
 
-    void collate(const std::vector<InsightRow>& rows, size_t begin, size_t end, std::string_view home) {
-        entries_.reserve(end - begin);
-        if (sort_.key == InsightSort::Key::location) locations_.reserve(end - begin);
-        for (size_t index = begin; index < end; ++index) {
-            const InsightRow& row = rows[index];
-            SortEntry entry{&row, 0, append(row.name), {}};
-            entry.prefix = prefixOf(key(entry.name));
-            if (sort_.key == InsightSort::Key::location) {
-                locations_.push_back(InsightTableDataSource::locationText(row, home));
-                entry.location = append(locations_.back());
-                entry.prefix = prefixOf(key(entry.location));
-            }
-            entries_.push_back(entry);
+    void sortInto(std::vector<InsightTableItem>& items) const {
+        std::vector<uint32_t> order(rows_.size());
+        std::iota(order.begin(), order.end(), 0u);
+        switch (sort_.key) {
+        case InsightSort::Key::name:
+            names_.sort(order, sort_.ascending, [this](uint32_t a, uint32_t b) {
+                return directed(namesThenPaths(a, b), sort_.ascending);
+            });
+            break;
+        case InsightSort::Key::location:
+            locationKeys_.sort(order, sort_.ascending, [this](uint32_t a, uint32_t b) {
+                if (const auto texts = byteCompare(locations_[a], locations_[b]); texts != 0)
+                    return directed(texts, sort_.ascending);
+                return nameThenPath(a, b) < 0;
+            });
+            break;
+        case InsightSort::Key::size: sortBySize(order); break;
         }
-    }
-
-    void sortInto(std::vector<InsightTableItem>& items) {
-        if (sort_.key == InsightSort::Key::location) {
-            // The location texts are indexed by position; sort positions so they stay reachable.
-            std::vector<uint32_t> order(entries_.size());
-            std::iota(order.begin(), order.end(), 0u);
-            std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return locationBefore(a, b); });
-            for (uint32_t index : order) items.push_back(InsightTableItem::makeRow(*entries_[index].row));
-            return;
-        }
-        std::sort(entries_.begin(), entries_.end(), [this](const SortEntry& a, const SortEntry& b) {
-            return before(a, b);
-        });
-        for (const SortEntry& entry : entries_) items.push_back(InsightTableItem::makeRow(*entry.row));
+        for (uint32_t index : order) items.push_back(InsightTableItem::makeRow(rows_[index]));
     }
 
 private:
-    KeySpan append(std::string_view text) {
-        const size_t start = arena_.size();
-        Tarnwick::text::appendCollationKey(text, arena_);
-        return {uint32_t(start), uint32_t(arena_.size() - start)};
+    static bool directed(std::strong_ordering order, bool ascending) { return ascending ? order < 0 : order > 0; }
+
+    // Sizes in the sort's direction; each run of equal sizes by name, then path, ascending.
+    void sortBySize(std::vector<uint32_t>& order) const {
+        const auto size = [this](uint32_t index) { return rows_[index].size.allocated; };
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            if (size(a) != size(b)) return sort_.ascending ? size(a) < size(b) : size(a) > size(b);
+            return a < b;
+        });
+        for (size_t begin = 0; begin < order.size();) {
+            size_t end = begin + 1;
+            while (end < order.size() && size(order[end]) == size(order[begin])) ++end;
+            if (end - begin > 1)
+                names_.sort(std::span(order).subspan(begin, end - begin), true,
+                            [this](uint32_t a, uint32_t b) { return namesThenPaths(a, b) < 0; });
+            begin = end;
+        }
     }
 
-    std::string_view key(KeySpan span) const { return std::string_view(arena_).substr(span.offset, span.length); }
+    // For rows whose names' keys are equal: the names' bytes, then the paths in canonical form.
+    std::strong_ordering namesThenPaths(uint32_t a, uint32_t b) const {
+        const InsightRow& rowA = rows_[a];
+        const InsightRow& rowB = rows_[b];
+        if (const auto names = byteCompare(rowA.name, rowB.name); names != 0) return names;
+        if (rowA.path == rowB.path) return std::strong_ordering::equal;
+        return byteCompare(Tarnwick::text::canonicalForm(rowA.path), Tarnwick::text::canonicalForm(rowB.path));
+    }
 
     // The name-then-path order: the collation keys, the names' bytes where the collator sees no
     // difference, then the paths in canonical form.
-    std::strong_ordering nameThenPath(const SortEntry& a, const SortEntry& b) const {
-        if (sort_.key != InsightSort::Key::location && a.prefix != b.prefix) return a.prefix <=> b.prefix;
-        if (const auto keys = byteCompare(key(a.name), key(b.name)); keys != 0) return keys;
-        if (const auto names = byteCompare(a.row->name, b.row->name); names != 0) return names;
-        if (a.row->path == b.row->path) return std::strong_ordering::equal;
-        return byteCompare(Tarnwick::text::canonicalForm(a.row->path), Tarnwick::text::canonicalForm(b.row->path));
+    std::strong_ordering nameThenPath(uint32_t a, uint32_t b) const {
+        if (const auto keys = byteCompare(names_[a], names_[b]); keys != 0) return keys;
+        return namesThenPaths(a, b);
     }
 
-    static bool directed(std::strong_ordering order, bool ascending) { return ascending ? order < 0 : order > 0; }
-
-    bool before(const SortEntry& a, const SortEntry& b) const {
-        if (sort_.key == InsightSort::Key::name) return directed(nameThenPath(a, b), sort_.ascending);
-        const uint64_t left = a.row->size.allocated;
-        const uint64_t right = b.row->size.allocated;
-        if (left != right) return sort_.ascending ? left < right : left > right;
-        return nameThenPath(a, b) < 0;
-    }
-
-    bool locationBefore(uint32_t ia, uint32_t ib) const {
-        const SortEntry& a = entries_[ia];
-        const SortEntry& b = entries_[ib];
-        auto order = a.prefix <=> b.prefix;
-        if (order == 0) order = byteCompare(key(a.location), key(b.location));
-        if (order == 0) order = byteCompare(locations_[ia], locations_[ib]);
-        if (order != 0) return directed(order, sort_.ascending);
-        return nameThenPath(a, b) < 0;
-    }
-
+    const std::vector<InsightRow>& rows_;
     InsightSort sort_;
-    std::string arena_;
-    std::vector<SortEntry> entries_;
+    Tarnwick::text::CollationKeys names_;
     std::vector<std::string> locations_;
+    Tarnwick::text::CollationKeys locationKeys_;
 };
 
 } // namespace

@@ -67,9 +67,11 @@ struct InsightsCoordinator::PreparedInsights {
     InsightDisplay display;
     std::map<InsightKind, std::vector<InsightRow>> rows;
     std::vector<InsightRow> emptyFiles;
+    std::vector<ClutterGroup> clutterGroups;
 
     static PreparedInsights of(InsightDisplay display) {
-        PreparedInsights prepared{true, std::move(display), {}, {}};
+        PreparedInsights prepared{true, std::move(display), {}, {}, {}};
+        prepared.clutterGroups = prepared.display.clutterGroups;
         for (const auto& [kind, list] : prepared.display.rows)
             prepared.rows.emplace(kind, list ? *list : std::vector<InsightRow>{});
         if (prepared.display.emptyFiles) prepared.emptyFiles = *prepared.display.emptyFiles;
@@ -223,8 +225,8 @@ void InsightsCoordinator::remapInsights() {
     const std::stop_token stop = replacePass(Kind::insights);
     const uint64_t treeGeneration = tree->generation();
     auto work = runDetached(model->userInitiatedExecutor(), stop,
-                            [report = display_->all, settings, tree, now](std::stop_token) {
-                                return InsightMapper::display(report, settings, *tree, now);
+                            [shown = display_, settings, tree, now](std::stop_token) {
+                                return InsightMapper::display(shown->all, settings, *tree, now);
                             });
     whenDone(Kind::insights, prepared(std::move(work)),
              [generation, treeGeneration](InsightsCoordinator& self, PreparedInsights made) {
@@ -238,7 +240,7 @@ void InsightsCoordinator::applyInsights(InsightDisplay display) { applyPrepared(
 void InsightsCoordinator::applyPrepared(PreparedInsights prepared) {
     AppModel* model = model_;
     if (!model) return;
-    display_ = std::move(prepared.display);
+    retire(std::exchange(display_, std::make_shared<const InsightDisplay>(std::move(prepared.display))));
     setIsComputing(false);
 
     std::map<InsightKind, std::vector<InsightRow>> rows = std::move(prepared.rows);
@@ -249,11 +251,17 @@ void InsightsCoordinator::applyPrepared(PreparedInsights prepared) {
     for (const auto& [kind, total] : display_->totals) totals.insert_or_assign(kind, total);
     model->setInsightTotals(std::move(totals));
     model->setEmptyFiles(std::move(prepared.emptyFiles));
-    model->setClutterGroups(display_->clutterGroups);
+    model->setClutterGroups(std::move(prepared.clutterGroups));
     model->setLargestLeftOut(LeftOut{display_->largestLeftOut.count, display_->largestLeftOut.bytes});
 
     refreshCards();
     startCouldFree();
+}
+
+// A display let go is freed on the background pool: a whole disk's lists take as long to free as to copy.
+void InsightsCoordinator::retire(std::shared_ptr<const InsightDisplay> display) {
+    if (!display || !model_) return;
+    model_->userInitiatedExecutor().run([display = std::move(display)] {});
 }
 
 void InsightsCoordinator::startCouldFree() {
@@ -268,8 +276,8 @@ void InsightsCoordinator::startCouldFree() {
     const uint64_t treeGeneration = tree->generation();
     const int64_t items = tree->nodeCount();
     auto work = runDetached(model->userInitiatedExecutor(), stop,
-                            [tree, report = display_->report, duplicates = std::move(duplicates)](std::stop_token) {
-                                return Tarnwick::CouldFree::breakdown(*tree, report, duplicates);
+                            [tree, shown = display_, duplicates = std::move(duplicates)](std::stop_token) {
+                                return Tarnwick::CouldFree::breakdown(*tree, shown->report, duplicates);
                             });
     whenDone(Kind::couldFree, std::move(work),
              [generation, treeGeneration, items, started](InsightsCoordinator& self, Tarnwick::CouldFree::Breakdown breakdown) {
@@ -313,7 +321,7 @@ void InsightsCoordinator::reset() {
     for (const Kind kind : {Kind::insights, Kind::duplicates, Kind::couldFree, Kind::cloud}) nextGeneration(kind);
     for (auto& [kind, pass] : passes_) pass.stop.request_stop();
     passes_.clear();
-    display_.reset();
+    retire(std::exchange(display_, nullptr));
     duplicateDisplay_.reset();
     setDuplicateScope(std::nullopt);
     setIsComputing(false);

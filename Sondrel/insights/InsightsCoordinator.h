@@ -54,7 +54,7 @@ public:
     void setIncludeCloudFolders(bool include);
 
     // --- plain state ---
-    const std::optional<InsightDisplay>& display() const { return display_; }
+    const InsightDisplay* display() const { return display_.get(); }
     const std::optional<DuplicateDisplay>& duplicateDisplay() const { return duplicateDisplay_; }
     AppModel* model() const { return model_; }
     const InsightsEnvironment& environment() const { return environment_; }
@@ -81,6 +81,7 @@ public:
     void startInsights();
     void remapInsights();
     void startCouldFree();
+    void retire(std::shared_ptr<const InsightDisplay> display);
     void startCloud();
     void refreshCards();
     void applyInsights(InsightDisplay display);
@@ -120,7 +121,9 @@ private:
     DuplicatesPhase duplicatesPhase_;
     std::optional<std::string> duplicateScope_;
     bool includeCloudFolders_ = true;
-    std::optional<InsightDisplay> display_;
+    // Shared with the passes that read it, so that starting one copies nothing on the GUI thread: a
+    // whole disk's report holds an entry per listed item.
+    std::shared_ptr<const InsightDisplay> display_;
     std::optional<DuplicateDisplay> duplicateDisplay_;
     std::map<Kind, uint64_t> issued_;
     std::map<Kind, Pass> passes_;

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace Sondrel {
 
-struct WindowValues;
+class WindowContext;
 
 // What a screen hands the main window for its toolbar: the title (the window's title follows it), an
 // optional help text behind a help button, and what Search and Rescan do. The row it makes is the
@@ -24,8 +24,10 @@ struct ScreenHeader {
     std::function<void()> onRescan = {};
     bool showsRescan = true;
 
-    // The toolbar's widgets for the window's current values; made afresh on every change of them.
-    QList<QWidget*> toolbarWidgets(const WindowValues& values) const;
+    // The toolbar's widgets: the title, a stretch and the shared toolbar actions, which read the
+    // window's palette, scan menu and busy state from `context`. Made afresh whenever the window's
+    // rescan action comes or goes, because Rescan falls back to it.
+    QList<QWidget*> toolbarWidgets(WindowContext& context) const;
 };
 
 } // namespace Sondrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,11 +32,15 @@ ScreenTitle::ScreenTitle(const QString& title, std::optional<QString> help, QWid
     label_->setFont(Typography::heading());
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(label_, 1);
+    // The label's own width decides the cut: the layout may place it after this widget's resize.
+    label_->installEventFilter(this);
     if (help) {
         help_ = new HelpButton(*help, this);
         layout->addWidget(help_);
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Never wider than the title asks: the help button stays beside the title, and the toolbar's room
+    // goes to the spacer between the title and the actions.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setTitle(title);
 }
 
@@ -51,7 +56,8 @@ void ScreenTitle::setTitle(const QString& title) {
 
 QSize ScreenTitle::sizeHint() const {
     const QFontMetrics metrics(label_->font());
-    int width = std::min(metrics.horizontalAdvance(title_), longestTitle) + 16;
+    // Two spare pixels: the advance is rounded, and a title that fits must never be cut.
+    int width = std::min(metrics.horizontalAdvance(title_) + 2, longestTitle) + 16;
     if (help_) width += 6 + help_->sizeHint().width();
     return {width, std::max(metrics.height(), help_ ? help_->sizeHint().height() : 0)};
 }
@@ -59,6 +65,11 @@ QSize ScreenTitle::sizeHint() const {
 void ScreenTitle::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fit();
+}
+
+bool ScreenTitle::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::Resize) fit();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ScreenTitle::fit() {

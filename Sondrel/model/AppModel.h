@@ -40,6 +40,7 @@
 #include "Sondrel/onboarding/SettingsTab.h"
 #include "Sondrel/overview/InsightCardModel.h"
 #include "Sondrel/overview/PhotosEstimate.h"
+#include "Sondrel/reports/ExportList.h"
 #include "Sondrel/reports/ReportWriter.h"
 #include "Sondrel/tray/ActionOutcome.h"
 #include "Sondrel/tray/ItemActions.h"
@@ -410,6 +411,29 @@ public:
     void findDuplicates(const std::string& folder);
     // Asks, makes the problem report in the background, shows it in the file manager and offers a mail draft.
     void reportProblem();
+
+    // --- exporting (Sondrel/reports/AppModelExport.cpp) ---
+    // The list on screen (an insight list or the Review Tray) with its title; nothing on other screens,
+    // for an empty list and without a scan.
+    std::optional<ExportList> listForExport() const;
+    // The root's display name ("/" shown as "-") and the scan's date in UTC: "Projects 2025-03-03".
+    QString suggestedReportName() const;
+    // The four export commands: each returns at once, false when a precondition failed and it did
+    // nothing. `done` (for tools and tests) hears how the save ended.
+    using ExportDone = std::function<void(ReportWriter::Outcome)>;
+    bool exportListAsCSV(ExportDone done = {});
+    bool exportPDFReport(ExportDone done = {});
+    bool exportImage(ExportDone done = {});
+    bool copyImage();
+    // Asks `choose` for a place, makes the bytes while isExporting is set and writes them atomically; a
+    // failure becomes the action problem. `done` gets the outcome on the GUI thread.
+    void saveReport(ReportWriter::Chooser choose, const QString& proposedName, const QString& contentType,
+                    ReportWriter::Maker maker, std::function<void(ReportWriter::Outcome)> done = {});
+    // Runs `maker` with isExporting set, cleared again before `done` is told.
+    void makeWhileExporting(ReportOptions options, const ReportWriter::Maker& maker, ReportWriter::BytesDone done);
+    // The PNG picture of the screen on show: the Explore map on Explore, else the Overview's page.
+    void reportImage(ReportWriter::BytesDone done);
+    void overviewReportImage(ReportWriter::BytesDone done);
 
     // --- plain state ---
     std::optional<std::vector<InsightRow>> actingRows;

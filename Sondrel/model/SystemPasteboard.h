@@ -10,6 +10,8 @@ public:
     void clear() override;
     void setText(const QString& text) override;
     QString text() const override;
+    void setPNG(const QByteArray& png) override;
+    QByteArray png() const override;
 };
 
 } // namespace Sondrel

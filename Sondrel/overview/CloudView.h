@@ -28,6 +28,8 @@ public:
     QString title() const;
     QString screenTitle() const override { return title(); }
     QString screenHelp() const override { return help_; }
+    // The window's Rescan rescans the open scan: the screen has no rescan of its own.
+    std::optional<ScreenHeader> screenHeader() const override { return ScreenHeader{.title = title(), .help = help_}; }
 
 private:
     Tarnwick::CloudLocation location_;

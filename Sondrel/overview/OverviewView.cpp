@@ -5,22 +5,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Sondrel/insights/CloudStrip.h"
 #include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/insights/InsightCard.h"
+#include "Sondrel/insights/SymbolTile.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/overview/AgoText.h"
-#include "Sondrel/scanning/FlowLayout.h"
 #include "Sondrel/scanning/UnreadableBanner.h"
 #include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/InsightTitle.h"
 #include "Sondrel/shell/StorageBar.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
@@ -88,158 +86,6 @@ QWidget* note(const QString& text, const char* name, QWidget* parent) {
     return frame;
 }
 
-// A rounded tile with a symbol in its middle.
-QLabel* symbolTile(std::string_view symbol, const QColor& tint, int size, QWidget* parent) {
-    const double ratio = parent->devicePixelRatioF();
-    QPixmap tile(QSize(size, size) * ratio);
-    tile.setDevicePixelRatio(ratio);
-    tile.fill(Qt::transparent);
-    {
-        QPainter painter(&tile);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(0, 0, size, size), size * 0.25, size * 0.25);
-        painter.fillPath(shape, tint);
-        const int inner = size / 2;
-        const Theme theme(parent->palette());
-        painter.drawPixmap((size - inner) / 2, (size - inner) / 2,
-                           Icons::pixmap(symbol, inner, theme.label(), ratio));
-    }
-    auto* label = new QLabel(parent);
-    label->setPixmap(tile);
-    label->setFixedSize(size, size);
-    return label;
-}
-
-// A rounded card painted behind its children that reports a click anywhere on it.
-class CardFrame : public QFrame {
-public:
-    CardFrame(std::function<void()> onClick, QWidget* parent) : QFrame(parent), onClick_(std::move(onClick)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const Theme theme(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        painter.fillPath(shape, theme.card());
-        painter.setPen(QPen(theme.separator(), 1));
-        painter.drawPath(shape);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_) onClick_();
-    }
-
-private:
-    std::function<void()> onClick_;
-};
-
-// One insight card: tile, title, figure, explanation, chips and the optional action button.
-QWidget* insightCard(const InsightCardModel& card, const std::function<QString(uint64_t)>& format,
-                     std::function<void()> open, std::function<void()> onAction, QWidget* parent) {
-    const Theme theme(parent->palette());
-    auto* frame = new CardFrame(std::move(open), parent);
-    frame->setObjectName(QStringLiteral("card-") + QString::fromUtf8(rawValue(card.id)));
-    frame->setAccessibleName(insightTitle(card.id));
-    frame->setMinimumWidth(OverviewView::cardMinimumWidth);
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(6);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(10);
-    top->addWidget(symbolTile(insightSymbol(card.id), theme.named(insightTint(card.id)), 30, frame));
-    auto* title = plainLabel(insightTitle(card.id), Typography::heading(), theme.label(), frame);
-    title->setWordWrap(true);
-    top->addWidget(title, 1);
-    column->addLayout(top);
-    // The badge has a line of its own: beside the title it would squeeze both in a narrow card.
-    if (card.badge) {
-        const bool safe = *card.badge == Tarnwick::ClutterLabel::safeToRebuild;
-        auto* badge = plainLabel(safe ? OverviewView::tr("Safe to rebuild") : OverviewView::tr("Review first"),
-                                 Typography::caption(), safe ? theme.tagSafe() : theme.tagReview(), frame);
-        badge->setObjectName(QStringLiteral("card-") + QString::fromUtf8(rawValue(card.id)) + QStringLiteral("-badge"));
-        column->addWidget(badge);
-    }
-
-    const QString figure = card.valueText ? *card.valueText : card.total ? format(*card.total) : QStringLiteral("—");
-    column->addWidget(plainLabel(figure, fontOf(22, QFont::Bold), card.valueText ? theme.secondary() : theme.label(),
-                                 frame));
-    auto* subtitle = plainLabel(card.subtitle.translated(), fontOf(12), theme.secondary(), frame);
-    subtitle->setWordWrap(true);
-    column->addWidget(subtitle);
-    if (!card.chips.isEmpty()) {
-        auto* chips = new FlowLayout(6, 4);
-        for (const QString& chip : card.chips) {
-            auto* label = plainLabel(displayText(chip.toStdString()), Typography::caption(), theme.secondary(), frame);
-            label->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px; padding: 1px 5px;")
-                                     .arg(theme.field().name(QColor::HexArgb)));
-            chips->addWidget(label);
-        }
-        column->addLayout(chips);
-    }
-    if (card.action && onAction) {
-        auto* action = new QPushButton(*card.action, frame);
-        action->setObjectName(QStringLiteral("card-") + QString::fromUtf8(rawValue(card.id)) + QStringLiteral("-action"));
-        QObject::connect(action, &QPushButton::clicked, frame, [onAction = std::move(onAction)] { onAction(); });
-        column->addWidget(action, 0, Qt::AlignLeft);
-    }
-    column->addStretch(1);
-    return frame;
-}
-
-// The strip of cloud locations and the Photos estimate, each entry opening its screen.
-QWidget* cloudStrip(const std::vector<Tarnwick::CloudSummary>& cloud, const std::optional<PhotosEstimate>& photos,
-                    const std::function<QString(uint64_t)>& format, const std::function<void(const Destination&)>& open,
-                    const PlatformWording& wording, QWidget* parent) {
-    const Theme theme(parent->palette());
-    auto* frame = new CardFrame({}, parent);
-    frame->setCursor(Qt::ArrowCursor);
-    frame->setObjectName("cloudStrip");
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(16, 14, 16, 14);
-    row->setSpacing(18);
-    QColor tint = theme.tagCloud();
-    tint.setAlphaF(0.45f);
-    row->addWidget(symbolTile("icloud", tint, 40, frame), 0, Qt::AlignVCenter);
-    auto* entries = new FlowLayout(26, 10);
-    const auto addEntry = [&](const QString& name, const QString& title, const QString& detail, Destination target) {
-        auto* button = new QToolButton(frame);
-        button->setObjectName(name);
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAccessibleName(title);
-        auto* lines = new QVBoxLayout(button);
-        lines->setContentsMargins(2, 2, 2, 2);
-        lines->setSpacing(1);
-        auto* first = plainLabel(title, fontOf(15, QFont::DemiBold), theme.label(), button);
-        auto* second = plainLabel(detail, fontOf(11), theme.secondary(), button);
-        first->setAttribute(Qt::WA_TransparentForMouseEvents);
-        second->setAttribute(Qt::WA_TransparentForMouseEvents);
-        lines->addWidget(first);
-        lines->addWidget(second);
-        button->setMinimumSize(lines->sizeHint());
-        QObject::connect(button, &QToolButton::clicked, button, [open, target] {
-            if (open) open(target);
-        });
-        entries->addWidget(button);
-    };
-    for (const Tarnwick::CloudSummary& summary : cloud)
-        addEntry(QStringLiteral("cloudStrip-") + displayText(summary.location.path),
-                 displayText(summary.location.displayName) + QStringLiteral(" · ") + format(summary.total.logical),
-                 OverviewView::tr("%1 on %2").arg(format(summary.onThisMac.allocated), wording.thisComputer),
-                 Destination::cloud(summary.location));
-    if (photos)
-        addEntry(QStringLiteral("cloudStrip-photos"), OverviewView::tr("Photos library · ≈%1").arg(format(photos->total)),
-                 photos->detail, Destination::photos());
-    row->addLayout(entries, 1);
-    return frame;
-}
-
 } // namespace
 
 OverviewView::OverviewView(OverviewViewModel* model, Actions actions, PlatformWording wording, QWidget* parent)
@@ -254,6 +100,24 @@ OverviewView::OverviewView(OverviewViewModel* model, Actions actions, PlatformWo
     refresh();
 }
 
+namespace {
+
+// What of the actions the screen draws: the texts and which buttons exist.
+bool drawsTheSame(const OverviewView::Actions& a, const OverviewView::Actions& b) {
+    const auto same = [](const auto& x, const auto& y) { return static_cast<bool>(x) == static_cast<bool>(y); };
+    return a.offlineNote == b.offlineNote && a.picker == b.picker && same(a.onScanFolder, b.onScanFolder) &&
+           same(a.onFixUnreadable, b.onFixUnreadable) && same(a.onCheckDuplicates, b.onCheckDuplicates) &&
+           same(a.onSearch, b.onSearch) && same(a.onRescan, b.onRescan);
+}
+
+} // namespace
+
+void OverviewView::setActions(Actions actions) {
+    const bool redraw = !drawsTheSame(actions_, actions);
+    actions_ = std::move(actions);
+    if (redraw) refresh();
+}
+
 void OverviewView::setModel(OverviewViewModel* model) {
     if (model == model_) return;
     if (model_) disconnect(model_, nullptr, this, nullptr);
@@ -263,6 +127,10 @@ void OverviewView::setModel(OverviewViewModel* model) {
         refreshAgo();
         timer_->start();
     }
+}
+
+std::optional<ScreenHeader> OverviewView::screenHeader() const {
+    return ScreenHeader{.title = screenTitle(), .onSearch = actions_.onSearch, .onRescan = actions_.onRescan};
 }
 
 bool OverviewView::isRefreshing() const { return timer_->isActive(); }
@@ -348,7 +216,7 @@ QWidget* OverviewView::makeHeaderRow(QWidget* parent) {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    row->addWidget(symbolTile(model.isFolderScan ? "folder" : "internaldrive", theme.field(), 44, header));
+    row->addWidget(new SymbolTile(model.isFolderScan ? "folder" : "internaldrive", theme.field(), 44, header));
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
@@ -472,16 +340,21 @@ QWidget* OverviewView::makeCards(QWidget* parent) {
         const Destination target = Destination::insight(card.id);
         std::function<void()> onAction;
         if (card.id == InsightKind::duplicates && actions_.onCheckDuplicates) onAction = actions_.onCheckDuplicates;
-        cards_.push_back(insightCard(
+        cards_.push_back(new InsightCard(
             card, formatter,
             [this, target] {
                 if (actions_.open) actions_.open(target);
             },
-            onAction, grid));
+            std::move(onAction), grid));
     }
     column->addWidget(grid);
-    if (model.photos || !model.cloud.empty())
-        column->addWidget(cloudStrip(model.cloud, model.photos, formatter, actions_.open, wording_, section));
+    if (model.photos || !model.cloud.empty()) {
+        column->addWidget(new CloudStrip(model.cloud, model.photos, formatter,
+                                         [this](const Destination& destination) {
+                                             if (actions_.open) actions_.open(destination);
+                                         },
+                                         section));
+    }
     return section;
 }
 

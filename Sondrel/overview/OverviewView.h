@@ -51,6 +51,9 @@ public:
     OverviewView(OverviewViewModel* model, Actions actions, PlatformWording wording = PlatformWording::linux(),
                  QWidget* parent = nullptr);
 
+    // Takes the window's current actions; the screen is drawn again only when what it shows changes
+    // (the offline note, the picker's entries, or whether an action exists).
+    void setActions(Actions actions);
     // Draws another model; the age refresh starts again with it.
     void setModel(OverviewViewModel* model);
     OverviewViewModel* model() const { return model_; }
@@ -61,6 +64,7 @@ public:
     static bool cardsFitInOneRow(int count, int width);
     bool cardsInOneRow() const { return cardsInOneRow_; }
     QString screenTitle() const override { return tr("Overview"); }
+    std::optional<ScreenHeader> screenHeader() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -22,6 +22,7 @@ public:
 
     static QString title();
     QString screenTitle() const override { return title(); }
+    std::optional<ScreenHeader> screenHeader() const override { return ScreenHeader{.title = title()}; }
     // Shows another phase in place of the one on show.
     void setPhase(const PhotosCoordinator::Phase& phase, bool binary);
 

@@ -134,7 +134,7 @@ WindowValues AppModelShell::windowValues() const {
     values.openPalette = [model] {
         if (!model->isPaletteOpen()) model->setIsPaletteOpen(true);
     };
-    values.askFilterExtension = [model] { model->setIsPaletteOpen(true); };
+    values.askFilterExtension = [model] { model->askForExtensionFilter(); };
     values.rescanActive = model_.rescanAction();
     values.scanBusy = model_.scanner() != nullptr && model_.scanner()->isScanning();
     if (const auto& root = model_.activeRoot()) values.rescanTarget = QString::fromStdString(model_.displayName(*root));

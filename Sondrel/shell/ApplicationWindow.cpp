@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "Sondrel/insights/ScreenTitle.h"
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/AppMenuBar.h"
@@ -20,7 +19,6 @@
 #include "Sondrel/shell/ScreenChrome.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/StandInPage.h"
-#include "Sondrel/shell/ToolbarActions.h"
 #include "Sondrel/shell/Typography.h"
 #include "Sondrel/shell/WindowContext.h"
 #include "Sondrel/shell/WindowOverlays.h"
@@ -164,11 +162,7 @@ void ApplicationWindow::followPage(QWidget* page) {
 }
 
 void ApplicationWindow::showHeader(const ScreenHeader& header) {
-    auto* title = new ScreenTitle(header.title, header.help);
-    auto* spacer = new QWidget;
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* actions = new ToolbarActions(ToolbarActions::forHeader(header, context_->values()), *context_);
-    for (QWidget* widget : std::initializer_list<QWidget*>{title, spacer, actions}) pageActions_.push_back(toolbar_->addWidget(widget));
+    for (QWidget* widget : header.toolbarWidgets(*context_)) pageActions_.push_back(toolbar_->addWidget(widget));
 }
 
 void ApplicationWindow::followContext() {

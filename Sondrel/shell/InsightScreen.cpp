@@ -53,6 +53,11 @@ QString InsightScreen::screenHelp() const {
     return {};
 }
 
+std::optional<ScreenHeader> InsightScreen::screenHeader() const {
+    const QString help = screenHelp();
+    return ScreenHeader{.title = screenTitle(), .help = help.isEmpty() ? std::nullopt : std::optional<QString>(help)};
+}
+
 void InsightScreen::rebuild() {
     const InsightContent shown = model_.insightContent(kind_);
     const QStringList wanted = partNames(shown);

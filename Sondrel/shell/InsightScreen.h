@@ -31,6 +31,7 @@ public:
 
     QString screenTitle() const override;
     QString screenHelp() const override;
+    std::optional<ScreenHeader> screenHeader() const override;
 
     // The names of the parts shown, top to bottom: "DuplicatesFilterBar", "EmptyStateView", "InsightPathBar", …
     const QStringList& parts() const { return parts_; }

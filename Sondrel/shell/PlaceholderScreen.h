@@ -18,6 +18,7 @@ public:
     explicit PlaceholderScreen(ScreenID id, QString title = {}, QWidget* parent = nullptr);
 
     QString screenTitle() const override { return title_; }
+    std::optional<ScreenHeader> screenHeader() const override { return ScreenHeader{.title = title_}; }
     const QString& heading() const { return heading_; }
 
 protected:

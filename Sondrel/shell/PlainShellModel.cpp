@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Sondrel/explore/ExploreViewModel.h"
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/model/Pasteboard.h"
@@ -76,6 +77,10 @@ PlainShellModel::State PlainShellModel::sample(std::optional<ScreenID> forced) {
 
 void PlainShellModel::update(const std::function<void(State&)>& change) {
     change(state_);
+    if (paletteModel_ && paletteModel_->isPaletteOpen() != state_.paletteOpen) {
+        if (state_.paletteOpen) paletteModel_->setIsPaletteOpen(true);
+        else paletteModel_->closePalette();
+    }
     observation_.notify(Property::state);
 }
 
@@ -219,11 +224,32 @@ void PlainShellModel::prepareToQuit() {
 
 bool PlainShellModel::isPaletteOpen() const {
     observation_.access(Property::state);
-    return state_.paletteOpen;
+    return paletteModel_ ? paletteModel_->isPaletteOpen() : state_.paletteOpen;
 }
 
 void PlainShellModel::closePalette() {
     update([](State& state) { state.paletteOpen = false; });
+}
+
+AppModel* PlainShellModel::paletteModel() {
+    if (paletteModel_) return paletteModel_.get();
+    paletteModel_ = AppModel::makeSample(false, false);
+    AppModel& model = *paletteModel_;
+    if (state_.screen.forced == ScreenID::palette) {
+        // The names are found at once, so that the first picture of the screen shows them.
+        const QString query = QStringLiteral("dup");
+        model.setPaletteQuery(query);
+        if (const auto index = model.activeNameIndex()) {
+            model.setPaletteNames(index->search(query.toStdString(), 50));
+            model.setPaletteNamesGeneration(index->generation());
+        }
+    }
+    model.setIsPaletteOpen(state_.paletteOpen);
+    // The palette closes itself through the model: the plain state follows.
+    connect(&model.observation, &ObservationRegistrar::changed, this, [this] {
+        state_.paletteOpen = paletteModel_->isPaletteOpen();
+    });
+    return paletteModel_.get();
 }
 
 bool PlainShellModel::isExporting() const {

@@ -90,6 +90,9 @@ public:
     std::optional<ScanMenuState> scanMenu() const override;
     bool isPaletteOpen() const override;
     void closePalette() override;
+    // The sample model the palette runs over, made when first asked for; from then on it holds
+    // whether the palette is open. The forced palette screen shows it with the query "dup".
+    AppModel* paletteModel() override;
     bool isExporting() const override;
     std::optional<InfoPanelModel> infoPanel() const override;
     void clearInfoPanel() override;
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<GuiExecutor> exploreExecutor_;
     std::unique_ptr<ExploreViewModel> explore_;
     std::optional<Tarnwick::ScanResult> exploreScan_;
+    std::unique_ptr<AppModel> paletteModel_;
     Calls calls_;
     ObservationRegistrar observation_{this};
 };

@@ -1,6 +1,15 @@
 #include "Sondrel/shell/ScreenPages.h"
 
 #include "Sondrel/model/ScreenID.h"
+
+#include <algorithm>
+
+#include <QPointer>
+#include <QTimer>
+
+#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/scanning/EmptyStateView.h"
 #include "Sondrel/scanning/FakeScanDriver.h"
 #include "Sondrel/scanning/ScanningView.h"
@@ -139,6 +148,44 @@ QWidget* explorePage(const PageRequest& request) {
     return page;
 }
 
+// The Overview's actions over the application model. Rescan is left to the header, which falls back
+// to the window's rescan of the open scan: the same action, and always the current one.
+OverviewView::Actions overviewActions(ShellModel* shell, AppModel* app, std::function<void()> onDrawn) {
+    OverviewView::Actions actions;
+    actions.open = [shell](const Destination& destination) { shell->navigate(destination); };
+    actions.clock = app != nullptr && app->clock ? app->clock : OverviewView::Clock(&SampleOverview::now);
+    actions.offlineNote = shell->offlineNote();
+    actions.onDrawn = std::move(onDrawn);
+    if (app == nullptr) return actions;
+    const QPointer<AppModel> held(app);
+    // Switching needs a second saved scan to switch to.
+    if (app->savedScans().size() >= 2) {
+        for (const Tarnwick::SavedScanSummary& summary : app->savedScans())
+            actions.picker.push_back({summary.root, displayText(app->displayName(summary.root))});
+    }
+    actions.onPick = [held](const Tarnwick::ScanRoot& root) {
+        // Opened on the next turn, after the menu that asked for it has closed.
+        QTimer::singleShot(0, held.data(), [held, root] {
+            if (!held) return;
+            const auto& saved = held->savedScans();
+            const auto summary = std::ranges::find(saved, root, &Tarnwick::SavedScanSummary::root);
+            if (summary != saved.end()) held->openSavedScan(*summary, false);
+        });
+    };
+    if (const ScanCoordinator* scanner = app->scanner()) {
+        if (!scanner->isScanning()) actions.onScanFolder = [shell] { shell->chooseFolderToScan(); };
+        actions.onFixUnreadable = [held] {
+            if (held) held->requestOnboardingSteps();
+        };
+    }
+    if (app->insights() != nullptr) {
+        actions.onCheckDuplicates = [held] {
+            if (held && held->insights() != nullptr) held->insights()->checkDuplicates(std::nullopt);
+        };
+    }
+    return actions;
+}
+
 // The Overview of the application model's shown scan; the sample Overview while the window runs over
 // plain values.
 QWidget* overviewPage(const PageRequest& request) {
@@ -150,23 +197,20 @@ QWidget* overviewPage(const PageRequest& request) {
         model = sample.get();
     }
     ShellModel* shell = &request.model;
-    OverviewView::Actions actions;
-    actions.open = [shell](const Destination& destination) { shell->navigate(destination); };
-    actions.clock = app != nullptr && app->clock ? app->clock : OverviewView::Clock(&SampleOverview::now);
-    actions.offlineNote = request.model.offlineNote();
-    if (app != nullptr) actions.onScanFolder = [shell] { shell->chooseFolderToScan(); };
-    actions.onDrawn = request.onDrawn;
-    auto* view = new OverviewView(model, std::move(actions));
+    auto* view = new OverviewView(model, overviewActions(shell, app, request.onDrawn));
     if (!request.choice.identifier.isEmpty()) view->setObjectName(request.choice.identifier);
     if (sample) {
         sample.release()->setParent(view);
         return view;
     }
     // The model makes a new Overview model whenever the cards, the totals or the units change (the
-    // insight passes end after the screen is shown): the page follows it.
+    // insight passes end after the screen is shown), and the saved scans and a running scan change
+    // the header's buttons: the page follows both.
     const QPointer<AppModel> held(app);
-    auto* refresher = new ObservedRefresh(view, [view, held] {
-        if (held) view->setModel(held->overviewModel());
+    auto* refresher = new ObservedRefresh(view, [view, held, shell, onDrawn = request.onDrawn] {
+        if (!held) return;
+        view->setActions(overviewActions(shell, held.data(), onDrawn));
+        view->setModel(held->overviewModel());
     });
     refresher->refreshNow();
     return view;

@@ -74,6 +74,8 @@ public:
     // --- what the window shows over its screens ---
     virtual bool isPaletteOpen() const { return false; }
     virtual void closePalette() {}
+    // The model the command palette runs over; without one the palette is not shown.
+    virtual AppModel* paletteModel() { return appModel(); }
     virtual bool isExporting() const { return false; }
     virtual std::optional<InfoPanelModel> infoPanel() const { return std::nullopt; }
     virtual void clearInfoPanel() {}

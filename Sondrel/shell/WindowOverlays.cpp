@@ -1,9 +1,9 @@
 #include "Sondrel/shell/WindowOverlays.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "Sondrel/commands/CommandPalette.h"
 #include "Sondrel/explore/InfoPanel.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/Spinner.h"
@@ -54,39 +55,10 @@ QWidget* makeBadge(QWidget* host) {
     return badge;
 }
 
-// The palette's place until the palette itself comes: a panel over the screens, closed with Escape.
-class PaletteStandIn : public QFrame {
-public:
-    PaletteStandIn(QWidget* host, ShellModel& model) : QFrame(host), model_(model) {
-        setObjectName(QStringLiteral("palette"));
-        setFrameShape(QFrame::StyledPanel);
-        setAutoFillBackground(true);
-        setFocusPolicy(Qt::StrongFocus);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 16, 20, 16);
-        auto* title = new QLabel(QStringLiteral("palette"), this);
-        title->setFont(Typography::heading());
-        column->addWidget(title, 0, Qt::AlignHCenter);
-        column->addWidget(new QLabel(WindowOverlays::tr("Not built yet"), this), 0, Qt::AlignHCenter);
-        resize(560, 120);
-        hide();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) model_.closePalette();
-        else QFrame::keyPressEvent(event);
-    }
-
-private:
-    ShellModel& model_;
-};
-
 } // namespace
 
 WindowOverlays::WindowOverlays(ShellModel& model, QWidget* window, QWidget* host)
-    : QObject(window), model_(model), window_(window), host_(host), palette_(new PaletteStandIn(host, model)),
-      badge_(makeBadge(host)) {
+    : QObject(window), model_(model), window_(window), host_(host), badge_(makeBadge(host)) {
     host_->installEventFilter(this);
 }
 
@@ -105,12 +77,19 @@ QString WindowOverlays::problemMessage(const ActionProblem& problem) {
 }
 
 void WindowOverlays::refresh() {
+    // Each opening builds the palette anew: its selection and focus start over.
     const bool paletteOpen = model_.isPaletteOpen();
-    palette_->setVisible(paletteOpen);
-    if (paletteOpen) {
-        palette_->raise();
-        palette_->setFocus();
+    AppModel* paletteModel = paletteOpen ? model_.paletteModel() : nullptr;
+    if (paletteModel != nullptr && !palette_) {
+        ShellModel* shell = &model_;
+        palette_ = new CommandPalette(*paletteModel, [shell] { shell->setSettingsRequested(true); }, host_);
+        palette_->show();
+    } else if (paletteModel == nullptr && palette_) {
+        // Later: the palette may be running the row whose action closed it.
+        palette_->hide();
+        std::exchange(palette_, nullptr)->deleteLater();
     }
+    if (palette_) palette_->raise();
     badge_->setVisible(model_.isExporting());
     if (badge_->isVisible()) badge_->raise();
     place();
@@ -136,7 +115,7 @@ void WindowOverlays::refresh() {
 }
 
 void WindowOverlays::place() {
-    if (palette_->isVisible()) palette_->move((host_->width() - palette_->width()) / 2, std::max(0, host_->height() / 6));
+    if (palette_) palette_->setGeometry(host_->rect());
     if (badge_->isVisible()) {
         badge_->adjustSize();
         badge_->move(host_->width() - badge_->width() - badgeMargin, host_->height() - badge_->height() - badgeMargin);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "Sondrel/commands/CommandPalette.h"
 #include "Sondrel/explore/InfoPanelModel.h"
 #include "Sondrel/model/ActionProblem.h"
 #include "Tarnwick/scan/ScanRoot.h"
@@ -36,7 +37,8 @@ public:
     // Places the palette and the badge after the host changed size.
     void place();
 
-    QWidget* palette() const { return palette_; }
+    // The palette while it is open; null otherwise.
+    CommandPalette* palette() const { return palette_; }
     QWidget* badge() const { return badge_; }
     QDialog* infoSheet() const { return sheet_; }
     QMessageBox* problemAlert() const { return problem_; }
@@ -58,7 +60,7 @@ private:
     ShellModel& model_;
     QWidget* window_;
     QWidget* host_;
-    QWidget* palette_;
+    QPointer<CommandPalette> palette_;
     QWidget* badge_;
     QPointer<QDialog> sheet_;
     std::optional<InfoPanelModel> shownInfo_;

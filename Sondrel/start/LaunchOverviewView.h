@@ -31,6 +31,7 @@ public:
 
     // The window's header reads "Overview", with no help.
     QString screenTitle() const override;
+    std::optional<ScreenHeader> screenHeader() const override { return ScreenHeader{.title = screenTitle()}; }
 
     void setState(StartScreenState state);
     const StartScreenState& state() const { return state_; }

@@ -17,6 +17,7 @@
 #include "Sondrel/overview/CloudProviderName.h"
 #include "Sondrel/overview/QuickLookPresenting.h"
 #include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/tray/CloudConsentScope.h"
 #include "Sondrel/tray/FileUrl.h"
 
 namespace Sondrel {
@@ -24,9 +25,6 @@ namespace Sondrel {
 using Tarnwick::NodeFlags;
 
 namespace {
-
-// Data that may sit only in the cloud, or whose place is not known.
-constexpr NodeFlags cloudMask{NodeFlags::cloudOnly, NodeFlags::residencyUnknown, NodeFlags::contentsUnknown};
 
 bool isPlainFile(NodeFlags flags) {
     return !flags.intersects(NodeFlags{NodeFlags::directory, NodeFlags::symlink, NodeFlags::special});
@@ -42,21 +40,6 @@ Tarnwick::EntryKind kindOf(NodeFlags flags) {
 std::string lastComponent(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Whether anything below the folder (not the folder itself) may sit only in the cloud. Reads only the
-// finished tree, so any thread may run it; an explicit stack, and it stops at the first find.
-bool subtreeNeedsConsent(const Tarnwick::ScanTree& tree, int32_t folder) {
-    std::vector<int32_t> stack{folder};
-    while (!stack.empty()) {
-        const int32_t node = stack.back();
-        stack.pop_back();
-        for (const int32_t child : tree.children(node)) {
-            if (tree.flags(child).intersects(cloudMask)) return true;
-            stack.push_back(child);
-        }
-    }
-    return false;
 }
 
 std::optional<InfoPanelModel::Date> birthTime(const std::string& path) {

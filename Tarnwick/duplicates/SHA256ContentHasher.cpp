@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "Tarnwick/cloud/Residency.h"
@@ -19,6 +21,54 @@ namespace Tarnwick {
 namespace {
 
 constexpr int openFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+
+// The kernel's page-cache census of a byte range (cachestat, Linux 6.5), which the C library of the
+// supported systems does not wrap yet. Its number is the same on every architecture of the common
+// system-call table.
+constexpr long cachestatCall = 451;
+struct CachestatRange {
+    uint64_t offset;
+    uint64_t length;
+};
+struct Cachestat {
+    uint64_t cached;
+    uint64_t dirty;
+    uint64_t writeback;
+    uint64_t evicted;
+    uint64_t recentlyEvicted;
+};
+
+// How many of the `pages` pages from `firstPage` on are in the page cache, or nothing where the kernel
+// cannot tell. Asks without reading: a read with RWF_NOWAIT starts the disk read of what it does not
+// find, and when that read ends at once the probe returns data that was not cached before.
+std::optional<uint64_t> cachedPages(int fd, uint64_t firstPage, uint64_t pages, uint64_t pageSize) {
+    CachestatRange range{firstPage * pageSize, pages * pageSize};
+    Cachestat census{};
+    if (::syscall(cachestatCall, fd, &range, &census, 0) != 0) return std::nullopt;
+    return census.cached;
+}
+
+// The bytes from `offset` on, up to `length`, that the page cache holds without a gap (whole pages,
+// found by halving), or nothing where the kernel cannot tell.
+std::optional<size_t> cachedPrefix(int fd, size_t length, off_t offset) {
+    const auto pageSize = uint64_t(::sysconf(_SC_PAGESIZE));
+    const uint64_t first = uint64_t(offset) / pageSize;
+    const uint64_t pages = (uint64_t(offset) + length + pageSize - 1) / pageSize - first;
+    const std::optional<uint64_t> all = cachedPages(fd, first, pages, pageSize);
+    if (!all) return std::nullopt;
+    if (*all >= pages) return length;
+    if (*all == 0) return 0;
+    uint64_t low = 0;         // the first `low` pages are cached
+    uint64_t high = pages - 1; // the first `high + 1` are not all cached
+    while (low < high) {
+        const uint64_t middle = (low + high + 1) / 2;
+        const std::optional<uint64_t> cached = cachedPages(fd, first, middle, pageSize);
+        if (cached && *cached >= middle) low = middle;
+        else high = middle - 1;
+    }
+    const uint64_t end = (first + low) * pageSize;
+    return end <= uint64_t(offset) ? 0 : size_t(std::min<uint64_t>(end - uint64_t(offset), length));
+}
 
 class Descriptor {
 public:
@@ -130,7 +180,15 @@ SHA256ContentHasher::Calls SHA256ContentHasher::Calls::system() {
     Calls calls;
     calls.open = [](const char* path, int flags) { return ::open(path, flags); };
     calls.readAt = [](int fd, void* buffer, size_t length, off_t offset) { return ::pread(fd, buffer, length, offset); };
-    calls.readCachedAt = [](int fd, void* buffer, size_t length, off_t offset) {
+    calls.readCachedAt = [](int fd, void* buffer, size_t length, off_t offset) -> ssize_t {
+        if (const std::optional<size_t> cached = cachedPrefix(fd, length, offset)) {
+            if (*cached == 0) {
+                errno = EAGAIN;
+                return -1;
+            }
+            return ::pread(fd, buffer, *cached, offset);
+        }
+        // A kernel without the census.
         iovec vector{buffer, length};
         return ::preadv2(fd, &vector, 1, offset, RWF_NOWAIT);
     };

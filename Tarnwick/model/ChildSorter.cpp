@@ -8,6 +8,7 @@
 #include "Tarnwick/model/NameTable.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/text/CanonicalText.h"
+#include "Tarnwick/text/CollationKeys.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 #include "Tarnwick/text/Utf8.h"
 
@@ -27,114 +28,43 @@ std::weak_ordering compareCollatorEqual(std::string_view a, std::string_view b) 
     return weak(text::byteCompare(a, b));
 }
 
-// Sixteen bytes of a key as two big-endian numbers, zero-padded past the key's end. Keys are sorted
-// one such digit at a time, so nearly every comparison is between two numbers held in the entry.
-struct KeyDigit {
-    uint64_t high = 0;
-    uint64_t low = 0;
-
-    static constexpr size_t width = 16;
-
-    // The digit of `key` that starts at byte `at`.
-    static KeyDigit of(std::string_view key, size_t at) {
-        unsigned char bytes[width] = {};
-        if (at < key.size()) std::memcpy(bytes, key.data() + at, std::min(key.size() - at, width));
-        KeyDigit digit;
-        for (size_t i = 0; i < 8; ++i) digit.high = digit.high << 8 | bytes[i];
-        for (size_t i = 8; i < width; ++i) digit.low = digit.low << 8 | bytes[i];
-        return digit;
-    }
-
-    auto operator<=>(const KeyDigit&) const = default;
-};
-
 // The name order of the children at positions of the input slice. Collation keys are made once per
 // child and only for the children that need them: every child for the key name, only the children
-// that tie on their key otherwise.
+// that tie on their key otherwise. They are made all at once, in slice order, so that the names are
+// read one after the other and long slices share the work among threads.
 class NameOrder {
 public:
-    NameOrder(const NameTable& names, std::span<const int32_t> children)
-        : names_(names), children_(children), keyStart_(children.size(), unset), keyLength_(children.size(), 0) {}
+    NameOrder(const NameTable& names, std::span<const int32_t> children) : names_(names), children_(children) {}
 
-    // Puts `positions` in name order, ascending or descending; positions whose names are the same
-    // text keep their order.
-    void sort(std::span<uint32_t> positions, bool ascending) {
-        keys_.reserve(keys_.size() + positions.size() * typicalKeyBytes);
-        std::vector<Entry> entries;
-        entries.reserve(positions.size());
-        for (uint32_t position : positions) {
-            prepare(position);
-            entries.push_back({{}, position});
+    // Makes the keys of the positions marked in `wanted` (indexed by position); call once, before sorting.
+    void makeKeys(const std::vector<bool>& wanted) {
+        slots_.assign(children_.size(), 0);
+        for (uint32_t position = 0; position < wanted.size(); ++position) {
+            if (!wanted[position]) continue;
+            slots_[position] = uint32_t(keyed_.size());
+            keyed_.push_back(position);
         }
-        sortByKeys(entries, ascending);
-        for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
+        // Invalid UTF-8 is repaired by the key itself, so the raw bytes serve.
+        keys_ = text::CollationKeys(keyed_.size(), [this](size_t slot) { return names_.rawName(children_[keyed_[slot]]); });
+    }
+
+    void makeAllKeys() { makeKeys(std::vector<bool>(children_.size(), true)); }
+
+    // Puts `positions` (all with keys) in name order, ascending or descending; positions whose names
+    // are the same text keep their order.
+    void sort(std::span<uint32_t> positions, bool ascending) {
+        for (uint32_t& position : positions) position = slots_[position];
+        keys_.sort(positions, ascending, [&](uint32_t a, uint32_t b) {
+            const std::weak_ordering order = compareCollatorEqual(text(keyed_[a]), text(keyed_[b]));
+            if (order != 0) return ascending ? order < 0 : order > 0;
+            return a < b;
+        });
+        for (uint32_t& position : positions) position = keyed_[position];
     }
 
 private:
-    static constexpr size_t unset = ~size_t(0);
-    static constexpr size_t typicalKeyBytes = 32;
-
-    struct Entry {
-        KeyDigit digit;
-        uint32_t position;
-    };
-
-    void prepare(uint32_t position) {
-        if (keyStart_[position] != unset) return;
-        const size_t start = keys_.size();
-        text::appendCollationKey(text(position), keys_);
-        keyStart_[position] = start;
-        keyLength_[position] = static_cast<uint32_t>(keys_.size() - start);
-    }
-
-    std::string_view key(uint32_t position) const { return {keys_.data() + keyStart_[position], keyLength_[position]}; }
-
-    // Most-significant digit first: sort by one digit, then each run that shares it by the next, until
-    // the keys of a run end. Keys that end alike differ at most in length (zero padding hides
-    // trailing zero bytes), and keys that are equal leave the order to the texts, then the input.
-    void sortByKeys(std::span<Entry> entries, bool ascending) {
-        struct Run {
-            size_t begin, end, at;
-        };
-        std::vector<Run> work{{0, entries.size(), 0}};
-        while (!work.empty()) {
-            const Run run = work.back();
-            work.pop_back();
-            const std::span<Entry> part = entries.subspan(run.begin, run.end - run.begin);
-            bool anyLeft = false;
-            for (Entry& entry : part) {
-                const std::string_view entryKey = key(entry.position);
-                entry.digit = KeyDigit::of(entryKey, run.at);
-                anyLeft = anyLeft || entryKey.size() > run.at;
-            }
-            if (!anyLeft) {
-                finishTies(part, ascending);
-                continue;
-            }
-            std::sort(part.begin(), part.end(),
-                      [ascending](const Entry& a, const Entry& b) { return ascending ? a.digit < b.digit : b.digit < a.digit; });
-            for (size_t begin = 0; begin < part.size();) {
-                size_t end = begin + 1;
-                while (end < part.size() && part[end].digit == part[begin].digit) ++end;
-                if (end - begin > 1) work.push_back({run.begin + begin, run.begin + end, run.at + KeyDigit::width});
-                begin = end;
-            }
-        }
-    }
-
-    // Entries whose keys are equal up to zero padding.
-    // "Same text, else bytes" is not transitive for every set of names a disk can hold, so this
-    // uses a merge sort, which stays within bounds whatever the comparison answers.
-    void finishTies(std::span<Entry> entries, bool ascending) {
-        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-            std::weak_ordering order = keyLength_[a.position] <=> keyLength_[b.position];
-            if (order == 0) order = compareCollatorEqual(text(a.position), text(b.position));
-            if (order != 0) return ascending ? order < 0 : order > 0;
-            return a.position < b.position;
-        });
-    }
-
     // The name as text: its bytes, or, when they are not valid UTF-8, the repaired text made once.
+    // Only texts whose keys are equal are read so.
     std::string_view text(uint32_t position) const {
         const std::string_view raw = names_.rawName(children_[position]);
         if (text::isAscii(raw)) return raw;
@@ -145,24 +75,38 @@ private:
 
     const NameTable& names_;
     std::span<const int32_t> children_;
-    std::vector<size_t> keyStart_;
-    std::vector<uint32_t> keyLength_;
-    std::string keys_;
+    std::vector<uint32_t> keyed_; // positions with keys, ascending
+    std::vector<uint32_t> slots_; // by position: its index in keyed_
+    text::CollationKeys keys_;
     mutable std::unordered_map<uint32_t, std::string> repaired_;
 };
 
 std::vector<uint32_t> sortedByName(NameOrder& names, size_t count, bool ascending) {
     std::vector<uint32_t> positions(count);
     for (uint32_t i = 0; i < count; ++i) positions[i] = i;
+    names.makeAllKeys();
     names.sort(positions, ascending);
     return positions;
 }
 
-// Positions ordered by `values` (indexed by position) in the given direction, ties by name
-// ascending, then by input order. Sorting by value and then each run of equal values by name gives
-// the order of the combined comparison while making collation keys only for the ties.
+// The runs of equal values in `positions`, already ordered by value, as [begin, end) pairs of at least two.
 template <typename Value>
-void sortByValue(std::vector<uint32_t>& positions, const std::vector<Value>& values, bool ascending, NameOrder& names) {
+std::vector<std::pair<size_t, size_t>> tieRuns(const std::vector<uint32_t>& positions, const std::vector<Value>& values) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t start = 0; start < positions.size();) {
+        size_t end = start + 1;
+        while (end < positions.size() && !(values[positions[start]] < values[positions[end]]) &&
+               !(values[positions[end]] < values[positions[start]]))
+            ++end;
+        if (end - start > 1) runs.emplace_back(start, end);
+        start = end;
+    }
+    return runs;
+}
+
+// Orders `positions` by `values` (indexed by position) in the given direction, ties by input order.
+template <typename Value>
+void orderByValue(std::vector<uint32_t>& positions, const std::vector<Value>& values, bool ascending) {
     struct Entry {
         Value value;
         uint32_t position;
@@ -176,14 +120,30 @@ void sortByValue(std::vector<uint32_t>& positions, const std::vector<Value>& val
         return a.position < b.position;
     });
     for (size_t i = 0; i < entries.size(); ++i) positions[i] = entries[i].position;
-    for (size_t start = 0; start < entries.size();) {
-        size_t end = start + 1;
-        while (end < entries.size() && !(entries[start].value < entries[end].value) &&
-               !(entries[end].value < entries[start].value))
-            ++end;
-        if (end - start > 1) names.sort(std::span(positions).subspan(start, end - start), true);
-        start = end;
-    }
+}
+
+void markRuns(const std::vector<uint32_t>& positions, const std::vector<std::pair<size_t, size_t>>& runs,
+              std::vector<bool>& wanted) {
+    for (const auto& [begin, end] : runs)
+        for (size_t i = begin; i < end; ++i) wanted[positions[i]] = true;
+}
+
+void sortRunsByName(std::vector<uint32_t>& positions, const std::vector<std::pair<size_t, size_t>>& runs,
+                    NameOrder& names) {
+    for (const auto& [begin, end] : runs) names.sort(std::span(positions).subspan(begin, end - begin), true);
+}
+
+// Positions ordered by `values` (indexed by position) in the given direction, ties by name
+// ascending, then by input order. Sorting by value and then each run of equal values by name gives
+// the order of the combined comparison while making collation keys only for the ties.
+template <typename Value>
+void sortByValue(std::vector<uint32_t>& positions, const std::vector<Value>& values, bool ascending, NameOrder& names) {
+    orderByValue(positions, values, ascending);
+    const auto runs = tieRuns(positions, values);
+    std::vector<bool> wanted(values.size(), false);
+    markRuns(positions, runs, wanted);
+    names.makeKeys(wanted);
+    sortRunsByName(positions, runs, names);
 }
 
 // Ranks of the kind texts: equal ranks for texts the collator leaves equal, so kinds compare as
@@ -237,7 +197,13 @@ std::vector<uint32_t> sortedByAdded(std::span<const int32_t> children, const Sca
         values[i] = *added;
         known.push_back(i);
     }
-    sortByValue(known, values, ascending, names);
+    orderByValue(known, values, ascending);
+    const auto runs = tieRuns(known, values);
+    std::vector<bool> wanted(children.size(), false);
+    markRuns(known, runs, wanted);
+    for (uint32_t position : unknown) wanted[position] = true;
+    names.makeKeys(wanted);
+    sortRunsByName(known, runs, names);
     names.sort(unknown, true);
     known.insert(known.end(), unknown.begin(), unknown.end());
     return known;

@@ -24,7 +24,11 @@ std::string joinPath(std::string_view base, std::string_view component) {
 }
 
 std::string joinPathLeafFirst(std::string_view base, std::span<const std::string_view> componentsLeafFirst) {
-    std::string path(base);
+    size_t length = base.size();
+    for (std::string_view component : componentsLeafFirst) length += component.size() + 1;
+    std::string path;
+    path.reserve(length);
+    path = base;
     for (auto it = componentsLeafFirst.rbegin(); it != componentsLeafFirst.rend(); ++it) appendComponent(path, *it);
     return path;
 }

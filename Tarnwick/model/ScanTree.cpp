@@ -29,9 +29,21 @@ std::vector<int32_t> ScanTree::ancestors(int32_t node) const {
 }
 
 std::string ScanTree::fullPath(int32_t node) const {
-    std::vector<std::string_view> leafFirst;
-    for (; node > 0; node = parents_[node]) leafFirst.push_back(rawName(node));
-    return joinPathLeafFirst(rootPath_, leafFirst);
+    // Lists of a million paths are made at once: the components of all but the deepest paths are
+    // gathered on the stack rather than in an allocation of their own.
+    std::array<std::string_view, 64> shallow;
+    size_t depth = 0;
+    std::vector<std::string_view> deep;
+    for (; node > 0; node = parents_[node]) {
+        if (depth < shallow.size()) {
+            shallow[depth++] = rawName(node);
+            continue;
+        }
+        if (deep.empty()) deep.assign(shallow.begin(), shallow.end());
+        deep.push_back(rawName(node));
+    }
+    if (!deep.empty()) return joinPathLeafFirst(rootPath_, deep);
+    return joinPathLeafFirst(rootPath_, std::span<const std::string_view>(shallow.data(), depth));
 }
 
 uint64_t ScanTree::sizeInMode(int32_t node, SizeMode mode) const {

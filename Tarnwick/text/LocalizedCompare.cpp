@@ -94,17 +94,18 @@ void appendCollationKey(std::string_view text, std::string& out) {
     if (U_FAILURE(status)) return;
 
     const size_t start = out.size();
-    // Most keys fit in this guess; a longer one is asked for again with the size ICU reports.
-    int32_t room = 4 * unitCount + 16;
-    out.resize(start + size_t(room));
-    int32_t length = collator->getSortKey(units, unitCount, reinterpret_cast<uint8_t*>(out.data() + start), room);
-    if (length > room) {
-        room = length;
-        out.resize(start + size_t(room));
-        length = collator->getSortKey(units, unitCount, reinterpret_cast<uint8_t*>(out.data() + start), room);
-    }
-    // The length counts ICU's terminating zero, which adds nothing to the order.
-    out.resize(start + size_t(std::max(length - 1, 0)));
+    // Most keys fit in this guess; a longer one is asked for again with the size ICU reports. The room
+    // is not zero-filled first: ICU writes it, and a million names would clear it for nothing.
+    const auto write = [&](int32_t room) {
+        int32_t length = 0;
+        out.resize_and_overwrite(start + size_t(room), [&](char* data, size_t) {
+            length = collator->getSortKey(units, unitCount, reinterpret_cast<uint8_t*>(data + start), room);
+            // The length counts ICU's terminating zero, which adds nothing to the order.
+            return start + size_t(std::clamp(length - 1, 0, room));
+        });
+        return length;
+    };
+    if (const int32_t length = write(4 * unitCount + 16); length > 4 * unitCount + 16) write(length);
 }
 
 } // namespace Tarnwick::text

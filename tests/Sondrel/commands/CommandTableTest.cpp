@@ -6,7 +6,6 @@
 
 #include <QtTest>
 
-#include "Sondrel/commands/ActingItems.h"
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/CommandsFixture.h"
 #include "Sondrel/explore/ExploreViewModel.h"
@@ -292,8 +291,7 @@ void CommandTableTest::itemActionOutcomes() {
     QFETCH(bool, problem);
     TableFixture fixture;
     const auto tree = fixture.model->activeScan()->tree;
-    ActingItems::reportOutcome(*fixture.model, {ActionOutcome::Case(outcome), message}, fixture.node("docs/notes.txt"),
-                               *tree);
+    fixture.model->reportRevealOutcome({ActionOutcome::Case(outcome), message}, ActingNode{fixture.node("docs/notes.txt"), tree});
     QCOMPARE(fixture.model->actionProblem().has_value(), problem);
     if (!problem) return;
     const ActionProblem& shown = *fixture.model->actionProblem();

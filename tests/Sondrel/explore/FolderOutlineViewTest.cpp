@@ -264,6 +264,25 @@ void FolderOutlineViewTest::hidingAColumnWidensTheName() {
     QCOMPARE(header.sectionSize(int(FolderColumn::name)), name + kind);
 }
 
+void FolderOutlineViewTest::firstWidthsFitAWindowAndTheirTitles() {
+    // A 1,200-wide window leaves the list about 940 pixels beside the sidebar: no sideways scrolling.
+    int others = 0;
+    for (FolderColumn column : allFolderColumns)
+        if (column != FolderColumn::name) others += FolderOutlineView::columnSpec(column).initial;
+    QVERIFY(others + FolderOutlineView::columnSpec(FolderColumn::name).minimum <= 940);
+
+    Host host;
+    QHeaderView& header = *host.tree().header();
+    const QFontMetrics metrics(header.font());
+    for (FolderColumn column : allFolderColumns) {
+        QString widest = baseTitle(column);
+        for (Tarnwick::SizeMode mode : {Tarnwick::SizeMode::allocated, Tarnwick::SizeMode::cloud})
+            if (metrics.horizontalAdvance(title(column, mode)) > metrics.horizontalAdvance(widest)) widest = title(column, mode);
+        // Room for the header's margins and the sort arrow beside the title.
+        QVERIFY2(metrics.horizontalAdvance(widest) + 20 <= FolderOutlineView::columnSpec(column).initial, qPrintable(widest));
+    }
+}
+
 void FolderOutlineViewTest::storedColumnStateIsCheckedOnRestore() {
     QByteArray hidingName;
     {

@@ -16,6 +16,7 @@ private slots:
     void headerClicksSort();
     void headerTitlesAndIndicator();
     void hidingAColumnWidensTheName();
+    void firstWidthsFitAWindowAndTheirTitles();
     void storedColumnStateIsCheckedOnRestore();
     void commandDownZoomsOnlyIntoFolders();
     void arrowsOpenAndCloseAndReachTheHost();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "Sondrel/insights/ClutterView.h"
 #include "Sondrel/insights/DuplicatesView.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/InsightScreen.h"
@@ -36,6 +37,8 @@ void InsightScreenGalleryTest::insightFrames() {
     QCoreApplication::processEvents();
     // The duplicates list sorts its groups on a worker; the picture waits for them.
     if (const auto* duplicates = screen.findChild<DuplicatesView*>()) QTRY_VERIFY(!duplicates->shown().empty());
+    // So do the clutter cards, summed on a worker.
+    if (const auto* clutter = screen.findChild<ClutterView*>()) QTRY_VERIFY(!clutter->shown().sections.empty());
     const QString folder = QStringLiteral(VELORIN_SCREENS_DIR);
     QVERIFY(QDir().mkpath(folder));
     const auto raw = rawValue(static_cast<InsightKind>(kind));

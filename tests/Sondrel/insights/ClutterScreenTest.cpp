@@ -3,9 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QtTest>
 
 #include "Sondrel/insights/CardEdges.h"
@@ -16,6 +18,7 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/shell/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::ClutterLabel;
@@ -172,6 +175,68 @@ void ClutterScreenTest::withoutAModelRowsCannotBeSelected() {
     followed.list()->selectionModel()->select(followed.list()->model()->index(1, 0), QItemSelectionModel::Select);
     QCOMPARE(held.model->insightSelection().size(), size_t(1));
     QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/a/node_modules"));
+}
+
+void ClutterScreenTest::rowsRevealAndOfferTheirMenu() {
+    ManualExecutor background;
+    ManualExecutor gui;
+    ClutterView plain(nullptr, background, gui);
+    plain.setGroups(shared(sampleGroups()), false);
+    background.runAll();
+    gui.runAll();
+    QVERIFY(plain.rowMenu(1) == nullptr);
+
+    Model held;
+    held.model->setClutterGroups(sampleGroups());
+    ClutterView view(*held.model);
+    held.background.runAll();
+    held.gui.runAll();
+    QCOMPARE(view.list()->contextMenuPolicy(), Qt::CustomContextMenu);
+    QVERIFY(view.rowMenu(0) == nullptr); // a header line
+
+    // A double click makes its row the one selected, whatever was selected before.
+    view.list()->selectionModel()->select(view.list()->model()->index(1, 0), QItemSelectionModel::Select);
+    view.revealLine(4);
+    QCOMPARE(held.model->insightSelection().size(), size_t(1));
+    QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/.rustup/x"));
+    view.revealLine(3);
+    QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/.rustup/x"));
+
+    // The menu of a row outside the selection acts on that row alone; inside a selection of two, on both.
+    std::unique_ptr<QMenu> one(view.rowMenu(1));
+    QVERIFY(one);
+    QCOMPARE(held.model->insightSelection().size(), size_t(1));
+    QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/a/node_modules"));
+    view.list()->selectionModel()->select(view.list()->model()->index(2, 0), QItemSelectionModel::Select);
+    std::unique_ptr<QMenu> two(view.rowMenu(2));
+    QVERIFY(two);
+    QCOMPARE(held.model->insightSelection().size(), size_t(2));
+    QVERIFY(two->actions().size() < one->actions().size());
+}
+
+void ClutterScreenTest::cardsTakeTheWindowsColours() {
+    const QPalette before = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(Theme::appearancePalette(dark));
+        ManualExecutor background;
+        ManualExecutor gui;
+        ClutterView view(nullptr, background, gui);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(600, 400);
+        view.show();
+        view.setGroups(shared(sampleGroups()), false);
+        background.runAll();
+        gui.runAll();
+        QCoreApplication::processEvents();
+        // Inside the first card's padding, left of its text.
+        const QRect header = view.list()->visualRect(view.list()->model()->index(0, 0));
+        const QImage picture = view.list()->viewport()->grab().toImage();
+        const QColor fill = picture.pixelColor(header.left() + 5, header.center().y());
+        const QColor card = Theme(QApplication::palette()).card();
+        QVERIFY2(std::abs(fill.lightness() - card.lightness()) < 24,
+                 qPrintable(QStringLiteral("%1: card %2, drawn %3").arg(dark ? "dark" : "light", card.name(), fill.name())));
+    }
+    QApplication::setPalette(before);
 }
 
 void ClutterScreenTest::barsShowForThreeLists() {

@@ -13,6 +13,8 @@ private slots:
     void theNewestComputationStays();
     void linesFollowTheSections();
     void withoutAModelRowsCannotBeSelected();
+    void rowsRevealAndOfferTheirMenu();
+    void cardsTakeTheWindowsColours();
     void barsShowForThreeLists();
     void togglesChangeOneIncludeSet();
     void largestFilesNoteSaysWhatIsLeftOut();

@@ -50,7 +50,7 @@ void DuplicateGroupDisplayTest::sameNamesEndInEach() {
     QCOMPARE(display.copies.size(), size_t(2));
     QVERIFY(display.copies[0].isSuggestedKeep);
     QVERIFY(!display.copies[1].isSuggestedKeep);
-    QCOMPARE(display.copies[1].row.path, std::string("/q/a.jpg"));
+    QCOMPARE(display.copies[1].row->path, std::string("/q/a.jpg"));
 }
 
 void DuplicateGroupDisplayTest::unverifiedGroupsSuggestNothing() {

@@ -157,6 +157,20 @@ void DuplicatesViewTest::nameOrderFallsToIds() {
     QCOMPARE(ids, QStringList({"c", "a", "b"}));
 }
 
+// Made from shared lists, the copy lines are the lists' own rows, not copies of them, and keep them alive.
+void DuplicatesViewTest::copyLinesShareTheGroupsRows() {
+    auto groups = std::make_shared<const std::vector<DuplicateGroupRow>>(
+        std::vector<DuplicateGroupRow>{group("1", "small", 10), group("2", "big", 30)});
+    const InsightRow* bigFirstCopy = &(*groups)[1].copies[0];
+    const auto sections = DuplicatesView::sharedSections(groups, nullptr, false, DuplicateSort::spaceFreed);
+    groups.reset();
+    QCOMPARE(sections.size(), size_t(1));
+    QCOMPARE(sections[0].groups[0].name, std::string("big"));
+    QCOMPARE(sections[0].groups[0].copies[0].row.get(), bigFirstCopy);
+    QVERIFY(sections[0].groups[0].copies[0].isSuggestedKeep);
+    QCOMPARE(sections[0].groups[1].copies[0].row->name, std::string("small"));
+}
+
 // The sections collate each name once; the order must be exactly that of precedes, ties included.
 void DuplicatesViewTest::sectionsOrderAsPrecedes() {
     const std::vector<std::string> names{"b", "B", "a10", "a9", "\xC3\xA9t\xC3\xA9", "ete", "bad\xFF", ""};

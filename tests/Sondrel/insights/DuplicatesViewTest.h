@@ -14,6 +14,7 @@ private slots:
     void customSheetSetsOnlyValidSizes();
     void sectionsPutIdenticalFilesFirst();
     void nameOrderFallsToIds();
+    void copyLinesShareTheGroupsRows();
     void sectionsOrderAsPrecedes();
     void aStaleComputationIsDropped();
     void unchangedInputsComputeNothing();

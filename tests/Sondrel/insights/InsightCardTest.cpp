@@ -111,6 +111,20 @@ void InsightCardTest::narrowCardsPutTheBadgeUnderTheTitle() {
     QVERIFY(card.minimumSizeHint().height() >= 128);
 }
 
+void InsightCardTest::chipsShowNamesAsPlainText() {
+    // Group names come from file names and rule names from an editable file: a line break or a
+    // terminal escape must show as its escape, never break or colour the chip.
+    InsightCardModel model = cardOf(InsightKind::duplicates);
+    model.chips = {"a\nb 1 GB", "\x1B[31mred 2 GB", "Videos 6.1 GB"};
+    InsightCard card(model, decimal(), {});
+    QStringList shown;
+    for (QWidget* child : card.findChildren<QWidget*>()) {
+        if (child->accessibleName().endsWith("GB"))
+            shown.append(child->accessibleName());
+    }
+    QCOMPARE(shown, (QStringList{"a\\nb 1 GB", "\\x1B[31mred 2 GB", "Videos 6.1 GB"}));
+}
+
 void InsightCardTest::stripEntriesOpenTheirScreens() {
     struct Case {
         std::vector<Tarnwick::CloudSummary> cloud;

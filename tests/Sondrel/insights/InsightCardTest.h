@@ -10,6 +10,7 @@ private slots:
     void theFigureShowsWhatIsKnown();
     void theActionButtonNeedsTextAndAction();
     void narrowCardsPutTheBadgeUnderTheTitle();
+    void chipsShowNamesAsPlainText();
     void stripEntriesOpenTheirScreens();
     void stripEntriesWrapOntoLines();
 };

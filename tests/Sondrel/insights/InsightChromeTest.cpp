@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include "Sondrel/insights/DuplicatesCheckingView.h"
@@ -24,7 +26,12 @@ struct Row {
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
     QList<QWidget*> widgets;
 
-    explicit Row(QList<QWidget*> made) : widgets(std::move(made)) {
+    std::unique_ptr<WindowContext> context;
+
+    explicit Row(const ScreenHeader& header, const WindowValues& values = {})
+        : context(std::make_unique<WindowContext>()) {
+        context->publish(values);
+        widgets = header.toolbarWidgets(*context);
         for (QWidget* widget : widgets) widget->setParent(owner.get());
     }
     template <typename T>
@@ -42,17 +49,18 @@ struct Row {
 void InsightChromeTest::initTestCase() { QLocale::setDefault(QLocale("en_GB")); }
 
 void InsightChromeTest::headersFillTheToolbarRow() {
-    const Row plain(ScreenHeader{.title = "Developer clutter"}.toolbarWidgets({}));
-    QCOMPARE(plain.widgets.size(), 4);
+    const Row plain(ScreenHeader{.title = "Developer clutter"});
+    QCOMPARE(plain.widgets.size(), 3);
     auto* title = qobject_cast<ScreenTitle*>(plain.widgets[0]);
     QVERIFY(title);
     QCOMPARE(title->title(), QString("Developer clutter"));
     QVERIFY(!title->helpButton());
     QCOMPARE(plain.widgets[1]->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
-    QCOMPARE(plain.widgets[2]->objectName(), QString("search"));
-    QCOMPARE(plain.widgets[3]->objectName(), QString("rescan"));
+    QCOMPARE(plain.widgets[2]->objectName(), QString("toolbarActions"));
+    QVERIFY(plain.find<QToolButton>("search"));
+    QVERIFY(plain.find<QToolButton>("rescan"));
 
-    const Row helped(ScreenHeader{.title = "Duplicates", .help = QString("Files with the same content.")}.toolbarWidgets({}));
+    const Row helped(ScreenHeader{.title = "Duplicates", .help = QString("Files with the same content.")});
     auto* helpedTitle = qobject_cast<ScreenTitle*>(helped.widgets[0]);
     QVERIFY(helpedTitle->helpButton());
     QCOMPARE(helpedTitle->helpButton()->text(), QString("Files with the same content."));
@@ -60,8 +68,8 @@ void InsightChromeTest::headersFillTheToolbarRow() {
     // No Rescan when the screen has none, whatever actions exist.
     WindowValues values;
     values.rescanActive = [] {};
-    const Row without(ScreenHeader{.title = "T", .onRescan = [] {}, .showsRescan = false}.toolbarWidgets(values));
-    QVERIFY(!without.find<QPushButton>("rescan"));
+    const Row without(ScreenHeader{.title = "T", .onRescan = [] {}, .showsRescan = false}, values);
+    QVERIFY(!without.find<QToolButton>("rescan"));
 }
 
 void InsightChromeTest::searchAndRescanRunWhatIsThere() {
@@ -89,9 +97,9 @@ void InsightChromeTest::searchAndRescanRunWhatIsThere() {
         ScreenHeader header{.title = "T"};
         if (test.onSearch) header.onSearch = [&] { ran = "screen"; };
         if (test.onRescan) header.onRescan = [&] { ran = "screen"; };
-        const Row row(header.toolbarWidgets(values));
-        auto* search = row.find<QPushButton>("search");
-        auto* rescan = row.find<QPushButton>("rescan");
+        const Row row(header, values);
+        auto* search = row.find<QToolButton>("search");
+        auto* rescan = row.find<QToolButton>("rescan");
         QVERIFY2(search && rescan, test.name);
         QCOMPARE(search->isEnabled(), test.searchEnabled);
         QCOMPARE(rescan->isEnabled(), test.rescanEnabled);
@@ -103,8 +111,8 @@ void InsightChromeTest::searchAndRescanRunWhatIsThere() {
     }
     WindowValues busy;
     busy.scanBusy = true;
-    const Row row(ScreenHeader{.title = "T"}.toolbarWidgets(busy));
-    QCOMPARE(row.find<QPushButton>("rescan")->toolTip(), QString("A scan is already running"));
+    const Row row(ScreenHeader{.title = "T"}, busy);
+    QCOMPARE(row.find<QToolButton>("rescan")->toolTip(), QString("A scan is already running"));
 }
 
 void InsightChromeTest::longTitlesStayOnOneLine() {
@@ -120,6 +128,23 @@ void InsightChromeTest::longTitlesStayOnOneLine() {
     QVERIFY(label->text().size() < title.size());
     QCOMPARE(widget.title(), title);
     QCOMPARE(label->fontMetrics().boundingRect(label->text()).height() <= label->height() + 1, true);
+}
+
+void InsightChromeTest::helpStandsBesideTheTitle() {
+    WindowContext context;
+    QToolBar bar;
+    bar.setAttribute(Qt::WA_DontShowOnScreen);
+    for (QWidget* widget : ScreenHeader{.title = "iCloud Drive", .help = QString("What is counted.")}.toolbarWidgets(context))
+        bar.addWidget(widget);
+    bar.resize(1000, 40);
+    bar.show();
+    QCoreApplication::processEvents();
+    auto* title = bar.findChild<ScreenTitle*>();
+    QVERIFY(title && title->helpButton());
+    QVERIFY(title->width() <= title->sizeHint().width());
+    auto* label = title->findChild<QLabel*>("screenTitle");
+    QCOMPARE(label->text(), QString("iCloud Drive"));
+    QVERIFY(bar.findChild<QWidget*>("toolbarActions")->x() > 700);
 }
 
 void InsightChromeTest::duplicateProgressShowsBarAndCounts() {

@@ -10,6 +10,7 @@ private slots:
     void headersFillTheToolbarRow();
     void searchAndRescanRunWhatIsThere();
     void longTitlesStayOnOneLine();
+    void helpStandsBesideTheTitle();
     void duplicateProgressShowsBarAndCounts();
     void computingPlaceholderSaysSo();
 };

@@ -3,9 +3,11 @@
 #include <chrono>
 
 #include <QGridLayout>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -209,6 +211,39 @@ void OverviewViewTest::headerActionsOnlyWhenGiven() {
     QCOMPARE(picked, std::vector<ScanRoot>{ScanRoot::folder("/home/ann/Photos")});
 }
 
+void OverviewViewTest::newActionsRedrawOnlyWhatChanged() {
+    const auto model = makeModel({});
+    OverviewView view(model.get(), someActions());
+    QVERIFY(!view.findChild<QWidget*>("drivePicker"));
+    QVERIFY(!view.screenHeader()->onRescan);
+
+    // A second saved scan gives the "Switch Scan" menu; the newest closure is the one that runs.
+    OverviewView::Actions actions = someActions();
+    actions.picker = {{ScanRoot::startupDisk(), QStringLiteral("Startup disk")},
+                      {ScanRoot::folder("/home/ann"), QStringLiteral("ann")}};
+    int first = 0;
+    actions.onPick = [&first](const ScanRoot&) { ++first; };
+    view.setActions(actions);
+    const QPointer<QWidget> header = view.findChild<QWidget*>("overviewHeader");
+    auto* picker = view.findChild<QToolButton*>("drivePicker");
+    QVERIFY(header && picker);
+    int second = 0;
+    actions.onPick = [&second](const ScanRoot&) { ++second; };
+    view.setActions(actions);
+    QVERIFY(header);
+    picker->menu()->actions()[1]->trigger();
+    QCOMPARE(first, 0);
+    QCOMPARE(second, 1);
+
+    // Whether an action exists changes what is drawn.
+    actions.onFixUnreadable = [] {};
+    actions.onRescan = [] {};
+    view.setActions(actions);
+    QVERIFY(!header);
+    QVERIFY(view.screenHeader()->onRescan);
+    QCOMPARE(view.screenHeader()->title, QStringLiteral("Overview"));
+}
+
 void OverviewViewTest::onlyTheDuplicatesCardGetsTheCheck() {
     ModelInputs in;
     const QString check = QStringLiteral("Check for Duplicates");
@@ -282,7 +317,7 @@ void OverviewViewTest::cloudStripOnlyWithCloudOrPhotos() {
     actions.open = [&opened](const Destination& destination) { opened.push_back(destinationTitle(destination)); };
     OverviewView view(withPhotos.get(), actions);
     QVERIFY(view.findChild<QWidget*>("cloudStrip"));
-    auto* photos = view.findChild<QToolButton*>("cloudStrip-photos");
+    auto* photos = view.findChild<QAbstractButton*>("cloudStrip-photos");
     QVERIFY(photos);
     QCOMPARE(photos->accessibleName(), QStringLiteral("Photos library · ≈51 GB"));
     photos->click();

@@ -14,6 +14,7 @@ private slots:
     void headlineForms();
     void headerActionsOnlyWhenGiven();
     void onlyTheDuplicatesCardGetsTheCheck();
+    void newActionsRedrawOnlyWhatChanged();
     void cardsStandInOneRowOrInPairs_data();
     void cardsStandInOneRowOrInPairs();
     void cloudStripOnlyWithCloudOrPhotos();

@@ -1,9 +1,12 @@
 #include "WindowOverlaysTest.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
+#include "Sondrel/commands/CommandPalette.h"
 #include "Sondrel/model/MemoryPasteboard.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/PlainShellModel.h"
@@ -162,13 +165,25 @@ void WindowOverlaysTest::badgeAndPaletteFollowTheirFlags() {
     window.refreshNow();
     QVERIFY(!badge->isVisible());
 
-    QWidget* palette = window.overlays().palette();
+    // The palette runs over the plain model's sample application model; it is built at each opening.
+    QVERIFY(window.overlays().palette() == nullptr);
     model.update([](PlainShellModel::State& current) { current.paletteOpen = true; });
     window.refreshNow();
+    QPointer<CommandPalette> palette = window.overlays().palette();
+    QVERIFY(palette != nullptr);
     QVERIFY(palette->isVisible());
-    QVERIFY(qAbs(palette->geometry().center().x() - host->width() / 2) <= 1);
-    QTest::keyClick(palette, Qt::Key_Escape);
+    QCOMPARE(palette->geometry(), host->rect());
+    QVERIFY(qAbs(palette->card()->geometry().center().x() - host->width() / 2) <= 1);
+    QTest::keyClick(palette->field(), Qt::Key_Escape);
+    QVERIFY(!model.isPaletteOpen());
     QVERIFY(!model.state().paletteOpen);
     window.refreshNow();
-    QVERIFY(!palette->isVisible());
+    QVERIFY(window.overlays().palette() == nullptr);
+    QTRY_VERIFY(palette.isNull());
+
+    // Opened again: a new palette, with an empty query.
+    model.update([](PlainShellModel::State& current) { current.paletteOpen = true; });
+    window.refreshNow();
+    QVERIFY(window.overlays().palette() != nullptr);
+    QCOMPARE(window.overlays().palette()->field()->text(), QString());
 }

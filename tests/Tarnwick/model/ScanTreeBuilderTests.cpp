@@ -438,3 +438,23 @@ TEST(CategoryTotals, DominantCategoryTakesAllocatedThenLogicalThenLowerRawValue)
         EXPECT_EQ(totals.dominantCategory(), c.expected) << c.what;
     }
 }
+
+namespace {
+
+// Paths are gathered a few dozen levels at a time; a chain deeper than that is joined whole.
+TEST(ScanTreeFullPath, DeepChainsKeepEveryLevel) {
+    for (const int depth : {63, 64, 65, 200}) {
+        ScanTreeBuilder builder = builderAt("/r");
+        int32_t parent = 0;
+        std::string expected = "/r";
+        for (int level = 0; level < depth; ++level) {
+            const std::string name = "d" + std::to_string(level);
+            parent = builder.appendEntries(parent, {{folder(name)}})[0];
+            expected += "/" + name;
+        }
+        const ScanTree tree(builder);
+        EXPECT_EQ(tree.fullPath(tree.nodeCount() - 1), expected) << depth;
+    }
+}
+
+} // namespace
