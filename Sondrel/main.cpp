@@ -63,6 +63,8 @@ std::unique_ptr<Sondrel::AppModel> sampleModel(const Sondrel::LaunchOptions& opt
     if (const std::optional<ScreenID> screen = options.initialScreen) {
         model->navigate(screenDestination(*screen, Tarnwick::SampleTrees::cloudLocations()));
         if (*screen == ScreenID::palette) model->setIsPaletteOpen(true);
+        // A sample launch on the Review Tray shows it filled.
+        if (*screen == ScreenID::reviewTray) model->prefillTrayForLaunchScreen();
     }
     return model;
 }

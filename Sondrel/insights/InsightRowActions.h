@@ -10,7 +10,8 @@ namespace Sondrel {
 class AppModel;
 
 // What the insight lists ask of the model about their rows: which rows the item commands act on,
-// copying them, revealing one, and the folders of the one selected row. GUI thread only.
+// copying them, revealing one, and the folders of the one selected row. Each is the model's own
+// operation; GUI thread only.
 namespace InsightRowActions {
 
 // `actingRows` when set, else the selection, keeping the rows with a path; empty off an insight screen.

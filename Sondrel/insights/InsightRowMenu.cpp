@@ -45,11 +45,11 @@ void addSeveralRowEntries(QMenu& menu, AppModel& model, const std::vector<Insigh
              true);
     addEntry(menu, model, QMenu::tr("Copy Paths"), rows, [](AppModel& m) { InsightRowActions::copyRowPaths(m); },
              true);
-    // The Review Tray and the Bin cannot take insight rows yet: their entries stay disabled rather
-    // than do nothing.
-    addEntry(menu, model, QMenu::tr("Add to Review Tray"), rows, [](AppModel&) {}, false);
+    addEntry(menu, model, QMenu::tr("Add to Review Tray"), rows, [](AppModel& m) { m.addSelectionToTray(); }, true);
     menu.addSeparator();
-    addEntry(menu, model, QMenu::tr("Move to Bin…"), rows, [](AppModel&) {}, false);
+    // The move asks for the setting that allows it and for confirmation itself.
+    addEntry(menu, model, QMenu::tr("Move to Bin…"), rows, [](AppModel& m) { m.moveSelectionToBin(); },
+             InsightRowMenu::canMoveToBin(model));
 }
 
 void addCommandEntries(QMenu& menu, AppModel& model, const InsightRow& row, const CommandGroups& groups) {

@@ -17,6 +17,9 @@ struct ActionProblem {
     // A folder whose rescan would bring the scan up to date with the disk.
     std::optional<std::string> rescanPath;
     std::vector<std::string> paths;
+    // What the diagnostics log writes in place of `message` when the message names an item by its
+    // name alone: the sentence with the item's full path, which the log redacts like every path.
+    std::optional<std::string> logMessage = std::nullopt;
 
     bool operator==(const ActionProblem&) const = default;
 };

@@ -22,6 +22,7 @@
 #include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/tray/TrashNames.h"
 #include "Sondrel/tray/ReviewTray.h"
+#include "Sondrel/tray/ReviewTrayView.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {
@@ -90,6 +91,7 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
     clock = [] { return std::chrono::system_clock::now(); };
     homePath = Tarnwick::UserHome::path();
     settings_ = AppSettings::load(store_.get());
+    reviewTray_->confirmManyFolders = confirmOpeningFinderWindows;
 }
 
 AppModel::~AppModel() = default;
@@ -476,7 +478,8 @@ void AppModel::actionProblemDidChange(const std::optional<ActionProblem>& previo
     if (!actionProblem_) return;
     if (previous && *previous == *actionProblem_) return;
     std::string message = "Action problem (" + std::string(emptyStateCaseName(actionProblem_->state)) + "): ";
-    if (actionProblem_->message) message += actionProblem_->message->toStdString();
+    if (actionProblem_->logMessage) message += *actionProblem_->logMessage;
+    else if (actionProblem_->message) message += actionProblem_->message->toStdString();
     std::vector<std::string> paths;
     if (actionProblem_->rescanPath) paths.push_back(*actionProblem_->rescanPath);
     paths.insert(paths.end(), actionProblem_->paths.begin(), actionProblem_->paths.end());

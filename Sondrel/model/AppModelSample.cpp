@@ -62,6 +62,22 @@ std::map<InsightKind, InsightTotal> sampleTotals(const std::map<InsightKind, std
     return totals;
 }
 
+// The fixed rows name the sample scan's items; they carry its tree's generation, so that the actions
+// that check a row against the scan (the tray, the Bin, the item commands) take them.
+void stamp(std::vector<InsightRow>& rows, uint64_t generation) {
+    for (InsightRow& row : rows) row.generation = generation;
+}
+
+std::vector<ClutterGroup> stamped(std::vector<ClutterGroup> groups, uint64_t generation) {
+    for (ClutterGroup& group : groups) stamp(group.rows, generation);
+    return groups;
+}
+
+std::vector<DuplicateGroupRow> stamped(std::vector<DuplicateGroupRow> groups, uint64_t generation) {
+    for (DuplicateGroupRow& group : groups) stamp(group.copies, generation);
+    return groups;
+}
+
 } // namespace
 
 std::unique_ptr<AppModel> AppModel::makeSample(bool incomplete, bool twoScans, Executors executors) {
@@ -82,14 +98,16 @@ std::unique_ptr<AppModel> AppModel::makeSample(bool incomplete, bool twoScans, E
     model->setCouldFree(sampleCouldFree);
     model->setCouldFreeKnown(true);
     model->setPhotosEstimate(PhotosEstimate{samplePhotosBytes, tr("Videos 34 GB \u00b7 Photos 17 GB")});
+    const uint64_t generation = result.tree->generation();
     std::map<InsightKind, std::vector<InsightRow>> rows;
     for (InsightKind kind : allInsightKinds) {
         rows[kind] = sampleInsightRows(kind);
+        stamp(rows[kind], generation);
         model->setInsightRows(rows);
     }
-    model->setDuplicateGroups(sampleDuplicateGroups());
-    model->setPossibleDuplicates(samplePossibleDuplicates());
-    model->setClutterGroups(sampleClutterGroups());
+    model->setDuplicateGroups(stamped(sampleDuplicateGroups(), generation));
+    model->setPossibleDuplicates(stamped(samplePossibleDuplicates(), generation));
+    model->setClutterGroups(stamped(sampleClutterGroups(), generation));
     model->setNameIndex(model->nameIndexBuilder(result.tree));
     model->setInsightTotals(sampleTotals(rows));
 

@@ -182,7 +182,7 @@ void AppModel::showTrayInFinder() {
 bool AppModel::canMoveToBin() const {
     if (scanner() && scanner()->isScanning()) return false;
     if (isActiveRootUnavailable()) return false;
-    if (destination().kind() == Destination::Case::reviewTray) return !reviewTray().targets(selectionList(traySelection())).empty();
+    if (destination().kind() == Destination::Case::reviewTray) return reviewTray().hasTargets(traySelection());
     return !selectionRows().empty();
 }
 
@@ -286,12 +286,15 @@ bool AppModel::rescanAfterMove(const std::vector<BinMoved>& moved) {
             const std::optional<Tarnwick::ScanResult> now = self->activeScan();
             if (!now || !now->tree || now->tree->rootPath() != root) return false;
             if (self->scanProblem() && self->scanProblem() != *noted) {
+                // The folder's name would reach the log files in the clear; they get its path, redacted.
                 self->setActionProblem(ActionProblem{
                     EmptyStateKind::Case::itemChanged,
                     tr("The items went to the Bin, but %1 couldn't be rescanned, so the map may still show them. Rescan to update it.")
                         .arg(displayText(lastComponent(folder))),
                     std::nullopt,
-                    {folder}});
+                    {folder},
+                    "The items went to the Bin, but " + folder +
+                        " couldn't be rescanned, so the map may still show them. Rescan to update it."});
                 return false;
             }
             return true;

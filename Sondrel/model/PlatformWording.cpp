@@ -58,6 +58,7 @@ PlatformWording PlatformWording::macOS() {
         .helpCloudFiles = tr("Files kept only in iCloud Drive, OneDrive or other cloud drives are never downloaded. "
                              "They count at their full size but take almost no space on this Mac, and are marked "
                              "cloud-only."),
+        .fileManagerNoun = tr("Finder"),
     };
 }
 
@@ -108,6 +109,7 @@ PlatformWording PlatformWording::linux() {
         .helpAccess = tr("Folders your account can't read are listed as unreadable, and their space isn't counted."),
         .helpCloudFiles = tr("Files kept only in cloud drives are never downloaded. They count at their full size but "
                              "take almost no space on this computer, and are marked cloud-only."),
+        .fileManagerNoun = tr("file manager"),
     };
 }
 

@@ -49,6 +49,8 @@ struct PlatformWording {
     QString helpScanning;
     QString helpAccess;
     QString helpCloudFiles;
+    // The file manager's name without an article, before a noun ("<name> windows").
+    QString fileManagerNoun;
 
     static PlatformWording macOS();
     static PlatformWording linux();

@@ -11,6 +11,7 @@
 #include "Sondrel/reports/ReportFacts.h"
 #include "Sondrel/reports/PathParts.h"
 #include "Sondrel/reports/ReportRedactor.h"
+#include "Sondrel/tray/TrayStatusLabel.h"
 #include "Tarnwick/support/PathRedactor.h"
 #include "Tarnwick/text/Utf8.h"
 
@@ -134,13 +135,8 @@ void appendRow(std::string& out, const InsightRow& row, const Tarnwick::PathReda
 }
 
 std::optional<QString> statusDetail(TrayItem::Status status) {
-    switch (status) {
-    case TrayItem::Status::unchanged: return std::nullopt;
-    case TrayItem::Status::changed: return tr("Changed");
-    case TrayItem::Status::missing: return tr("Gone");
-    case TrayItem::Status::unchecked: return tr("Couldn't check");
-    }
-    return std::nullopt;
+    if (status == TrayItem::Status::unchanged) return std::nullopt;
+    return trayStatusLabel(status);
 }
 
 } // namespace

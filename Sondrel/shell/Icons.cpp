@@ -35,6 +35,7 @@ constexpr auto table = std::to_array<SymbolName>({
     {"externaldrive", "drive-removable-media-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
+    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
     {"lock", "changes-prevent-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
     {"questionmark.circle", "dialog-question-symbolic"},

@@ -31,6 +31,7 @@
 #include "Sondrel/shell/StandInPage.h"
 #include "Sondrel/shell/HeaderPage.h"
 #include "Sondrel/start/LaunchOverviewView.h"
+#include "Sondrel/tray/ReviewTrayView.h"
 
 namespace Sondrel {
 
@@ -253,6 +254,22 @@ QWidget* photosPage(const PageRequest& request) {
     return page;
 }
 
+// The Review Tray over the application model. A window over plain values gets a tray of its own over
+// the sample scan, filled as a sample launch on the tray fills it.
+QWidget* reviewTrayPage(const PageRequest& request) {
+    AppModel* app = request.model.appModel();
+    std::unique_ptr<AppModel> sample;
+    if (app == nullptr) {
+        sample = AppModel::makeSample(false, false);
+        if (request.inputs.forced == ScreenID::reviewTray) sample->prefillTrayForLaunchScreen();
+        app = sample.get();
+    }
+    auto* view = new ReviewTrayView(*app);
+    if (!request.choice.identifier.isEmpty()) view->setObjectName(request.choice.identifier);
+    if (sample) sample.release()->setParent(view);
+    return view;
+}
+
 } // namespace
 
 PageFactory pageFactory(ScreenRule rule) {
@@ -265,7 +282,7 @@ PageFactory pageFactory(ScreenRule rule) {
     case ScreenRule::photos: return photosPage;
     case ScreenRule::sampleScanning: return sampleScanning;
     case ScreenRule::scanning: return scanning;
-    case ScreenRule::reviewTray: return standIn;
+    case ScreenRule::reviewTray: return reviewTrayPage;
     case ScreenRule::insight: return insightScreen;
     case ScreenRule::loading: return loadingScreen;
     case ScreenRule::destinationState: return destinationState;

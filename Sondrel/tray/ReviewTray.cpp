@@ -108,6 +108,20 @@ void ReviewTray::remove(std::string_view id) {
     recompute();
 }
 
+void ReviewTray::remove(const std::set<std::string>& ids) {
+    std::vector<TrayItem> kept = items_;
+    std::erase_if(kept, [&](const TrayItem& item) { return ids.contains(item.path); });
+    setItems(std::move(kept));
+    recompute();
+}
+
+void ReviewTray::removeAll() {
+    setItems({});
+    baseline.reset();
+    adoptTree(nullptr);
+    recompute();
+}
+
 void ReviewTray::adoptTree(TreePointer tree) {
     const bool emptiesCache = (!tree && tree_) || (tree && (!tree_ || tree_->generation() != tree->generation()));
     if (emptiesCache) linkedInFolder_.clear();
@@ -348,14 +362,22 @@ Tarnwick::EntryKind entryKindOf(const TrayItem& item) {
 } // namespace
 
 std::vector<TrayItem> ReviewTray::targets(const std::vector<std::string>& selection) const {
+    // A selection of thousands of rows is looked up by hash, not searched once per item.
+    const std::unordered_set<std::string_view> chosenIds(selection.begin(), selection.end());
     std::vector<TrayItem> chosen;
     for (const TrayItem& item : items_) {
         if (item.status == TrayItem::Status::missing) continue;
-        if (!selection.empty() && std::ranges::find(selection, item.path) == selection.end()) continue;
+        if (!selection.empty() && !chosenIds.contains(item.path)) continue;
         chosen.push_back(item);
     }
     std::ranges::stable_sort(chosen, {}, [](const TrayItem& item) { return item.path.size(); });
     return chosen;
+}
+
+bool ReviewTray::hasTargets(const std::set<std::string>& selection) const {
+    return std::ranges::any_of(items_, [&](const TrayItem& item) {
+        return item.status != TrayItem::Status::missing && (selection.empty() || selection.contains(item.path));
+    });
 }
 
 std::optional<BinSkip::Reason> ReviewTray::reasonFromScan(const TrayItem& item, const std::optional<std::string>& root,

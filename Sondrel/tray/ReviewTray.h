@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,6 +76,10 @@ public:
     bool contains(std::string_view id) const;
     // Takes out every item with that path, then recomputes (also when there was none).
     virtual void remove(std::string_view id);
+    // The same for several ids at once: one change of the items and one recompute.
+    void remove(const std::set<std::string>& ids);
+    // Empties the tray: no items, no baseline, no tree (its link cache goes with it), then recomputes.
+    void removeAll();
     virtual void adoptTree(TreePointer tree);
     virtual void forgetTree();
     // Compares the items with a newly adopted tree.
@@ -87,6 +92,8 @@ public:
     // The items an action works on: the selection's (all with an empty one), missing ones left out,
     // shortest path first (in bytes; equal lengths keep tray order), so a folder comes before its contents.
     std::vector<TrayItem> targets(const std::vector<std::string>& selection) const;
+    // Whether targets(selection) would hold anything, without making the list.
+    bool hasTargets(const std::set<std::string>& selection) const;
     // What moving the targets would do, from the scan alone. Changes nothing.
     BinPlan plan(const std::vector<std::string>& selection, std::optional<std::string> root, const std::string& home);
     // Moves the confirmed plan's accepted items one at a time, each checked on disk right before it

@@ -169,8 +169,9 @@ void InsightSelectionTest::severalRowEntriesFirstSelectTheRowsWithPaths() {
     entry(*menu, QStringLiteral("Copy Names"))->trigger();
     QCOMPARE(f.pasteboard->text(), QString::fromUtf8("a\nb\uFFFD"));
     QCOMPARE(f.pasteboard->clearCount(), 2);
-    // The tray cannot take these rows yet: both entries say so by being disabled.
-    QVERIFY(!entry(*menu, QStringLiteral("Add to Review Tray"))->isEnabled());
+    // No scan runs: the tray and the Bin take the rows.
+    QVERIFY(entry(*menu, QStringLiteral("Add to Review Tray"))->isEnabled());
+    QVERIFY(entry(*menu, QStringLiteral("Move to Bin…"))->isEnabled());
 }
 
 void InsightSelectionTest::oneRowCommandsAreProbedWithTheRowActing() {

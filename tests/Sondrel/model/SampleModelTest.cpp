@@ -19,6 +19,20 @@ namespace {
 
 const std::string home(Tarnwick::SampleTrees::rootPath());
 
+// The sample's fixed rows as the sample model holds them: carrying its scan's generation.
+std::vector<InsightRow> stamped(std::vector<InsightRow> rows, uint64_t generation) {
+    for (InsightRow& row : rows) row.generation = generation;
+    return rows;
+}
+std::vector<DuplicateGroupRow> stamped(std::vector<DuplicateGroupRow> groups, uint64_t generation) {
+    for (DuplicateGroupRow& group : groups) group.copies = stamped(group.copies, generation);
+    return groups;
+}
+std::vector<ClutterGroup> stamped(std::vector<ClutterGroup> groups, uint64_t generation) {
+    for (ClutterGroup& group : groups) group.rows = stamped(group.rows, generation);
+    return groups;
+}
+
 uint64_t bytesOf(const std::map<InsightKind, InsightTotal>& totals, InsightKind kind) {
     return std::get<InsightTotal::Bytes>(totals.at(kind).value).value;
 }
@@ -76,15 +90,17 @@ void SampleModelTest::aCompleteScanOfTheStartupDisk() {
     QCOMPARE(model->photosEstimate()->detail, QStringLiteral("Videos 34 GB \u00b7 Photos 17 GB"));
     QCOMPARE(model->overviewCards(), sampleOverviewCards());
     QCOMPARE(model->insightRows().size(), allInsightKinds.size());
-    for (InsightKind kind : allInsightKinds) QCOMPARE(model->insightRows().at(kind), sampleInsightRows(kind));
-    QCOMPARE(model->duplicateGroups(), sampleDuplicateGroups());
-    QCOMPARE(model->possibleDuplicates(), samplePossibleDuplicates());
-    QCOMPARE(model->clutterGroups(), sampleClutterGroups());
+    const uint64_t generation = scan->tree->generation();
+    for (InsightKind kind : allInsightKinds)
+        QCOMPARE(model->insightRows().at(kind), stamped(sampleInsightRows(kind), generation));
+    QCOMPARE(model->duplicateGroups(), stamped(sampleDuplicateGroups(), generation));
+    QCOMPARE(model->possibleDuplicates(), stamped(samplePossibleDuplicates(), generation));
+    QCOMPARE(model->clutterGroups(), stamped(sampleClutterGroups(), generation));
     QVERIFY(model->activeNameIndex() != nullptr);
     QCOMPARE(model->volumes(), Tarnwick::SampleTrees::volumes());
     QVERIFY(!model->cloud().empty());
     QVERIFY(model->reviewTray().usesSampleServices());
-    QCOMPARE(model->reviewTray().duplicateGroups(), sampleDuplicateGroups());
+    QCOMPARE(model->reviewTray().duplicateGroups(), stamped(sampleDuplicateGroups(), generation));
 }
 
 void SampleModelTest::anIncompleteScanAndTwoSavedScans() {

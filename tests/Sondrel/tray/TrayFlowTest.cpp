@@ -1,134 +1,15 @@
 #include "Sondrel/tray/TrayFlowTest.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <QMenu>
 #include <QtTest>
 
-#include "Sondrel/fakes/FakeBin.h"
-#include "Sondrel/fakes/FakeCoordinators.h"
-#include "Sondrel/fakes/FakeDiagnosticsLog.h"
-#include "Sondrel/fakes/FakeWorkspace.h"
-#include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/tray/ReviewTray.h"
-#include "Sondrel/tray/TrayTree.h"
+#include "Sondrel/commands/InsightContextMenu.h"
+#include "Sondrel/tray/TrayFlow.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;
 using Tarnwick::NodeFlags;
 
-namespace {
-
-// The scanned folder must exist: a scan of a folder that is gone moves nothing. Its contents live only in
-// the tree (the tray answers from it), except the two folders "Did It Work?" looks for on disk.
-const std::string& root() {
-    static QTemporaryDir temp;
-    static const std::string path = [] {
-        const std::string made = temp.path().toStdString() + "/scan";
-        QDir().mkpath(QString::fromStdString(made + "/Downloads/Old"));
-        return made;
-    }();
-    return path;
-}
-
-
-std::shared_ptr<const Tarnwick::ScanTree> sampleTree() {
-    return TrayTree(root())
-        .file(root() + "/Downloads/a.zip", 1000)
-        .file(root() + "/Downloads/b.zip", 2000)
-        .file(root() + "/Downloads/Old/c.zip", 3000)
-        .file(root() + "/cloud.bin", 500, NodeFlags::cloudOnly)
-        .file(root() + "/other.bin", 100)
-        .build();
-}
-
-// What the scripted questions were asked, and how they answer.
-struct Questions {
-    bool turnOn = true;
-    bool confirm = true;
-    bool showInBin = false;
-    std::function<void()> whileConfirming;
-    std::vector<QString> asked;
-    struct Report {
-        QString title;
-        QString message;
-        bool hasBinPath;
-    };
-    std::vector<Report> reports;
-};
-
-struct Flow {
-    ManualExecutor gui, userInitiated, utility;
-    FakeDiagnosticsLog log;
-    std::shared_ptr<const Tarnwick::ScanTree> tree = sampleTree();
-    std::shared_ptr<FakeBin> bin = std::make_shared<FakeBin>();
-    std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
-    std::shared_ptr<ReviewTray> tray = std::make_shared<ReviewTray>(TrayDiskServices::sample(tree), bin, workspace);
-    std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<MemoryDefaultsStore>(),
-                                                                 AppModel::Executors{&gui, &userInitiated, &utility}, tray);
-    std::shared_ptr<FakeScanCoordinator> scanner;
-    CallLog calls = makeCallLog();
-    Questions questions;
-    const Tarnwick::ScanRoot scanRoot = Tarnwick::ScanRoot::folder(root());
-
-    explicit Flow(bool allowed = true) {
-        model->diagnostics = &log;
-        model->freeSpace = [](const std::string&) { return std::optional<uint64_t>(10'000'000); };
-        model->trashNames = [] { return std::set<std::string>{}; };
-        model->binPrompts = std::make_shared<BinPrompts>(BinPrompts{
-            [this] {
-                questions.asked.push_back("turnOn");
-                return questions.turnOn;
-            },
-            [this](const QString& title, const QString&) {
-                questions.asked.push_back(title);
-                if (questions.whileConfirming) questions.whileConfirming();
-                return questions.confirm;
-            },
-            [this](const QString& title, const QString& message, bool hasBinPath) {
-                questions.reports.push_back({title, message, hasBinPath});
-                return questions.showInBin;
-            }});
-        if (allowed) model->changeSettings([](AppSettings& settings) { settings.allowMoveToBin = true; });
-        adopt(tree);
-    }
-    ~Flow() {
-        if (model && scanner) model->setScanner(nullptr);
-        model.reset();
-    }
-
-    void adopt(std::shared_ptr<const Tarnwick::ScanTree> next) {
-        tree = std::move(next);
-        Tarnwick::ScanResult result;
-        result.root = scanRoot;
-        result.tree = tree;
-        result.completed = true;
-        model->setScans({{scanRoot, result}});
-        model->setActiveRoot(scanRoot);
-    }
-    void withScanner() {
-        scanner = std::make_shared<FakeScanCoordinator>(*model, nullptr, calls);
-        model->setScanner(scanner);
-    }
-    InsightRow row(const std::string& path) const {
-        const int32_t node = *tree->nodeAtPath(path);
-        return {path, tree->name(node), path, tree->generation(), tree->size(node), {}, std::nullopt};
-    }
-    void gather(const std::vector<std::string>& paths) {
-        std::vector<InsightRow> rows;
-        for (const std::string& path : paths) rows.push_back(row(path));
-        model->addRowsToTray(*tray, tree, rows);
-    }
-};
-
-std::vector<std::string> trayPaths(const ReviewTray& tray) {
-    std::vector<std::string> paths;
-    for (const TrayItem& item : tray.items()) paths.push_back(item.path);
-    return paths;
-}
-
-} // namespace
 
 void TrayFlowTest::turnOnQuestion() {
     Flow notNow(false);
@@ -205,6 +86,36 @@ void TrayFlowTest::successLogsReportsAndRescans() {
     QTRY_COMPARE(*f.calls, std::vector<std::string>{"scanner.rescan " + root() + "/Downloads folderOnly"});
 }
 
+// A rescan that leaves the scan with a problem.
+class FailingRescans : public FakeScanCoordinator {
+public:
+    FailingRescans(AppModel& model, CallLog calls) : FakeScanCoordinator(model, nullptr, std::move(calls)), model_(model) {}
+    void rescanFolder(const std::string& path, bool folderOnly) override {
+        FakeScanCoordinator::rescanFolder(path, folderOnly);
+        model_.setScanProblem(EmptyStateKind::Case::scanFailed);
+    }
+
+private:
+    AppModel& model_;
+};
+
+void TrayFlowTest::failedRescanKeepsTheFolderOutOfTheLog() {
+    Flow f;
+    f.scanner = std::make_shared<FailingRescans>(*f.model, f.calls);
+    f.model->setScanner(f.scanner);
+    f.gather({root() + "/Downloads/a.zip"});
+    QVERIFY(f.model->moveTrayToBin(*f.tray, {}));
+    QTRY_VERIFY(f.model->actionProblem());
+    // The user reads the folder's name; the log files get its path, which the log redacts.
+    QVERIFY(f.model->actionProblem()->message->startsWith("The items went to the Bin, but Downloads couldn't be rescanned"));
+    const FakeDiagnosticsLog::Line& line = f.log.lines.back();
+    QVERIFY(line.message.starts_with("Action problem (itemChanged): The items went to the Bin, but /"));
+    QCOMPARE(line.paths, std::vector<std::string>{root() + "/Downloads"});
+    const std::string written = Tarnwick::PathRedactor("/home/tester", "salt").redactPaths(line.message, line.paths);
+    QVERIFY2(written.find("Downloads") == std::string::npos, written.c_str());
+    QVERIFY(written.find(" couldn't be rescanned, so the map may still show them.") != std::string::npos);
+}
+
 void TrayFlowTest::moveStaysOffWhileItCannotBeTrusted() {
     Flow f;
     f.model->setDestination(Destination::reviewTray());
@@ -254,6 +165,33 @@ void TrayFlowTest::selectionElsewhereMovesThroughAScratchTray() {
     f.model->moveToBin();
     QVERIFY(f.model->actionProblem());
     QCOMPARE(f.model->actionProblem()->message, std::optional<QString>("These items aren't in this scan any more. Rescan, then try again."));
+}
+
+void TrayFlowTest::insightRowMenuGathersAndMoves() {
+    const auto entry = [](const QMenu& menu, const QString& text) -> QAction* {
+        for (QAction* action : menu.actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    };
+    Flow f;
+    f.model->setDestination(Destination::insight(InsightKind::largestFiles));
+    const std::string a = root() + "/Downloads/a.zip", other = root() + "/other.bin";
+    const std::vector<InsightRow> rows{f.row(a), f.row(other)};
+    std::unique_ptr<QMenu> gather(insightContextMenu(rows, *f.model, nullptr));
+    entry(*gather, "Add to Review Tray")->trigger();
+    QCOMPARE(trayPaths(*f.tray), (std::vector<std::string>{a, other}));
+
+    // While a rescan runs the move is offered, disabled; afterwards it moves the rows and they leave the tray.
+    f.withScanner();
+    f.scanner->setRescanning(root());
+    std::unique_ptr<QMenu> busy(insightContextMenu(rows, *f.model, nullptr));
+    QVERIFY(!entry(*busy, "Move to Bin…")->isEnabled());
+    f.scanner->setRescanning(std::nullopt);
+    std::unique_ptr<QMenu> ready(insightContextMenu(rows, *f.model, nullptr));
+    QVERIFY(entry(*ready, "Move to Bin…")->isEnabled());
+    entry(*ready, "Move to Bin…")->trigger();
+    QCOMPARE(f.bin->requests.size(), size_t(2));
+    QVERIFY(f.tray->items().empty());
 }
 
 void TrayFlowTest::launchPrefill() {

@@ -11,9 +11,11 @@ private slots:
     void nothingCanBeMoved();
     void changesWhileTheQuestionIsOpen();
     void successLogsReportsAndRescans();
+    void failedRescanKeepsTheFolderOutOfTheLog();
     void moveStaysOffWhileItCannotBeTrusted();
     void addingRows();
     void selectionElsewhereMovesThroughAScratchTray();
+    void insightRowMenuGathersAndMoves();
     void launchPrefill();
     void cleanupCheck();
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class TrayGalleryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void trayScreens_data();
+    void trayScreens();
+    void openWindows_data();
+    void openWindows();
+};
