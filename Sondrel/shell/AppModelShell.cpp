@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "Sondrel/commands/ContextMenuBuilder.h"
 #include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
@@ -50,6 +51,10 @@ std::optional<ExploreInputs> AppModelShell::exploreInputs() {
     inputs.gui = &model_.guiExecutor();
     inputs.offlineNote = offlineNote();
     inputs.onMoveToBin = [model = &model_] { runMoveToBinCommand(*model); };
+    // The menu is of the tree shown now: a right-click that lands after a rescan gets an empty menu.
+    inputs.contextMenu = [model = &model_, generation = scan->tree->generation()](int32_t node) {
+        return ContextMenuBuilder().exploreContextMenu(node, generation, *model);
+    };
     return inputs;
 }
 

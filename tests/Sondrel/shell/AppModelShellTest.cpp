@@ -1,10 +1,15 @@
 #include "Sondrel/shell/AppModelShellTest.h"
 
+#include <memory>
+
+#include <QMenu>
 #include <QtTest>
 
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/shell/AppModelShell.h"
+#include "Tarnwick/support/SampleTrees.h"
 
 using namespace Sondrel;
 using Case = EmptyStateKind::Case;
@@ -54,4 +59,26 @@ void AppModelShellTest::windowReadsFollowTheModel() {
     QVERIFY(shell.settingsRequested());
     model.setInsightTotals({{InsightKind::duplicates, InsightTotal::bytes(5'000)}});
     QCOMPARE(shell.sidebarInputs().insightTotals.at(InsightKind::duplicates), SidebarInputs::Total::ofBytes(5'000));
+}
+
+// A right-click on Explore gets the one-item menu of the registry's commands and selects the item;
+// a node of another tree gets an empty menu and leaves the selection.
+void AppModelShellTest::exploreOffersTheItemMenu() {
+    AppModel model(std::make_shared<MemoryDefaultsStore>());
+    const Tarnwick::ScanResult sample = Tarnwick::SampleTrees::sampleResult();
+    model.setScans({{sample.root, sample}});
+    model.setActiveRoot(sample.root);
+    AppModelShell shell(model, std::nullopt);
+    const std::optional<ExploreInputs> inputs = shell.exploreInputs();
+    QVERIFY(inputs.has_value());
+    QVERIFY(static_cast<bool>(inputs->contextMenu));
+    const Tarnwick::ScanTree& tree = *sample.tree;
+    const int32_t child = tree.children(0).front();
+    const std::unique_ptr<QMenu> menu(inputs->contextMenu(child));
+    QVERIFY(menu != nullptr);
+    QVERIFY(!menu->actions().isEmpty());
+    QCOMPARE(inputs->model->selectedNodes(), std::vector<int32_t>{child});
+    const std::unique_ptr<QMenu> outside(inputs->contextMenu(tree.nodeCount()));
+    QVERIFY(outside->actions().isEmpty());
+    QCOMPARE(inputs->model->selectedNodes(), std::vector<int32_t>{child});
 }

@@ -8,4 +8,5 @@ class AppModelShellTest : public QObject {
 private slots:
     void emptyStateOfTheDestination();
     void windowReadsFollowTheModel();
+    void exploreOffersTheItemMenu();
 };
