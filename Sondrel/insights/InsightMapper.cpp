@@ -90,16 +90,20 @@ InsightRow rowOf(const ScanTree& tree, int32_t node) {
     };
 }
 
-// Rows are made in the list that keeps them rather than moved there: a row is large, and a list of a
-// million rows is that much fresh memory to write.
-InsightRow& appendRow(std::vector<InsightRow>& rows, const ScanTree& tree, int32_t node, std::string path) {
-    InsightRow& row = rows.emplace_back();
+void fillRow(InsightRow& row, const ScanTree& tree, int32_t node, std::string path) {
     row.id = path;
     row.name = tree.name(node);
     row.path = std::move(path);
     row.generation = tree.generation();
     row.size = tree.size(node);
     row.tags = displayTags(tree.flags(node), row.size.allocated, false);
+}
+
+// Rows are made in the list that keeps them rather than moved there: a row is large, and a list of a
+// million rows is that much fresh memory to write.
+InsightRow& appendRow(std::vector<InsightRow>& rows, const ScanTree& tree, int32_t node, std::string path) {
+    InsightRow& row = rows.emplace_back();
+    fillRow(row, tree, node, std::move(path));
     return row;
 }
 
@@ -202,23 +206,33 @@ ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const Scan
         return canonical[position].empty() ? paths[position] : canonical[position];
     };
 
-    ClutterLists lists;
-    lists.groups.reserve(building.size());
-    lists.rows.reserve(matches.size());
+    // Each match's place in the list is found first; the rows are then made in the order of the
+    // matches, which reads the tree front to back rather than at random.
+    std::vector<size_t> places(matches.size());
+    size_t next = 0;
     for (GroupBeingBuilt& built : building) {
         std::ranges::stable_sort(built.members, [&](size_t a, size_t b) {
             if (sizes[a] != sizes[b]) return sizes[a] > sizes[b];
             return orderText(a) < orderText(b);
         });
-        const size_t start = lists.rows.size();
-        for (const size_t position : built.members) {
-            const ClutterMatch& match = matches[position];
-            InsightRow& row = appendRow(lists.rows, tree, match.node, std::move(paths[position]));
-            const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
-            row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
-        }
+        for (const size_t position : built.members) places[position] = next++;
+    }
+    ClutterLists lists;
+    lists.rows.resize(matches.size());
+    for (size_t position = 0; position < matches.size(); ++position) {
+        const ClutterMatch& match = matches[position];
+        InsightRow& row = lists.rows[places[position]];
+        fillRow(row, tree, match.node, std::move(paths[position]));
+        const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
+        row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
+    }
+    lists.groups.reserve(building.size());
+    size_t start = 0;
+    for (const GroupBeingBuilt& built : building) {
         ClutterGroup group = headingOf(*built.first);
-        group.rows.assign(lists.rows.begin() + std::ptrdiff_t(start), lists.rows.end());
+        const auto first = lists.rows.begin() + std::ptrdiff_t(start);
+        group.rows.assign(first, first + std::ptrdiff_t(built.members.size()));
+        start += built.members.size();
         lists.groups.push_back(std::move(group));
     }
     return lists;
