@@ -127,7 +127,7 @@ bool isAscii(std::string_view text) {
 }
 
 struct GroupKey {
-    std::string_view rule;
+    std::string_view rule; // the id of a rule in the match list, which outlives the grouping
     std::optional<ClutterCaution> caution;
     bool operator==(const GroupKey&) const = default;
 };
