@@ -63,7 +63,7 @@ void watchTiming(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 size_t rowCount(const AppModel& model, InsightKind kind) {
     const auto found = model.insightRows().find(kind);
-    return found == model.insightRows().end() ? 0 : found->second.size();
+    return found == model.insightRows().end() ? 0 : found->second->size();
 }
 
 uint64_t totalBytes(const AppModel& model, InsightKind kind) {

@@ -372,7 +372,7 @@ int printSample(const Request& request, const LaunchOptions& options) {
         const auto& rows = model->insightRows();
         const auto found = rows.find(kind);
         std::printf("insight %s rows=%zu content=%s\n", std::string(Sondrel::rawValue(kind)).c_str(),
-                    found == rows.end() ? size_t(0) : found->second.size(), contentText(model->insightContent(kind)).c_str());
+                    found == rows.end() ? size_t(0) : found->second->size(), contentText(model->insightContent(kind)).c_str());
     }
     printSaved(*model);
     if (request.find) printFind(*model, *request.find);

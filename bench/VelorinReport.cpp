@@ -184,7 +184,9 @@ std::unique_ptr<AppModel> modelOf(const ScanResult& scan, std::map<InsightKind, 
     auto model = std::make_unique<AppModel>(nullptr);
     model->changeSettings([binary](AppSettings& settings) { settings.useBinaryUnits = binary; });
     model->adoptScanResult(scan, true);
-    model->setInsightRows(std::move(rows));
+    std::map<InsightKind, Sondrel::SharedRows> shared;
+    for (auto& [kind, list] : rows) shared.emplace(kind, Sondrel::sharedRows(std::move(list)));
+    model->setInsightRows(std::move(shared));
     return model;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -18,5 +20,12 @@ struct ClutterGroup {
 
     bool operator==(const ClutterGroup&) const = default;
 };
+
+// The groups made once and handed on without copying, like the rows of the other lists.
+using SharedClutterGroups = std::shared_ptr<const std::vector<ClutterGroup>>;
+
+inline SharedClutterGroups sharedGroups(std::vector<ClutterGroup> groups) {
+    return std::make_shared<const std::vector<ClutterGroup>>(std::move(groups));
+}
 
 } // namespace Sondrel

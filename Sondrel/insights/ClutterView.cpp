@@ -79,10 +79,11 @@ ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, Q
 
 void ClutterView::followModel() {
     if (!model_) return;
-    const std::vector<ClutterGroup>& groups = model_->clutterGroups();
+    const SharedClutterGroups& groups = model_->clutterGroups();
     const bool binary = model_->settings().useBinaryUnits;
-    if (followed_ && binary == followedBinary_ && *followed_ == groups) return;
-    followed_ = std::make_shared<const std::vector<ClutterGroup>>(groups);
+    // The model's groups are unchanged while their storage is.
+    if (followed_ == groups && binary == followedBinary_) return;
+    followed_ = groups;
     followedBinary_ = binary;
     setGroups(followed_, binary);
 }

@@ -46,17 +46,20 @@ InsightCardModel clutterCard(const InsightDisplay* display, bool binary) {
     InsightCardModel card;
     card.id = InsightKind::developerClutter;
     card.badge = ClutterLabel::safeToRebuild;
-    std::vector<ClutterGroup> safe;
-    if (display)
-        for (const ClutterGroup& group : display->clutterGroups)
-            if (group.label == ClutterLabel::safeToRebuild) safe.push_back(group);
+    // Pointers, not copies: the cards are made on the GUI thread, and the groups hold every match.
+    std::vector<const ClutterGroup*> safe;
+    if (display && display->clutterGroups)
+        for (const ClutterGroup& group : *display->clutterGroups)
+            if (group.label == ClutterLabel::safeToRebuild) safe.push_back(&group);
     size_t count = 0;
-    for (const ClutterGroup& group : safe) count += group.rows.size();
+    for (const ClutterGroup* group : safe) count += group->rows.size();
     if (!display) {
         card.subtitle = sentence(workingItOut);
         return card;
     }
-    card.total = clutterTotal(safe, ClutterLabel::safeToRebuild);
+    uint64_t total = 0;
+    for (const ClutterGroup* group : safe) total += allocatedSum(group->rows);
+    card.total = total;
     if (count == 0) {
         card.subtitle = sentence("Nothing safe to rebuild found");
         card.valueText = tr("None");
@@ -64,7 +67,7 @@ InsightCardModel clutterCard(const InsightDisplay* display, bool binary) {
     }
     card.subtitle = sentence("%1 safe to rebuild", {countText(int64_t(count), tr("item"), tr("items"))});
     for (size_t index = 0; index < safe.size() && index < 3; ++index)
-        card.chips.push_back(safe[index].rule + QLatin1Char(' ') + formatByteCount(allocatedSum(safe[index].rows), binary));
+        card.chips.push_back(safe[index]->rule + QLatin1Char(' ') + formatByteCount(allocatedSum(safe[index]->rows), binary));
     return card;
 }
 

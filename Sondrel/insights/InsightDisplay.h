@@ -13,9 +13,6 @@
 
 namespace Sondrel {
 
-// A list of rows made once and handed on without copying: a table tells an unchanged list by its storage.
-using SharedRows = std::shared_ptr<const std::vector<InsightRow>>;
-
 // What one insights pass gives the screens: the rows of every list but duplicates, the clutter groups and
 // the headline totals, with the reports they were made from.
 struct InsightDisplay {
@@ -29,7 +26,7 @@ struct InsightDisplay {
     Tarnwick::InsightsReport all;    // as the engine gave it
     std::map<InsightKind, SharedRows> rows; // every kind but duplicates
     SharedRows emptyFiles;
-    std::vector<ClutterGroup> clutterGroups;
+    SharedClutterGroups clutterGroups;
     std::map<InsightKind, InsightTotal> totals; // every kind but duplicates
     LeftOut largestLeftOut; // largest files of the whole report that lie in system areas
 };

@@ -107,10 +107,6 @@ InsightRow& appendRow(std::vector<InsightRow>& rows, const ScanTree& tree, int32
     return row;
 }
 
-SharedRows share(std::vector<InsightRow> rows) {
-    return std::make_shared<const std::vector<InsightRow>>(std::move(rows));
-}
-
 uint64_t allocatedSum(const std::vector<InsightRow>& rows) {
     uint64_t sum = 0;
     for (const InsightRow& row : rows) sum += row.size.allocated;
@@ -295,7 +291,7 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
     MonthTexts months;
 
     ClutterLists clutter = clutterListsOf(report.clutter, tree);
-    result.clutterGroups = std::move(clutter.groups);
+    result.clutterGroups = sharedGroups(std::move(clutter.groups));
 
     // Rows share their detail texts: each sentence is made once per date text or day count it joins.
     std::unordered_map<QString, QString> lastOpened, neverOpened;
@@ -337,7 +333,7 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
 
     using enum InsightKind;
     result.totals = {
-        {developerClutter, InsightTotal::bytes(clutterTotal(result.clutterGroups, ClutterLabel::safeToRebuild))},
+        {developerClutter, InsightTotal::bytes(clutterTotal(*result.clutterGroups, ClutterLabel::safeToRebuild))},
         {bigForgotten, InsightTotal::bytes(allocatedSum(forgotten))},
         {largestFiles, InsightTotal::bytes(allocatedSum(largest))},
         {oldInstallers, InsightTotal::bytes(allocatedSum(installers))},
@@ -345,14 +341,14 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
         {emptyFolders, InsightTotal::count(int64_t(report.emptyFolders.size()))},
     };
     result.rows = {
-        {developerClutter, share(std::move(clutter.rows))},
-        {bigForgotten, share(std::move(forgotten))},
-        {largestFiles, share(std::move(largest))},
-        {oldInstallers, share(std::move(installers))},
-        {byType, share(std::move(categories))},
-        {emptyFolders, share(plainRows(report.emptyFolders, tree))},
+        {developerClutter, sharedRows(std::move(clutter.rows))},
+        {bigForgotten, sharedRows(std::move(forgotten))},
+        {largestFiles, sharedRows(std::move(largest))},
+        {oldInstallers, sharedRows(std::move(installers))},
+        {byType, sharedRows(std::move(categories))},
+        {emptyFolders, sharedRows(plainRows(report.emptyFolders, tree))},
     };
-    result.emptyFiles = share(plainRows(report.zeroByteFiles, tree));
+    result.emptyFiles = sharedRows(plainRows(report.zeroByteFiles, tree));
 
     if (!unfiltered.largestInSystem.empty())
         for (const int32_t node : unfiltered.largestFiles) {

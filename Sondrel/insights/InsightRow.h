@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -25,5 +27,12 @@ struct InsightRow {
 
     bool operator==(const InsightRow&) const = default;
 };
+
+// A list of rows made once and handed on without copying: a table tells an unchanged list by its storage.
+using SharedRows = std::shared_ptr<const std::vector<InsightRow>>;
+
+inline SharedRows sharedRows(std::vector<InsightRow> rows) {
+    return std::make_shared<const std::vector<InsightRow>>(std::move(rows));
+}
 
 } // namespace Sondrel

@@ -60,23 +60,13 @@ QString scopeText(Tarnwick::DuplicateFinder::DefaultArea area, bool library, boo
 
 } // namespace
 
-// A display with the model's copies of its lists, made where the display was made, so that applying it
-// on the GUI thread only moves them in: a whole disk's zero-byte files are a long list to copy.
+// A display made off the GUI thread, or none when its pass was stopped. The model is handed the display's
+// own lists: nothing is copied on the way.
 struct InsightsCoordinator::PreparedInsights {
     bool made = false;
     InsightDisplay display;
-    std::map<InsightKind, std::vector<InsightRow>> rows;
-    std::vector<InsightRow> emptyFiles;
-    std::vector<ClutterGroup> clutterGroups;
 
-    static PreparedInsights of(InsightDisplay display) {
-        PreparedInsights prepared{true, std::move(display), {}, {}, {}};
-        prepared.clutterGroups = prepared.display.clutterGroups;
-        for (const auto& [kind, list] : prepared.display.rows)
-            prepared.rows.emplace(kind, list ? *list : std::vector<InsightRow>{});
-        if (prepared.display.emptyFiles) prepared.emptyFiles = *prepared.display.emptyFiles;
-        return prepared;
-    }
+    static PreparedInsights of(InsightDisplay display) { return {true, std::move(display)}; }
 };
 
 QFuture<InsightsCoordinator::PreparedInsights> InsightsCoordinator::prepared(QFuture<InsightDisplay> display) {
@@ -240,19 +230,23 @@ void InsightsCoordinator::applyInsights(InsightDisplay display) { applyPrepared(
 void InsightsCoordinator::applyPrepared(PreparedInsights prepared) {
     AppModel* model = model_;
     if (!model) return;
-    retire(std::exchange(display_, std::make_shared<const InsightDisplay>(std::move(prepared.display))));
+    // The display let go still holds the lists the model lets go below; retired after them, the last
+    // reference to each is dropped on the background pool.
+    std::shared_ptr<const InsightDisplay> previous =
+        std::exchange(display_, std::make_shared<const InsightDisplay>(std::move(prepared.display)));
     setIsComputing(false);
 
-    std::map<InsightKind, std::vector<InsightRow>> rows = std::move(prepared.rows);
+    std::map<InsightKind, SharedRows> rows = display_->rows;
     for (const auto& [kind, list] : model->insightRows())
         if (!rows.contains(kind)) rows.emplace(kind, list);
     model->setInsightRows(std::move(rows));
     std::map<InsightKind, InsightTotal> totals = model->insightTotals();
     for (const auto& [kind, total] : display_->totals) totals.insert_or_assign(kind, total);
     model->setInsightTotals(std::move(totals));
-    model->setEmptyFiles(std::move(prepared.emptyFiles));
-    model->setClutterGroups(std::move(prepared.clutterGroups));
+    model->setEmptyFiles(display_->emptyFiles);
+    model->setClutterGroups(display_->clutterGroups);
     model->setLargestLeftOut(LeftOut{display_->largestLeftOut.count, display_->largestLeftOut.bytes});
+    retire(std::move(previous));
 
     refreshCards();
     startCouldFree();
@@ -321,7 +315,8 @@ void InsightsCoordinator::reset() {
     for (const Kind kind : {Kind::insights, Kind::duplicates, Kind::couldFree, Kind::cloud}) nextGeneration(kind);
     for (auto& [kind, pass] : passes_) pass.stop.request_stop();
     passes_.clear();
-    retire(std::exchange(display_, nullptr));
+    // Retired once the model let go of its lists, so that they are freed on the background pool.
+    std::shared_ptr<const InsightDisplay> previous = std::exchange(display_, nullptr);
     duplicateDisplay_.reset();
     setDuplicateScope(std::nullopt);
     setIsComputing(false);
@@ -332,6 +327,7 @@ void InsightsCoordinator::reset() {
     model->setEmptyFiles({});
     model->setLargestLeftOut({});
     model->setClutterGroups({});
+    retire(std::move(previous));
     model->setDuplicateGroups({});
     model->setPossibleDuplicates({});
     model->setCouldFree(0);
@@ -456,7 +452,7 @@ void InsightsCoordinator::applyDuplicates(DuplicateDisplay display) {
     model->setDuplicateGroups(shown.groups);
     model->setPossibleDuplicates(shown.possible);
     auto rows = model->insightRows();
-    rows[InsightKind::duplicates] = copiesOf(shown.possible, copiesOf(shown.groups));
+    rows[InsightKind::duplicates] = sharedRows(copiesOf(shown.possible, copiesOf(shown.groups)));
     model->setInsightRows(std::move(rows));
     auto totals = model->insightTotals();
     totals.insert_or_assign(InsightKind::duplicates, InsightTotal::bytes(shown.total));

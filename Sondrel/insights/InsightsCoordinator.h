@@ -105,7 +105,7 @@ private:
     std::shared_ptr<const Tarnwick::ScanTree> activeTree() const;
     struct PreparedInsights;
 
-    // The lists a display gives the model, copied off the GUI thread where the display was made.
+    // The display a pass made, waited for off the GUI thread.
     static QFuture<PreparedInsights> prepared(QFuture<InsightDisplay> display);
     void applyPrepared(PreparedInsights prepared);
     // Stops the kind's pass and makes a new stop source for the next one.

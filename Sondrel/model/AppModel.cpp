@@ -1,5 +1,6 @@
 #include "Sondrel/model/AppModel.h"
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <type_traits>
@@ -51,6 +52,30 @@ constexpr bool hasObservedEquality = std::equality_comparable<T>;
 template <>
 constexpr bool hasObservedEquality<AppModel::ScanMap> = false;
 
+// Whether a store leaves the value as it was. Shared lists are the same while their storage is, or
+// while both are empty, so that a stored list is never compared row by row on the GUI thread.
+template <typename T>
+bool unchanged(const T& previous, const T& now) {
+    return previous == now;
+}
+
+template <typename Row>
+bool unchanged(const std::shared_ptr<const std::vector<Row>>& previous, const std::shared_ptr<const std::vector<Row>>& now) {
+    return previous == now || (previous->empty() && now->empty());
+}
+
+bool unchanged(const std::map<InsightKind, SharedRows>& previous, const std::map<InsightKind, SharedRows>& now) {
+    return std::ranges::equal(previous, now, [](const auto& one, const auto& other) {
+        return one.first == other.first && unchanged(one.second, other.second);
+    });
+}
+
+// Stored lists are never null, so that readers need not ask.
+template <typename Row>
+std::shared_ptr<const std::vector<Row>> orEmpty(std::shared_ptr<const std::vector<Row>> list) {
+    return list ? std::move(list) : std::make_shared<const std::vector<Row>>();
+}
+
 } // namespace
 
 // The pools and the GUI-thread executor a model makes for itself. The pools go first, waiting for
@@ -101,7 +126,7 @@ void AppModel::assign(Property property, T& field, T value) {
     const PropertyRule& rule = propertyRule(property);
     T previous = std::exchange(field, std::move(value));
     bool tell = true;
-    if constexpr (hasObservedEquality<T>) tell = rule.notify == NotifyRule::everyStore || !(previous == field);
+    if constexpr (hasObservedEquality<T>) tell = rule.notify == NotifyRule::everyStore || !unchanged(previous, field);
     if (tell) observation.notify(property);
     afterStore(rule.afterStore, previous);
 }
@@ -248,12 +273,15 @@ bool AppModel::accessStepRequested() const {
 
 void AppModel::setAccessStepRequested(bool value) { assign(Property::accessStepRequested, accessStepRequested_, std::move(value)); }
 
-const std::map<InsightKind, std::vector<InsightRow>>& AppModel::insightRows() const {
+const std::map<InsightKind, SharedRows>& AppModel::insightRows() const {
     observation.access(Property::insightRows);
     return insightRows_;
 }
 
-void AppModel::setInsightRows(std::map<InsightKind, std::vector<InsightRow>> value) { assign(Property::insightRows, insightRows_, std::move(value)); }
+void AppModel::setInsightRows(std::map<InsightKind, SharedRows> value) {
+    for (auto& [kind, rows] : value) rows = orEmpty(std::move(rows));
+    assign(Property::insightRows, insightRows_, std::move(value));
+}
 
 const std::vector<DuplicateGroupRow>& AppModel::duplicateGroups() const {
     observation.access(Property::duplicateGroups);
@@ -304,19 +332,21 @@ const std::vector<DuplicateGroupRow>& AppModel::possibleDuplicates() const {
 
 void AppModel::setPossibleDuplicates(std::vector<DuplicateGroupRow> value) { assign(Property::possibleDuplicates, possibleDuplicates_, std::move(value)); }
 
-const std::vector<ClutterGroup>& AppModel::clutterGroups() const {
+const SharedClutterGroups& AppModel::clutterGroups() const {
     observation.access(Property::clutterGroups);
     return clutterGroups_;
 }
 
-void AppModel::setClutterGroups(std::vector<ClutterGroup> value) { assign(Property::clutterGroups, clutterGroups_, std::move(value)); }
+void AppModel::setClutterGroups(SharedClutterGroups value) {
+    assign(Property::clutterGroups, clutterGroups_, orEmpty(std::move(value)));
+}
 
-const std::vector<InsightRow>& AppModel::emptyFiles() const {
+const SharedRows& AppModel::emptyFiles() const {
     observation.access(Property::emptyFiles);
     return emptyFiles_;
 }
 
-void AppModel::setEmptyFiles(std::vector<InsightRow> value) { assign(Property::emptyFiles, emptyFiles_, std::move(value)); }
+void AppModel::setEmptyFiles(SharedRows value) { assign(Property::emptyFiles, emptyFiles_, orEmpty(std::move(value))); }
 
 const std::optional<DuplicateMarks>& AppModel::duplicateMarks() const {
     observation.access(Property::duplicateMarks);

@@ -197,8 +197,9 @@ public:
     void setWelcomeRequested(bool requested);
     bool accessStepRequested() const;
     void setAccessStepRequested(bool requested);
-    const std::map<InsightKind, std::vector<InsightRow>>& insightRows() const;
-    void setInsightRows(std::map<InsightKind, std::vector<InsightRow>> rows);
+    // Every list is there (an empty one for none); a list is unchanged while its storage is the same.
+    const std::map<InsightKind, SharedRows>& insightRows() const;
+    void setInsightRows(std::map<InsightKind, SharedRows> rows);
     const std::vector<DuplicateGroupRow>& duplicateGroups() const;
     void setDuplicateGroups(std::vector<DuplicateGroupRow> groups);
     const std::set<std::string>& traySelection() const;
@@ -213,10 +214,12 @@ public:
     void setDuplicateSort(DuplicateSort sort);
     const std::vector<DuplicateGroupRow>& possibleDuplicates() const;
     void setPossibleDuplicates(std::vector<DuplicateGroupRow> groups);
-    const std::vector<ClutterGroup>& clutterGroups() const;
-    void setClutterGroups(std::vector<ClutterGroup> groups);
-    const std::vector<InsightRow>& emptyFiles() const;
-    void setEmptyFiles(std::vector<InsightRow> rows);
+    // Never null; unchanged while the storage is the same.
+    const SharedClutterGroups& clutterGroups() const;
+    void setClutterGroups(SharedClutterGroups groups);
+    // Never null; unchanged while the storage is the same.
+    const SharedRows& emptyFiles() const;
+    void setEmptyFiles(SharedRows rows);
     const std::optional<DuplicateMarks>& duplicateMarks() const;
     void setDuplicateMarks(std::optional<DuplicateMarks> marks);
     InsightsCoordinator* insights() const;
@@ -526,7 +529,7 @@ private:
     std::shared_ptr<PhotosCoordinator> photos_;
     bool welcomeRequested_ = false;
     bool accessStepRequested_ = false;
-    std::map<InsightKind, std::vector<InsightRow>> insightRows_;
+    std::map<InsightKind, SharedRows> insightRows_;
     std::vector<DuplicateGroupRow> duplicateGroups_;
     std::set<std::string> traySelection_;
     std::optional<CleanupResult> cleanupResult_;
@@ -534,8 +537,8 @@ private:
     bool isExporting_ = false;
     DuplicateSort duplicateSort_ = DuplicateSort::spaceFreed;
     std::vector<DuplicateGroupRow> possibleDuplicates_;
-    std::vector<ClutterGroup> clutterGroups_;
-    std::vector<InsightRow> emptyFiles_;
+    SharedClutterGroups clutterGroups_ = sharedGroups({});
+    SharedRows emptyFiles_ = sharedRows({});
     std::optional<DuplicateMarks> duplicateMarks_;
     std::shared_ptr<InsightsCoordinator> insights_;
     bool isPaletteOpen_ = false;

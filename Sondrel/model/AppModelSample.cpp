@@ -100,14 +100,16 @@ std::unique_ptr<AppModel> AppModel::makeSample(bool incomplete, bool twoScans, E
     model->setPhotosEstimate(PhotosEstimate{samplePhotosBytes, tr("Videos 34 GB \u00b7 Photos 17 GB")});
     const uint64_t generation = result.tree->generation();
     std::map<InsightKind, std::vector<InsightRow>> rows;
+    std::map<InsightKind, SharedRows> shared;
     for (InsightKind kind : allInsightKinds) {
         rows[kind] = sampleInsightRows(kind);
         stamp(rows[kind], generation);
-        model->setInsightRows(rows);
+        shared[kind] = sharedRows(rows[kind]);
+        model->setInsightRows(shared);
     }
     model->setDuplicateGroups(stamped(sampleDuplicateGroups(), generation));
     model->setPossibleDuplicates(stamped(samplePossibleDuplicates(), generation));
-    model->setClutterGroups(stamped(sampleClutterGroups(), generation));
+    model->setClutterGroups(sharedGroups(stamped(sampleClutterGroups(), generation)));
     model->setNameIndex(model->nameIndexBuilder(result.tree));
     model->setInsightTotals(sampleTotals(rows));
 

@@ -142,10 +142,10 @@ InsightContent AppModel::insightContent(InsightKind kind) const {
     const auto& rows = insightRows();
     const auto found = rows.find(kind);
     if (found == rows.end()) return InsightContent::computing();
-    if (!found->second.empty()) return InsightContent::ofRows(found->second);
+    if (!found->second->empty()) return InsightContent::ofRows(found->second);
     // Those screens show a second list below the empty first one.
-    if (kind == InsightKind::emptyFolders && !emptyFiles().empty()) return InsightContent::ofRows({});
-    if (kind == InsightKind::duplicates && !possibleDuplicates().empty()) return InsightContent::ofRows({});
+    if (kind == InsightKind::emptyFolders && !emptyFiles()->empty()) return InsightContent::ofRows(found->second);
+    if (kind == InsightKind::duplicates && !possibleDuplicates().empty()) return InsightContent::ofRows(found->second);
     return InsightContent::empty(EmptyStateKind::nothingFound(kind));
 }
 

@@ -127,11 +127,11 @@ std::vector<InsightRow> AppModel::selectionRows() const {
 }
 
 std::vector<ItemTag> AppModel::insightTags(const std::string& path) const {
-    for (const ClutterGroup& group : clutterGroups())
+    for (const ClutterGroup& group : *clutterGroups())
         for (const InsightRow& row : group.rows)
             if (row.path == path) return row.tags;
     for (const auto& [kind, rows] : insightRows())
-        for (const InsightRow& row : rows)
+        for (const InsightRow& row : *rows)
             if (row.path == path) return row.tags;
     return {};
 }
@@ -308,7 +308,7 @@ void AppModel::prefillTrayForLaunchScreen() {
     const std::optional<Tarnwick::ScanResult> scan = activeScan();
     if (!scan || !scan->tree) return;
     std::vector<InsightRow> rows;
-    for (const ClutterGroup& group : clutterGroups()) rows.insert(rows.end(), group.rows.begin(), group.rows.end());
+    for (const ClutterGroup& group : *clutterGroups()) rows.insert(rows.end(), group.rows.begin(), group.rows.end());
     std::vector<InsightRow> candidates(rows.begin(), rows.begin() + std::min<size_t>(3, rows.size()));
     const auto reviewFirst = std::ranges::find_if(rows, [](const InsightRow& row) {
         return std::ranges::find(row.tags, ItemTag::reviewFirst) != row.tags.end();

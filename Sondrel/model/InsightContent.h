@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "Sondrel/insights/InsightRow.h"
 #include "Sondrel/scanning/EmptyStateKind.h"
@@ -18,13 +17,14 @@ struct InsightContent {
     Case kind = Case::computing;
     Tarnwick::DuplicateProgress progress; // checking
     std::optional<EmptyStateKind> state;  // empty
-    std::vector<InsightRow> rows;         // rows
+    SharedRows rows;                      // rows: the model's own list, empty when only a second list has rows
 
     static InsightContent checking(Tarnwick::DuplicateProgress progress) { return {Case::checking, progress, std::nullopt, {}}; }
     static InsightContent empty(EmptyStateKind state) { return {Case::empty, {}, state, {}}; }
-    static InsightContent ofRows(std::vector<InsightRow> rows) { return {Case::rows, {}, std::nullopt, std::move(rows)}; }
+    static InsightContent ofRows(SharedRows rows) { return {Case::rows, {}, std::nullopt, std::move(rows)}; }
     static InsightContent computing() { return {}; }
 
+    // Lists compare by their storage.
     bool operator==(const InsightContent&) const = default;
 };
 

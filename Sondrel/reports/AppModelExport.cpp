@@ -56,7 +56,7 @@ std::vector<InsightRow> duplicateRows(const std::vector<DuplicateGroupRow>& grou
 std::vector<InsightRow> rowsOf(const AppModel& model, InsightKind kind) {
     const auto& lists = model.insightRows();
     const auto found = lists.find(kind);
-    return found == lists.end() ? std::vector<InsightRow>{} : found->second;
+    return found == lists.end() ? std::vector<InsightRow>{} : *found->second;
 }
 
 bool isOnExplore(const AppModel& model) { return model.destination().kind() == Destination::Case::explore; }
@@ -75,11 +75,11 @@ std::optional<ExportList> AppModel::listForExport() const {
     if (const auto* insight = shown.as<Destination::Insight>()) {
         std::vector<InsightRow> rows;
         switch (insight->kind) {
-        case InsightKind::developerClutter: rows = clutterRows(clutterGroups()); break;
+        case InsightKind::developerClutter: rows = clutterRows(*clutterGroups()); break;
         case InsightKind::duplicates: rows = duplicateRows(duplicateGroups()); break;
         case InsightKind::emptyFolders: {
             rows = rowsOf(*this, insight->kind);
-            const auto& files = emptyFiles();
+            const std::vector<InsightRow>& files = *emptyFiles();
             rows.insert(rows.end(), files.begin(), files.end());
             break;
         }

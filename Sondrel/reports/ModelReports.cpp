@@ -43,10 +43,10 @@ ReportItemSources reportItemSources(const AppModel& model) {
     const auto& rows = model.insightRows();
     for (const InsightKind kind : {InsightKind::bigForgotten, InsightKind::largestFiles, InsightKind::oldInstallers}) {
         const auto found = rows.find(kind);
-        sources.lists.push_back(found == rows.end() ? std::vector<InsightRow>{} : found->second);
+        sources.lists.push_back(found == rows.end() ? std::vector<InsightRow>{} : *found->second);
     }
     std::vector<InsightRow> clutter;
-    for (const ClutterGroup& group : model.clutterGroups()) clutter.insert(clutter.end(), group.rows.begin(), group.rows.end());
+    for (const ClutterGroup& group : *model.clutterGroups()) clutter.insert(clutter.end(), group.rows.begin(), group.rows.end());
     sources.lists.push_back(std::move(clutter));
     sources.groups = model.duplicateGroups();
     return sources;

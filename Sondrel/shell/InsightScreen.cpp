@@ -87,10 +87,10 @@ void InsightScreen::feed(const InsightContent& shown) {
     if (checking_ && shown.kind == InsightContent::Case::checking) checking_->setProgress(shown.progress);
 }
 
+// The model's own lists are handed on: the table tells an unchanged list by its storage.
 InsightTableView::Input InsightScreen::tableInput(const InsightContent& shown) {
-    SharedRows rows = sharedList(rows_, shown.rows);
-    SharedRows emptyFiles = kind_ == InsightKind::emptyFolders ? sharedList(emptyFiles_, model_.emptyFiles()) : nullptr;
-    return {kind_, InsightTableSection::sections(kind_, std::move(rows), std::move(emptyFiles)),
+    SharedRows emptyFiles = kind_ == InsightKind::emptyFolders ? model_.emptyFiles() : nullptr;
+    return {kind_, InsightTableSection::sections(kind_, shown.rows, std::move(emptyFiles)),
             model_.settings().useBinaryUnits};
 }
 

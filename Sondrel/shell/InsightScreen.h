@@ -55,10 +55,8 @@ private:
     QPointer<InsightTableView> table_;
     QPointer<DuplicatesView> duplicates_;
     QPointer<DuplicatesCheckingView> checking_;
-    // The lists last handed on: kept while the model's lists are equal, so the parts see the same storage
-    // and reload nothing.
-    SharedRows rows_;
-    SharedRows emptyFiles_;
+    // The duplicate groups last handed on: kept while the model's groups are equal, so the parts see the
+    // same storage and reload nothing.
     SharedGroups groups_;
     SharedGroups possible_;
 };

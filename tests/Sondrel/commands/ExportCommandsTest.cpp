@@ -39,7 +39,8 @@ struct ExportFixture : CommandsFixture {
         if (screen == "none") return;
         show(CommandsTree::result());
         const std::string root = CommandsTree::rootPath;
-        model->setInsightRows({{InsightKind::largestFiles, {rowAt(root + "/a.mov")}}, {InsightKind::oldInstallers, {}}});
+        model->setInsightRows({{InsightKind::largestFiles, sharedRows({rowAt(root + "/a.mov")})},
+                               {InsightKind::oldInstallers, sharedRows({})}});
         if (screen == "list") model->setDestination(Destination::insight(InsightKind::largestFiles));
         if (screen == "emptyList") model->setDestination(Destination::insight(InsightKind::oldInstallers));
         if (screen == "exploreWithoutModel" || screen == "explore") model->setDestination(Destination::explore());

@@ -163,7 +163,7 @@ void InsightGalleryTest::pieces() {
         column->addStretch(1);
         page.resize(900, 160);
     } else if (piece == "clutterScreen") {
-        model.setClutterGroups(sampleGroups());
+        model.setClutterGroups(sharedGroups(sampleGroups()));
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new ClutterView(model));
         background.runAll();

@@ -167,7 +167,7 @@ void ClutterScreenTest::withoutAModelRowsCannotBeSelected() {
     QCOMPARE(plain.list()->contextMenuPolicy(), Qt::DefaultContextMenu);
 
     Model held;
-    held.model->setClutterGroups(sampleGroups());
+    held.model->setClutterGroups(sharedGroups(sampleGroups()));
     ClutterView followed(*held.model);
     held.background.runAll();
     held.gui.runAll();
@@ -188,7 +188,7 @@ void ClutterScreenTest::rowsRevealAndOfferTheirMenu() {
     QVERIFY(plain.rowMenu(1) == nullptr);
 
     Model held;
-    held.model->setClutterGroups(sampleGroups());
+    held.model->setClutterGroups(sharedGroups(sampleGroups()));
     ClutterView view(*held.model);
     held.background.runAll();
     held.gui.runAll();

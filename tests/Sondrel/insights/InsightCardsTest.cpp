@@ -31,7 +31,7 @@ ClutterGroup group(QString title, ClutterLabel label, std::vector<InsightRow> me
 
 InsightDisplay displayWith(std::vector<ClutterGroup> groups, int forgotten, int installers) {
     InsightDisplay display;
-    display.clutterGroups = std::move(groups);
+    display.clutterGroups = sharedGroups(std::move(groups));
     display.rows[InsightKind::bigForgotten] = std::make_shared<const std::vector<InsightRow>>(rows(forgotten));
     display.rows[InsightKind::oldInstallers] = std::make_shared<const std::vector<InsightRow>>(rows(installers, 500));
     return display;

@@ -74,7 +74,7 @@ void InsightMapperTest::clutterIsGroupedByRuleAndCaution() {
     const InsightDisplay display = map(report, *tree);
 
     // Totals 500, 100 (a-rule before b-rule; a-rule's synced group ties at 100 and sorts after "").
-    QCOMPARE(titles(display.clutterGroups), (QStringList{"Logs", "Caches", "Caches in synced folders", "Builds",
+    QCOMPARE(titles(*display.clutterGroups), (QStringList{"Logs", "Caches", "Caches in synced folders", "Builds",
                                                          "Caches of installed tools"}));
     struct Expected {
         ClutterLabel label;
@@ -91,18 +91,18 @@ void InsightMapperTest::clutterIsGroupedByRuleAndCaution() {
          "Part of an installed tool: deleting it breaks the tool until you reinstall it."},
     };
     for (size_t index = 0; index < expected.size(); ++index) {
-        const ClutterGroup& group = display.clutterGroups[index];
+        const ClutterGroup& group = display.clutterGroups->at(index);
         QCOMPARE(group.label, expected[index].label);
         QCOMPARE(group.explanation, expected[index].explanation);
         for (const InsightRow& row : group.rows) QCOMPARE(row.tags.front(), expected[index].firstTag);
     }
     // Rows by size, then path.
-    QCOMPARE(paths(display.clutterGroups[2].rows), (std::vector<std::string>{"/r/a2", "/r/a4"}));
+    QCOMPARE(paths(display.clutterGroups->at(2).rows), (std::vector<std::string>{"/r/a2", "/r/a4"}));
     QCOMPARE(paths(*display.rows.at(InsightKind::developerClutter)),
              (std::vector<std::string>{"/r/c1", "/r/a1", "/r/a2", "/r/a4", "/r/b1", "/r/a3"}));
     // Only the safe groups count.
     QVERIFY(display.totals.at(InsightKind::developerClutter) == InsightTotal::bytes(200));
-    QCOMPARE(clutterTotal(display.clutterGroups, ClutterLabel::reviewFirst), uint64_t(630));
+    QCOMPARE(clutterTotal(*display.clutterGroups, ClutterLabel::reviewFirst), uint64_t(630));
 }
 
 void InsightMapperTest::clutterRowsOfOneSizeOrderByCanonicalPath() {
@@ -118,9 +118,9 @@ void InsightMapperTest::clutterRowsOfOneSizeOrderByCanonicalPath() {
     const InsightDisplay display = map(report, *tree);
     const std::vector<std::string> expected{"/r/big", "/r/f", "/r/z", "/r/" + decomposed, "/r/" + composed,
                                             "/r/" + invalid};
-    QCOMPARE(paths(display.clutterGroups.at(0).rows), expected);
+    QCOMPARE(paths(display.clutterGroups->at(0).rows), expected);
     QCOMPARE(paths(*display.rows.at(InsightKind::developerClutter)), expected);
-    QVERIFY(display.clutterGroups.at(0).rows == *display.rows.at(InsightKind::developerClutter));
+    QVERIFY(display.clutterGroups->at(0).rows == *display.rows.at(InsightKind::developerClutter));
 }
 
 void InsightMapperTest::forgottenItemsOfOneDateKeepTheirOwnSentence() {

@@ -1,5 +1,6 @@
 #include "Sondrel/insights/InsightsCoordinatorTest.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/insights/InsightMapper.h"
+#include "Sondrel/insights/InsightTableView.h"
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/insights/TimingLog.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/shell/InsightScreen.h"
 #include "Tarnwick/duplicates/DuplicateFinder.h"
 
 using namespace Sondrel;
@@ -129,7 +132,7 @@ std::vector<std::string> pathsOf(const std::vector<InsightRow>& rows) {
 
 std::vector<std::string> rowsOf(const AppModel& model, InsightKind kind) {
     const auto found = model.insightRows().find(kind);
-    return found == model.insightRows().end() ? std::vector<std::string>{} : pathsOf(found->second);
+    return found == model.insightRows().end() ? std::vector<std::string>{} : pathsOf(*found->second);
 }
 
 Tarnwick::DuplicateReport duplicateReport(const Tarnwick::ScanTree& tree) {
@@ -268,6 +271,45 @@ void InsightsCoordinatorTest::insightsResultsKeepTheDuplicateRows() {
     QCOMPARE(rowsOf(*fixture.model, InsightKind::duplicates).size(), size_t(4));
     QVERIFY(fixture.model->insightTotals().at(InsightKind::duplicates) == InsightTotal::bytes(5'000'000));
     QCOMPARE(rowsOf(*fixture.model, InsightKind::largestFiles), std::vector<std::string>{"/home/u/p/big.bin"});
+}
+
+void InsightsCoordinatorTest::theTableShowsTheListsTheMapperMade() {
+    Fixture fixture;
+    const auto tree = fixture.showSample();
+    fixture.coordinator.scanResultDidChange(false);
+    const InsightDisplay mapped = displayOf(*tree, {"p/big.bin"});
+    fixture.work.insights[0].finish(mapped);
+    fixture.runAll();
+
+    // The model holds the mapper's own storage, and the table is handed it.
+    const AppModel& model = *fixture.model;
+    QCOMPARE(model.insightRows().at(InsightKind::largestFiles).get(), mapped.rows.at(InsightKind::largestFiles).get());
+    QCOMPARE(model.insightRows().at(InsightKind::emptyFolders).get(), mapped.rows.at(InsightKind::emptyFolders).get());
+    QCOMPARE(model.emptyFiles().get(), mapped.emptyFiles.get());
+    QCOMPARE(model.clutterGroups().get(), mapped.clutterGroups.get());
+    InsightScreen screen(*fixture.model, InsightKind::largestFiles);
+    const auto* table = screen.findChild<InsightTableView*>();
+    QVERIFY(table);
+    QCOMPARE(table->data().sections.size(), size_t(1));
+    QCOMPARE(table->data().sections[0].rows.get(), mapped.rows.at(InsightKind::largestFiles).get());
+    const int reloads = table->reloadCount();
+
+    // The same lists again change nothing: no property tells, nothing is reloaded.
+    std::vector<int> told;
+    QObject::connect(&model.observation, &ObservationRegistrar::changed, [&told](int id) { told.push_back(id); });
+    const auto wasTold = [&told](AppModelProperty property) { return std::ranges::count(told, int(property)) > 0; };
+    fixture.coordinator.applyInsights(mapped);
+    for (const AppModelProperty list : {AppModelProperty::insightRows, AppModelProperty::emptyFiles, AppModelProperty::clutterGroups})
+        QVERIFY(!wasTold(list));
+    QTest::qWait(0);
+    QCOMPARE(table->reloadCount(), reloads);
+
+    // A new mapping of the same files is new storage, told and handed on.
+    const InsightDisplay again = displayOf(*tree, {"p/big.bin"});
+    fixture.coordinator.applyInsights(again);
+    QVERIFY(wasTold(AppModelProperty::insightRows));
+    QTRY_COMPARE(table->data().sections[0].rows.get(), again.rows.at(InsightKind::largestFiles).get());
+    QCOMPARE(rowsOf(model, InsightKind::largestFiles), std::vector<std::string>{"/home/u/p/big.bin"});
 }
 
 void InsightsCoordinatorTest::binaryUnitsRebuildTheCardsOnly() {

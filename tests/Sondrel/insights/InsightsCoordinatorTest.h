@@ -12,6 +12,7 @@ private slots:
     void resetDropsRunningPassesAndKeepsThePhase();
     void includeAreaChangesRemapUnlessAFullPassIsDue();
     void insightsResultsKeepTheDuplicateRows();
+    void theTableShowsTheListsTheMapperMade();
     void binaryUnitsRebuildTheCardsOnly();
     void couldFreeAndCloudFollowTheInsights();
     void onlyTheNewestDuplicateCheckCounts();

@@ -92,10 +92,10 @@ void SampleModelTest::aCompleteScanOfTheStartupDisk() {
     QCOMPARE(model->insightRows().size(), allInsightKinds.size());
     const uint64_t generation = scan->tree->generation();
     for (InsightKind kind : allInsightKinds)
-        QCOMPARE(model->insightRows().at(kind), stamped(sampleInsightRows(kind), generation));
+        QCOMPARE(*model->insightRows().at(kind), stamped(sampleInsightRows(kind), generation));
     QCOMPARE(model->duplicateGroups(), stamped(sampleDuplicateGroups(), generation));
     QCOMPARE(model->possibleDuplicates(), stamped(samplePossibleDuplicates(), generation));
-    QCOMPARE(model->clutterGroups(), stamped(sampleClutterGroups(), generation));
+    QCOMPARE(*model->clutterGroups(), stamped(sampleClutterGroups(), generation));
     QVERIFY(model->activeNameIndex() != nullptr);
     QCOMPARE(model->volumes(), Tarnwick::SampleTrees::volumes());
     QVERIFY(!model->cloud().empty());

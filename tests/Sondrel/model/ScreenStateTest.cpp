@@ -170,16 +170,16 @@ void ScreenStateTest::insightContentFollowsTheCheckAndTheRows() {
          InsightContent::empty(Case::duplicatesAfterScan)},
         {"failed", InsightKind::duplicates, DuplicatesPhase::of(Phase::failed), rows, false, false,
          InsightContent::empty(Case::duplicatesFailed)},
-        {"done with rows", InsightKind::duplicates, DuplicatesPhase::of(Phase::done), rows, false, false, InsightContent::ofRows(rows)},
+        {"done with rows", InsightKind::duplicates, DuplicatesPhase::of(Phase::done), rows, false, false, InsightContent::ofRows(nullptr)},
         {"done, only possible groups", InsightKind::duplicates, DuplicatesPhase::of(Phase::done), std::vector<InsightRow>{}, false,
-         true, InsightContent::ofRows({})},
+         true, InsightContent::ofRows(nullptr)},
         {"done, nothing", InsightKind::duplicates, DuplicatesPhase::of(Phase::done), std::vector<InsightRow>{}, false, false,
          InsightContent::empty(EmptyStateKind::nothingFound(InsightKind::duplicates))},
-        {"no coordinator", InsightKind::duplicates, std::nullopt, rows, false, false, InsightContent::ofRows(rows)},
+        {"no coordinator", InsightKind::duplicates, std::nullopt, rows, false, false, InsightContent::ofRows(nullptr)},
         {"never computed", InsightKind::bigForgotten, std::nullopt, std::nullopt, false, false, InsightContent::computing()},
         {"nothing found", InsightKind::largestFiles, std::nullopt, std::vector<InsightRow>{}, false, false,
          InsightContent::empty(EmptyStateKind::nothingFound(InsightKind::largestFiles))},
-        {"only empty files", InsightKind::emptyFolders, std::nullopt, std::vector<InsightRow>{}, true, false, InsightContent::ofRows({})},
+        {"only empty files", InsightKind::emptyFolders, std::nullopt, std::vector<InsightRow>{}, true, false, InsightContent::ofRows(nullptr)},
         {"empty files do not help others", InsightKind::oldInstallers, std::nullopt, std::vector<InsightRow>{}, true, true,
          InsightContent::empty(EmptyStateKind::nothingFound(InsightKind::oldInstallers))},
     };
@@ -189,10 +189,14 @@ void ScreenStateTest::insightContentFollowsTheCheckAndTheRows() {
             f.model->setInsights(f.insights);
             f.insights->setDuplicatesPhase(*row.phase);
         }
-        if (row.entry) f.model->setInsightRows({{row.kind, *row.entry}});
-        if (row.emptyFiles) f.model->setEmptyFiles(rows);
+        const SharedRows entry = row.entry ? sharedRows(*row.entry) : nullptr;
+        if (entry) f.model->setInsightRows({{row.kind, entry}});
+        if (row.emptyFiles) f.model->setEmptyFiles(sharedRows(rows));
         if (row.possibleDuplicates) f.model->setPossibleDuplicates({possible});
-        QVERIFY2(f.model->insightContent(row.kind) == row.content, row.name);
+        // Rows are the model's own list, the one stored.
+        InsightContent expected = row.content;
+        if (expected.kind == InsightContent::Case::rows) expected.rows = entry;
+        QVERIFY2(f.model->insightContent(row.kind) == expected, row.name);
     }
 }
 

@@ -124,11 +124,11 @@ void ReportExportTest::theListOnScreen() {
     clutter.rule = QStringLiteral("Node modules");
     clutter.rows = {detailed("/srv/Projects/node_modules", QStringLiteral("Last built 3 months ago")),
                     detailed("/srv/Projects/DerivedData", std::nullopt)};
-    model.setClutterGroups({clutter});
-    model.setInsightRows({{InsightKind::emptyFolders, {row("/srv/Projects/f1", 0), row("/srv/Projects/f2", 0)}},
-                          {InsightKind::largestFiles, {row("/srv/Projects/big.iso", 9'000'000)}},
-                          {InsightKind::oldInstallers, {}}});
-    model.setEmptyFiles({row("/srv/Projects/zero.txt", 0)});
+    model.setClutterGroups(sharedGroups({clutter}));
+    model.setInsightRows({{InsightKind::emptyFolders, sharedRows({row("/srv/Projects/f1", 0), row("/srv/Projects/f2", 0)})},
+                          {InsightKind::largestFiles, sharedRows({row("/srv/Projects/big.iso", 9'000'000)})},
+                          {InsightKind::oldInstallers, sharedRows({})}});
+    model.setEmptyFiles(sharedRows({row("/srv/Projects/zero.txt", 0)}));
     if (screen == "tray") {
         TrayItem item;
         item.path = "/srv/Projects/A/a2.txt";
@@ -302,7 +302,7 @@ void ReportExportTest::aScanClosedWhileTheReportIsMade() {
     ExportFixture fixture;
     AppModel& model = *fixture.model;
     fixture.show(scanOf(projectsTree()));
-    model.setInsightRows({{InsightKind::largestFiles, {row("/srv/Projects/A/a2.txt", 3'002'368)}}});
+    model.setInsightRows({{InsightKind::largestFiles, sharedRows({row("/srv/Projects/A/a2.txt", 3'002'368)})}});
     if (kind == "image") fixture.explore("/srv/Projects/A");
     if (kind == "csv") model.setDestination(Destination::insight(InsightKind::largestFiles));
     model.chooseReportPlace = [&](ReportWriter::Panel) -> ReportWriter::Chooser {

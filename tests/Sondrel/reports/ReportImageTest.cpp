@@ -199,7 +199,7 @@ void ReportImageTest::theOverviewPicture() {
     QFETCH(QString, screen);
     ExportFixture fixture;
     fixture.show(scanOf(projectsTree()));
-    fixture.model->setInsightRows({{InsightKind::largestFiles, {row("/srv/Projects/A/a2.txt", 3'002'368)}}});
+    fixture.model->setInsightRows({{InsightKind::largestFiles, sharedRows({row("/srv/Projects/A/a2.txt", 3'002'368)})}});
     if (screen == "overview") fixture.model->setDestination(Destination::overview());
     if (screen == "insight") fixture.model->setDestination(Destination::insight(InsightKind::largestFiles));
     if (screen == "reviewTray") fixture.model->setDestination(Destination::reviewTray());
@@ -237,7 +237,7 @@ void ReportImageTest::theOverviewPageTitle() {
         fixture.model->setVolumes({startup});
     }
     fixture.show(scan);
-    fixture.model->setInsightRows({{InsightKind::largestFiles, {row("/srv/Projects/A/a2.txt", 3'002'368)}}});
+    fixture.model->setInsightRows({{InsightKind::largestFiles, sharedRows({row("/srv/Projects/A/a2.txt", 3'002'368)})}});
     const OverviewViewModel* overview = fixture.model->overviewModel();
     QVERIFY(overview != nullptr);
     const auto facts = ReportFacts::ofScan(scan, false);

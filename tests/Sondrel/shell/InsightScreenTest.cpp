@@ -83,8 +83,8 @@ void InsightScreenTest::branchesFollowTheModel() {
             insights->setDuplicatesPhase(*row.phase);
             model.setInsights(insights);
         }
-        if (row.entry) model.setInsightRows({{row.kind, *row.entry}});
-        if (row.emptyFiles) model.setEmptyFiles(rows);
+        if (row.entry) model.setInsightRows({{row.kind, sharedRows(*row.entry)}});
+        if (row.emptyFiles) model.setEmptyFiles(sharedRows(rows));
         InsightScreen screen(model, row.kind);
         QVERIFY2(screen.parts() == row.parts, qPrintable(QString::fromLatin1(row.name) + u':' + screen.parts().join(u',')));
         // Every part is the real view of its name, no stand-in.
@@ -108,19 +108,20 @@ void InsightScreenTest::theScreenFollowsACheckStarting() {
 
 void InsightScreenTest::theTableFollowsRowsAndUnits() {
     AppModel model(std::make_shared<MemoryDefaultsStore>());
-    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a")}}});
+    const SharedRows one = sharedRows({rowAt("/data/a")});
+    model.setInsightRows({{InsightKind::largestFiles, one}});
     InsightScreen screen(model, InsightKind::largestFiles);
     auto* table = screen.findChild<InsightTableView*>();
     QVERIFY(table);
     QCOMPARE(table->data().rowCount(), size_t(1));
     const int reloads = table->reloadCount();
 
-    // An equal list is the same input: nothing is reloaded.
-    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a")}}});
+    // The same list is the same input: nothing is reloaded.
+    model.setInsightRows({{InsightKind::largestFiles, one}});
     QTest::qWait(0);
     QCOMPARE(table->reloadCount(), reloads);
 
-    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a"), rowAt("/data/b")}}});
+    model.setInsightRows({{InsightKind::largestFiles, sharedRows({rowAt("/data/a"), rowAt("/data/b")})}});
     QTRY_COMPARE(table->data().rowCount(), size_t(2));
     QCOMPARE(screen.findChild<InsightTableView*>(), table); // fed, not made again
     const int afterRows = table->reloadCount();
@@ -138,7 +139,7 @@ void InsightScreenTest::theDuplicatesListFollowsGroupsAndSort() {
     auto insights = std::make_shared<FakeInsightsCoordinator>(&model, makeCallLog());
     insights->setDuplicatesPhase(DuplicatesPhase::of(Phase::done));
     model.setInsights(insights);
-    model.setInsightRows({{InsightKind::duplicates, {rowAt("/data/a")}}});
+    model.setInsightRows({{InsightKind::duplicates, sharedRows({rowAt("/data/a")})}});
     model.setDuplicateGroups({groupOf("alpha", {"/a/1", "/a/2"})});
     InsightScreen screen(model, InsightKind::duplicates);
     auto* view = screen.findChild<DuplicatesView*>();
@@ -158,7 +159,7 @@ void InsightScreenTest::theDuplicatesListFollowsGroupsAndSort() {
 
 void InsightScreenTest::theListTakesTheHeightTheBarsLeave() {
     AppModel model(std::make_shared<MemoryDefaultsStore>());
-    model.setInsightRows({{InsightKind::largestFiles, {rowAt("/data/a")}}});
+    model.setInsightRows({{InsightKind::largestFiles, sharedRows({rowAt("/data/a")})}});
     InsightScreen screen(model, InsightKind::largestFiles);
     screen.setAttribute(Qt::WA_DontShowOnScreen);
     screen.resize(900, 560);

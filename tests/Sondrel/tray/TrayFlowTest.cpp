@@ -209,7 +209,7 @@ void TrayFlowTest::launchPrefill() {
             if (int(index) == c.reviewFirstAt) row.tags = {ItemTag::reviewFirst};
             group.rows.push_back(row);
         }
-        f.model->setClutterGroups({group});
+        f.model->setClutterGroups(sharedGroups({group}));
         f.model->prefillTrayForLaunchScreen();
         std::vector<std::string> expected;
         for (const int index : c.expected) expected.push_back(paths[size_t(index)]);

@@ -1,0 +1,85 @@
+// What the GUI thread pays for a list of a million largest files: storing a newly mapped list of the same
+// rows in the model, as applying an insights report does, and one observed refresh of the screen that
+// shows the list. The lists are made before the clock starts, as the mapping makes them off the GUI thread;
+// the CPU time is the GUI thread's own.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QThread>
+
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/shell/InsightScreen.h"
+
+using namespace Sondrel;
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "InsightApplyBench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+std::vector<InsightRow> makeRows(int64_t count) {
+    std::mt19937_64 random(7);
+    const std::vector<std::string> stems{"Report", "photo", "IMG_", "Résumé", "backup", "Video", "Archive"};
+    std::vector<InsightRow> rows;
+    rows.reserve(size_t(count));
+    for (int64_t index = 0; index < count; ++index) {
+        InsightRow& row = rows.emplace_back();
+        row.name = stems[random() % stems.size()] + std::to_string(index) + ".mov";
+        row.path = "/home/user/Folder " + std::to_string(random() % 50) + "/" + row.name;
+        row.id = row.path;
+        const uint64_t size = 1'000'000 + random() % 1'000'000'000;
+        row.size = {size, (size + 4095) / 4096 * 4096};
+        row.detail = QStringLiteral("Modified Mar 2024");
+    }
+    return rows;
+}
+
+// Two mappings of the same files: equal rows in storage of their own, the case that costs a row-by-row
+// comparison wherever lists are compared by value.
+void BM_ApplyInsightRows(benchmark::State& state) {
+    application();
+    AppModel model(nullptr);
+    const std::vector<InsightRow> made = makeRows(state.range(0));
+    const SharedRows mappings[] = {sharedRows(made), sharedRows(made)};
+    size_t next = 0;
+    for (auto _ : state) {
+        model.setInsightRows({{InsightKind::largestFiles, mappings[next]}});
+        next = 1 - next;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A refresh that finds the list unchanged, as any change the screen observes elsewhere causes.
+void BM_RefreshInsightScreen(benchmark::State& state) {
+    application();
+    AppModel model(nullptr);
+    model.setInsightRows({{InsightKind::largestFiles, sharedRows(makeRows(state.range(0)))}});
+    InsightScreen screen(model, InsightKind::largestFiles);
+    auto* refresh = screen.findChild<ObservedRefresh*>(QString(), Qt::FindDirectChildrenOnly);
+    // The table's first sort runs on the pool; it is let finish so that only the refresh is measured.
+    for (int turn = 0; turn < 150; ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    for (auto _ : state) refresh->refreshNow();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_ApplyInsightRows)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RefreshInsightScreen)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
