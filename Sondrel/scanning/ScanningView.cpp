@@ -289,8 +289,12 @@ void ScanningView::refresh() {
         counters_->updateGeometry();
     }
 
+    // A new format redraws the whole map; it changes only with the units.
     const bool binary = model.useBinaryUnits();
-    map_->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
+    if (mapUnitsBinary_ != binary) {
+        map_->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
+        mapUnitsBinary_ = binary;
+    }
     map_->setItems(progress ? progress->preview.items : std::vector<Tarnwick::TreePreview::Item>{});
     refreshFinds(model.finds());
     if (recordFrames_ && progress) {
