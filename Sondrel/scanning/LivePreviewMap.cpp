@@ -130,9 +130,17 @@ LivePreviewMap::LivePreviewMap(QWidget* parent) : QWidget(parent) {
     connect(pulse_, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-void LivePreviewMap::setItems(std::vector<Tarnwick::TreePreview::Item> items) {
-    if (items == items_) return;
-    items_ = std::move(items);
+void LivePreviewMap::setItems(const std::vector<Tarnwick::TreePreview::Item>& items) {
+    const auto drawnAlike = [](const Tarnwick::TreePreview::Item& kept, const Tarnwick::TreePreview::Item& given) {
+        return kept.path == given.path && kept.name == given.name && kept.size == given.size &&
+               kept.category == given.category && kept.isComplete == given.isComplete &&
+               kept.isOtherBucket == given.isOtherBucket;
+    };
+    if (std::ranges::equal(items_, items, drawnAlike)) return;
+    items_.clear();
+    items_.reserve(items.size());
+    for (const Tarnwick::TreePreview::Item& item : items)
+        items_.push_back({item.name, item.path, item.size, item.category, item.isComplete, item.isOtherBucket, {}});
     tilesSize_.reset();
     updatePulse();
     redraw();

@@ -52,7 +52,9 @@ public:
 
     explicit LivePreviewMap(QWidget* parent = nullptr);
 
-    void setItems(std::vector<Tarnwick::TreePreview::Item> items);
+    // Keeps the items without their children, which the map never draws; items equal in what it draws
+    // change nothing.
+    void setItems(const std::vector<Tarnwick::TreePreview::Item>& items);
     void setFormat(Format format);
     // None makes every tile inert.
     void setOnOpen(Open open);
