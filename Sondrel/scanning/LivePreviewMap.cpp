@@ -238,12 +238,12 @@ void LivePreviewMap::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const qreal ratio = painter.device()->devicePixelRatio();
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!layersDrawn_ || steady_.size() != pixels || steady_.devicePixelRatio() != ratio) drawLayers(ratio);
-    painter.drawImage(QPointF(0, 0), steady_);
-    if (!pendingShown_ || pending_.isNull()) return;
+    if (!layersDrawn_ || steady_.image.size() != pixels || steady_.image.devicePixelRatio() != ratio) drawLayers(ratio);
+    painter.drawImage(QPointF(0, 0), steady_.image);
+    if (!pendingShown_ || pending_.image.isNull()) return;
     // The pending tiles pulse as one: each tile's fill, stripes and label together.
     painter.setOpacity(pendingOpacity());
-    painter.drawImage(QPointF(0, 0), pending_);
+    painter.drawImage(QPointF(0, 0), pending_.image);
 }
 
 void LivePreviewMap::drawLayers(qreal ratio) {
@@ -253,17 +253,24 @@ void LivePreviewMap::drawLayers(qreal ratio) {
     layersDrawn_ = true;
 }
 
-// The background and the finished tiles, or the pending tiles alone on a clear ground. The image is
-// drawn over in place when its size still fits, which spares a large allocation per value.
-void LivePreviewMap::drawLayer(QImage& layer, qreal ratio, bool pending) const {
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+void LivePreviewMap::Layer::fit(QSize pixels, qreal ratio) {
     if (pixels.isEmpty()) {
-        layer = QImage();
+        image = QImage();
         return;
     }
-    if (layer.size() != pixels) layer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
+    if (memory.width() < pixels.width() || memory.height() < pixels.height())
+        memory = QImage(pixels.expandedTo(memory.size()), QImage::Format_ARGB32_Premultiplied);
+    image = QImage(memory.bits(), pixels.width(), pixels.height(), memory.bytesPerLine(),
+                   QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+}
+
+// The background and the finished tiles, or the pending tiles alone on a clear ground.
+void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
+    target.fit(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))), ratio);
+    QImage& layer = target.image;
+    if (layer.isNull()) return;
     const Theme theme(palette());
     const auto shown = [&](const PreviewTile& tile) { return tile.isPending == pending && !inset(tile.rect).isEmpty(); };
     {

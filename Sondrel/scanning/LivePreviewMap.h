@@ -87,13 +87,21 @@ protected:
 
 private:
     struct LabelFonts;
+    // An image drawn over in place. Its memory is kept while the map keeps or lessens its size: the
+    // first touch of fresh memory costs page faults, which wait on the scan's own allocations.
+    struct Layer {
+        QImage memory; // the largest size so far
+        QImage image;  // `memory` seen at the current size
+        // Makes `image` `pixels` large, cleared.
+        void fit(QSize pixels, qreal ratio);
+    };
 
     void updatePulse();
     double pendingOpacity() const;
     // Drops the drawn images, so the next paint draws the tiles again.
     void redraw();
     void drawLayers(qreal ratio);
-    void drawLayer(QImage& layer, qreal ratio, bool pending) const;
+    void drawLayer(Layer& layer, qreal ratio, bool pending) const;
     void fillTile(QPainter& painter, const QRect& pixels, int radius, const QColor& colour) const;
     const QImage& cornerDisc(const QColor& colour, int radius) const;
     void drawLabel(QPainter& painter, const PreviewTile& tile, const LabelFonts& fonts) const;
@@ -109,8 +117,8 @@ private:
 
     mutable std::vector<PreviewTile> tiles_;
     mutable std::optional<QSize> tilesSize_; // the size `tiles_` were laid out for; none when stale
-    QImage steady_;  // the background and the finished tiles
-    QImage pending_; // the pending tiles on a clear ground, when `pendingShown_`
+    Layer steady_;  // the background and the finished tiles
+    Layer pending_; // the pending tiles on a clear ground, when `pendingShown_`
     bool pendingShown_ = false;
     bool layersDrawn_ = false;
 
