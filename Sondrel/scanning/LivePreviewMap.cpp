@@ -127,7 +127,8 @@ LivePreviewMap::LivePreviewMap(QWidget* parent) : QWidget(parent) {
     pulse_->setEndValue(1.0);
     pulse_->setDuration(1400);
     pulse_->setLoopCount(-1);
-    connect(pulse_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // A pulse frame repaints only where pending tiles are, once they are drawn.
+    connect(pulse_, &QVariantAnimation::valueChanged, this, [this] { update(layersDrawn_ ? pendingBounds_ : rect()); });
 }
 
 void LivePreviewMap::setItems(const std::vector<Tarnwick::TreePreview::Item>& items) {
@@ -249,6 +250,9 @@ void LivePreviewMap::paintEvent(QPaintEvent*) {
 void LivePreviewMap::drawLayers(qreal ratio) {
     drawLayer(steady_, ratio, false);
     pendingShown_ = std::ranges::any_of(currentTiles(), &PreviewTile::isPending);
+    pendingBounds_ = QRect();
+    for (const PreviewTile& tile : currentTiles())
+        if (tile.isPending) pendingBounds_ |= tile.rect.toAlignedRect();
     if (pendingShown_) drawLayer(pending_, ratio, true);
     layersDrawn_ = true;
 }

@@ -120,6 +120,7 @@ private:
     Layer steady_;  // the background and the finished tiles
     Layer pending_; // the pending tiles on a clear ground, when `pendingShown_`
     bool pendingShown_ = false;
+    QRect pendingBounds_; // around every pending tile
     bool layersDrawn_ = false;
 
     struct MeasuredName {
