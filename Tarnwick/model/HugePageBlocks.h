@@ -13,7 +13,7 @@ namespace Tarnwick {
 class HugePageBlocks {
 public:
     // Blocks of at least this many bytes are worth large pages.
-    static constexpr size_t threshold = size_t(2) << 20;
+    static constexpr size_t threshold = size_t(1) << 20;
 
     // `bytes` (at least the threshold) of uninitialised memory aligned to a large page, advised to
     // be backed by large pages. Throws std::bad_alloc.

@@ -1,6 +1,7 @@
 // Making a tree from stored columns. They come from saved-scan files, so every invariant that an
 // accessor relies on is checked before anything is kept.
 #include <algorithm>
+#include <span>
 
 #include "Tarnwick/model/ScanTree.h"
 
@@ -23,9 +24,32 @@ std::optional<StorageError> columnLengthProblem(const ScanTree::Storage& s, size
     return std::nullopt;
 }
 
+// The checks below run over whole columns of millions of entries without stopping early: a loop
+// with no branch in it runs on vectors, and a file that passes is read to the end anyway.
 bool nameOffsetsHold(const NameTable& names) {
-    if (names.offsets.front() != 0 || names.offsets.back() != names.bytes.size()) return false;
-    return std::is_sorted(names.offsets.begin(), names.offsets.end());
+    const std::span<const uint32_t> offsets(names.offsets);
+    if (offsets.front() != 0 || offsets.back() != names.bytes.size()) return false;
+    bool descending = false;
+    for (size_t i = 1; i < offsets.size(); ++i) descending |= offsets[i] < offsets[i - 1];
+    return !descending;
+}
+
+// The largest entry, 0 for none.
+template <typename T>
+T largest(std::span<const T> column) {
+    T most = 0;
+    for (const T value : column) most = std::max(most, value);
+    return most;
+}
+
+bool categoriesHold(std::span<const uint8_t> categories) { return largest(categories) <= 7; }
+
+// 0 to 7 or noCategoryRawValue (255), which wraps round to 0 once one is added.
+bool ownCategoriesHold(std::span<const uint8_t> ownCategory) {
+    static_assert(noCategoryRawValue == 255);
+    uint8_t most = 0;
+    for (const uint8_t raw : ownCategory) most = std::max(most, static_cast<uint8_t>(raw + 1));
+    return most <= 8;
 }
 
 // Children are consecutive, handed out breadth-first, after their parent, and point back to it.
@@ -53,14 +77,9 @@ std::optional<StorageError> problemWith(const ScanTree::Storage& s) {
     if (s.parents[0] != -1) return StorageError::rootParent;
     if (s.devices.devices.size() > DeviceTable::maxDevices) return StorageError::tooManyDevices;
     if (!childLinksHold(s, n)) return StorageError::childLinks;
-    if (std::any_of(s.categories.begin(), s.categories.end(), [](uint8_t raw) { return raw > 7; }))
-        return StorageError::category;
-    if (std::any_of(s.ownCategory.begin(), s.ownCategory.end(),
-                    [](uint8_t raw) { return raw > 7 && raw != noCategoryRawValue; }))
-        return StorageError::ownCategory;
-    const size_t deviceCount = s.devices.devices.size();
-    if (std::any_of(s.deviceIndex.begin(), s.deviceIndex.end(), [&](uint16_t index) { return index >= deviceCount; }))
-        return StorageError::deviceIndex;
+    if (!categoriesHold(s.categories)) return StorageError::category;
+    if (!ownCategoriesHold(s.ownCategory)) return StorageError::ownCategory;
+    if (largest<uint16_t>(s.deviceIndex) >= s.devices.devices.size()) return StorageError::deviceIndex;
     for (const auto& [node, cloneID] : s.fullCloneIDs)
         if (node < 0 || static_cast<size_t>(node) >= n) return StorageError::cloneNode;
     return std::nullopt;

@@ -81,6 +81,11 @@ TEST(ScanTreeRestoring, RefusesColumnsThatBreakAnInvariant) {
         {"huge child count", [](auto& s) { s.childCount[0] = 0xFFFFFFFF; }, StorageError::childLinks},
         {"category 8", [](auto& s) { s.categories[2] = 8; }, StorageError::category},
         {"own category 8", [](auto& s) { s.ownCategory[2] = 8; }, StorageError::ownCategory},
+        {"category 255", [](auto& s) { s.categories[5] = 255; }, StorageError::category},
+        {"own category 254", [](auto& s) { s.ownCategory[5] = 254; }, StorageError::ownCategory},
+        {"name offsets decreasing at the end",
+         [](auto& s) { s.names.offsets[s.names.offsets.size() - 2] = s.names.offsets.back() + 1; },
+         StorageError::nameOffsets},
         {"device index past the table", [](auto& s) { s.deviceIndex[3] = 1; }, StorageError::deviceIndex},
         {"device index past a table made from repeated devices",
          [](auto& s) {
