@@ -37,39 +37,6 @@ std::string headerWithLength(uint32_t length) {
     return bytes;
 }
 
-// A tree of `folders` folders of `filesEach` files below the root, every column's values differing
-// from node to node, so that bytes read into the wrong place show.
-ScanTree::Storage wideStorage(int32_t folders, int32_t filesEach) {
-    ScanTree::Storage s;
-    s.devices = DeviceTable(std::vector<int32_t>{7, 9});
-    const int32_t n = 1 + folders + folders * filesEach;
-    const auto add = [&](int32_t parent, int32_t first, uint32_t children, const std::string& name, bool folder) {
-        const auto node = static_cast<int32_t>(s.parents.size());
-        s.parents.push_back(parent);
-        s.firstChild.push_back(first);
-        s.childCount.push_back(children);
-        s.names.append(name);
-        s.logical.push_back(uint64_t(node) * 7 + 1);
-        s.allocated.push_back(uint64_t(node) * 4096);
-        s.dataLengths.push_back(uint64_t(node) * 3);
-        s.storedFlags.push_back(folder ? NodeFlags::directory : NodeFlags());
-        s.modifiedSeconds.push_back(1'700'000'000 + node);
-        s.modifiedNanos.push_back(node % 1'000'000'000);
-        s.addedSeconds.push_back(FileTimestamp::unknownSeconds);
-        s.addedNanos.push_back(0);
-        s.itemCounts.push_back(folder ? children : 0);
-        s.categories.push_back(static_cast<uint8_t>(node % 8));
-        s.ownCategory.push_back(folder ? noCategoryRawValue : static_cast<uint8_t>(node % 8));
-        s.inodes.push_back(uint64_t(node) + 1000);
-        s.deviceIndex.push_back(static_cast<uint16_t>(node % 2));
-    };
-    add(-1, 1, uint32_t(folders), "", true);
-    for (int32_t folder = 0; folder < folders; ++folder)
-        add(0, 1 + folders + folder * filesEach, uint32_t(filesEach), "d" + std::to_string(folder), true);
-    for (int32_t file = 0; file < folders * filesEach; ++file) add(1 + file / filesEach, n, 0, "f" + std::to_string(file), false);
-    return s;
-}
-
 // Bytes in memory whose reads fail where they cover one byte: an I/O error in that spot.
 class FailingAt final : public ByteSource {
 public:
