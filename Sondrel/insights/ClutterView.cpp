@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/commands/ContextMenuBuilder.h"
+#include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/insights/ClutterSectionsDelegate.h"
 #include "Sondrel/insights/ClutterSectionsModel.h"
 #include "Sondrel/insights/SecondaryLabel.h"
@@ -62,6 +63,7 @@ ClutterView::ClutterView(AppModel* model, Executor& background, Executor& gui, Q
         list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
         connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClutterView::selectionChanged);
         connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { revealLine(index.row()); });
+        addMoveToBinKey(list_, [this] { runMoveToBinCommand(*model_); });
         list_->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
             const QModelIndex index = list_->indexAt(at);

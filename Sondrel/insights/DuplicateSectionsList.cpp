@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "Sondrel/commands/ContextMenuCommands.h"
+#include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/insights/DuplicateCardDelegate.h"
 #include "Sondrel/insights/DuplicateSectionsModel.h"
 #include "Sondrel/insights/InsightRowActions.h"
@@ -39,6 +40,7 @@ DuplicateSectionsList::DuplicateSectionsList(AppModel* model, QWidget* parent)
             viewport()->update();
         });
         refresher->refreshNow();
+        addMoveToBinKey(this, [this] { runMoveToBinCommand(*model_); });
     }
 }
 

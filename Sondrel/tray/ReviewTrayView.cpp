@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/insights/SecondaryLabel.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ByteCountFormat.h"
@@ -314,6 +315,10 @@ void ReviewTrayView::makeContent() {
     table_ = new TrayTableView(model_->reviewTray(), [model]() -> Pasteboard* { return model ? model->pasteboard.get() : nullptr; },
                                c.page);
     connect(table_, &TrayTableView::selectedIdsChanged, this, &ReviewTrayView::tableSelectionChanged);
+    // The screen's own Move to Bin, so the table follows what the move left, as after the button.
+    addMoveToBinKey(table_, [this] {
+        if (model_ && model_->canMoveToBin()) moveToBin();
+    });
     column->addWidget(table_, 1);
 
     pages_->addWidget(c.page);

@@ -10,6 +10,11 @@
 #include "Sondrel/commands/CommandsFixture.h"
 #include "Sondrel/commands/MoveToBinKey.h"
 #include "Sondrel/explore/ExploreViewModel.h"
+#include "Sondrel/insights/ClutterView.h"
+#include "Sondrel/insights/DuplicateSectionsList.h"
+#include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/tray/ReviewTrayView.h"
+#include "Sondrel/tray/TrayTableView.h"
 #include "Sondrel/tray/BinPrompts.h"
 
 using namespace Sondrel;
@@ -71,5 +76,62 @@ void MoveToBinKeyTest::runsTheCommandOnlyWhenEnabled() {
     explore.setSelectionPath(scan.tree->fullPath(fixture.node("docs")));
     QVERIFY(fixture.model->canMoveToBin());
     runMoveToBinCommand(*fixture.model);
+    QCOMPARE(asked, 1);
+}
+
+// Each list that shows items takes Delete as Move to Bin for what it has selected: the flow's first
+// question shows that it began.
+void MoveToBinKeyTest::deleteOnTheListsAndTheTrayStartsTheMove_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("duplicates list") << "duplicates";
+    QTest::newRow("clutter list") << "clutter";
+    QTest::newRow("tray table") << "tray";
+}
+
+void MoveToBinKeyTest::deleteOnTheListsAndTheTrayStartsTheMove() {
+    QFETCH(QString, screen);
+    CommandsFixture fixture;
+    int asked = 0;
+    fixture.model->binPrompts = std::make_shared<BinPrompts>(BinPrompts{
+        .turnOn = [&asked] { ++asked; return false; },
+        .confirm = [](const QString&, const QString&) { return false; },
+        .report = [](const QString&, const QString&, bool) { return false; },
+    });
+    QTemporaryDir root;
+    fixture.show(CommandsTree::result(root.path().toStdString()));
+    const auto scan = *fixture.model->activeScan();
+    const std::string path = scan.tree->fullPath(fixture.node("docs"));
+    const InsightRow row{path, "docs", path, scan.tree->generation(), scan.tree->size(fixture.node("docs")), {}, std::nullopt};
+
+    std::unique_ptr<QWidget> view;
+    QWidget* list = nullptr;
+    if (screen == "tray") {
+        fixture.model->setDestination(Destination::explore());
+        fixture.model->exploreModel(scan).setSelectionPath(path);
+        fixture.model->addSelectionToTray();
+        fixture.model->setDestination(Destination::reviewTray());
+        auto* tray = new ReviewTrayView(*fixture.model);
+        view.reset(tray);
+        tray->table()->selectIds({path});
+        list = tray->table();
+    } else if (screen == "duplicates") {
+        fixture.model->setDestination(Destination::insight(InsightKind::duplicates));
+        auto* duplicates = new DuplicatesView(fixture.model.get(), fixture.userInitiated, fixture.gui);
+        view.reset(duplicates);
+        list = &duplicates->list();
+        fixture.model->setInsightSelection({row});
+    } else {
+        fixture.model->setDestination(Destination::insight(InsightKind::developerClutter));
+        auto* clutter = new ClutterView(*fixture.model);
+        view.reset(clutter);
+        list = clutter->list();
+        fixture.model->setInsightSelection({row});
+    }
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    QVERIFY(fixture.model->canMoveToBin());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(asked, 1);
 }

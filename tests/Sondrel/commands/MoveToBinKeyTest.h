@@ -9,4 +9,6 @@ private slots:
     void deleteKeyOnAViewAndInFields_data();
     void deleteKeyOnAViewAndInFields();
     void runsTheCommandOnlyWhenEnabled();
+    void deleteOnTheListsAndTheTrayStartsTheMove_data();
+    void deleteOnTheListsAndTheTrayStartsTheMove();
 };
