@@ -1,9 +1,11 @@
 // What the GUI thread pays to show one progress value on the scanning screen: the texts, the live
 // map's 201 tiles laid out, and the whole screen painted, at the sample window size.
+#include <array>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -50,16 +52,21 @@ void showProgress(benchmark::State& state) {
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
-    int64_t files = 1'000'000;
+    // Two values taken in turn, so every one applied differs from the last; made before the clock runs.
+    const std::array<Tarnwick::ScanProgress, 2> values{progressWithPreview(1'000'001), progressWithPreview(1'000'002)};
+    std::size_t next = 0;
     for (auto _ : state) {
-        model.setProgress(progressWithPreview(++files));
+        model.setProgress(values[next]);
+        next = 1 - next;
         view.refreshNow();
         QPainter painter(&canvas);
         view.render(&painter);
     }
 }
-BENCHMARK(showProgress)->Unit(benchmark::kMillisecond);
+// CPU time counts every thread of the process: painting can hand work to Qt's own threads.
+BENCHMARK(showProgress)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The live map alone, drawn for one new preview.
 void paintMapOnly(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
@@ -69,13 +76,36 @@ void paintMapOnly(benchmark::State& state) {
     Sondrel::LivePreviewMap map;
     map.setReduceMotion(true);
     map.resize(1172, 500);
-    map.setItems(progressWithPreview(5).preview.items);
+    const std::array<std::vector<Tarnwick::TreePreview::Item>, 2> previews{progressWithPreview(5).preview.items,
+                                                                          progressWithPreview(6).preview.items};
+    std::size_t next = 0;
     QImage canvas(map.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        map.setItems(previews[next]);
+        next = 1 - next;
         QPainter painter(&canvas);
         map.render(&painter);
     }
 }
-BENCHMARK(paintMapOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(paintMapOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// One frame of the pulse: the same preview drawn again at another opacity of its pending tiles.
+void pulseFrame(benchmark::State& state) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "ScanningViewBench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    Sondrel::LivePreviewMap map;
+    map.resize(1172, 500);
+    map.setItems(progressWithPreview(5).preview.items);
+    QImage canvas(map.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QCoreApplication::processEvents(); // lets the pulse move on
+        QPainter painter(&canvas);
+        map.render(&painter);
+    }
+}
+BENCHMARK(pulseFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Sondrel/insights/InsightMapper.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -89,6 +90,23 @@ InsightRow rowOf(const ScanTree& tree, int32_t node) {
     };
 }
 
+void fillRow(InsightRow& row, const ScanTree& tree, int32_t node, std::string path) {
+    row.id = path;
+    row.name = tree.name(node);
+    row.path = std::move(path);
+    row.generation = tree.generation();
+    row.size = tree.size(node);
+    row.tags = displayTags(tree.flags(node), row.size.allocated, false);
+}
+
+// Rows are made in the list that keeps them rather than moved there: a row is large, and a list of a
+// million rows is that much fresh memory to write.
+InsightRow& appendRow(std::vector<InsightRow>& rows, const ScanTree& tree, int32_t node, std::string path) {
+    InsightRow& row = rows.emplace_back();
+    fillRow(row, tree, node, std::move(path));
+    return row;
+}
+
 SharedRows share(std::vector<InsightRow> rows) {
     return std::make_shared<const std::vector<InsightRow>>(std::move(rows));
 }
@@ -104,8 +122,12 @@ bool canonicallyBefore(const std::string& a, const std::string& b) {
     return Tarnwick::text::canonicalForm(a) < Tarnwick::text::canonicalForm(b);
 }
 
+bool isAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 struct GroupKey {
-    std::string rule;
+    std::string_view rule; // the id of a rule in the match list, which outlives the grouping
     std::optional<ClutterCaution> caution;
     bool operator==(const GroupKey&) const = default;
 };
@@ -113,18 +135,18 @@ struct GroupKey {
 struct GroupKeyHash {
     size_t operator()(const GroupKey& key) const {
         const size_t caution = key.caution ? size_t(*key.caution) + 1 : 0;
-        return std::hash<std::string>{}(key.rule) * 31 + caution;
+        return std::hash<std::string_view>{}(key.rule) * 31 + caution;
     }
 };
 
+// A group is gathered as positions in the match list; its rows are made once its order is known.
 struct GroupBeingBuilt {
     const ClutterMatch* first;
-    std::vector<InsightRow> rows;
+    std::vector<size_t> members;
     uint64_t total = 0;
 };
 
-ClutterGroup finishedGroup(GroupBeingBuilt&& built) {
-    const ClutterMatch& match = *built.first;
+ClutterGroup headingOf(const ClutterMatch& match) {
     const QString name = QString::fromStdString(match.rule.name);
     ClutterGroup group;
     if (match.caution == ClutterCaution::installedTool) {
@@ -140,50 +162,28 @@ ClutterGroup finishedGroup(GroupBeingBuilt&& built) {
         group.label = match.rule.label;
         group.explanation = QString::fromStdString(match.rule.explanation);
     }
-    // Sizes are rounded to blocks, so ties are common: each path is normalised once, not per comparison.
-    std::vector<std::pair<std::string, size_t>> keys;
-    keys.reserve(built.rows.size());
-    for (size_t index = 0; index < built.rows.size(); ++index)
-        keys.emplace_back(Tarnwick::text::canonicalForm(built.rows[index].path), index);
-    std::ranges::stable_sort(keys, [&](const auto& a, const auto& b) {
-        const uint64_t sizeA = built.rows[a.second].size.allocated, sizeB = built.rows[b.second].size.allocated;
-        if (sizeA != sizeB) return sizeA > sizeB;
-        return a.first < b.first;
-    });
-    std::vector<InsightRow> ordered;
-    ordered.reserve(keys.size());
-    for (const auto& key : keys) ordered.push_back(std::move(built.rows[key.second]));
-    built.rows = std::move(ordered);
-    group.rows = std::move(built.rows);
     return group;
 }
 
-std::vector<ClutterGroup> clutterGroupsOf(const std::vector<ClutterMatch>& matches, const ScanTree& tree) {
-    // Groups are found first and their rows made afterwards, each group's list sized once: rows are
-    // large, and growing a list moves every row made so far.
+// The developer-clutter groups in display order, and their rows concatenated in that order.
+struct ClutterLists {
+    std::vector<ClutterGroup> groups;
+    std::vector<InsightRow> rows;
+};
+
+ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const ScanTree& tree) {
     std::unordered_map<GroupKey, size_t, GroupKeyHash> index;
     std::vector<GroupBeingBuilt> building;
-    std::vector<size_t> groupOf;
-    groupOf.reserve(matches.size());
-    std::vector<size_t> counts;
-    for (const ClutterMatch& match : matches) {
-        const auto [at, isNew] = index.try_emplace(GroupKey{match.rule.id, match.caution}, building.size());
-        if (isNew) {
-            building.push_back({&match, {}, 0});
-            counts.push_back(0);
-        }
-        groupOf.push_back(at->second);
-        ++counts[at->second];
-    }
-    for (size_t group = 0; group < building.size(); ++group) building[group].rows.reserve(counts[group]);
+    std::vector<uint64_t> sizes;
+    sizes.reserve(matches.size());
     for (size_t position = 0; position < matches.size(); ++position) {
         const ClutterMatch& match = matches[position];
-        InsightRow row = rowOf(tree, match.node);
-        const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
-        row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
-        GroupBeingBuilt& group = building[groupOf[position]];
-        group.total += row.size.allocated;
-        group.rows.push_back(std::move(row));
+        const auto [at, isNew] = index.try_emplace(GroupKey{match.rule.id, match.caution}, building.size());
+        if (isNew) building.push_back({&match, {}, 0});
+        GroupBeingBuilt& group = building[at->second];
+        sizes.push_back(tree.size(match.node).allocated);
+        group.members.push_back(position);
+        group.total += sizes.back();
     }
     const auto cautionText = [](const GroupBeingBuilt& group) {
         return group.first->caution ? std::string(rawValue(*group.first->caution)) : std::string();
@@ -193,16 +193,55 @@ std::vector<ClutterGroup> clutterGroupsOf(const std::vector<ClutterMatch>& match
         if (a.first->rule.id != b.first->rule.id) return canonicallyBefore(a.first->rule.id, b.first->rule.id);
         return cautionText(a) < cautionText(b);
     });
-    std::vector<ClutterGroup> groups;
-    groups.reserve(building.size());
-    for (GroupBeingBuilt& group : building) groups.push_back(finishedGroup(std::move(group)));
-    return groups;
+
+    // Sizes are rounded to blocks, so ties are common: each path is normalised once, not per comparison,
+    // and only when it is not plain ASCII, which is its own canonical form.
+    std::vector<std::string> paths;
+    paths.reserve(matches.size());
+    for (const ClutterMatch& match : matches) paths.push_back(tree.fullPath(match.node));
+    std::vector<std::string> canonical(matches.size());
+    for (size_t position = 0; position < paths.size(); ++position)
+        if (!isAscii(paths[position])) canonical[position] = Tarnwick::text::canonicalForm(paths[position]);
+    const auto orderText = [&](size_t position) -> std::string_view {
+        return canonical[position].empty() ? paths[position] : canonical[position];
+    };
+
+    // Each match's place in the list is found first; the rows are then made in the order of the
+    // matches, which reads the tree front to back rather than at random.
+    std::vector<size_t> places(matches.size());
+    size_t next = 0;
+    for (GroupBeingBuilt& built : building) {
+        std::ranges::stable_sort(built.members, [&](size_t a, size_t b) {
+            if (sizes[a] != sizes[b]) return sizes[a] > sizes[b];
+            return orderText(a) < orderText(b);
+        });
+        for (const size_t position : built.members) places[position] = next++;
+    }
+    ClutterLists lists;
+    lists.rows.resize(matches.size());
+    for (size_t position = 0; position < matches.size(); ++position) {
+        const ClutterMatch& match = matches[position];
+        InsightRow& row = lists.rows[places[position]];
+        fillRow(row, tree, match.node, std::move(paths[position]));
+        const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
+        row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
+    }
+    lists.groups.reserve(building.size());
+    size_t start = 0;
+    for (const GroupBeingBuilt& built : building) {
+        ClutterGroup group = headingOf(*built.first);
+        const auto first = lists.rows.begin() + std::ptrdiff_t(start);
+        group.rows.assign(first, first + std::ptrdiff_t(built.members.size()));
+        start += built.members.size();
+        lists.groups.push_back(std::move(group));
+    }
+    return lists;
 }
 
 std::vector<InsightRow> plainRows(const std::vector<int32_t>& nodes, const ScanTree& tree) {
     std::vector<InsightRow> rows;
     rows.reserve(nodes.size());
-    for (const int32_t node : nodes) rows.push_back(rowOf(tree, node));
+    for (const int32_t node : nodes) appendRow(rows, tree, node, tree.fullPath(node));
     return rows;
 }
 
@@ -234,9 +273,11 @@ QString monthYearText(QDate date) { return QLocale().toString(date, QStringLiter
 std::optional<QString> simulatorRuntimeName(std::string_view path) {
     static constexpr std::string_view marker = "/System/Library/AssetsV2/com_apple_MobileAsset_";
     static constexpr std::string_view suffix = "SimulatorRuntime";
-    const size_t at = path.find(marker);
-    if (at == std::string_view::npos) return std::nullopt;
-    std::string_view component = path.substr(at + marker.size());
+    // Every largest file is asked: a skipping search reads a fraction of each path's bytes.
+    static const std::boyer_moore_horspool_searcher searcher(marker.begin(), marker.end());
+    const auto found = std::search(path.begin(), path.end(), searcher);
+    if (found == path.end()) return std::nullopt;
+    std::string_view component = path.substr(size_t(found - path.begin()) + marker.size());
     component = component.substr(0, component.find('/'));
     if (!component.ends_with(suffix) || component.size() == suffix.size()) return std::nullopt;
     const std::string_view platform = component.substr(0, component.size() - suffix.size());
@@ -253,39 +294,43 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
     const Tarnwick::InsightsReport& report = result.report;
     MonthTexts months;
 
-    result.clutterGroups = clutterGroupsOf(report.clutter, tree);
-    std::vector<InsightRow> clutterRows;
-    clutterRows.reserve(report.clutter.size());
-    for (const ClutterGroup& group : result.clutterGroups)
-        clutterRows.insert(clutterRows.end(), group.rows.begin(), group.rows.end());
+    ClutterLists clutter = clutterListsOf(report.clutter, tree);
+    result.clutterGroups = std::move(clutter.groups);
 
+    // Rows share their detail texts: each sentence is made once per date text or day count it joins.
+    std::unordered_map<QString, QString> lastOpened, neverOpened;
     std::vector<InsightRow> forgotten;
     forgotten.reserve(report.bigForgotten.size());
     for (const Tarnwick::ForgottenItem& item : report.bigForgotten) {
-        InsightRow row = rowOf(tree, item.node);
+        InsightRow& row = appendRow(forgotten, tree, item.node, tree.fullPath(item.node));
         const QString date = item.lastUsed ? months.of(wholeSeconds(*item.lastUsed)).month : QString();
-        row.detail = item.usedModifiedFallback
-                         ? tr("Modified %1, never opened as far as %2 knows").arg(date, wording.system)
-                         : tr("Last opened %1").arg(date);
-        forgotten.push_back(std::move(row));
+        auto& made = item.usedModifiedFallback ? neverOpened : lastOpened;
+        auto [text, isNew] = made.try_emplace(date);
+        if (isNew)
+            text->second = item.usedModifiedFallback
+                               ? tr("Modified %1, never opened as far as %2 knows").arg(date, wording.system)
+                               : tr("Last opened %1").arg(date);
+        row.detail = text->second;
     }
 
     std::vector<InsightRow> largest;
     largest.reserve(report.largestFiles.size());
     for (const int32_t node : report.largestFiles) {
-        InsightRow row = rowOf(tree, node);
+        InsightRow& row = appendRow(largest, tree, node, tree.fullPath(node));
         const QString& modified = months.of(tree.modified(node).seconds).modified;
         const auto runtime = simulatorRuntimeName(row.path);
         row.detail = runtime ? tr("%1 Simulator runtime · %2").arg(*runtime, modified) : modified;
-        largest.push_back(std::move(row));
     }
 
+    std::unordered_map<int64_t, QString> ages;
     std::vector<InsightRow> installers;
     installers.reserve(report.oldInstallers.size());
     for (const int32_t node : report.oldInstallers) {
-        InsightRow row = rowOf(tree, node);
-        row.detail = tr("%1 days old").arg(daysBefore(tree.modified(node), now));
-        installers.push_back(std::move(row));
+        InsightRow& row = appendRow(installers, tree, node, tree.fullPath(node));
+        const int64_t days = daysBefore(tree.modified(node), now);
+        auto [text, isNew] = ages.try_emplace(days);
+        if (isNew) text->second = tr("%1 days old").arg(days);
+        row.detail = text->second;
     }
 
     std::vector<InsightRow> categories = byTypeRows(report, tree);
@@ -300,7 +345,7 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
         {emptyFolders, InsightTotal::count(int64_t(report.emptyFolders.size()))},
     };
     result.rows = {
-        {developerClutter, share(std::move(clutterRows))},
+        {developerClutter, share(std::move(clutter.rows))},
         {bigForgotten, share(std::move(forgotten))},
         {largestFiles, share(std::move(largest))},
         {oldInstallers, share(std::move(installers))},
@@ -309,11 +354,12 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
     };
     result.emptyFiles = share(plainRows(report.zeroByteFiles, tree));
 
-    for (const int32_t node : unfiltered.largestFiles) {
-        if (!unfiltered.largestInSystem.contains(node)) continue;
-        ++result.largestLeftOut.count;
-        result.largestLeftOut.bytes += tree.size(node).allocated;
-    }
+    if (!unfiltered.largestInSystem.empty())
+        for (const int32_t node : unfiltered.largestFiles) {
+            if (!unfiltered.largestInSystem.contains(node)) continue;
+            ++result.largestLeftOut.count;
+            result.largestLeftOut.bytes += tree.size(node).allocated;
+        }
     return result;
 }
 

@@ -43,7 +43,7 @@ public:
 private:
     std::optional<PreviewTile> tile() const {
         if (!map_) return std::nullopt;
-        const auto tiles = map_->currentTiles();
+        const auto& tiles = map_->currentTiles();
         if (index_ < 0 || index_ >= int(tiles.size())) return std::nullopt;
         return tiles[std::size_t(index_)];
     }
@@ -79,7 +79,7 @@ int LivePreviewAccessibility::indexOfChild(const QAccessibleInterface* child) co
 
 QAccessibleInterface* LivePreviewAccessibility::childAt(int x, int y) const {
     const QPoint local = map()->mapFromGlobal(QPoint(x, y));
-    const auto tiles = map()->currentTiles();
+    const auto& tiles = map()->currentTiles();
     for (std::size_t index = 0; index < tiles.size(); ++index)
         if (tiles[index].rect.contains(local)) return child(int(index));
     return nullptr;

@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
-#include <QPixmap>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include "Tarnwick/model/TreePreview.h"
 
+class QFontMetricsF;
+class QPainter;
 class QVariantAnimation;
 
 namespace Sondrel {
@@ -30,6 +34,10 @@ struct PreviewTile {
 // bytes on disk, coloured by category, hatched and pulsing while still read. A finished tile opens
 // what was found so far. One painted widget; tiles are kept by path, so a tile keeps its identity while
 // the preview grows. The pulse is one shared animation that runs only while a pending tile is shown.
+//
+// The tiles are laid out and drawn once per change of items, size or look, into two images: the
+// background with the finished tiles, and the pending tiles alone. A pulse frame only lays the second
+// over the first at the pulse's opacity, so the pulse costs two image copies, not a redraw.
 class LivePreviewMap : public QWidget {
     Q_OBJECT
 
@@ -44,7 +52,9 @@ public:
 
     explicit LivePreviewMap(QWidget* parent = nullptr);
 
-    void setItems(std::vector<Tarnwick::TreePreview::Item> items);
+    // Keeps the items without their children, which the map never draws; items equal in what it draws
+    // change nothing.
+    void setItems(const std::vector<Tarnwick::TreePreview::Item>& items);
     void setFormat(Format format);
     // None makes every tile inert.
     void setOnOpen(Open open);
@@ -52,8 +62,8 @@ public:
     void setReduceMotion(bool reduce);
 
     const std::vector<Tarnwick::TreePreview::Item>& items() const { return items_; }
-    // The tiles for the widget's current size.
-    std::vector<PreviewTile> currentTiles() const;
+    // The tiles for the widget's current size, laid out again only when the items or the size change.
+    const std::vector<PreviewTile>& currentTiles() const;
     bool isPulsing() const;
     // The tile at a point of the widget, if any.
     std::optional<PreviewTile> tileAt(QPointF point) const;
@@ -73,17 +83,53 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct LabelFonts;
+    // An image drawn over in place. Its memory is kept while the map keeps or lessens its size: the
+    // first touch of fresh memory costs page faults, which wait on the scan's own allocations.
+    struct Layer {
+        QImage memory; // the largest size so far
+        QImage image;  // `memory` seen at the current size
+        // Makes `image` `pixels` large, cleared.
+        void fit(QSize pixels, qreal ratio);
+    };
+
     void updatePulse();
     double pendingOpacity() const;
+    // Drops the drawn images, so the next paint draws the tiles again.
+    void redraw();
+    void drawLayers(qreal ratio);
+    void drawLayer(Layer& layer, qreal ratio, bool pending) const;
+    void fillTile(QPainter& painter, const QRect& pixels, int radius, const QColor& colour) const;
+    const QImage& cornerDisc(const QColor& colour, int radius) const;
+    void drawLabel(QPainter& painter, const PreviewTile& tile, const LabelFonts& fonts) const;
+    QString sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const;
+    QString fittedName(const std::string& name, double width, const QFontMetricsF& metrics) const;
+    QString fittedSizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const;
 
     std::vector<Tarnwick::TreePreview::Item> items_;
     Format format_;
     Open onOpen_;
     bool reduceMotion_ = false;
     QVariantAnimation* pulse_ = nullptr;
-    QPixmap hatch_;
+
+    mutable std::vector<PreviewTile> tiles_;
+    mutable std::optional<QSize> tilesSize_; // the size `tiles_` were laid out for; none when stale
+    Layer steady_;  // the background and the finished tiles
+    Layer pending_; // the pending tiles on a clear ground, when `pendingShown_`
+    bool pendingShown_ = false;
+    QRect pendingBounds_; // around every pending tile
+    bool layersDrawn_ = false;
+
+    struct MeasuredName {
+        QString text;
+        double advance = 0;
+    };
+    static constexpr std::size_t maxRememberedNames = 4096;
+    mutable std::unordered_map<std::string, MeasuredName> names_; // in the name font
+    mutable std::unordered_map<uint64_t, QImage> corners_; // a disc per colour and radius in pixels
 };
 
 } // namespace Sondrel

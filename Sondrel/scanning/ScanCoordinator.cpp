@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <utility>
 
 #include <QCoreApplication>
 
@@ -294,6 +295,9 @@ void ScanCoordinator::startRelay(const std::shared_ptr<Run>& run) {
         run->session->start();
         const auto channel = run->session->progress();
         while (auto value = channel->next()) {
+            // The window reads only the preview's top level. The level below, up to 200 items under
+            // each top-level one, is dropped here, so the GUI thread never copies or frees it.
+            for (Tarnwick::TreePreview::Item& item : value->preview.items) (void)std::exchange(item.children, {});
             std::lock_guard lock(run->lock);
             run->latest = std::move(*value);
             if (run->handOverPending) continue;

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include <QImage>
 #include <QProgressBar>
+#include <QStyle>
 
 namespace Sondrel {
 
@@ -22,7 +24,17 @@ public:
     // How often the busy animation was started, for tests.
     int animationStarts() const { return animationStarts_; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    // The style's groove, drawn once per size and look: its long hairlines are costly to draw.
+    const QImage& groove(const QStyleOptionProgressBar& option, qreal ratio);
+
+    QImage groove_;
+    qint64 groovePalette_ = 0;
+    QStyle::State grooveState_;
+    const QStyle* grooveStyle_ = nullptr;
     bool animating_ = false;
     int animationStarts_ = 0;
 };

@@ -75,19 +75,23 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(11, 8, 11, 8);
         layout->setSpacing(1);
-        auto* title = label(this, sized(font(), 15, QFont::DemiBold, true), false);
-        title->setText(card.title);
+        title_ = label(this, sized(font(), 15, QFont::DemiBold, true), false);
         detail_ = new MiddleElidedLabel(this);
         detail_->setTextFormat(Qt::PlainText);
         detail_->setFont(sized(font(), 11));
         QPalette palette = detail_->palette();
         palette.setColor(QPalette::WindowText, Theme(this->palette()).secondary());
         detail_->setPalette(palette);
-        detail_->setFullText(card.detail);
-        layout->addWidget(title);
+        layout->addWidget(title_);
         layout->addWidget(detail_);
-        setAccessibleName(card.title + ", " + card.detail);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setCard(card);
+    }
+
+    void setCard(const FindCard& card) {
+        title_->setText(card.title);
+        detail_->setFullText(card.detail);
+        setAccessibleName(card.title + ", " + card.detail);
     }
 
 protected:
@@ -103,6 +107,7 @@ protected:
     }
 
 private:
+    QLabel* title_ = nullptr;
     MiddleElidedLabel* detail_ = nullptr;
 };
 
@@ -289,8 +294,12 @@ void ScanningView::refresh() {
         counters_->updateGeometry();
     }
 
+    // A new format redraws the whole map; it changes only with the units.
     const bool binary = model.useBinaryUnits();
-    map_->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
+    if (mapUnitsBinary_ != binary) {
+        map_->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
+        mapUnitsBinary_ = binary;
+    }
     map_->setItems(progress ? progress->preview.items : std::vector<Tarnwick::TreePreview::Item>{});
     refreshFinds(model.finds());
     if (recordFrames_ && progress) {
@@ -301,6 +310,14 @@ void ScanningView::refresh() {
 void ScanningView::refreshFinds(const std::vector<FindCard>& finds) {
     findsRow_->setVisible(!finds.empty());
     if (finds == shownFinds_) return;
+    // The cards are kept while their number stays: their texts change with nearly every value, and a
+    // new widget costs a layout pass and a round trip to the display server.
+    if (finds.size() == shownFinds_.size()) {
+        for (std::size_t i = 0; i < finds.size(); ++i)
+            static_cast<FindCardView*>(findsLayout_->itemAt(int(i))->widget())->setCard(finds[i]);
+        shownFinds_ = finds;
+        return;
+    }
     shownFinds_ = finds;
     while (QLayoutItem* item = findsLayout_->takeAt(0)) {
         delete item->widget();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -74,6 +75,7 @@ private:
     QWidget* findsRow_ = nullptr;
     QHBoxLayout* findsLayout_ = nullptr;
     std::vector<FindCard> shownFinds_;
+    std::optional<bool> mapUnitsBinary_; // the units the map's format was made for
     bool recordFrames_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardPaths>
 
 namespace Sondrel {
@@ -137,6 +138,15 @@ QIcon Icons::icon(std::string_view symbol) {
 }
 
 QPixmap Icons::pixmap(std::string_view symbol, int size, const QColor& color, double devicePixelRatio) {
+    // Rows and buttons ask on every paint; finding the theme's file and rendering its SVG each time
+    // cost a scan's window several milliseconds a frame.
+    const QString key = QStringLiteral("Icons:%1:%2:%3:%4:%5")
+                            .arg(QIcon::themeName(), toQString(symbol))
+                            .arg(size)
+                            .arg(color.rgba())
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
     const QIcon source = icon(symbol);
     const int pixels = static_cast<int>(size * devicePixelRatio + 0.5);
     QPixmap tinted(pixels, pixels);
@@ -148,6 +158,7 @@ QPixmap Icons::pixmap(std::string_view symbol, int size, const QColor& color, do
         painter.fillRect(tinted.rect(), color);
     }
     tinted.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, tinted);
     return tinted;
 }
 

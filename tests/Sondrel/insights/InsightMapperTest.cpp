@@ -105,6 +105,49 @@ void InsightMapperTest::clutterIsGroupedByRuleAndCaution() {
     QCOMPARE(clutterTotal(display.clutterGroups, ClutterLabel::reviewFirst), uint64_t(630));
 }
 
+void InsightMapperTest::clutterRowsOfOneSizeOrderByCanonicalPath() {
+    // "e" followed by a combining acute accent is "\u00e9" once normalised: it sorts after "z", and beside
+    // the composed spelling in the order the matches came. Bytes that are not UTF-8 compare as bytes.
+    const std::string composed = "\xC3\xA9", decomposed = "e\xCC\x81", invalid = "\xFF";
+    const auto tree = makeTree("/r", {file(decomposed, 4096), file(invalid, 4096), file("z", 4096),
+                                      file(composed, 4096), file("f", 4096), file("big", 8192)});
+    const auto caches = rule("a-rule", "Caches", ClutterLabel::safeToRebuild);
+    Tarnwick::InsightsReport report;
+    for (const std::string& name : {decomposed, invalid, std::string("z"), composed, std::string("f"), std::string("big")})
+        report.clutter.push_back(match(*tree, name, caches));
+    const InsightDisplay display = map(report, *tree);
+    const std::vector<std::string> expected{"/r/big", "/r/f", "/r/z", "/r/" + decomposed, "/r/" + composed,
+                                            "/r/" + invalid};
+    QCOMPARE(paths(display.clutterGroups.at(0).rows), expected);
+    QCOMPARE(paths(*display.rows.at(InsightKind::developerClutter)), expected);
+    QVERIFY(display.clutterGroups.at(0).rows == *display.rows.at(InsightKind::developerClutter));
+}
+
+void InsightMapperTest::forgottenItemsOfOneDateKeepTheirOwnSentence() {
+    const auto tree = makeTree("/r", {file("a", 1), file("b", 1), file("c", 1), file("d", 1), file("e", 1)});
+    struct Case {
+        std::string name;
+        std::optional<int64_t> lastUsed;
+        bool fallback;
+        QString detail;
+    };
+    const std::vector<Case> cases{
+        {"a", march2024, true, "Modified Mar 2024, never opened as far as the system knows"},
+        {"b", march2024, false, "Last opened Mar 2024"},
+        {"c", std::nullopt, false, "Last opened "},
+        {"d", march2024 + day, true, "Modified Mar 2024, never opened as far as the system knows"},
+        {"e", std::nullopt, true, "Modified , never opened as far as the system knows"},
+    };
+    Tarnwick::InsightsReport report;
+    for (const Case& c : cases)
+        report.bigForgotten.push_back(
+            {node(*tree, c.name), c.lastUsed ? std::optional(at(*c.lastUsed)) : std::nullopt, c.fallback});
+    const InsightDisplay display = map(report, *tree);
+    const auto& rows = *display.rows.at(InsightKind::bigForgotten);
+    for (size_t index = 0; index < cases.size(); ++index)
+        QCOMPARE(rows.at(index).detail, std::optional(cases[index].detail));
+}
+
 void InsightMapperTest::detailsSayWhenItemsWereUsed() {
     const auto tree = makeTree("/r", {file("never", 10), file("fallback", 20), file("used", 30),
                                       modifiedAt(file("big", 40), march2024)});

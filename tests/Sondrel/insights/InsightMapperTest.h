@@ -8,6 +8,8 @@ class InsightMapperTest : public QObject {
 private slots:
     void initTestCase();
     void clutterIsGroupedByRuleAndCaution();
+    void clutterRowsOfOneSizeOrderByCanonicalPath();
+    void forgottenItemsOfOneDateKeepTheirOwnSentence();
     void detailsSayWhenItemsWereUsed();
     void oldInstallersCountWholeDays();
     void byTypeLeavesOutCategoriesWithoutBytes();

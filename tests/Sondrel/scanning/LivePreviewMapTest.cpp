@@ -1,10 +1,17 @@
 #include "LivePreviewMapTest.h"
 
+#include <functional>
+
 #include <QAccessible>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <QVariantAnimation>
 #include <QtTest>
 
+#include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Sondrel/scanning/LivePreviewMap.h"
+#include "Sondrel/shell/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::TreePreview;
@@ -19,6 +26,26 @@ TreePreview::Item item(std::string name, uint64_t allocated, bool complete = tru
     made.isComplete = complete;
     made.isOtherBucket = bucket;
     return made;
+}
+
+TreePreview::Item item(std::string name, uint64_t allocated, Tarnwick::ItemCategory category, bool complete) {
+    TreePreview::Item made = item(std::move(name), allocated, complete);
+    made.category = category;
+    return made;
+}
+
+QImage drawn(LivePreviewMap& map) {
+    QImage image(map.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    map.render(&painter);
+    return image;
+}
+
+// White at 0.3 over the tile lightens every channel.
+bool isStripe(QRgb pixel, const QColor& tile) {
+    const int red = qRed(pixel) - tile.red(), green = qGreen(pixel) - tile.green(), blue = qBlue(pixel) - tile.blue();
+    return red > 0 && green > 0 && blue > 0 && red + green + blue > 40;
 }
 
 } // namespace
@@ -111,4 +138,123 @@ void LivePreviewMapTest::thePulseRunsOnlyWhileSomethingIsPending() {
     QVERIFY(!map.isPulsing());
     map.setReduceMotion(false);
     QVERIFY(map.isPulsing());
+}
+
+// The map keeps what it drew between changes; whatever changes, it must draw what a map made in the
+// new state draws.
+void LivePreviewMapTest::aChangedMapDrawsAsANewOne() {
+    using Tarnwick::ItemCategory;
+    const std::vector<TreePreview::Item> before{item("Library", 5'000'000'000, ItemCategory::developer, true),
+                                                item("Movies", 3'000'000'000, ItemCategory::videoAudio, false),
+                                                item("Pictures", 1'000'000'000, ItemCategory::photosImages, true)};
+    std::vector<TreePreview::Item> after = before;
+    after[0].size = {6'000'000'000, 6'000'000'000};
+    after[1].isComplete = true;
+    QPalette dark = Theme::appearancePalette(true);
+    const LivePreviewMap::Format kibibytes = [](uint64_t bytes) { return QString::number(bytes / 1024) + " KiB"; };
+    struct Case {
+        const char* change;
+        std::function<void(LivePreviewMap&)> apply;
+    };
+    const std::vector<Case> cases{
+        {"items", [&](LivePreviewMap& map) { map.setItems(after); }},
+        {"size", [](LivePreviewMap& map) { map.resize(320, 260); }},
+        {"format", [&](LivePreviewMap& map) { map.setFormat(kibibytes); }},
+        {"palette", [&](LivePreviewMap& map) { map.setPalette(dark); }},
+        {"font", [](LivePreviewMap& map) {
+             QFont font = map.font();
+             font.setFamily(QStringLiteral("DejaVu Serif"));
+             map.setFont(font);
+         }},
+        {"nothing pending", [&](LivePreviewMap& map) {
+             std::vector<TreePreview::Item> done = before;
+             for (TreePreview::Item& each : done) each.isComplete = true;
+             map.setItems(done);
+         }},
+    };
+    for (const Case& each : cases) {
+        LivePreviewMap changed;
+        changed.setReduceMotion(true);
+        changed.resize(420, 220);
+        changed.setItems(before);
+        const QImage first = drawn(changed);
+        each.apply(changed);
+        LivePreviewMap fresh;
+        fresh.setReduceMotion(true);
+        fresh.resize(420, 220);
+        fresh.setItems(before);
+        each.apply(fresh);
+        const QImage again = drawn(changed);
+        QVERIFY2(again != first, each.change);
+        QVERIFY2(again == drawn(fresh), each.change);
+    }
+}
+
+void LivePreviewMapTest::stripesStayInsidePendingTiles() {
+    using Tarnwick::ItemCategory;
+    LivePreviewMap map;
+    map.setReduceMotion(true);
+    map.resize(400, 200);
+    map.setItems({item("done", 1'000, ItemCategory::apps, true), item("pending", 1'000, ItemCategory::apps, false)});
+    const QImage image = drawn(map);
+    const Theme theme(map.palette());
+    const QColor tile = color(ItemCategory::apps, theme);
+    for (const PreviewTile& laid : map.currentTiles()) {
+        // Below the label: only the tile's colour, or its colour and the stripes when pending.
+        const QRect body = laid.rect.adjusted(4, 50, -4, -4).toRect();
+        int stripes = 0, plain = 0;
+        for (int y = body.top(); y <= body.bottom(); ++y)
+            for (int x = body.left(); x <= body.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (isStripe(pixel, tile)) ++stripes;
+                else if (QColor(pixel) == tile) ++plain;
+            }
+        QVERIFY(plain > body.width() * body.height() / 2);
+        QCOMPARE(stripes > 0, laid.isPending);
+        // The corners outside the tile's rounding show the map's ground, never a stripe (the map's own
+        // rounded corners aside).
+        const QRectF area = laid.rect.adjusted(1.5, 1.5, -1.5, -1.5);
+        for (const QPointF corner : {area.topLeft() + QPointF(0.5, 0.5), area.topRight() + QPointF(-0.5, 0.5),
+                                     area.bottomLeft() + QPointF(0.5, -0.5), area.bottomRight() + QPointF(-0.5, -0.5)}) {
+            const QPoint pixel(int(corner.x()), int(corner.y()));
+            const bool nearMapCorner = (pixel.x() < 10 || pixel.x() > map.width() - 10) &&
+                                       (pixel.y() < 10 || pixel.y() > map.height() - 10);
+            if (!nearMapCorner) QCOMPARE(QColor(image.pixel(pixel)), theme.field());
+        }
+    }
+}
+
+// A pending tile's fill, stripes and label fade together toward the ground; finished tiles stay put.
+void LivePreviewMapTest::pendingTilesPulseAsAWhole() {
+    using Tarnwick::ItemCategory;
+    LivePreviewMap map;
+    map.resize(400, 200);
+    map.setItems({item("done", 1'000, ItemCategory::apps, true), item("pending", 1'000, ItemCategory::apps, false)});
+    QVERIFY(map.isPulsing());
+    auto* pulse = map.findChild<QVariantAnimation*>();
+    QVERIFY(pulse);
+    // Moved by hand: no event loop runs here, so the animation stays where it is put.
+    pulse->setCurrentTime(0);
+    const QImage full = drawn(map);
+    pulse->setCurrentTime(pulse->duration() / 2); // the low point
+    const QImage dimmed = drawn(map);
+    const QColor ground = Theme(map.palette()).field();
+    for (const PreviewTile& laid : map.currentTiles()) {
+        const QRect body = laid.rect.adjusted(4, 50, -4, -4).toRect();
+        for (int y = body.top(); y <= body.bottom(); y += 7)
+            for (int x = body.left(); x <= body.right(); x += 7) {
+                if (!laid.isPending) {
+                    QCOMPARE(dimmed.pixel(x, y), full.pixel(x, y));
+                    continue;
+                }
+                const QColor before(full.pixel(x, y));
+                const QColor after(dimmed.pixel(x, y));
+                const auto mixed = [&](int fullChannel, int groundChannel) {
+                    return LivePreviewMap::dimmedOpacity * fullChannel + (1 - LivePreviewMap::dimmedOpacity) * groundChannel;
+                };
+                QVERIFY(std::abs(after.red() - mixed(before.red(), ground.red())) <= 2);
+                QVERIFY(std::abs(after.green() - mixed(before.green(), ground.green())) <= 2);
+                QVERIFY(std::abs(after.blue() - mixed(before.blue(), ground.blue())) <= 2);
+            }
+    }
 }

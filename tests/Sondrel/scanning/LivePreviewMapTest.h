@@ -13,4 +13,7 @@ private slots:
     void finishedTilesOpenAndOthersDoNot();
     void tilesAreScreenReaderElements();
     void thePulseRunsOnlyWhileSomethingIsPending();
+    void aChangedMapDrawsAsANewOne();
+    void stripesStayInsidePendingTiles();
+    void pendingTilesPulseAsAWhole();
 };

@@ -305,6 +305,10 @@ void ScanCoordinatorTest::progressReachesTheScreenWhileTheGuiThreadTurns() {
     f.lister->releaseEverything();
     QVERIFY(f.finished());
     QCOMPARE(screen->progress()->files, 2);
+    // The window is handed the preview's top level only: "a" and "f", without "a"'s own items.
+    const auto& items = screen->progress()->preview.items;
+    QCOMPARE(items.size(), std::size_t(2));
+    QVERIFY(std::ranges::all_of(items, [](const auto& item) { return item.children.empty(); }));
 }
 
 void ScanCoordinatorTest::cancelledScansSetNoProblemAndDeletedRootsDo() {

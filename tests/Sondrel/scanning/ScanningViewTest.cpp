@@ -106,6 +106,43 @@ void ScanningViewTest::aFolderScanShowsNoUsedSpaceAndABusyBar() {
     QCOMPARE(bar->animationStarts(), 2);
 }
 
+// Cards are reused while their number stays; what they show must still be the newest finds.
+void ScanningViewTest::findCardsFollowTheFinds() {
+    ScanningViewModel model("Scanning Root Disk", std::nullopt, {});
+    ScanningView view(&model, {});
+    const auto find = [](std::string name, uint64_t bytes) {
+        Tarnwick::TreePreview::Item item;
+        item.path = "/r/" + name;
+        item.name = std::move(name);
+        item.size = {bytes, bytes};
+        return item;
+    };
+    const auto shown = [&] {
+        QStringList texts;
+        for (QWidget* card : view.findChild<QWidget*>("scanFinds")->findChildren<QWidget*>("findCard"))
+            texts << card->accessibleName();
+        return texts;
+    };
+    struct Case {
+        std::vector<Tarnwick::TreePreview::Item> finds;
+        QStringList texts;
+    };
+    const std::vector<Case> cases{
+        {{find("disk.img", 74'000'000'000), find("movie.mkv", 51'000'000'000)}, {"74 GB, disk.img", "51 GB, movie.mkv"}},
+        {{find("disk.img", 75'000'000'000), find("backup.tar", 52'000'000'000)},
+         {"75 GB, disk.img", "52 GB, backup.tar"}},
+        {{find("disk.img", 75'000'000'000)}, {"75 GB, disk.img"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        ScanProgress progress;
+        progress.biggestFinds = c.finds;
+        model.setProgress(progress);
+        view.refreshNow();
+        QCOMPARE(shown(), c.texts);
+    }
+}
+
 void ScanningViewTest::pauseSwapsForResume() {
     ScanningViewModel model("Scanning Root Disk", std::nullopt, {});
     std::vector<std::string> pressed;

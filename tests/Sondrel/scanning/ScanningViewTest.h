@@ -12,6 +12,7 @@ private slots:
     void countersReadTheirWords();
     void aFolderScanShowsNoUsedSpaceAndABusyBar();
     void pauseSwapsForResume();
+    void findCardsFollowTheFinds();
     void sampleFramesFollowTheTables();
     void theSampleScreensOpenOnFrameEleven();
 };
