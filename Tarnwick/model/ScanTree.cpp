@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
 
 #include "Tarnwick/model/PathJoin.h"
+#include "Tarnwick/support/WorkTeam.h"
 #include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/Utf8.h"
 
@@ -165,9 +167,22 @@ std::map<ItemCategory, SizePair> ScanTree::computeCategoryTotals(std::span<const
     return totals;
 }
 
-void ScanTree::deriveTotals() {
-    categoryTotals_ = computeCategoryTotals(categories_, storedFlags_, logical_, allocated_);
-    cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
+void ScanTree::deriveTotals(WorkTeam& team) {
+    // A piece must not throw on the team's threads: a failed allocation is carried back here.
+    std::exception_ptr failures[2];
+    team.run(2, [&](size_t piece) {
+        try {
+            if (piece == 0) {
+                categoryTotals_ = computeCategoryTotals(categories_, storedFlags_, logical_, allocated_);
+            } else {
+                cloudSplit_ = CloudSplit::compute(parents_, storedFlags_, logical_);
+            }
+        } catch (...) {
+            failures[piece] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 ScanTree::ColumnViews ScanTree::columns() const {

@@ -239,7 +239,8 @@ private:
                                 const std::function<void()>& pathsReady);
     // Returns whether any node is in the cloud or of unknown residency.
     bool rollUpBottomUp(WorkTeam& team);
-    void deriveTotals();
+    // The category totals and the cloud split, side by side on the team.
+    void deriveTotals(WorkTeam& team);
 
     std::string rootPath_;
     uint64_t generation_ = 0;

@@ -13,7 +13,8 @@ public:
     virtual ~ByteSource() = default;
     virtual uint64_t size() const = 0;
     // Fills `into` from `offset` on. False when the bytes could not all be read (an I/O error, or
-    // fewer bytes than the size promised): the caller refuses what it was reading.
+    // fewer bytes than the size promised): the caller refuses what it was reading. Several threads
+    // may read at once.
     virtual bool readAt(uint64_t offset, std::span<std::byte> into) const = 0;
 };
 

@@ -1,17 +1,20 @@
 #include "Tarnwick/store/ScanFileFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
 #include "Tarnwick/model/ScanTreeColumn.h"
 #include "Tarnwick/store/SpanByteSource.h"
+#include "Tarnwick/support/WorkTeam.h"
 #include "Tarnwick/support/JsonReading.h"
 #include "Tarnwick/text/Utf8.h"
 
@@ -306,38 +309,87 @@ std::expected<ScanFileFormat::Header, Refusal> examineMetadataOf(const ByteSourc
 
 // ---- Reading the columns ----
 
+// Sizes every column first and reads them all afterwards, in pieces side by side once the columns
+// are large: the copies from the page cache, and the faults that back each new page, then run on
+// several cores instead of one.
 class ColumnReader {
 public:
     ColumnReader(const ByteSource& source, uint64_t offset) : source_(source), offset_(offset) {}
 
-    // `count` entries into `into`, which has room reserved for `room` entries.
+    // `count` entries into `into`, which gets room for `room` entries; the bytes arrive in readAll.
     // A column vector is not cleared when it grows, so each byte is written once, by the read.
     template <typename Vector>
-    bool read(Vector& into, size_t count, size_t room = 0) {
+    void size(Vector& into, size_t count, size_t room = 0) {
         into.reserve(std::max(count, room));
-        // Backed in one call rather than a page fault per page as the array is first written.
-        MappedRegion::populate(into.data(), into.capacity() * sizeof(*into.data()));
         into.resize(count);
         const std::span<std::byte> bytes = std::as_writable_bytes(std::span(into));
-        if (!source_.readAt(offset_, bytes)) return false;
+        pending_.push_back({offset_, bytes});
         offset_ += bytes.size();
-        return true;
+        total_ += bytes.size();
+    }
+
+    bool readAll() const {
+        std::vector<Piece> pieces;
+        for (const Piece& column : pending_) {
+            for (size_t at = 0; at < column.into.size(); at += pieceBytes) {
+                const size_t length = std::min(pieceBytes, column.into.size() - at);
+                pieces.push_back({column.offset + at, column.into.subspan(at, length)});
+            }
+        }
+        std::atomic<bool> failed = false;
+        const auto readPiece = [&](size_t index) {
+            const Piece& piece = pieces[index];
+            // Backed in one call rather than a page fault per page as the piece is written.
+            MappedRegion::populate(piece.into.data(), piece.into.size());
+            if (!source_.readAt(piece.offset, piece.into)) failed = true;
+        };
+        if (total_ < parallelFrom) {
+            for (size_t index = 0; index < pieces.size(); ++index) readPiece(index);
+        } else {
+            WorkTeam team(std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), maxThreads) - 1);
+            team.run(pieces.size(), readPiece);
+        }
+        return !failed;
     }
 
 private:
+    struct Piece {
+        uint64_t offset;
+        std::span<std::byte> into;
+    };
+    // A whole number of large pages, so that a large column's pieces begin on one.
+    static constexpr size_t pieceBytes = size_t(4) << 20;
+    static constexpr uint64_t parallelFrom = uint64_t(16) << 20;
+    static constexpr size_t maxThreads = 4;
+
     const ByteSource& source_;
     uint64_t offset_;
+    uint64_t total_ = 0;
+    std::vector<Piece> pending_;
 };
 
 bool readColumns(const ByteSource& source, uint64_t offset, size_t n, size_t nameBytes, ScanTree::Storage& s) {
     ColumnReader reader(source, offset);
+    reader.size(s.parents, n);
     // The first-child column gets room for the tree's extra end entry, so it is never copied.
-    return reader.read(s.parents, n) && reader.read(s.firstChild, n, n + 1) && reader.read(s.childCount, n) &&
-           reader.read(s.logical, n) && reader.read(s.allocated, n) && reader.read(s.dataLengths, n) &&
-           reader.read(s.storedFlags, n) && reader.read(s.modifiedSeconds, n) && reader.read(s.modifiedNanos, n) &&
-           reader.read(s.addedSeconds, n) && reader.read(s.addedNanos, n) && reader.read(s.itemCounts, n) &&
-           reader.read(s.categories, n) && reader.read(s.ownCategory, n) && reader.read(s.inodes, n) &&
-           reader.read(s.deviceIndex, n) && reader.read(s.names.offsets, n + 1) && reader.read(s.names.bytes, nameBytes);
+    reader.size(s.firstChild, n, n + 1);
+    reader.size(s.childCount, n);
+    reader.size(s.logical, n);
+    reader.size(s.allocated, n);
+    reader.size(s.dataLengths, n);
+    reader.size(s.storedFlags, n);
+    reader.size(s.modifiedSeconds, n);
+    reader.size(s.modifiedNanos, n);
+    reader.size(s.addedSeconds, n);
+    reader.size(s.addedNanos, n);
+    reader.size(s.itemCounts, n);
+    reader.size(s.categories, n);
+    reader.size(s.ownCategory, n);
+    reader.size(s.inodes, n);
+    reader.size(s.deviceIndex, n);
+    reader.size(s.names.offsets, n + 1);
+    reader.size(s.names.bytes, nameBytes);
+    return reader.readAll();
 }
 
 // Every name below the root is one a directory listing can give: not empty, not "." or "..", and

@@ -81,6 +81,11 @@ TEST(ScanTreeRestoring, RefusesColumnsThatBreakAnInvariant) {
         {"huge child count", [](auto& s) { s.childCount[0] = 0xFFFFFFFF; }, StorageError::childLinks},
         {"category 8", [](auto& s) { s.categories[2] = 8; }, StorageError::category},
         {"own category 8", [](auto& s) { s.ownCategory[2] = 8; }, StorageError::ownCategory},
+        {"category 255", [](auto& s) { s.categories[5] = 255; }, StorageError::category},
+        {"own category 254", [](auto& s) { s.ownCategory[5] = 254; }, StorageError::ownCategory},
+        {"name offsets decreasing at the end",
+         [](auto& s) { s.names.offsets[s.names.offsets.size() - 2] = s.names.offsets.back() + 1; },
+         StorageError::nameOffsets},
         {"device index past the table", [](auto& s) { s.deviceIndex[3] = 1; }, StorageError::deviceIndex},
         {"device index past a table made from repeated devices",
          [](auto& s) {
@@ -101,6 +106,46 @@ TEST(ScanTreeRestoring, RefusesColumnsThatBreakAnInvariant) {
         const auto restored = ScanTree::fromStorage("/r", std::move(storage));
         ASSERT_FALSE(restored.has_value()) << c.what;
         EXPECT_EQ(restored.error(), c.expected) << c.what;
+    }
+}
+
+// Large trees have their child links checked in ranges of nodes side by side: a break anywhere,
+// at the edges of such ranges too, is found as in one pass. In this tree, a chain of folders, every
+// node but the last holds one child, so wherever a range ends its last node has a child.
+TEST(ScanTreeRestoring, LargeTreesAreCheckedWhole) {
+    constexpr int32_t nodes = 200'000;
+    std::vector<uint32_t> counts(size_t(nodes), 1);
+    counts.back() = 0;
+    const ScanTree::Storage whole = storageOfChildCounts(counts);
+    ASSERT_TRUE(ScanTree::fromStorage("/r", whole).has_value());
+    struct Case {
+        std::string what;
+        std::function<void(ScanTree::Storage&)> damage;
+    };
+    std::vector<Case> cases;
+    for (const int32_t at : {nodes / 4, nodes / 3, nodes / 2, 2 * nodes / 3, 3 * nodes / 4}) {
+        for (const int32_t node : {at - 1, at}) {
+            const auto k = size_t(node);
+            const std::string where = " at node " + std::to_string(node);
+            // Its child then belongs to nobody.
+            cases.push_back({"child dropped" + where, [k](auto& s) { s.childCount[k] = 0; }});
+            cases.push_back({"child given to the next node" + where, [k](auto& s) {
+                                 s.childCount[k] = 0;
+                                 s.childCount[k + 1] = 2;
+                                 s.firstChild[k + 1] -= 1;
+                             }});
+            cases.push_back({"one child more" + where, [k](auto& s) { s.childCount[k] += 1; }});
+            cases.push_back({"first child moved" + where, [k](auto& s) { s.firstChild[k] -= 1; }});
+            cases.push_back({"negative first child" + where, [k](auto& s) { s.firstChild[k] = -5; }});
+            cases.push_back({"wrong parent" + where, [k](auto& s) { s.parents[k] = 0; }});
+        }
+    }
+    for (const Case& c : cases) {
+        ScanTree::Storage storage = whole;
+        c.damage(storage);
+        const auto restored = ScanTree::fromStorage("/r", std::move(storage));
+        ASSERT_FALSE(restored.has_value()) << c.what;
+        EXPECT_EQ(restored.error(), StorageError::childLinks) << c.what;
     }
 }
 

@@ -37,6 +37,21 @@ std::string headerWithLength(uint32_t length) {
     return bytes;
 }
 
+// Bytes in memory whose reads fail where they cover one byte: an I/O error in that spot.
+class FailingAt final : public ByteSource {
+public:
+    FailingAt(const std::string& bytes, uint64_t failing) : bytes_(bytes), failing_(failing) {}
+    uint64_t size() const override { return bytes_.size(); }
+    bool readAt(uint64_t offset, std::span<std::byte> into) const override {
+        if (failing_ >= offset && failing_ - offset < into.size()) return false;
+        return SpanByteSource(bytes_).readAt(offset, into);
+    }
+
+private:
+    const std::string& bytes_;
+    uint64_t failing_;
+};
+
 } // namespace
 
 TEST(ScanFileFormat, ARoundTripKeepsEverything) {
@@ -365,6 +380,28 @@ TEST(ScanFileFormat, AShortReadIsARefusal) {
     const std::string bytes = encoded();
     EXPECT_EQ(ScanFileFormat::examine(Shrinking(bytes)).error(), Refusal::unreadable);
     EXPECT_TRUE(ScanFileFormat::examineMetadata(Shrinking(bytes)).has_value());
+}
+
+// Tens of MiB of columns are read in pieces side by side: each lands in its place, and a failed
+// read of any piece refuses the file.
+TEST(ScanFileFormat, LargeScansAreReadWholeOrRefused) {
+    ScanTree::Storage storage = wideStorage(500, 500);
+    ScanResult result = sampleResult();
+    result.tree = std::make_shared<const ScanTree>(*ScanTree::fromStorage("/r", storage));
+    const std::string bytes = encoded(result);
+    ASSERT_GT(bytes.size(), size_t(18) << 20);
+
+    const auto decoded = examined(bytes);
+    ASSERT_TRUE(decoded.has_value()) << ScanFileFormat::refusalName(decoded.error());
+    EXPECT_EQ(decoded->tree->storage(), storage);
+    EXPECT_EQ(decoded->tree->categoryTotals(), result.tree->categoryTotals());
+
+    const uint64_t columnsStart = bytes.size() - SavedParts::of(bytes).columns.size();
+    for (const uint64_t failing : {columnsStart, columnsStart + (bytes.size() - columnsStart) / 2,
+                                   uint64_t(bytes.size() - 1)}) {
+        SCOPED_TRACE(failing);
+        EXPECT_EQ(ScanFileFormat::examine(FailingAt(bytes, failing)).error(), Refusal::unreadable);
+    }
 }
 
 // Thousands of damaged copies: each decodes to a tree that can be walked, or is refused. Run under
