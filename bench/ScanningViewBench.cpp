@@ -38,12 +38,21 @@ Tarnwick::ScanProgress progressWithPreview(int64_t files) {
     return progress;
 }
 
+// One application per benchmark, drawing without a display.
+class OffscreenApplication {
+public:
+    OffscreenApplication() : offscreen_(qputenv("QT_QPA_PLATFORM", "offscreen")), app_(argc_, argv_) {}
+
+private:
+    bool offscreen_;
+    int argc_ = 1;
+    char name_[18] = "ScanningViewBench";
+    char* argv_[2] = {name_, nullptr};
+    QApplication app_;
+};
+
 void showProgress(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "ScanningViewBench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const OffscreenApplication app;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Sondrel::ScanningViewModel model("Scanning Root Disk", 612'000'000'000, {});
     Sondrel::ScanningView view(&model, [](const Tarnwick::TreePreview::Item&) {});
@@ -68,11 +77,7 @@ BENCHMARK(showProgress)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()-
 
 // The live map alone, drawn for one new preview.
 void paintMapOnly(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "ScanningViewBench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const OffscreenApplication app;
     Sondrel::LivePreviewMap map;
     map.setReduceMotion(true);
     map.resize(1172, 500);
@@ -91,11 +96,7 @@ BENCHMARK(paintMapOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()-
 
 // One frame of the pulse: the same preview drawn again at another opacity of its pending tiles.
 void pulseFrame(benchmark::State& state) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "ScanningViewBench";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const OffscreenApplication app;
     Sondrel::LivePreviewMap map;
     map.resize(1172, 500);
     map.setItems(progressWithPreview(5).preview.items);

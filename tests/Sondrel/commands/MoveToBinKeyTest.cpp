@@ -54,16 +54,25 @@ void MoveToBinKeyTest::deleteKeyOnAViewAndInFields() {
     if (field) QCOMPARE(field->text(), text);
 }
 
-// Delete runs Move to Bin exactly when the command is enabled: here the flow's first question (turn
-// moving on) shows that it began.
-void MoveToBinKeyTest::runsTheCommandOnlyWhenEnabled() {
-    CommandsFixture fixture;
-    int asked = 0;
+namespace {
+
+// The Bin flow's first question (turn moving on) counted and answered no: it shows that a move began.
+void countFirstQuestions(CommandsFixture& fixture, int& asked) {
     fixture.model->binPrompts = std::make_shared<BinPrompts>(BinPrompts{
         .turnOn = [&asked] { ++asked; return false; },
         .confirm = [](const QString&, const QString&) { return false; },
         .report = [](const QString&, const QString&, bool) { return false; },
     });
+}
+
+} // namespace
+
+// Delete runs Move to Bin exactly when the command is enabled: here the flow's first question (turn
+// moving on) shows that it began.
+void MoveToBinKeyTest::runsTheCommandOnlyWhenEnabled() {
+    CommandsFixture fixture;
+    int asked = 0;
+    countFirstQuestions(fixture, asked);
     // A root that exists: a scan of a gone folder moves nothing.
     QTemporaryDir root;
     fixture.show(CommandsTree::result(root.path().toStdString()));
@@ -92,11 +101,7 @@ void MoveToBinKeyTest::deleteOnTheListsAndTheTrayStartsTheMove() {
     QFETCH(QString, screen);
     CommandsFixture fixture;
     int asked = 0;
-    fixture.model->binPrompts = std::make_shared<BinPrompts>(BinPrompts{
-        .turnOn = [&asked] { ++asked; return false; },
-        .confirm = [](const QString&, const QString&) { return false; },
-        .report = [](const QString&, const QString&, bool) { return false; },
-    });
+    countFirstQuestions(fixture, asked);
     QTemporaryDir root;
     fixture.show(CommandsTree::result(root.path().toStdString()));
     const auto scan = *fixture.model->activeScan();
