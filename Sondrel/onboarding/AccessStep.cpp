@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +12,7 @@
 #include "Sondrel/onboarding/OnboardingButton.h"
 #include "Sondrel/onboarding/OnboardingText.h"
 #include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/shell/FilledFrame.h"
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Spinner.h"
 #include "Sondrel/shell/Theme.h"
@@ -24,28 +23,6 @@ namespace Sondrel {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A rounded rectangle filled with one of the theme's colours and outlined in the separator colour.
-class FilledFrame final : public QWidget {
-public:
-    FilledFrame(double radius, const char* fill, QWidget* parent) : QWidget(parent), radius_(radius), fill_(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const Theme theme(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-        painter.fillPath(shape, theme.named(fill_));
-        painter.setPen(QPen(theme.separator(), 1));
-        painter.drawPath(shape);
-    }
-
-private:
-    double radius_;
-    const char* fill_;
-};
 
 QLabel* symbolLabel(std::string_view symbol, int size, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(parent);

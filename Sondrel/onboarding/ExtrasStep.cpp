@@ -2,8 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -13,6 +11,7 @@
 #include "Sondrel/onboarding/OnboardingModel.h"
 #include "Sondrel/onboarding/OnboardingText.h"
 #include "Sondrel/onboarding/OptionSwitch.h"
+#include "Sondrel/shell/FilledFrame.h"
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
@@ -23,24 +22,6 @@ namespace {
 
 constexpr int optionSymbolWidth = 22;
 constexpr int optionSymbolSize = 16;
-
-// An option row's background: a rounded card outlined in the separator colour.
-class OptionCard final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const Theme theme(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(shape, theme.card());
-        painter.setPen(QPen(theme.separator(), 1));
-        painter.drawPath(shape);
-    }
-};
 
 } // namespace
 
@@ -98,7 +79,7 @@ void ExtrasStep::setDriveName(const QString& name) {
 QWidget* ExtrasStep::makeOption(std::string_view symbol, const QString& title, const QString& detail,
                                 const char* identifier, OptionSwitch* toggle) {
     const Theme theme(palette());
-    auto* card = new OptionCard(this);
+    auto* card = new FilledFrame(10, "card", this);
     card->setObjectName(QString::fromLatin1(identifier));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 9, 12, 9);

@@ -10,29 +10,13 @@
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/overview/PhotosScreenModel.h"
 #include "Sondrel/scanning/EmptyStateView.h"
+#include "Sondrel/shell/PlainLabel.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
 namespace {
-
-QFont sized(double points, QFont::Weight weight = QFont::Normal) {
-    QFont font = Typography::body();
-    font.setPointSizeF(font.pointSizeF() * points / 12.0);
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel* label(const QString& text, const QColor& color, const QFont& font, QWidget* parent) {
-    auto* made = new QLabel(text, parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
-    return made;
-}
 
 // A titled two-column table; the title stands alone when there are no rows.
 QWidget* table(const QString& title, const char* name, const std::vector<PhotosScreenModel::Row>& rows, QWidget* parent) {
@@ -41,7 +25,7 @@ QWidget* table(const QString& title, const char* name, const std::vector<PhotosS
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(label(title, theme.label(), Typography::heading(), box));
+    column->addWidget(makePlainLabel(title, Typography::heading(), theme.label(), box));
     auto* gridHolder = new QWidget(box);
     auto* grid = new QGridLayout(gridHolder);
     gridHolder->setObjectName(name);
@@ -50,8 +34,9 @@ QWidget* table(const QString& title, const char* name, const std::vector<PhotosS
     grid->setVerticalSpacing(4);
     int index = 0;
     for (const PhotosScreenModel::Row& row : rows) {
-        grid->addWidget(label(row.title, theme.secondary(), Typography::body(), gridHolder), index, 0, Qt::AlignLeft);
-        grid->addWidget(label(row.value, theme.label(), Typography::figures(), gridHolder), index, 1, Qt::AlignLeft);
+        grid->addWidget(makePlainLabel(row.title, Typography::body(), theme.secondary(), gridHolder), index, 0,
+                        Qt::AlignLeft);
+        grid->addWidget(makePlainLabel(row.value, Typography::figures(), theme.label(), gridHolder), index, 1, Qt::AlignLeft);
         ++index;
     }
     grid->setColumnStretch(2, 1);
@@ -105,7 +90,7 @@ QWidget* PhotosView::messagePage(const QString& text) {
     auto* page = new QWidget(pages_);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    auto* message = label(text, theme.secondary(), Typography::body(), page);
+    auto* message = makePlainLabel(text, Typography::body(), theme.secondary(), page);
     message->setObjectName("photosMessage");
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
@@ -136,8 +121,8 @@ QWidget* PhotosView::progressPage(int64_t done, int64_t total) {
         bar->setMinimumWidth(200);
     }
     column->addWidget(bar, 0, Qt::AlignHCenter);
-    column->addWidget(label(tr("Estimating the Photos library…"), theme.secondary(), Typography::body(), page), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(makePlainLabel(tr("Estimating the Photos library…"), Typography::body(), theme.secondary(), page),
+                      0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
 }
@@ -155,13 +140,13 @@ QWidget* PhotosView::estimatePage(const Ellesmoor::PhotosLibraryEstimate& estima
 
     auto* summary = new QVBoxLayout;
     summary->setSpacing(2);
-    auto* total = label(QStringLiteral("≈ ") + formatByteCount(estimate.knownBytes, binary), theme.label(),
-                        sized(24, QFont::DemiBold), content);
+    auto* total = makePlainLabel(QStringLiteral("≈ ") + formatByteCount(estimate.knownBytes, binary),
+                                 Typography::system(24, QFont::DemiBold), theme.label(), content);
     total->setObjectName("photosTotal");
     summary->addWidget(total);
     QString countLine = model.itemCountText();
     if (const auto unknown = model.unknownSizeText()) countLine += QStringLiteral(" · ") + *unknown;
-    auto* count = label(countLine, theme.secondary(), Typography::body(), content);
+    auto* count = makePlainLabel(countLine, Typography::body(), theme.secondary(), content);
     count->setObjectName("photosCount");
     summary->addWidget(count);
     column->addLayout(summary);
@@ -170,9 +155,9 @@ QWidget* PhotosView::estimatePage(const Ellesmoor::PhotosLibraryEstimate& estima
     column->addWidget(table(tr("By year"), "photosByYear", model.yearRows(), content));
     if (!estimate.albums.empty()) {
         column->addWidget(table(tr("Albums"), "photosAlbums", model.albumRows(), content));
-        auto* overlap = label(tr("Albums overlap: an item in two albums counts in both, so they add up to more than the "
-                                 "library."),
-                              theme.secondary(), sized(11), content);
+        auto* overlap = makePlainLabel(tr("Albums overlap: an item in two albums counts in both, so they add up to more than the "
+                                          "library."),
+                                       Typography::system(11), theme.secondary(), content);
         overlap->setObjectName("photosAlbumsOverlap");
         overlap->setWordWrap(true);
         overlap->setMaximumWidth(560);

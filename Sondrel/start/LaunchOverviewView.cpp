@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Sondrel/shell/FilledFrame.h"
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
@@ -23,25 +22,6 @@ namespace Sondrel {
 namespace {
 
 constexpr int cardRadius = 10;
-
-// A card's or drive row's background: a rounded rectangle in the card colour, outlined in the separator
-// colour.
-class CardFrame final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const Theme theme(palette());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
-        painter.fillPath(shape, theme.card());
-        painter.setPen(QPen(theme.separator(), 1));
-        painter.drawPath(shape);
-    }
-};
 
 // Help texts are plain text: a name that looks like markup shows as written.
 QString plainTip(const QString& text) {
@@ -155,7 +135,7 @@ void LaunchOverviewView::rebuild() {
 }
 
 QWidget* LaunchOverviewView::makeCard(const LaunchOverviewModel::ScanCard& card, bool first, QWidget* parent) {
-    auto* frame = new CardFrame(parent);
+    auto* frame = new FilledFrame(cardRadius, "card", parent);
     frame->setAccessibleName(card.title);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(14, 14, 14, 14);
@@ -193,7 +173,7 @@ QWidget* LaunchOverviewView::makeCard(const LaunchOverviewModel::ScanCard& card,
 }
 
 QWidget* LaunchOverviewView::makeDrive(const LaunchOverviewModel::DriveRow& drive, QWidget* parent) {
-    auto* frame = new CardFrame(parent);
+    auto* frame = new FilledFrame(cardRadius, "card", parent);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(14);

@@ -23,6 +23,7 @@
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/Icons.h"
+#include "Sondrel/shell/PlainLabel.h"
 #include "Sondrel/shell/Spinner.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
@@ -48,16 +49,6 @@ QFont resized(QFont font, double points, QFont::Weight weight) {
     font.setPointSizeF(font.pointSizeF() * points / 12.0);
     font.setWeight(weight);
     return font;
-}
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-    return label;
 }
 
 QString countText(size_t count) {
@@ -98,7 +89,7 @@ QWidget* warningRow(const TrayWarning& warning, const PlatformWording& wording, 
     symbol->setAlignment(Qt::AlignTop);
     symbol->setContentsMargins(0, 2, 0, 0);
     line->addWidget(symbol, 0, Qt::AlignTop);
-    auto* sentence = plainLabel(text, Typography::body(), theme.label(), row);
+    auto* sentence = makePlainLabel(text, Typography::body(), theme.label(), row);
     sentence->setWordWrap(true);
     line->addWidget(sentence, 1);
     return row;
@@ -144,11 +135,11 @@ ReviewTrayView::ReviewTrayView(AppModel& model, const PlatformWording& wording, 
     symbol->setPixmap(Icons::pixmap("tray", emptySymbolSize, theme.secondary(), devicePixelRatioF()));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     const QString heading = tr("Nothing here yet");
-    column->addWidget(plainLabel(heading, Typography::heading(), theme.label(), empty_), 0, Qt::AlignHCenter);
+    column->addWidget(makePlainLabel(heading, Typography::heading(), theme.label(), empty_), 0, Qt::AlignHCenter);
     const QString explanation = tr("Right-click anything in Explore or a list and choose Add to Review Tray. The tray adds up "
                                    "what removing it all would free, and shows it in %1 or moves it to the Bin.")
                                     .arg(wording_.fileManager);
-    auto* explaining = plainLabel(explanation, Typography::body(), theme.secondary(), empty_);
+    auto* explaining = makePlainLabel(explanation, Typography::body(), theme.secondary(), empty_);
     explaining->setWordWrap(true);
     explaining->setAlignment(Qt::AlignHCenter);
     // Wrapped at its full width, so that the height the layout asks for is the height it gets.
@@ -239,7 +230,7 @@ void ReviewTrayView::makeContent() {
     const Theme theme(palette());
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
-    c.estimate = plainLabel({}, resized(Typography::figures(), 22, QFont::DemiBold), theme.label(), c.summary);
+    c.estimate = makePlainLabel({}, resized(Typography::figures(), 22, QFont::DemiBold), theme.label(), c.summary);
     c.estimate->setObjectName(QStringLiteral("trayEstimate"));
     bar->addWidget(c.estimate, 0, Qt::AlignBottom);
     c.count = makeSecondaryLabel({}, c.summary);
