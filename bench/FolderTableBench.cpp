@@ -13,7 +13,6 @@
 #include <ctime>
 #include <cstdio>
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -222,13 +221,3 @@ void BM_PlainTreeViewOpenAndScroll(benchmark::State& state) {
 BENCHMARK(BM_PlainTreeViewOpenAndScroll)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
