@@ -1,5 +1,6 @@
 // Mapping an insights report into rows, against the floor every mapping pays: the full paths of the
 // same nodes. A synthetic tree of 5,000,000 nodes; 1,000,000 largest files and 200,000 clutter matches.
+// Both time the making only: the application frees a display it lets go on a background thread.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,7 +23,7 @@ constexpr size_t clutterCount = 200'000;
 
 struct Fixture {
     std::shared_ptr<const ScanTree> tree;
-    InsightsReport report;
+    std::shared_ptr<const InsightsReport> report;
     std::vector<int32_t> nodes; // every node the report names
 };
 
@@ -42,6 +43,7 @@ std::shared_ptr<const ScanTree> syntheticTree() {
 const Fixture& fixture() {
     static const Fixture made = [] {
         Fixture f;
+        InsightsReport report;
         f.tree = syntheticTree();
         std::vector<int32_t> files;
         for (int32_t node = 1; node < f.tree->nodeCount(); ++node)
@@ -57,14 +59,15 @@ const Fixture& fixture() {
             const int32_t node = files[index * step];
             f.nodes.push_back(node);
             if (index < largestCount) {
-                f.report.largestFiles.push_back(node);
+                report.largestFiles.push_back(node);
             } else {
                 std::optional<ClutterCaution> caution;
                 if (index % 7 == 0) caution = ClutterCaution::syncedFolder;
-                f.report.clutter.push_back({node, rules[index % rules.size()], f.tree->size(node), caution});
+                report.clutter.push_back({node, rules[index % rules.size()], f.tree->size(node), caution});
             }
         }
-        f.report.generation = f.tree->generation();
+        report.generation = f.tree->generation();
+        f.report = std::make_shared<const InsightsReport>(std::move(report));
         return f;
     }();
     return made;
@@ -76,6 +79,9 @@ void BM_MapInsights(benchmark::State& state) {
     for (auto _ : state) {
         auto display = Sondrel::InsightMapper::display(f.report, InsightSettings{}, *f.tree, now);
         benchmark::DoNotOptimize(display);
+        state.PauseTiming();
+        display = {};
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(f.nodes.size()));
 }
@@ -88,6 +94,9 @@ void BM_FullPathsOnly(benchmark::State& state) {
         paths.reserve(f.nodes.size());
         for (const int32_t node : f.nodes) paths.push_back(f.tree->fullPath(node));
         benchmark::DoNotOptimize(paths);
+        state.PauseTiming();
+        paths = {};
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(f.nodes.size()));
 }

@@ -23,7 +23,9 @@ struct InsightDisplay {
     };
 
     Tarnwick::InsightsReport report; // after the include areas of the settings
-    Tarnwick::InsightsReport all;    // as the engine gave it
+    // As the engine gave it; shared, never copied: the report of a whole disk is large, and every
+    // display mapped again from it (settings changed) holds the same one.
+    std::shared_ptr<const Tarnwick::InsightsReport> all;
     std::map<InsightKind, SharedRows> rows; // every kind but duplicates
     SharedRows emptyFiles;
     SharedClutterGroups clutterGroups;

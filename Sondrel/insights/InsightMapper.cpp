@@ -186,10 +186,18 @@ void inPieces(size_t count, Tarnwick::WorkTeam& team, const std::function<void(s
 }
 
 // A list of a million rows is a fresh block of some hundred megabytes: small pages would each cost a fault.
-std::vector<InsightRow> emptyRows(size_t count) {
+std::vector<InsightRow> emptyRows(size_t count, Tarnwick::WorkTeam& team) {
     std::vector<InsightRow> rows;
     rows.reserve(count);
-    Tarnwick::HugePageBlocks::adviseWithin(rows.data(), rows.capacity() * sizeof(InsightRow));
+    const size_t bytes = rows.capacity() * sizeof(InsightRow);
+    Tarnwick::HugePageBlocks::adviseWithin(rows.data(), bytes);
+    // The block's pages are backed side by side; making the rows then only writes them.
+    const size_t stretch = rowsPerPiece * sizeof(InsightRow);
+    team.run((bytes + stretch - 1) / stretch, [&](size_t piece) {
+        const size_t begin = piece * stretch;
+        Tarnwick::HugePageBlocks::backWithin(reinterpret_cast<std::byte*>(rows.data()) + begin,
+                                             std::min(bytes - begin, stretch));
+    });
     rows.resize(count);
     return rows;
 }
@@ -293,17 +301,18 @@ ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const Scan
 
     // Each match's place in the list is found first; the rows are then made in the order of the
     // matches, which reads the tree front to back rather than at random.
-    std::vector<size_t> places(matches.size());
-    size_t next = 0;
-    for (GroupBeingBuilt& built : building) {
-        std::ranges::stable_sort(built.members, [&](size_t a, size_t b) {
+    team.run(building.size(), [&](size_t group) {
+        std::ranges::stable_sort(building[group].members, [&](size_t a, size_t b) {
             if (sizes[a] != sizes[b]) return sizes[a] > sizes[b];
             return orderText(a) < orderText(b);
         });
+    });
+    std::vector<size_t> places(matches.size());
+    size_t next = 0;
+    for (const GroupBeingBuilt& built : building)
         for (const size_t position : built.members) places[position] = next++;
-    }
     ClutterLists lists;
-    lists.rows = emptyRows(matches.size());
+    lists.rows = emptyRows(matches.size(), team);
     inPieces(matches.size(), team, [&](size_t begin, size_t end) {
         for (size_t position = begin; position < end; ++position) {
             const ClutterMatch& match = matches[position];
@@ -329,7 +338,7 @@ ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const Scan
 template <class Finish>
 std::vector<InsightRow> rowsOf(const std::vector<int32_t>& nodes, const ScanTree& tree, Tarnwick::WorkTeam& team,
                                MonthBook& months, const Finish& finish) {
-    std::vector<InsightRow> rows = emptyRows(nodes.size());
+    std::vector<InsightRow> rows = emptyRows(nodes.size(), team);
     inPieces(nodes.size(), team, [&](size_t begin, size_t end) {
         DetailTexts texts(months);
         for (size_t index = begin; index < end; ++index) {
@@ -385,12 +394,14 @@ std::optional<QString> simulatorRuntimeName(std::string_view path) {
     return QString::fromUtf8(platform.data(), qsizetype(platform.size()));
 }
 
-InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwick::InsightSettings& settings,
+InsightDisplay display(std::shared_ptr<const Tarnwick::InsightsReport> unfilteredReport,
+                       const Tarnwick::InsightSettings& settings,
                        const ScanTree& tree, Clock::time_point now, const PlatformWording& wording) {
     InsightDisplay result;
+    result.all = std::move(unfilteredReport);
+    const Tarnwick::InsightsReport& unfiltered = *result.all;
     result.report =
         unfiltered.filtered(settings.forgottenInclude, settings.emptyFoldersInclude, settings.largestInclude);
-    result.all = unfiltered;
     const Tarnwick::InsightsReport& report = result.report;
     const size_t rowCount = report.clutter.size() + report.bigForgotten.size() + report.largestFiles.size() +
                             report.oldInstallers.size() + report.emptyFolders.size() + report.zeroByteFiles.size();

@@ -32,7 +32,8 @@ namespace InsightMapper {
 
 using Clock = std::chrono::system_clock;
 
-InsightDisplay display(const Tarnwick::InsightsReport& report, const Tarnwick::InsightSettings& settings,
+InsightDisplay display(std::shared_ptr<const Tarnwick::InsightsReport> report,
+                       const Tarnwick::InsightSettings& settings,
                        const Tarnwick::ScanTree& tree, Clock::time_point now,
                        const PlatformWording& wording = PlatformWording::linux());
 

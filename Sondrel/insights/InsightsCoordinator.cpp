@@ -205,7 +205,7 @@ void InsightsCoordinator::startInsights() {
 void InsightsCoordinator::remapInsights() {
     AppModel* model = modelForPass();
     const auto tree = activeTree();
-    if (isComputing_ || !model || !display_ || display_->all.generation != tree->generation()) {
+    if (isComputing_ || !model || !display_ || !display_->all || display_->all->generation != tree->generation()) {
         startInsights();
         return;
     }

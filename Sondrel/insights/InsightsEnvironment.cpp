@@ -52,18 +52,18 @@ std::vector<std::string> liveSyncedFolders(const std::string& homePath) {
 InsightDisplay liveInsights(const InsightsInput& input, std::stop_token stop) {
     const Tarnwick::ScanTree& tree = *input.tree;
     const auto engineStarted = Tarnwick::SystemScanClock::now();
-    const Tarnwick::InsightsReport report = Tarnwick::InsightsEngine::run(
+    auto report = std::make_shared<const Tarnwick::InsightsReport>(Tarnwick::InsightsEngine::run(
         tree, *Tarnwick::DuplicateFinder::sharedClutterRules(), input.settings, *input.lastUsed, input.homePath,
-        input.now, input.syncedFolders, userFolders(input.homePath), std::move(stop));
+        input.now, input.syncedFolders, userFolders(input.homePath), std::move(stop)));
     logPassTime("insights engine", engineStarted, tree.nodeCount());
     // A stopped pass is dropped by the coordinator: mapping its partial lists would be wasted.
-    if (report.cancelled) {
+    if (report->cancelled) {
         InsightDisplay stopped;
         stopped.all = report;
         return stopped;
     }
     const auto rowsStarted = Tarnwick::SystemScanClock::now();
-    InsightDisplay display = InsightMapper::display(report, input.settings, tree, input.now);
+    InsightDisplay display = InsightMapper::display(std::move(report), input.settings, tree, input.now);
     logPassTime("insights rows", rowsStarted, tree.nodeCount());
     return display;
 }

@@ -10,6 +10,7 @@ namespace Tarnwick {
 namespace {
 
 constexpr size_t largePage = size_t(2) << 20;
+constexpr size_t smallPage = size_t(4) << 10;
 
 size_t largePageRounded(size_t bytes) { return (bytes + largePage - 1) / largePage * largePage; }
 
@@ -37,6 +38,13 @@ void HugePageBlocks::adviseWithin(void* block, size_t bytes) noexcept {
     const uintptr_t first = (start + largePage - 1) / largePage * largePage;
     const uintptr_t end = (start + bytes) / largePage * largePage;
     if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
+void HugePageBlocks::backWithin(void* block, size_t bytes) noexcept {
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + smallPage - 1) / smallPage * smallPage;
+    const uintptr_t end = (start + bytes) / smallPage * smallPage;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 void HugePageBlocks::release(void* block, size_t bytes) noexcept {

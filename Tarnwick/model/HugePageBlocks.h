@@ -23,6 +23,10 @@ public:
     // Advises the whole large pages inside a block from any allocator, not yet written, to be backed
     // by large pages. Worth it for a big block about to be filled; nothing happens to smaller ones.
     static void adviseWithin(void* block, size_t bytes) noexcept;
+    // Backs the whole small pages inside a block, not yet written, with memory at once, so that
+    // several threads can share the faults of one large block before one thread fills it. Only
+    // a hint: where the system cannot, the pages are backed when first written, as always.
+    static void backWithin(void* block, size_t bytes) noexcept;
 };
 
 } // namespace Tarnwick

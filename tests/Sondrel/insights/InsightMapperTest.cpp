@@ -42,7 +42,8 @@ Clock::time_point at(int64_t seconds) { return Clock::time_point(std::chrono::se
 
 InsightDisplay map(const Tarnwick::InsightsReport& report, const Tarnwick::ScanTree& tree,
                    int64_t now = march2024 + 400 * day) {
-    return InsightMapper::display(report, Tarnwick::InsightSettings{}, tree, at(now));
+    return InsightMapper::display(std::make_shared<const Tarnwick::InsightsReport>(report), Tarnwick::InsightSettings{},
+                                  tree, at(now));
 }
 
 QStringList titles(const std::vector<ClutterGroup>& groups) {
@@ -123,6 +124,52 @@ void InsightMapperTest::clutterRowsOfOneSizeOrderByCanonicalPath() {
     QVERIFY(display.clutterGroups->at(0).rows == *display.rows.at(InsightKind::developerClutter));
 }
 
+// Lists long enough to be made by several threads: every row in its place with its own detail, and the
+// clutter order the same as one sort of the whole list would give.
+void InsightMapperTest::longListsAreMadeWholeAndInOrder() {
+    constexpr int count = 90'000;
+    std::vector<Item> items;
+    for (int index = 0; index < count; ++index)
+        items.push_back(modifiedAt(file("d" + std::to_string(index % 7) + "/f" + std::to_string(index),
+                                        4096 * uint64_t(index % 5 + 1)),
+                                   march2024 + int64_t(index % 40) * 31 * day));
+    const auto tree = makeTree("/r", items);
+    const auto rules =
+        std::vector{rule("a", "A", ClutterLabel::safeToRebuild), rule("b", "B", ClutterLabel::reviewFirst)};
+    Tarnwick::InsightsReport report;
+    std::vector<int32_t> nodes;
+    for (int index = count - 1; index >= 0; --index)
+        nodes.push_back(node(*tree, "d" + std::to_string(index % 7) + "/f" + std::to_string(index)));
+    report.largestFiles = nodes;
+    for (size_t index = 0; index < nodes.size(); ++index)
+        report.clutter.push_back({nodes[index], rules[index % 2], tree->size(nodes[index]), std::nullopt});
+    const InsightDisplay display = map(report, *tree);
+
+    const auto& largest = *display.rows.at(InsightKind::largestFiles);
+    QCOMPARE(largest.size(), nodes.size());
+    for (size_t index = 0; index < nodes.size(); ++index) {
+        const int32_t at = nodes[index];
+        QCOMPARE(largest[index].path, tree->fullPath(at));
+        QCOMPARE(largest[index].name, tree->name(at));
+        const QDate date = QDateTime::fromSecsSinceEpoch(tree->modified(at).seconds).date();
+        QCOMPARE(largest[index].detail, std::optional<QString>("Modified " + InsightMapper::monthYearText(date)));
+    }
+
+    const auto& groups = *display.clutterGroups;
+    QCOMPARE(groups.size(), size_t(2));
+    std::vector<InsightRow> concatenated;
+    for (const ClutterGroup& group : groups) {
+        QCOMPARE(group.rows.size(), size_t(count / 2));
+        std::vector<InsightRow> sorted = group.rows;
+        std::ranges::sort(sorted, [](const InsightRow& a, const InsightRow& b) {
+            return a.size.allocated != b.size.allocated ? a.size.allocated > b.size.allocated : a.path < b.path;
+        });
+        QCOMPARE(paths(group.rows), paths(sorted));
+        concatenated.insert(concatenated.end(), group.rows.begin(), group.rows.end());
+    }
+    QCOMPARE(*display.rows.at(InsightKind::developerClutter), concatenated);
+}
+
 void InsightMapperTest::forgottenItemsOfOneDateKeepTheirOwnSentence() {
     const auto tree = makeTree("/r", {file("a", 1), file("b", 1), file("c", 1), file("d", 1), file("e", 1)});
     struct Case {
@@ -167,7 +214,7 @@ void InsightMapperTest::detailsSayWhenItemsWereUsed() {
     QVERIFY(display.totals.at(InsightKind::largestFiles) == InsightTotal::bytes(40));
 
     const InsightDisplay onAMac =
-        InsightMapper::display(report, {}, *tree, at(march2024), PlatformWording::macOS());
+        InsightMapper::display(std::make_shared<const Tarnwick::InsightsReport>(report), {}, *tree, at(march2024), PlatformWording::macOS());
     QCOMPARE(onAMac.rows.at(InsightKind::bigForgotten)->at(1).detail,
              std::optional<QString>("Modified Mar 2024, never opened as far as macOS knows"));
 }
@@ -268,7 +315,7 @@ void InsightMapperTest::largestFilesInSystemAreasAreCountedApart() {
     QVERIFY(display.totals.at(InsightKind::emptyFolders) == InsightTotal::count(1));
     QCOMPARE(paths(*display.emptyFiles), std::vector<std::string>{"/r/z"});
     QCOMPARE(paths(*display.rows.at(InsightKind::emptyFolders)), std::vector<std::string>{"/r/e"});
-    QVERIFY(display.all == report);
+    QVERIFY(display.all && *display.all == report);
 }
 
 void InsightMapperTest::smallItemsDoNotClaimSharedStorage() {

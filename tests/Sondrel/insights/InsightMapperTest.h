@@ -9,6 +9,7 @@ private slots:
     void initTestCase();
     void clutterIsGroupedByRuleAndCaution();
     void clutterRowsOfOneSizeOrderByCanonicalPath();
+    void longListsAreMadeWholeAndInOrder();
     void forgottenItemsOfOneDateKeepTheirOwnSentence();
     void detailsSayWhenItemsWereUsed();
     void oldInstallersCountWholeDays();

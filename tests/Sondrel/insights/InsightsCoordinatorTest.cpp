@@ -121,7 +121,8 @@ InsightDisplay displayOf(const Tarnwick::ScanTree& tree, const std::vector<std::
         report.emptyFolders.push_back(empty);
         report.needs[empty] = Tarnwick::SearchArea::library;
     }
-    return InsightMapper::display(report, settings, tree, std::chrono::system_clock::now());
+    return InsightMapper::display(std::make_shared<const Tarnwick::InsightsReport>(std::move(report)), settings, tree,
+                                  std::chrono::system_clock::now());
 }
 
 std::vector<std::string> pathsOf(const std::vector<InsightRow>& rows) {
