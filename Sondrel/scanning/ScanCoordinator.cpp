@@ -311,6 +311,7 @@ void ScanCoordinator::startRelay(const std::shared_ptr<Run>& run) {
             if (!guard) return;
             run->joinRelay();
             guard->complete(run, std::move(outcome));
+            guard->release(std::move(run));
         });
     });
 }
@@ -356,6 +357,13 @@ void ScanCoordinator::complete(const std::shared_ptr<Run>& run, ScanSession::Out
     model->diagnostics().logScanSummary(result);
     if (!result.completed && !userCancelled_) checkRootAfterIncompleteScan(result, run->devices, startCount_);
     save(result);
+}
+
+void ScanCoordinator::release(std::shared_ptr<Run> run) {
+    // Tearing a session down waits for its strand and frees its engine and its previews: milliseconds
+    // the window's frame after the scan should not wait for.
+    if (shutDown_) return;
+    runInBackground([run = std::move(run)]() mutable { run.reset(); });
 }
 
 void ScanCoordinator::checkRootAfterIncompleteScan(const ScanResult& result, std::set<int32_t> devices, uint64_t start) {
