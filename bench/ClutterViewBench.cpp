@@ -35,7 +35,7 @@ std::shared_ptr<const std::vector<ClutterGroup>> makeGroups() {
         for (int row = 0; row < rowsPerGroup; ++row) {
             const std::string path = "/home/u/projects/p" + std::to_string(index) + "/m" + std::to_string(row) + "/node_modules";
             const uint64_t size = 4096ull * uint64_t(1 + (row * 7919 + index) % 10'000);
-            group.rows.push_back(InsightRow{path, "node_modules", path, 1, {size, size}, {}, std::nullopt});
+            group.rows.push_back(InsightRow{"node_modules", path, 1, {size, size}, {}, std::nullopt});
         }
         groups->push_back(std::move(group));
     }

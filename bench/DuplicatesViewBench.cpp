@@ -39,7 +39,6 @@ std::vector<DuplicateGroupRow> makeGroups(size_t count, bool verified, uint64_t 
         for (size_t copy = 0; copy < copies; ++copy) {
             InsightRow row;
             row.path = "/home/user/Folder " + std::to_string(random() % 300) + "/" + group.name;
-            row.id = row.path;
             row.name = group.name;
             row.tags = {ItemTag::duplicate};
             group.copies.push_back(std::move(row));

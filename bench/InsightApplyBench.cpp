@@ -40,7 +40,6 @@ std::vector<InsightRow> makeRows(int64_t count) {
         InsightRow& row = rows.emplace_back();
         row.name = stems[random() % stems.size()] + std::to_string(index) + ".mov";
         row.path = "/home/user/Folder " + std::to_string(random() % 50) + "/" + row.name;
-        row.id = row.path;
         const uint64_t size = 1'000'000 + random() % 1'000'000'000;
         row.size = {size, (size + 4095) / 4096 * 4096};
         row.detail = QStringLiteral("Modified Mar 2024");

@@ -30,7 +30,6 @@ SharedRows makeRows(int64_t count) {
                    extensions[random() % extensions.size()];
         row.path = "/home/user/Folder " + std::to_string(random() % 50) + "/sub" + std::to_string(random() % 400) +
                    "/" + row.name;
-        row.id = row.path;
         const auto size = uint64_t(sizes(random));
         row.size = {size, (size + 4095) / 4096 * 4096};
         rows->push_back(std::move(row));

@@ -32,7 +32,6 @@ InsightRow benchRow(int i) {
     InsightRow row;
     row.name = "file-" + std::to_string(i) + ".bin";
     row.path = "/home/user/Projects/folder-" + std::to_string(i % 1000) + "/" + row.name;
-    row.id = row.path;
     row.size = {uint64_t(i) * 7919u % 1'000'000'007u, (uint64_t(i) * 7919u % 1'000'000'007u + 4095) / 4096 * 4096};
     if (i % 3 == 0) row.tags = {ItemTag::duplicate};
     if (i % 10 == 0) row.detail = QStringLiteral("Not opened for 2 years");

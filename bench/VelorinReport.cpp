@@ -143,7 +143,6 @@ Tarnwick::XdgEnvironment environmentOf(const std::string& home) {
 InsightRow rowOf(const ScanTree& tree, int32_t node) {
     InsightRow row;
     row.path = tree.fullPath(node);
-    row.id = row.path;
     row.name = tree.name(node);
     row.generation = tree.generation();
     row.size = tree.size(node);

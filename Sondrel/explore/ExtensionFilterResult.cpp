@@ -195,7 +195,6 @@ ExtensionFilterResult ExtensionFilterResult::fromMatches(std::span<const int32_t
         Candidate& candidate = candidates[index];
         const int32_t node = candidate.node;
         result.rows.push_back(InsightRow{
-            .id = candidate.path,
             .name = tree.name(node),
             .path = std::move(candidate.path),
             .generation = tree.generation(),

@@ -54,7 +54,7 @@ QVariant ClutterSectionsModel::data(const QModelIndex& index, int role) const {
     case isHeaderRole:
         return found.row == nullptr;
     case rowIdRole:
-        return found.row ? QVariant(QStringLiteral("insightRow-") + QString::fromStdString(found.row->id)) : QVariant();
+        return found.row ? QVariant(QStringLiteral("insightRow-") + QString::fromStdString(found.row->id())) : QVariant();
     case closesCardRole:
         return found.closesCard;
     case isFirstSectionRole:

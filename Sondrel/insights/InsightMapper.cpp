@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/support/WorkTeam.h"
 #include "Tarnwick/text/CanonicalText.h"
 
 namespace Sondrel {
@@ -27,42 +30,77 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("InsightMapper", text); }
 
-// The month texts of one mapping ("Mar 2024", and "Modified Mar 2024" for the largest files), kept per
-// local calendar month that a time met: converting a time to local time reads the zone's rules, so it is
-// done once per month met rather than once per row, and rows share the texts.
-class MonthTexts {
-public:
-    struct Texts {
-        QString month;
-        QString modified;
-    };
+// The month texts ("Mar 2024", and "Modified Mar 2024" for the largest files) of the local calendar
+// month a time falls in.
+struct Month {
+    int64_t start = 0; // the month's first second
+    int64_t end = 0;   // the next month's first second; no later than start when the zone rules cannot place it
+    QString month;
+    QString modified;
 
-    const Texts& of(int64_t secondsSince1970) {
-        if (auto month = months_.upper_bound(secondsSince1970); month != months_.begin()) {
-            --month;
-            if (secondsSince1970 < month->second.end) return month->second.texts;
-        }
+    bool isPlaced() const { return start < end; }
+
+    static Month of(int64_t secondsSince1970) {
         const QDate date = QDateTime::fromSecsSinceEpoch(secondsSince1970).date();
-        Texts texts{InsightMapper::monthYearText(date), {}};
-        texts.modified = QCoreApplication::translate("InsightMapper", "Modified %1").arg(texts.month);
+        Month made{0, 0, InsightMapper::monthYearText(date), {}};
+        made.modified = QCoreApplication::translate("InsightMapper", "Modified %1").arg(made.month);
+        if (!date.isValid()) return made;
         const QDate first(date.year(), date.month(), 1);
-        const int64_t start = QDateTime(first, QTime(0, 0)).toSecsSinceEpoch();
-        const int64_t end = QDateTime(first.addMonths(1), QTime(0, 0)).toSecsSinceEpoch();
-        // A month the zone rules cannot place (or a time outside what dates can hold) is not kept.
-        if (!date.isValid() || start > secondsSince1970 || secondsSince1970 >= end) {
-            uncached_ = std::move(texts);
-            return uncached_;
-        }
-        return months_.insert_or_assign(start, Month{end, std::move(texts)}).first->second.texts;
+        made.start = QDateTime(first, QTime(0, 0)).toSecsSinceEpoch();
+        made.end = QDateTime(first.addMonths(1), QTime(0, 0)).toSecsSinceEpoch();
+        // A time outside what dates can hold lands in no month.
+        if (made.start > secondsSince1970 || secondsSince1970 >= made.end) made.end = made.start;
+        return made;
+    }
+};
+
+// Months by their first second.
+using Months = std::map<int64_t, Month>;
+
+const Month* monthHolding(const Months& months, int64_t secondsSince1970) {
+    auto month = months.upper_bound(secondsSince1970);
+    if (month == months.begin()) return nullptr;
+    --month;
+    return secondsSince1970 < month->second.end ? &month->second : nullptr;
+}
+
+// The months one mapping met. Converting a time to local time reads the zone's rules (and may look at
+// the zone file), so it is done once per month met rather than once per row, and rows share the texts.
+class MonthBook {
+public:
+    Month of(int64_t secondsSince1970) {
+        const std::lock_guard lock(mutex_);
+        if (const Month* known = monthHolding(months_, secondsSince1970)) return *known;
+        Month made = Month::of(secondsSince1970);
+        if (made.isPlaced()) months_.insert_or_assign(made.start, made);
+        return made;
     }
 
 private:
-    struct Month {
-        int64_t end;
-        Texts texts;
-    };
-    std::map<int64_t, Month> months_; // by the month's first second
-    Texts uncached_;
+    std::mutex mutex_;
+    Months months_;
+};
+
+// The months one stretch of rows met, in front of the mapping's book: its lock is taken once per
+// month and stretch.
+class MonthTexts {
+public:
+    explicit MonthTexts(MonthBook& book) : book_(book) {}
+
+    const Month& of(int64_t secondsSince1970) {
+        if (const Month* known = monthHolding(months_, secondsSince1970)) return *known;
+        Month made = book_.of(secondsSince1970);
+        if (!made.isPlaced()) {
+            unplaced_ = std::move(made);
+            return unplaced_;
+        }
+        return months_.insert_or_assign(made.start, std::move(made)).first->second;
+    }
+
+private:
+    MonthBook& book_;
+    Months months_;
+    Month unplaced_;
 };
 
 int64_t wholeSeconds(InsightMapper::Clock::time_point time) {
@@ -77,12 +115,41 @@ int64_t daysBefore(const FileTimestamp& time, InsightMapper::Clock::time_point n
     return days <= 0 ? 0 : int64_t(days);
 }
 
+// The detail sentences of one stretch of rows, each made once per date text or day count it joins:
+// rows share them.
+class DetailTexts {
+public:
+    explicit DetailTexts(MonthBook& months) : months_(months) {}
+
+    const QString& modified(int64_t secondsSince1970) { return months_.of(secondsSince1970).modified; }
+
+    const QString& forgotten(const Tarnwick::ForgottenItem& item, const PlatformWording& wording) {
+        const QString date = item.lastUsed ? months_.of(wholeSeconds(*item.lastUsed)).month : QString();
+        auto& made = item.usedModifiedFallback ? neverOpened_ : lastOpened_;
+        auto [text, isNew] = made.try_emplace(date);
+        if (isNew)
+            text->second = item.usedModifiedFallback
+                               ? tr("Modified %1, never opened as far as %2 knows").arg(date, wording.system)
+                               : tr("Last opened %1").arg(date);
+        return text->second;
+    }
+
+    const QString& daysOld(int64_t days) {
+        auto [text, isNew] = ages_.try_emplace(days);
+        if (isNew) text->second = tr("%1 days old").arg(days);
+        return text->second;
+    }
+
+private:
+    MonthTexts months_;
+    std::unordered_map<QString, QString> lastOpened_, neverOpened_;
+    std::unordered_map<int64_t, QString> ages_;
+};
+
 InsightRow rowOf(const ScanTree& tree, int32_t node) {
-    std::string path = tree.fullPath(node);
     return InsightRow{
-        .id = path,
         .name = tree.name(node),
-        .path = std::move(path),
+        .path = tree.fullPath(node),
         .generation = tree.generation(),
         .size = tree.size(node),
         .tags = displayTags(tree.flags(node), tree.size(node).allocated, false),
@@ -91,7 +158,6 @@ InsightRow rowOf(const ScanTree& tree, int32_t node) {
 }
 
 void fillRow(InsightRow& row, const ScanTree& tree, int32_t node, std::string path) {
-    row.id = path;
     row.name = tree.name(node);
     row.path = std::move(path);
     row.generation = tree.generation();
@@ -99,12 +165,33 @@ void fillRow(InsightRow& row, const ScanTree& tree, int32_t node, std::string pa
     row.tags = displayTags(tree.flags(node), row.size.allocated, false);
 }
 
-// Rows are made in the list that keeps them rather than moved there: a row is large, and a list of a
-// million rows is that much fresh memory to write.
-InsightRow& appendRow(std::vector<InsightRow>& rows, const ScanTree& tree, int32_t node, std::string path) {
-    InsightRow& row = rows.emplace_back();
-    fillRow(row, tree, node, std::move(path));
-    return row;
+// Long lists are made by a few threads side by side. A row costs mostly fresh memory for its strings
+// and the walk up the tree for its path, and both go as fast again with every thread that shares them.
+constexpr size_t rowsPerPiece = 16'384;
+constexpr size_t maxThreads = 4;
+
+size_t helpersFor(size_t rowCount) {
+    if (rowCount < 4 * rowsPerPiece) return 0;
+    return std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), maxThreads) - 1;
+}
+
+size_t piecesOf(size_t count) { return (count + rowsPerPiece - 1) / rowsPerPiece; }
+
+// Calls work(begin, end) for consecutive stretches of [0, count), on the team's threads.
+void inPieces(size_t count, Tarnwick::WorkTeam& team, const std::function<void(size_t, size_t)>& work) {
+    team.run(piecesOf(count), [&](size_t piece) {
+        const size_t begin = piece * rowsPerPiece;
+        work(begin, std::min(count, begin + rowsPerPiece));
+    });
+}
+
+// A list of a million rows is a fresh block of some hundred megabytes: small pages would each cost a fault.
+std::vector<InsightRow> emptyRows(size_t count) {
+    std::vector<InsightRow> rows;
+    rows.reserve(count);
+    Tarnwick::HugePageBlocks::adviseWithin(rows.data(), rows.capacity() * sizeof(InsightRow));
+    rows.resize(count);
+    return rows;
 }
 
 uint64_t allocatedSum(const std::vector<InsightRow>& rows) {
@@ -167,7 +254,7 @@ struct ClutterLists {
     std::vector<InsightRow> rows;
 };
 
-ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const ScanTree& tree) {
+ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const ScanTree& tree, Tarnwick::WorkTeam& team) {
     std::unordered_map<GroupKey, size_t, GroupKeyHash> index;
     std::vector<GroupBeingBuilt> building;
     std::vector<uint64_t> sizes;
@@ -192,12 +279,14 @@ ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const Scan
 
     // Sizes are rounded to blocks, so ties are common: each path is normalised once, not per comparison,
     // and only when it is not plain ASCII, which is its own canonical form.
-    std::vector<std::string> paths;
-    paths.reserve(matches.size());
-    for (const ClutterMatch& match : matches) paths.push_back(tree.fullPath(match.node));
+    std::vector<std::string> paths(matches.size());
     std::vector<std::string> canonical(matches.size());
-    for (size_t position = 0; position < paths.size(); ++position)
-        if (!isAscii(paths[position])) canonical[position] = Tarnwick::text::canonicalForm(paths[position]);
+    inPieces(matches.size(), team, [&](size_t begin, size_t end) {
+        for (size_t position = begin; position < end; ++position) {
+            paths[position] = tree.fullPath(matches[position].node);
+            if (!isAscii(paths[position])) canonical[position] = Tarnwick::text::canonicalForm(paths[position]);
+        }
+    });
     const auto orderText = [&](size_t position) -> std::string_view {
         return canonical[position].empty() ? paths[position] : canonical[position];
     };
@@ -214,31 +303,46 @@ ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const Scan
         for (const size_t position : built.members) places[position] = next++;
     }
     ClutterLists lists;
-    lists.rows.resize(matches.size());
-    for (size_t position = 0; position < matches.size(); ++position) {
-        const ClutterMatch& match = matches[position];
-        InsightRow& row = lists.rows[places[position]];
-        fillRow(row, tree, match.node, std::move(paths[position]));
-        const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
-        row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
-    }
+    lists.rows = emptyRows(matches.size());
+    inPieces(matches.size(), team, [&](size_t begin, size_t end) {
+        for (size_t position = begin; position < end; ++position) {
+            const ClutterMatch& match = matches[position];
+            InsightRow& row = lists.rows[places[position]];
+            fillRow(row, tree, match.node, std::move(paths[position]));
+            const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
+            row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
+        }
+    });
     lists.groups.reserve(building.size());
-    size_t start = 0;
-    for (const GroupBeingBuilt& built : building) {
-        ClutterGroup group = headingOf(*built.first);
-        const auto first = lists.rows.begin() + std::ptrdiff_t(start);
-        group.rows.assign(first, first + std::ptrdiff_t(built.members.size()));
-        start += built.members.size();
-        lists.groups.push_back(std::move(group));
-    }
+    for (const GroupBeingBuilt& built : building) lists.groups.push_back(headingOf(*built.first));
+    // Each group copies its stretch of the list, the large ones side by side.
+    std::vector<size_t> starts{0};
+    for (const GroupBeingBuilt& built : building) starts.push_back(starts.back() + built.members.size());
+    team.run(building.size(), [&](size_t group) {
+        const auto first = lists.rows.begin() + std::ptrdiff_t(starts[group]);
+        lists.groups[group].rows.assign(first, lists.rows.begin() + std::ptrdiff_t(starts[group + 1]));
+    });
     return lists;
 }
 
-std::vector<InsightRow> plainRows(const std::vector<int32_t>& nodes, const ScanTree& tree) {
-    std::vector<InsightRow> rows;
-    rows.reserve(nodes.size());
-    for (const int32_t node : nodes) appendRow(rows, tree, node, tree.fullPath(node));
+// The rows of the nodes in order, each finished by finish(row, index, texts) with the texts of its piece.
+template <class Finish>
+std::vector<InsightRow> rowsOf(const std::vector<int32_t>& nodes, const ScanTree& tree, Tarnwick::WorkTeam& team,
+                               MonthBook& months, const Finish& finish) {
+    std::vector<InsightRow> rows = emptyRows(nodes.size());
+    inPieces(nodes.size(), team, [&](size_t begin, size_t end) {
+        DetailTexts texts(months);
+        for (size_t index = begin; index < end; ++index) {
+            fillRow(rows[index], tree, nodes[index], tree.fullPath(nodes[index]));
+            finish(rows[index], index, texts);
+        }
+    });
     return rows;
+}
+
+std::vector<InsightRow> plainRows(const std::vector<int32_t>& nodes, const ScanTree& tree, Tarnwick::WorkTeam& team,
+                                  MonthBook& months) {
+    return rowsOf(nodes, tree, team, months, [](InsightRow&, size_t, DetailTexts&) {});
 }
 
 std::vector<InsightRow> byTypeRows(const Tarnwick::InsightsReport& report, const ScanTree& tree) {
@@ -247,7 +351,7 @@ std::vector<InsightRow> byTypeRows(const Tarnwick::InsightsReport& report, const
         const auto entry = report.byCategory.find(category);
         if (entry == report.byCategory.end() || entry->second.allocated == 0) continue;
         const std::string name = displayName(category).toStdString();
-        rows.push_back(InsightRow{name, name, std::string(), tree.generation(), entry->second, {}, std::nullopt});
+        rows.push_back(InsightRow{name, std::string(), tree.generation(), entry->second, {}, std::nullopt});
     }
     std::ranges::stable_sort(rows, std::greater<>(), [](const InsightRow& row) { return row.size.allocated; });
     return rows;
@@ -288,46 +392,33 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
         unfiltered.filtered(settings.forgottenInclude, settings.emptyFoldersInclude, settings.largestInclude);
     result.all = unfiltered;
     const Tarnwick::InsightsReport& report = result.report;
-    MonthTexts months;
+    const size_t rowCount = report.clutter.size() + report.bigForgotten.size() + report.largestFiles.size() +
+                            report.oldInstallers.size() + report.emptyFolders.size() + report.zeroByteFiles.size();
+    Tarnwick::WorkTeam team(helpersFor(rowCount));
+    MonthBook months;
 
-    ClutterLists clutter = clutterListsOf(report.clutter, tree);
+    ClutterLists clutter = clutterListsOf(report.clutter, tree, team);
     result.clutterGroups = sharedGroups(std::move(clutter.groups));
 
-    // Rows share their detail texts: each sentence is made once per date text or day count it joins.
-    std::unordered_map<QString, QString> lastOpened, neverOpened;
-    std::vector<InsightRow> forgotten;
-    forgotten.reserve(report.bigForgotten.size());
-    for (const Tarnwick::ForgottenItem& item : report.bigForgotten) {
-        InsightRow& row = appendRow(forgotten, tree, item.node, tree.fullPath(item.node));
-        const QString date = item.lastUsed ? months.of(wholeSeconds(*item.lastUsed)).month : QString();
-        auto& made = item.usedModifiedFallback ? neverOpened : lastOpened;
-        auto [text, isNew] = made.try_emplace(date);
-        if (isNew)
-            text->second = item.usedModifiedFallback
-                               ? tr("Modified %1, never opened as far as %2 knows").arg(date, wording.system)
-                               : tr("Last opened %1").arg(date);
-        row.detail = text->second;
-    }
+    std::vector<int32_t> forgottenNodes;
+    forgottenNodes.reserve(report.bigForgotten.size());
+    for (const Tarnwick::ForgottenItem& item : report.bigForgotten) forgottenNodes.push_back(item.node);
+    std::vector<InsightRow> forgotten =
+        rowsOf(forgottenNodes, tree, team, months, [&](InsightRow& row, size_t index, DetailTexts& texts) {
+            row.detail = texts.forgotten(report.bigForgotten[index], wording);
+        });
 
-    std::vector<InsightRow> largest;
-    largest.reserve(report.largestFiles.size());
-    for (const int32_t node : report.largestFiles) {
-        InsightRow& row = appendRow(largest, tree, node, tree.fullPath(node));
-        const QString& modified = months.of(tree.modified(node).seconds).modified;
-        const auto runtime = simulatorRuntimeName(row.path);
-        row.detail = runtime ? tr("%1 Simulator runtime · %2").arg(*runtime, modified) : modified;
-    }
+    std::vector<InsightRow> largest =
+        rowsOf(report.largestFiles, tree, team, months, [&](InsightRow& row, size_t index, DetailTexts& texts) {
+            const QString& modified = texts.modified(tree.modified(report.largestFiles[index]).seconds);
+            const auto runtime = simulatorRuntimeName(row.path);
+            row.detail = runtime ? tr("%1 Simulator runtime · %2").arg(*runtime, modified) : modified;
+        });
 
-    std::unordered_map<int64_t, QString> ages;
-    std::vector<InsightRow> installers;
-    installers.reserve(report.oldInstallers.size());
-    for (const int32_t node : report.oldInstallers) {
-        InsightRow& row = appendRow(installers, tree, node, tree.fullPath(node));
-        const int64_t days = daysBefore(tree.modified(node), now);
-        auto [text, isNew] = ages.try_emplace(days);
-        if (isNew) text->second = tr("%1 days old").arg(days);
-        row.detail = text->second;
-    }
+    std::vector<InsightRow> installers =
+        rowsOf(report.oldInstallers, tree, team, months, [&](InsightRow& row, size_t index, DetailTexts& texts) {
+            row.detail = texts.daysOld(daysBefore(tree.modified(report.oldInstallers[index]), now));
+        });
 
     std::vector<InsightRow> categories = byTypeRows(report, tree);
 
@@ -346,9 +437,9 @@ InsightDisplay display(const Tarnwick::InsightsReport& unfiltered, const Tarnwic
         {largestFiles, sharedRows(std::move(largest))},
         {oldInstallers, sharedRows(std::move(installers))},
         {byType, sharedRows(std::move(categories))},
-        {emptyFolders, sharedRows(plainRows(report.emptyFolders, tree))},
+        {emptyFolders, sharedRows(plainRows(report.emptyFolders, tree, team, months))},
     };
-    result.emptyFiles = sharedRows(plainRows(report.zeroByteFiles, tree));
+    result.emptyFiles = sharedRows(plainRows(report.zeroByteFiles, tree, team, months));
 
     if (!unfiltered.largestInSystem.empty())
         for (const int32_t node : unfiltered.largestFiles) {

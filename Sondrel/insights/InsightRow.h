@@ -14,16 +14,20 @@
 
 namespace Sondrel {
 
-// One item of an insight list, or one copy in a duplicate group. `id`, `name` and `path` keep the exact
-// bytes of the tree, so that the row can be looked up again; widgets show them through displayText.
+// One item of an insight list, or one copy in a duplicate group. `name` and `path` keep the exact bytes
+// of the tree, so that the row can be looked up again; widgets show them through displayText.
 struct InsightRow {
-    std::string id;
     std::string name;
     std::string path; // empty: the row stands for no item on disk
     uint64_t generation = 0;
     Tarnwick::SizePair size;
     std::vector<ItemTag> tags;
     std::optional<QString> detail;
+
+    // What tells rows apart: the item's path, or the name of a row that stands for no item (a kind of
+    // file). Not kept apart from them: lists hold millions of rows, and a second copy of every path
+    // would be a third of their memory.
+    const std::string& id() const { return path.empty() ? name : path; }
 
     bool operator==(const InsightRow&) const = default;
 };

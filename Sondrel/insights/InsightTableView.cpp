@@ -174,11 +174,11 @@ void InsightTableView::reload() {
     placeSortingLabel();
 
     std::unordered_set<std::string> ids;
-    for (const InsightRow& row : model_.insightSelection()) ids.insert(row.id);
+    for (const InsightRow& row : model_.insightSelection()) ids.insert(row.id());
     if (!ids.empty()) {
         QItemSelection selection;
         for (size_t line = 0; line < items.size(); ++line) {
-            if (items[line].isHeader() || !ids.contains(items[line].row->id)) continue;
+            if (items[line].isHeader() || !ids.contains(items[line].row->id())) continue;
             const QModelIndex index = tableModel_->index(int(line), 0);
             selection.select(index, index);
         }

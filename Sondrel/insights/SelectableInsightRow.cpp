@@ -77,7 +77,7 @@ SelectableInsightRow::SelectableInsightRow(AppModel& model, InsightRow row, QWid
 
 bool SelectableInsightRow::isSelected(const AppModel& model, const InsightRow& row) {
     const auto& selection = model.insightSelection();
-    return std::any_of(selection.begin(), selection.end(), [&row](const InsightRow& r) { return r.id == row.id; });
+    return std::any_of(selection.begin(), selection.end(), [&row](const InsightRow& r) { return r.id() == row.id(); });
 }
 
 std::vector<InsightRow> SelectableInsightRow::menuRows(const AppModel& model, const InsightRow& row) {
@@ -103,7 +103,7 @@ void SelectableInsightRow::click(AppModel& model, const InsightRow& row, bool to
         return;
     }
     std::vector<InsightRow> selection = model.insightSelection();
-    const auto removed = std::erase_if(selection, [&row](const InsightRow& r) { return r.id == row.id; });
+    const auto removed = std::erase_if(selection, [&row](const InsightRow& r) { return r.id() == row.id(); });
     if (removed == 0) selection.push_back(row);
     model.setInsightSelection(std::move(selection));
 }

@@ -121,7 +121,7 @@ std::vector<InsightRow> AppModel::selectionRows() const {
     const Tarnwick::ScanTree& tree = *scan->tree;
     for (const int32_t node : nodes) {
         const std::string path = tree.fullPath(node);
-        rows.push_back({path, tree.name(node), path, tree.generation(), tree.size(node), insightTags(path), std::nullopt});
+        rows.push_back({tree.name(node), path, tree.generation(), tree.size(node), insightTags(path), std::nullopt});
     }
     return rows;
 }

@@ -146,7 +146,6 @@ std::vector<InsightRow> trayReportRows(std::span<const TrayItem> items) {
     rows.reserve(items.size());
     for (const TrayItem& item : items) {
         InsightRow row;
-        row.id = item.path;
         row.path = item.path;
         row.name = item.name;
         row.size = item.size;

@@ -73,7 +73,7 @@ uint64_t sampleGigabytes(double gigabytes) {
 InsightRow sampleRow(const std::string& relativePath, uint64_t logical, uint64_t allocated, std::vector<ItemTag> tags,
                      std::optional<QString> detail) {
     const std::string path = underHome(relativePath);
-    return {path, lastComponent(path), path, 1, {logical, allocated}, std::move(tags), std::move(detail)};
+    return {lastComponent(path), path, 1, {logical, allocated}, std::move(tags), std::move(detail)};
 }
 
 DuplicateGroupRow sampleDuplicateGroup(const std::string& name, double gigabytesPerCopy,
@@ -209,7 +209,7 @@ std::vector<InsightRow> sampleInsightRows(InsightKind kind) {
         for (const auto& [category, gigabytes] : sampleCategoryGigabytes()) {
             const std::string name = displayName(category).toStdString();
             const uint64_t bytes = sampleGigabytes(gigabytes);
-            rows.push_back({name, name, {}, 1, {bytes, bytes}, {}, std::nullopt});
+            rows.push_back({name, {}, 1, {bytes, bytes}, {}, std::nullopt});
         }
         return rows;
     case InsightKind::bigForgotten:

@@ -31,6 +31,14 @@ void* HugePageBlocks::allocate(size_t bytes) {
     return reinterpret_cast<void*>(aligned);
 }
 
+void HugePageBlocks::adviseWithin(void* block, size_t bytes) noexcept {
+    if (bytes < threshold) return;
+    const auto start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + largePage - 1) / largePage * largePage;
+    const uintptr_t end = (start + bytes) / largePage * largePage;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 void HugePageBlocks::release(void* block, size_t bytes) noexcept {
     if (block) munmap(block, largePageRounded(bytes));
 }

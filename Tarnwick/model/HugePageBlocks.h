@@ -20,6 +20,9 @@ public:
     static void* allocate(size_t bytes);
     // Gives back a block from allocate(bytes).
     static void release(void* block, size_t bytes) noexcept;
+    // Advises the whole large pages inside a block from any allocator, not yet written, to be backed
+    // by large pages. Worth it for a big block about to be filled; nothing happens to smaller ones.
+    static void adviseWithin(void* block, size_t bytes) noexcept;
 };
 
 } // namespace Tarnwick

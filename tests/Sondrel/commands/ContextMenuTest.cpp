@@ -56,7 +56,6 @@ QStringList layout(const QMenu& menu) {
 
 InsightRow row(const std::string& name, const std::string& path) {
     InsightRow made;
-    made.id = name;
     made.name = name;
     made.path = path;
     made.generation = 1;

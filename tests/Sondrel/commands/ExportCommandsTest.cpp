@@ -26,7 +26,7 @@ const AppCommand& command(const QString& id) {
 
 InsightRow rowAt(const std::string& path) {
     InsightRow row;
-    row.id = row.path = path;
+    row.path = path;
     row.name = path.substr(path.rfind('/') + 1);
     row.size = {1024, 4096};
     return row;

@@ -106,7 +106,7 @@ void MoveToBinKeyTest::deleteOnTheListsAndTheTrayStartsTheMove() {
     fixture.show(CommandsTree::result(root.path().toStdString()));
     const auto scan = *fixture.model->activeScan();
     const std::string path = scan.tree->fullPath(fixture.node("docs"));
-    const InsightRow row{path, "docs", path, scan.tree->generation(), scan.tree->size(fixture.node("docs")), {}, std::nullopt};
+    const InsightRow row{"docs", path, scan.tree->generation(), scan.tree->size(fixture.node("docs")), {}, std::nullopt};
 
     std::unique_ptr<QWidget> view;
     QWidget* list = nullptr;

@@ -187,7 +187,7 @@ void ExtensionFilterTest::rowsCarryTheNodesFacts() {
     const auto result = ExtensionFilterResult::search("log", *tree, std::nullopt);
     QCOMPARE(result.rows.size(), size_t(2));
     const InsightRow& big = result.rows.front();
-    QCOMPARE(big.id, "/r/" + odd);
+    QCOMPARE(big.id(), "/r/" + odd);
     QCOMPARE(big.path, "/r/" + odd);
     QCOMPARE(big.name, std::string("\xEF\xBF\xBD.log"));
     QCOMPARE(big.generation, tree->generation());

@@ -55,7 +55,7 @@ InsightCardModel card(InsightKind kind, std::optional<uint64_t> total, QString s
 }
 
 InsightRow row(const std::string& path, uint64_t allocated, std::optional<QString> detail = std::nullopt) {
-    return InsightRow{path, path.substr(path.rfind('/') + 1), path, 1, {allocated, allocated}, {}, std::move(detail)};
+    return InsightRow{path.substr(path.rfind('/') + 1), path, 1, {allocated, allocated}, {}, std::move(detail)};
 }
 
 // Safe groups of 14.2 and 8.2 GB, review groups of 30.1 and 8.7 GB.

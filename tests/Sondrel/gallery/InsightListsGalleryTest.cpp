@@ -44,7 +44,6 @@ struct Fixture {
 InsightRow row(std::string path, uint64_t bytes, std::vector<ItemTag> tags = {}, std::optional<QString> detail = {}) {
     InsightRow made;
     made.path = path;
-    made.id = path;
     made.name = path.substr(path.rfind('/') + 1);
     made.size = {bytes, bytes};
     made.tags = std::move(tags);

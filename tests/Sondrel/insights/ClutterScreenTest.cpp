@@ -28,7 +28,7 @@ using Tarnwick::SearchArea;
 namespace {
 
 InsightRow row(const std::string& path, uint64_t allocated, std::optional<QString> detail = std::nullopt) {
-    return InsightRow{path, path.substr(path.rfind('/') + 1), path, 1, {allocated, allocated}, {}, std::move(detail)};
+    return InsightRow{path.substr(path.rfind('/') + 1), path, 1, {allocated, allocated}, {}, std::move(detail)};
 }
 
 ClutterGroup group(QString rule, ClutterLabel label, std::vector<InsightRow> rows) {

@@ -11,7 +11,6 @@ namespace {
 
 InsightRow copy(std::string path, std::vector<ItemTag> tags = {ItemTag::duplicate}) {
     InsightRow row;
-    row.id = path;
     row.name = path.substr(path.rfind('/') + 1);
     row.path = std::move(path);
     row.tags = std::move(tags);

@@ -27,8 +27,8 @@ DuplicateGroupRow group(std::string id, std::string name, uint64_t freed, bool v
     made.isVerified = verified;
     for (int index = 0; index < 2; ++index) {
         InsightRow copy;
-        copy.path = "/copy" + std::to_string(index) + "/" + made.name;
-        copy.id = copy.path + made.id;
+        // Groups may share a name: the group id in the path keeps every copy apart.
+        copy.path = "/copy" + std::to_string(index) + "/" + made.id + "/" + made.name;
         copy.name = made.name;
         made.copies.push_back(copy);
     }

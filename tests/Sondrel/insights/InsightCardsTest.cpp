@@ -16,7 +16,7 @@ using Case = DuplicatesPhase::Case;
 namespace {
 
 InsightRow row(std::string name, uint64_t allocated) {
-    return InsightRow{"/r/" + name, name, "/r/" + name, 1, {allocated, allocated}, {}, std::nullopt};
+    return InsightRow{name, "/r/" + name, 1, {allocated, allocated}, {}, std::nullopt};
 }
 
 std::vector<InsightRow> rows(int count, uint64_t allocated = 1'000) {

@@ -207,7 +207,7 @@ void InsightMapperTest::byTypeLeavesOutCategoriesWithoutBytes() {
     std::vector<std::string> names;
     for (const InsightRow& row : rows) names.push_back(row.name);
     QCOMPARE(names, (std::vector<std::string>{"System", "Apps", "Documents"}));
-    QCOMPARE(rows.front().id, std::string("System"));
+    QCOMPARE(rows.front().id(), std::string("System"));
     QCOMPARE(rows.front().path, std::string());
     QVERIFY(rows.front().tags.empty());
     QVERIFY(display.totals.at(InsightKind::byType) == InsightTotal::bytes(16384));

@@ -21,10 +21,9 @@ using namespace Sondrel;
 
 namespace {
 
-InsightRow row(std::string id, std::string path) {
+InsightRow row(std::string name, std::string path) {
     InsightRow made;
-    made.id = std::move(id);
-    made.name = made.id;
+    made.name = std::move(name);
     made.path = std::move(path);
     return made;
 }
@@ -52,7 +51,7 @@ struct Fixture {
 
 QStringList ids(const std::vector<InsightRow>& rows) {
     QStringList texts;
-    for (const InsightRow& r : rows) texts << QString::fromStdString(r.id);
+    for (const InsightRow& r : rows) texts << QString::fromStdString(r.name);
     return texts;
 }
 
@@ -110,9 +109,9 @@ void InsightSelectionTest::rowsWithOneIdAreHighlightedAndRemovedTogether() {
     Fixture f;
     const InsightRow twin = row("twin", "/one/twin");
     auto first = f.wrap(twin);
-    auto second = f.wrap(row("twin", "/two/twin"));
+    auto second = f.wrap(row("twin", "/one/twin"));
     QVERIFY(!first->isSelected());
-    f.model->setInsightSelection({row("other", "/o"), twin, row("twin", "/two/twin")});
+    f.model->setInsightSelection({row("other", "/o"), twin, row("twin", "/one/twin")});
     QVERIFY(first->isSelected() && second->isSelected());
     QTest::mouseClick(second.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(3, 3));
     QCOMPARE(ids(f.model->insightSelection()), QStringList({"other"}));
@@ -182,7 +181,7 @@ void InsightSelectionTest::oneRowCommandsAreProbedWithTheRowActing() {
     int performed = 0;
     const auto probe = [&probedWith](const AppModel& m) {
         probedWith << ids(*m.actingRows).join(',');
-        return m.actingRows->front().id == "c";
+        return m.actingRows->front().name == "c";
     };
     const CommandGroups groups{{command("on", QStringLiteral("On"), "folder", probe, [&performed](AppModel&) { ++performed; }),
                                 command("off", QStringLiteral("Off"), "tray", [](const AppModel&) { return false; })}};

@@ -20,7 +20,6 @@ namespace {
 
 InsightRow row(std::string name, std::string path, uint64_t allocated = 0) {
     InsightRow made;
-    made.id = path.empty() ? name : path;
     made.name = std::move(name);
     made.path = std::move(path);
     made.size = {allocated, allocated};
@@ -43,7 +42,7 @@ SharedRows numbered(size_t count) {
 QStringList lines(const std::vector<InsightTableItem>& items) {
     QStringList texts;
     for (const InsightTableItem& item : items)
-        texts << (item.isHeader() ? QStringLiteral("# ") + item.header : QString::fromStdString(item.row->id));
+        texts << (item.isHeader() ? QStringLiteral("# ") + item.header : QString::fromStdString(item.row->id()));
     return texts;
 }
 
@@ -305,7 +304,6 @@ void InsightTableModelTest::collationKeysOrderAsThePredicate() {
         const std::string& name = names[index % names.size()];
         const std::string& folder = folders[(index / 3) % folders.size()];
         rows.push_back(row(name, (folder == "/" ? "" : folder) + "/" + name, (index * 37) % 5));
-        rows.back().id = std::to_string(index);
     }
     std::vector<InsightRow> expected = rows;
     std::stable_sort(expected.begin(), expected.end(), [&](const InsightRow& a, const InsightRow& b) {

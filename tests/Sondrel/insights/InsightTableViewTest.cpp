@@ -21,7 +21,6 @@ namespace {
 
 InsightRow row(std::string name, std::string path, uint64_t allocated) {
     InsightRow made;
-    made.id = path.empty() ? name : path;
     made.name = std::move(name);
     made.path = std::move(path);
     made.size = {allocated, allocated};
@@ -64,7 +63,7 @@ struct Fixture {
 
 QStringList ids(const std::vector<InsightRow>& rows) {
     QStringList texts;
-    for (const InsightRow& r : rows) texts << QString::fromStdString(r.id);
+    for (const InsightRow& r : rows) texts << QString::fromStdString(r.id());
     return texts;
 }
 

@@ -55,7 +55,7 @@ void ItemTagTest::labelsReadInTagOrder() {
 }
 
 void ItemTagTest::rowsDifferingOnlyInTagOrderAreUnequal() {
-    InsightRow a{"/a", "a", "/a", 3, {10, 4096}, {ItemTag::duplicate, ItemTag::synced}, std::nullopt};
+    InsightRow a{"a", "/a", 3, {10, 4096}, {ItemTag::duplicate, ItemTag::synced}, std::nullopt};
     InsightRow b = a;
     QVERIFY(a == b);
     b.tags = {ItemTag::synced, ItemTag::duplicate};

@@ -17,7 +17,6 @@ namespace {
 
 InsightRow row(std::string name) {
     InsightRow value;
-    value.id = name;
     value.name = name;
     value.path = "/srv/" + name;
     return value;

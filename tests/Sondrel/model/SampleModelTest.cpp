@@ -164,13 +164,13 @@ void SampleModelTest::theSampleListsAsShown() {
     for (const auto& row : byType) {
         QVERIFY(row.name != "System");
         QVERIFY(row.path.empty());
-        QCOMPARE(row.id, row.name);
+        QCOMPARE(row.id(), row.name);
     }
     QCOMPARE(byType.front().size.logical, uint64_t(115'100'000'000));
     for (InsightKind kind : allInsightKinds)
         if (kind != InsightKind::byType)
             for (const auto& row : sampleInsightRows(kind)) {
-                QCOMPARE(row.id, row.path);
+                QCOMPARE(row.id(), row.path);
                 QVERIFY(row.path.starts_with(home + "/"));
             }
 }

@@ -53,7 +53,7 @@ Tarnwick::SavedScanSummary saved(const ScanRoot& root) {
     return summary;
 }
 
-InsightRow rowAt(const std::string& path) { return InsightRow{path, path, path, 1, {}, {}, std::nullopt}; }
+InsightRow rowAt(const std::string& path) { return InsightRow{path, path, 1, {}, {}, std::nullopt}; }
 
 } // namespace
 

@@ -30,7 +30,7 @@ struct SelectionFixture : ModelFixture {
     }
     InsightRow row(const std::string& path, std::optional<uint64_t> ofGeneration = std::nullopt) const {
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        return InsightRow{path, name, path, ofGeneration.value_or(generation), {}, {}, std::nullopt};
+        return InsightRow{name, path, ofGeneration.value_or(generation), {}, {}, std::nullopt};
     }
 };
 

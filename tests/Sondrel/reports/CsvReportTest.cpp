@@ -168,7 +168,6 @@ void CsvReportTest::hiddenNames() {
 
 void CsvReportTest::aRowWithoutPathKeepsItsName() {
     InsightRow byType;
-    byType.id = "videos";
     byType.name = "Videos";
     byType.size = {100, 4096};
     const ReportOptions hidden{.hideFileNames = true, .allItems = false};
@@ -213,7 +212,7 @@ void CsvReportTest::trayRows() {
     QCOMPARE(rows[2].tags, (std::vector<ItemTag>{ItemTag::cloudOnly})); // never twice
     QCOMPARE(rows[3].detail, std::optional<QString>("Couldn't check"));
     QCOMPARE(rows[3].tags, (std::vector<ItemTag>{ItemTag::cloudOnly}));
-    QCOMPARE(rows[0].id, std::string("/r/same.txt"));
+    QCOMPARE(rows[0].id(), std::string("/r/same.txt"));
     QCOMPARE(rows[0].generation, uint64_t(0));
 
     const QByteArray csv = makeCSVReport(rows, scanOf(treeAt("/r")), {}, QStringLiteral("Review Tray"), false,

@@ -35,7 +35,6 @@ inline Tarnwick::RawEntry folder(std::string name, bool cloudOnly = false) {
 inline Sondrel::InsightRow row(std::string path, uint64_t allocated, uint64_t logical = 0,
                                std::vector<Sondrel::ItemTag> tags = {}) {
     Sondrel::InsightRow r;
-    r.id = path;
     const size_t slash = path.rfind('/');
     r.name = slash == std::string::npos ? path : path.substr(slash + 1);
     r.path = std::move(path);

@@ -21,7 +21,7 @@ using Phase = DuplicatesPhase::Case;
 
 namespace {
 
-InsightRow rowAt(const std::string& path) { return InsightRow{path, path, path, 1, {}, {}, std::nullopt}; }
+InsightRow rowAt(const std::string& path) { return InsightRow{path, path, 1, {}, {}, std::nullopt}; }
 
 QStringList parts(std::initializer_list<const char*> names) {
     QStringList list;

@@ -50,7 +50,7 @@ void SampleContentTest::clutterGroupsAndTheirTotal() {
     }
     const InsightRow& nodeModules = groups[2].rows.front();
     QCOMPARE(nodeModules.path, home + "/Projects/webapp/node_modules");
-    QCOMPARE(nodeModules.id, nodeModules.path);
+    QCOMPARE(nodeModules.id(), nodeModules.path);
     QCOMPARE(nodeModules.name, std::string("node_modules"));
     QCOMPARE(nodeModules.generation, uint64_t(1));
     QCOMPARE(nodeModules.detail, std::optional<QString>(QStringLiteral("41 folders")));
@@ -125,7 +125,7 @@ void SampleContentTest::listsOfEveryKind() {
     const std::vector<InsightRow> rows = sampleInsightRows(static_cast<InsightKind>(kind));
     QCOMPARE(rows.size(), std::size_t(3));
     QCOMPARE(QString::fromStdString(rows[0].path), QString::fromStdString(home) + "/" + firstPath);
-    QCOMPARE(rows[0].id, rows[0].path);
+    QCOMPARE(rows[0].id(), rows[0].path);
     QCOMPARE(quint64(rows[0].size.allocated), firstBytes);
     QCOMPARE(rows[0].detail.value_or(QString()), firstDetail);
     for (const InsightRow& row : rows) QVERIFY(row.tags.empty());
@@ -136,7 +136,7 @@ void SampleContentTest::byTypeHasNoSystemRow() {
     QStringList names;
     for (const InsightRow& row : rows) {
         names << QString::fromStdString(row.name);
-        QCOMPARE(row.id, row.name);
+        QCOMPARE(row.id(), row.name);
         QVERIFY(row.path.empty());
     }
     QCOMPARE(names, (QStringList{"Developer", "Apps", "Video & audio", "Photos & images", "Documents",

@@ -120,7 +120,7 @@ struct Flow {
     }
     InsightRow row(const std::string& path) const {
         const int32_t node = *tree->nodeAtPath(path);
-        return {path, tree->name(node), path, tree->generation(), tree->size(node), {}, std::nullopt};
+        return {tree->name(node), path, tree->generation(), tree->size(node), {}, std::nullopt};
     }
     void gather(const std::vector<std::string>& paths) {
         std::vector<InsightRow> rows;
