@@ -28,6 +28,7 @@
 #include "Sondrel/shell/SingleInstance.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
+#include "Tarnwick/platform/AllocatorTuning.h"
 #include "Tarnwick/support/SampleTrees.h"
 
 namespace {
@@ -73,6 +74,8 @@ std::unique_ptr<Sondrel::AppModel> sampleModel(const Sondrel::LaunchOptions& opt
 
 int main(int argc, char** argv) {
     using namespace Sondrel;
+    // The window scans: its scan workers' heaps grow as the command-line tool's do.
+    Tarnwick::tuneAllocatorForScanning();
     LaunchOptions::keepProcessArguments(argc, argv);
     const std::vector<std::string> rawArguments = argumentsOf(argc, argv);
     beginLaunchInterval();

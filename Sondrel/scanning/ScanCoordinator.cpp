@@ -311,6 +311,7 @@ void ScanCoordinator::startRelay(const std::shared_ptr<Run>& run) {
             if (!guard) return;
             run->joinRelay();
             guard->complete(run, std::move(outcome));
+            guard->release(std::move(run));
         });
     });
 }
@@ -353,9 +354,25 @@ void ScanCoordinator::complete(const std::shared_ptr<Run>& run, ScanSession::Out
     const ScanResult& result = *outcome;
     model->adoptScanResult(result, true);
     lastScanDuration_ = logPassTime("scan", run->createdAt, result.tree ? result.tree->nodeCount() : 0);
-    model->diagnostics().logScanSummary(result);
     if (!result.completed && !userCancelled_) checkRootAfterIncompleteScan(result, run->devices, startCount_);
     save(result);
+    logSummary(*model, std::move(*outcome));
+}
+
+void ScanCoordinator::logSummary(ScanCoordinatorModel& model, ScanResult result) {
+    // The line's paths are hashed and the line is written to a file (the first time, after the hashing is
+    // set up and the log's folder found): milliseconds that would lengthen the frame that shows the result.
+    // The log may be used from any thread; the model held keeps a log of its own alive.
+    runInBackground([held = model_.lock(), log = &model.diagnostics(), result = std::move(result)] {
+        log->logScanSummary(result);
+    });
+}
+
+void ScanCoordinator::release(std::shared_ptr<Run> run) {
+    // Tearing a session down waits for its strand and frees its engine and its previews: milliseconds
+    // the window's frame after the scan should not wait for.
+    if (shutDown_) return;
+    runInBackground([run = std::move(run)]() mutable { run.reset(); });
 }
 
 void ScanCoordinator::checkRootAfterIncompleteScan(const ScanResult& result, std::set<int32_t> devices, uint64_t start) {
@@ -495,8 +512,8 @@ void ScanCoordinator::finishRescan(ScanSession::Outcome outcome, uint64_t genera
         return;
     }
     model->adoptScanResult(*outcome, true);
-    model->diagnostics().logScanSummary(*outcome);
     save(*outcome);
+    logSummary(*model, std::move(*outcome));
 }
 
 // Exploring while scanning.

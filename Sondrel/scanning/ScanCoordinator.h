@@ -141,6 +141,10 @@ private:
     void startRelay(const std::shared_ptr<Run>& run);
     void applyProgress(const std::shared_ptr<Run>& run);
     void complete(const std::shared_ptr<Run>& run, Tarnwick::ScanSession::Outcome outcome);
+    // Writes the scan's lines to the diagnostics log on the utility executor.
+    void logSummary(ScanCoordinatorModel& model, Tarnwick::ScanResult result);
+    // Lets go of an ended run on the utility executor, where its session is torn down.
+    void release(std::shared_ptr<Run> run);
     void continueRescan(const std::string& path, std::optional<Tarnwick::ScanOptions> options,
                         Tarnwick::ScanResult open);
     void finishRescan(Tarnwick::ScanSession::Outcome outcome, uint64_t generation);

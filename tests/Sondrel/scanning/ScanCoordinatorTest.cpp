@@ -550,3 +550,16 @@ void ScanCoordinatorTest::shutDownEndsAScanAndARescan() {
         QCOMPARE(f.model->adopted.size(), std::size_t(1));
     }
 }
+
+void ScanCoordinatorTest::anEndedSessionIsLetGoOnTheUtilityExecutor() {
+    Fixture f;
+    const long before = f.lister.use_count();
+    f.start(ScanRoot::folder(f.root));
+    QVERIFY(f.lister.use_count() > before); // the running session holds the lister
+    // The GUI thread takes the outcome; no utility job runs meanwhile.
+    QVERIFY(QTest::qWaitFor([&] { return !f.coordinator->isScanning(); }, 20'000));
+    QCOMPARE(f.model->adopted.size(), std::size_t(1));
+    QVERIFY(f.lister.use_count() > before);
+    f.utility.runAll();
+    QCOMPARE(f.lister.use_count(), before);
+}

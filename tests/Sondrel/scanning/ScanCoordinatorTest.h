@@ -21,4 +21,5 @@ private slots:
     void aRescanOfAScanNoLongerOpenIsDropped();
     void exploringWhileScanningAndALateSnapshot();
     void shutDownEndsAScanAndARescan();
+    void anEndedSessionIsLetGoOnTheUtilityExecutor();
 };
