@@ -129,6 +129,7 @@ void InsightMapperTest::clutterRowsOfOneSizeOrderByCanonicalPath() {
 void InsightMapperTest::longListsAreMadeWholeAndInOrder() {
     constexpr int count = 90'000;
     std::vector<Item> items;
+    for (int folder = 0; folder < 7; ++folder) items.push_back(ExploreTrees::folder("d" + std::to_string(folder)));
     for (int index = 0; index < count; ++index)
         items.push_back(modifiedAt(file("d" + std::to_string(index % 7) + "/f" + std::to_string(index),
                                         4096 * uint64_t(index % 5 + 1)),
@@ -138,8 +139,10 @@ void InsightMapperTest::longListsAreMadeWholeAndInOrder() {
         std::vector{rule("a", "A", ClutterLabel::safeToRebuild), rule("b", "B", ClutterLabel::reviewFirst)};
     Tarnwick::InsightsReport report;
     std::vector<int32_t> nodes;
-    for (int index = count - 1; index >= 0; --index)
+    for (int index = count - 1; index >= 0; --index) {
         nodes.push_back(node(*tree, "d" + std::to_string(index % 7) + "/f" + std::to_string(index)));
+        QVERIFY(nodes.back() > 0);
+    }
     report.largestFiles = nodes;
     for (size_t index = 0; index < nodes.size(); ++index)
         report.clutter.push_back({nodes[index], rules[index % 2], tree->size(nodes[index]), std::nullopt});
