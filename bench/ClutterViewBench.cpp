@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -47,17 +46,6 @@ const std::shared_ptr<const std::vector<ClutterGroup>>& groups() {
     return made;
 }
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ClutterViewBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 void BM_PlainSum(benchmark::State& state) {
     const auto& all = *groups();
     for (auto _ : state) {
@@ -70,14 +58,12 @@ void BM_PlainSum(benchmark::State& state) {
 BENCHMARK(BM_PlainSum)->Unit(benchmark::kMillisecond);
 
 void BM_Recompute(benchmark::State& state) {
-    application();
     for (auto _ : state) benchmark::DoNotOptimize(ClutterSections::make(groups(), state.range(0) != 0));
 }
 BENCHMARK(BM_Recompute)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Applying a finished computation and painting the list's first screenful, both on the GUI thread.
 void BM_ApplyAndFirstPaint(benchmark::State& state) {
-    application();
     ManualExecutor background;
     ManualExecutor gui;
     ClutterView view(nullptr, background, gui);

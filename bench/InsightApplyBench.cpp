@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QThread>
 
 #include "Sondrel/model/AppModel.h"
@@ -19,17 +19,6 @@
 using namespace Sondrel;
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "InsightApplyBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 std::vector<InsightRow> makeRows(int64_t count) {
     std::mt19937_64 random(7);
@@ -50,7 +39,6 @@ std::vector<InsightRow> makeRows(int64_t count) {
 // Two mappings of the same files: equal rows in storage of their own, the case that costs a row-by-row
 // comparison wherever lists are compared by value.
 void BM_ApplyInsightRows(benchmark::State& state) {
-    application();
     AppModel model(nullptr);
     const std::vector<InsightRow> made = makeRows(state.range(0));
     const SharedRows mappings[] = {sharedRows(made), sharedRows(made)};
@@ -64,7 +52,6 @@ void BM_ApplyInsightRows(benchmark::State& state) {
 
 // A refresh that finds the list unchanged, as any change the screen observes elsewhere causes.
 void BM_RefreshInsightScreen(benchmark::State& state) {
-    application();
     AppModel model(nullptr);
     model.setInsightRows({{InsightKind::largestFiles, sharedRows(makeRows(state.range(0)))}});
     InsightScreen screen(model, InsightKind::largestFiles);

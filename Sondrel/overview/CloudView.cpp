@@ -7,6 +7,7 @@
 
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/overview/CloudScreenModel.h"
+#include "Sondrel/shell/PlainLabel.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
 
@@ -16,18 +17,8 @@ namespace {
 
 constexpr int textWidth = 560;
 
-QLabel* label(const QString& text, const QColor& color, const QFont& font, QWidget* parent) {
-    auto* made = new QLabel(text, parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
-    return made;
-}
-
 QLabel* paragraph(const QString& text, const QColor& color, const QFont& font, QWidget* parent) {
-    auto* made = label(text, color, font, parent);
+    auto* made = makePlainLabel(text, font, color, parent);
     made->setWordWrap(true);
     made->setMaximumWidth(textWidth);
     return made;
@@ -61,9 +52,9 @@ CloudView::CloudView(Tarnwick::CloudLocation location, std::optional<Tarnwick::C
         grid->setVerticalSpacing(8);
         int row = 0;
         for (const CloudScreenModel::Fact& fact : CloudScreenModel{*summary, binary}.facts(wording)) {
-            auto* name = label(fact.label, theme.secondary(), Typography::body(), facts);
+            auto* name = makePlainLabel(fact.label, Typography::body(), theme.secondary(), facts);
             name->setObjectName("cloudFactLabel");
-            auto* value = label(fact.value, theme.label(), Typography::figures(), facts);
+            auto* value = makePlainLabel(fact.value, Typography::figures(), theme.label(), facts);
             value->setObjectName("cloudFactValue");
             grid->addWidget(name, row, 0, Qt::AlignLeft);
             grid->addWidget(value, row, 1, Qt::AlignLeft);
