@@ -42,9 +42,10 @@ app_round() {
     ) > "$home/out.txt" 2>&1 &
     local launcher=$!
     local frames="$home/.cache/Sondrel/perf/frames.json"
-    for _ in $(seq 1 1200); do
+    # Five looks a second: the look runs beside the window's scan and must not take its processors.
+    for _ in $(seq 1 300); do
         if grep -q '^timing: scan:' "$home/out.txt" && [ -s "$frames" ]; then break; fi
-        sleep 0.05
+        sleep 0.2
     done
     pkill -TERM -f "^$build/bin/velorin -SondrelFrameRecording YES $tree\$" || true
     wait "$launcher" || true

@@ -204,8 +204,10 @@ void OverviewView::refresh() {
             sizeLine_->setAccessibleName(sizeLine_->text());
         }
     });
-    setWidget(content);
+    // Placed before the content is shown, the cards are shown with it rather than one by one, each of
+    // which would ask the display server where the pointer is.
     arrangeCards();
+    setWidget(content);
 }
 
 QWidget* OverviewView::makeHeaderRow(QWidget* parent) {

@@ -68,7 +68,7 @@ std::vector<Tarnwick::ScanProgress> FakeScanDriver::makeFrames(bool wholeDrive, 
             if (p <= 0) continue;
             const double r = std::min(p, 1.0);
             TreePreview::Item item = top[i];
-            item.children.clear();
+            item.children = {};
             item.size.logical = uint64_t(double(item.size.logical) * r);
             item.size.allocated = uint64_t(double(item.size.allocated) * r);
             item.isComplete = p >= 1;

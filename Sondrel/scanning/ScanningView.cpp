@@ -164,11 +164,17 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     bar_->setObjectName("scanProgress");
     bar_->setAccessibleName(tr("Scan progress"));
     header->addWidget(bar_);
-    counters_ = new QWidget(this);
+    // One widget, so that the first value shows the counters and the path with one round trip to the
+    // display server.
+    details_ = new QWidget(this);
+    auto* details = new QVBoxLayout(details_);
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(header->spacing());
+    counters_ = new QWidget(details_);
     counters_->setObjectName("scanCounters");
     buildCounters(counters_);
-    header->addWidget(counters_);
-    auto* path = new MiddleElidedLabel(this);
+    details->addWidget(counters_);
+    auto* path = new MiddleElidedLabel(details_);
     path->setTextFormat(Qt::PlainText);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(11);
@@ -178,7 +184,8 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     path->setPalette(pathPalette);
     path->setObjectName("scanPath");
     path_ = path;
-    header->addWidget(path_);
+    details->addWidget(path_);
+    header->addWidget(details_);
     column->addLayout(header);
 
     map_ = new LivePreviewMap(this);
@@ -276,8 +283,7 @@ void ScanningView::refresh() {
     estimate_->setText(estimate.join(QString::fromUtf8(" \u00b7 ")));
     bar_->setFraction(progress ? progress->approximateFraction : std::nullopt);
 
-    counters_->setVisible(progress.has_value());
-    path_->setVisible(progress.has_value());
+    details_->setVisible(progress.has_value());
     if (progress) {
         const QLocale locale;
         const std::array<std::pair<int64_t, QString>, 4> counts{{
@@ -308,22 +314,24 @@ void ScanningView::refresh() {
 }
 
 void ScanningView::refreshFinds(const std::vector<FindCard>& finds) {
-    findsRow_->setVisible(!finds.empty());
-    if (finds == shownFinds_) return;
-    // The cards are kept while their number stays: their texts change with nearly every value, and a
-    // new widget costs a layout pass and a round trip to the display server.
-    if (finds.size() == shownFinds_.size()) {
-        for (std::size_t i = 0; i < finds.size(); ++i)
-            static_cast<FindCardView*>(findsLayout_->itemAt(int(i))->widget())->setCard(finds[i]);
+    if (finds != shownFinds_) {
+        // The cards are kept while their number stays: their texts change with nearly every value, and a
+        // new widget costs a layout pass and a round trip to the display server.
+        if (finds.size() == shownFinds_.size()) {
+            for (std::size_t i = 0; i < finds.size(); ++i)
+                static_cast<FindCardView*>(findsLayout_->itemAt(int(i))->widget())->setCard(finds[i]);
+        } else {
+            // Added to a hidden row, the cards are shown with it, in one round trip instead of one each.
+            findsRow_->hide();
+            while (QLayoutItem* item = findsLayout_->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            for (const FindCard& card : finds) findsLayout_->addWidget(new FindCardView(card, findsRow_), 1);
+        }
         shownFinds_ = finds;
-        return;
     }
-    shownFinds_ = finds;
-    while (QLayoutItem* item = findsLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const FindCard& card : finds) findsLayout_->addWidget(new FindCardView(card, findsRow_), 1);
+    findsRow_->setVisible(!finds.empty());
 }
 
 } // namespace Sondrel

@@ -39,7 +39,7 @@ constexpr auto table = std::to_array<SymbolName>({
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
     {"lock", "changes-prevent-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
-    {"questionmark.circle", "dialog-question-symbolic"},
+    {"questionmark.circle", "help-browser-symbolic"},
     {"xmark", "window-close-symbolic"},
     {"chevron.down", "pan-down-symbolic"},
     {"doc", "x-office-document-symbolic"},

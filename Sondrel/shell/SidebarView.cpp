@@ -43,14 +43,31 @@ void paintMeter(QPainter& painter, QRectF bar, double fraction, const Theme& the
     if (fill.width() > 0) painter.drawRoundedRect(fill, radius, radius);
 }
 
+// Whether every row of `next` stands where a row of `shown` stands, for the same destination and with
+// the same height: then the rows only take their new texts.
+bool sameRows(const std::vector<SidebarSection>& next, const std::vector<SidebarSection>& shown) {
+    const auto sameRow = [](const SidebarItem& a, const SidebarItem& b) {
+        return a.destination == b.destination && a.meter.has_value() == b.meter.has_value();
+    };
+    return std::ranges::equal(next, shown, [&](const SidebarSection& a, const SidebarSection& b) {
+        return a.title == b.title && std::ranges::equal(a.items, b.items, sameRow);
+    });
+}
+
 } // namespace
 
-SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QWidget(parent), item_(std::move(item)) {
+SidebarRow::SidebarRow(SidebarItem item, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    setItem(std::move(item));
+}
+
+void SidebarRow::setItem(SidebarItem item) {
+    item_ = std::move(item);
     setAccessibleName(item_.title + (item_.detail ? QStringLiteral(", ") + *item_.detail : QString()));
     setAccessibleDescription(item_.accessibleValue());
     setToolTip(item_.title);
+    update();
 }
 
 void SidebarRow::setSelected(bool selected) {
@@ -152,8 +169,17 @@ QSize SidebarView::sizeHint() const { return {idealWidth, QScrollArea::sizeHint(
 
 void SidebarView::show(std::vector<SidebarSection> sections, const Destination& selected) {
     if (sections != sections_) {
+        // A scan's end and its insights change the figures of rows already shown; making those rows
+        // again would cost the frames that show the result.
+        const bool inPlace = sameRows(sections, sections_) && !rows_.empty();
         sections_ = std::move(sections);
-        rebuild();
+        if (inPlace) {
+            std::size_t index = 0;
+            for (const SidebarSection& section : sections_)
+                for (const SidebarItem& item : section.items) rows_[index++]->setItem(item);
+        } else {
+            rebuild();
+        }
     }
     selected_ = selected;
     for (SidebarRow* row : rows_) row->setSelected(row->item().destination == selected);
@@ -165,6 +191,15 @@ void SidebarView::rebuild() {
         delete item->widget();
         delete item;
     }
+    // Rows added to a shown column are each shown on their own, and each such show asks the display
+    // server where the pointer is; added to a hidden one, they are shown with it, in one go.
+    const bool shown = content_->isVisibleTo(this);
+    if (shown) content_->hide();
+    addRows();
+    if (shown) content_->show();
+}
+
+void SidebarView::addRows() {
     const Theme theme(palette());
     for (const SidebarSection& section : sections_) {
         if (section.title) {

@@ -27,7 +27,8 @@ public:
 
     explicit SidebarView(std::function<void(const Destination&)> onPick, QWidget* parent = nullptr);
 
-    // Rebuilds the rows when the sections differ from those shown; marks the selected row.
+    // Shows the sections: rows that stay in place take their new texts, other changes rebuild the rows;
+    // marks the selected row.
     void show(std::vector<SidebarSection> sections, const Destination& selected);
     const std::vector<SidebarSection>& sections() const { return sections_; }
     // The row widgets, in display order.
@@ -40,6 +41,7 @@ protected:
 
 private:
     void rebuild();
+    void addRows();
     void applyColours();
 
     std::function<void(const Destination&)> onPick_;
@@ -58,6 +60,8 @@ public:
     SidebarRow(SidebarItem item, QWidget* parent = nullptr);
 
     const SidebarItem& item() const { return item_; }
+    // Takes a new title, detail or meter value; its height stays as it was made.
+    void setItem(SidebarItem item);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
     QSize sizeHint() const override;

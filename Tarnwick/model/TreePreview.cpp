@@ -26,8 +26,8 @@ TreePreview::Item otherBucket(size_t count, std::string path) {
 
 size_t keptCount(int64_t maxItemsPerLevel) { return static_cast<size_t>(std::max<int64_t>(maxItemsPerLevel, 0)); }
 
-// The kept items of a large finished tree are made on a few threads: the preview at the end of a
-// scan names and orders thousands of children, and the result waits for it.
+// The kept items of a large tree are made on a few threads: a preview names and orders thousands of
+// children, and what waits for it is the end of a scan or, while a scan lists, its one merging thread.
 constexpr int32_t previewedAsideFrom = 100'000;
 constexpr size_t previewThreads = 4;
 
@@ -287,7 +287,8 @@ std::vector<TreePreview::Item> TreePreview::itemsFromTree(int32_t node, bool nes
 
 std::vector<TreePreview::Item> TreePreview::itemsFromBuilder(int32_t node, bool nested, int64_t maxItemsPerLevel,
                                                              const ScanTreeBuilder& builder) {
-    return itemsOf(node, nested, maxItemsPerLevel, BuilderSource{builder});
+    const bool large = nested && builder.nodeCount() >= previewedAsideFrom;
+    return itemsOf(node, nested, maxItemsPerLevel, BuilderSource{builder}, large ? previewThreads : 1);
 }
 
 } // namespace Tarnwick

@@ -7,6 +7,7 @@
 
 #include "Tarnwick/model/ItemCategory.h"
 #include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/support/SharedList.h"
 
 namespace Tarnwick {
 
@@ -23,7 +24,9 @@ struct TreePreview {
         ItemCategory category = ItemCategory::other;
         bool isComplete = true;
         bool isOtherBucket = false;
-        std::vector<Item> children;
+        // Shared by the copies of a preview: every progress value of a scan carries the latest
+        // preview, and a copy of its second level would be tens of thousands of items.
+        SharedList<Item> children;
 
         bool operator==(const Item&) const = default;
     };
@@ -37,6 +40,7 @@ struct TreePreview {
     static std::vector<Item> levelItems(int32_t node, bool nested, const ChildrenOf& childrenOf, const ItemOf& itemOf,
                                         int64_t maxItemsPerLevel);
     static std::vector<Item> itemsFromTree(int32_t node, bool nested, int64_t maxItemsPerLevel, const ScanTree& tree);
+    // Large builders are read from a few threads at once: nothing may change `builder` until it returns.
     static std::vector<Item> itemsFromBuilder(int32_t node, bool nested, int64_t maxItemsPerLevel,
                                               const ScanTreeBuilder& builder);
 

@@ -214,3 +214,35 @@ void SidebarSectionTest::theViewSelectsTheDestinationAndReportsPicks() {
     view.show(SidebarSection::sections(inputs), Destination::scanning());
     for (SidebarRow* row : view.rows()) QVERIFY(!row->isSelected());
 }
+
+void SidebarSectionTest::newFiguresKeepTheRowsAndNewRowsRebuildThem() {
+    std::vector<Destination> picks;
+    SidebarView view([&picks](const Destination& destination) { picks.push_back(destination); });
+    view.resize(250, 700);
+    view.QWidget::show();
+    Inputs inputs;
+    inputs.volumes = {volume("disk", 100, 10)};
+    view.show(SidebarSection::sections(inputs), Destination::overview());
+    const std::vector<SidebarRow*> before = view.rows();
+    const auto driveRow = [&view]() -> SidebarRow* {
+        for (SidebarRow* row : view.rows())
+            if (row->item().destination == Destination::drive("disk")) return row;
+        return nullptr;
+    };
+    QVERIFY(driveRow() != nullptr);
+
+    // Only figures change: the same rows take them, and still pick their destinations.
+    inputs.volumes = {volume("disk", 100, 60)};
+    view.show(SidebarSection::sections(inputs), Destination::overview());
+    QVERIFY(view.rows() == before);
+    QCOMPARE(driveRow()->accessibleDescription(), QStringLiteral("40 percent full"));
+    QTest::mouseClick(driveRow(), Qt::LeftButton);
+    QCOMPARE(picks.size(), 1u);
+    QVERIFY(picks.front() == Destination::drive("disk"));
+
+    // Another drive is another row: the rows are made again, and all are shown.
+    inputs.volumes = {volume("disk", 100, 60), volume("backup", 50, 5)};
+    view.show(SidebarSection::sections(inputs), Destination::overview());
+    QCOMPARE(view.rows().size(), before.size() + 1);
+    for (SidebarRow* row : view.rows()) QVERIFY(row->isVisibleTo(&view));
+}

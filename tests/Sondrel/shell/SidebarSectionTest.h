@@ -15,4 +15,5 @@ private slots:
     void meterIsReadAsAWholePercentage();
     void emptySectionsStayListed();
     void theViewSelectsTheDestinationAndReportsPicks();
+    void newFiguresKeepTheRowsAndNewRowsRebuildThem();
 };

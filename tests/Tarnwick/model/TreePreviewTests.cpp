@@ -297,8 +297,9 @@ TEST(TreePreview, ChoosesTheKeptChildrenAsTheFullOrderDoes) {
     }
 }
 
-// A large finished tree makes its kept items on several threads; they come out as from one.
-TEST(TreePreview, ALargeTreeGivesWhatItsBuilderGives) {
+// A large tree, and a large builder while a scan fills it, make their kept items on several threads;
+// they come out as the common algorithm makes them on one.
+TEST(TreePreview, ALargeTreeAndItsBuilderGiveWhatOneThreadGives) {
     ScanTreeBuilder builder = builderAt("/r");
     std::vector<RawEntry> top;
     for (int i = 0; i < 45; ++i) top.push_back(folder("d" + std::to_string(i)));
@@ -311,11 +312,36 @@ TEST(TreePreview, ALargeTreeGivesWhatItsBuilderGives) {
     }
     const ScanTree tree(builder);
     ASSERT_GE(tree.nodeCount(), 100'000);
+    const TreePreview::ChildrenOf children = [&builder](int32_t node) { return builder.children(node); };
+    const TreePreview::ItemOf item = [&builder](int32_t node) { return builder.previewItem(node); };
     for (int64_t maximum : {1, 30, 200}) {
-        EXPECT_EQ(TreePreview::itemsFromTree(0, true, maximum, tree),
-                  TreePreview::itemsFromBuilder(0, true, maximum, builder))
-            << maximum;
+        const std::vector<TreePreview::Item> oneThread = TreePreview::levelItems(0, true, children, item, maximum);
+        EXPECT_EQ(TreePreview::itemsFromBuilder(0, true, maximum, builder), oneThread) << maximum;
+        EXPECT_EQ(TreePreview::itemsFromTree(0, true, maximum, tree), oneThread) << maximum;
     }
+}
+
+// Every progress value of a scan carries a copy of the latest preview: copies share the second level.
+TEST(TreePreview, CopiesShareTheSecondLevelAndCompareByContent) {
+    ScanTreeBuilder builder = builderAt("/r");
+    const std::vector<int32_t> folders = builder.appendEntries(0, {{folder("a"), folder("b")}});
+    builder.appendEntries(folders[0], {{file("x", 1, 1), file("y", 5, 5)}});
+    builder.appendEntries(folders[1], {{file("z", 3, 3)}});
+    const TreePreview made = builder.preview(200);
+    const TreePreview copy = made;
+    ASSERT_EQ(copy.items.size(), 2u);
+    ASSERT_EQ(copy.items[0].children.size(), 2u);
+    EXPECT_EQ(&copy.items[0].children[0], &made.items[0].children[0]);
+    EXPECT_EQ(copy, made);
+
+    // Made again, it holds its own items and is still equal; a changed second level is not.
+    const TreePreview again = builder.preview(200);
+    EXPECT_NE(&again.items[0].children[0], &made.items[0].children[0]);
+    EXPECT_EQ(again, made);
+    TreePreview changed = made;
+    changed.items[1].children = {};
+    EXPECT_NE(changed, made);
+    EXPECT_EQ(made.items[1].children.size(), 1u);
 }
 
 TEST(TreePreview, OrdersNamesTheCollatorLeavesEqualByTheirBytes) {
