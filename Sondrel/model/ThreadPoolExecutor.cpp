@@ -1,30 +1,21 @@
 #include "Sondrel/model/ThreadPoolExecutor.h"
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <QRunnable>
 #include <QThread>
+
+#include "Tarnwick/platform/ThreadPriority.h"
 
 namespace Sondrel {
 
 namespace {
 
-// On Linux a thread's nice value is its own, set through its thread id. Never raises priority: a thread
-// already nicer than utilityNice stays as it is.
 void lowerThisThreadOnce() {
     thread_local bool lowered = false;
     if (lowered) return;
     lowered = true;
-    const id_t thread = static_cast<id_t>(gettid());
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, thread);
-    if (errno != 0) return;
-    if (current < ThreadPoolExecutor::utilityNice)
-        setpriority(PRIO_PROCESS, thread, ThreadPoolExecutor::utilityNice); // failure leaves it as it was
+    Tarnwick::lowerCurrentThreadPriority(ThreadPoolExecutor::utilityNice);
 }
 
 class JobRunnable final : public QRunnable {

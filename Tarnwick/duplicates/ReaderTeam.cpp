@@ -1,6 +1,5 @@
 #include "Tarnwick/duplicates/ReaderTeam.h"
 
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Tarnwick/platform/ThreadName.h"
+#include "Tarnwick/platform/ThreadPriority.h"
 
 namespace Tarnwick {
 
@@ -35,8 +35,8 @@ struct Pass {
 } // namespace
 
 void ReaderTeam::lowerPriority() {
+    lowerCurrentThreadPriority(utilityNice);
     const auto thread = pid_t(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, id_t(thread), utilityNice);
     ::syscall(SYS_ioprio_set, ioprioWhoProcess, thread, (ioprioClassBestEffort << ioprioClassShift) | utilityIoLevel);
 }
 

@@ -10,6 +10,7 @@
 
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/platform/ThreadName.h"
+#include "Tarnwick/platform/ThreadPriority.h"
 #include "Tarnwick/scan/PathNormalization.h"
 #include "Tarnwick/scan/ScanMounts.h"
 #include "Tarnwick/support/CpuRelax.h"
@@ -29,6 +30,7 @@ constexpr size_t fullBatch = 64;
 constexpr size_t maxTakenAtOnce = 8;
 // A worker keeps the room of a few merged listings for its next ones, unless they were large.
 constexpr size_t keptForReuse = 16;
+constexpr int workerNiceness = 5;
 constexpr size_t largestReused = 1024;
 
 // Developer is strongest, then apps, then system; every other category ties.
@@ -314,6 +316,9 @@ std::optional<int> ScanEngine::startWorkers(int64_t count) {
 
 void ScanEngine::workerLoop(size_t slot) {
     nameCurrentThread("Tarnwick scan worker");
+    // There are as many listing threads as processors: they yield to the one merging thread, which
+    // every listing waits on, and to the window that shows the scan.
+    lowerCurrentThreadPriority(workerNiceness);
     std::vector<WorkItem> taken;
     WorkerRoom room;
     std::unique_lock lock(workMutex_);

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "Tarnwick/platform/ThreadPriority.h"
+
+using namespace Tarnwick;
+
+namespace {
+
+int currentNiceness() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
+
+} // namespace
+
+// Each case runs on a thread of its own, its values counted from the test's own nice value.
+TEST(ThreadPriority, LowersTheCallingThreadOnlyAndNeverRaisesIt) {
+    struct Case {
+        const char* what;
+        int start;
+        int asked;
+        int expected;
+    };
+    const Case cases[] = {
+        {"lowered", 0, 5, 5},
+        {"already as nice", 5, 5, 5},
+        {"already nicer: kept", 10, 5, 10},
+    };
+    const int base = currentNiceness();
+    for (const Case& c : cases) {
+        int seen = -100;
+        std::thread([&] {
+            ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), base + c.start), 0);
+            lowerCurrentThreadPriority(base + c.asked);
+            seen = currentNiceness();
+        }).join();
+        EXPECT_EQ(seen, base + c.expected) << c.what;
+        EXPECT_EQ(currentNiceness(), base) << c.what;
+    }
+}
