@@ -164,17 +164,11 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     bar_->setObjectName("scanProgress");
     bar_->setAccessibleName(tr("Scan progress"));
     header->addWidget(bar_);
-    // One widget, so that the first value shows the counters and the path with one round trip to the
-    // display server.
-    details_ = new QWidget(this);
-    auto* details = new QVBoxLayout(details_);
-    details->setContentsMargins(0, 0, 0, 0);
-    details->setSpacing(header->spacing());
-    counters_ = new QWidget(details_);
+    counters_ = new QWidget(this);
     counters_->setObjectName("scanCounters");
     buildCounters(counters_);
-    details->addWidget(counters_);
-    auto* path = new MiddleElidedLabel(details_);
+    header->addWidget(counters_);
+    auto* path = new MiddleElidedLabel(this);
     path->setTextFormat(Qt::PlainText);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(11);
@@ -184,8 +178,7 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     path->setPalette(pathPalette);
     path->setObjectName("scanPath");
     path_ = path;
-    details->addWidget(path_);
-    header->addWidget(details_);
+    header->addWidget(path_);
     column->addLayout(header);
 
     map_ = new LivePreviewMap(this);
@@ -283,7 +276,8 @@ void ScanningView::refresh() {
     estimate_->setText(estimate.join(QString::fromUtf8(" \u00b7 ")));
     bar_->setFraction(progress ? progress->approximateFraction : std::nullopt);
 
-    details_->setVisible(progress.has_value());
+    counters_->setVisible(progress.has_value());
+    path_->setVisible(progress.has_value());
     if (progress) {
         const QLocale locale;
         const std::array<std::pair<int64_t, QString>, 4> counts{{

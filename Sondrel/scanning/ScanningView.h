@@ -68,8 +68,6 @@ private:
     QLabel* used_ = nullptr;
     QLabel* estimate_ = nullptr;
     ScanProgressBar* bar_ = nullptr;
-    // The counters over the folder being read: shown together, from the first value on.
-    QWidget* details_ = nullptr;
     QWidget* counters_ = nullptr;
     std::vector<std::pair<QLabel*, QLabel*>> counterLabels_;
     QLabel* path_ = nullptr;

@@ -26,7 +26,7 @@ QStringList counters(QWidget& view) {
     return texts;
 }
 
-bool visible(QWidget& view, const char* name) { return view.findChild<QWidget*>(name)->isVisibleTo(&view); }
+bool visible(QWidget& view, const char* name) { return !view.findChild<QWidget*>(name)->isHidden(); }
 
 } // namespace
 
