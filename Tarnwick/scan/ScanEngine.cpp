@@ -30,8 +30,9 @@ constexpr size_t fullBatch = 64;
 constexpr size_t maxTakenAtOnce = 8;
 // A worker keeps the room of a few merged listings for its next ones, unless they were large.
 constexpr size_t keptForReuse = 16;
-constexpr int workerNiceness = 5;
 constexpr size_t largestReused = 1024;
+// The listing threads' nice value, above that of the merging thread and of the window.
+constexpr int workerNiceness = 5;
 
 // Developer is strongest, then apps, then system; every other category ties.
 int strength(ItemCategory category) {
