@@ -22,6 +22,7 @@
 #include "Sondrel/shell/StorageBar.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Tarnwick/cloud/CloudSummary.h"
 
 namespace Sondrel {
 
@@ -88,6 +89,68 @@ QWidget* note(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
+// What each part was drawn from. A new model comes whenever the insight passes end after a scan;
+// drawing only the parts that changed keeps the rest, keyboard focus included, where it was.
+struct OverviewView::Inputs {
+    std::optional<QString> offlineNote;
+    std::optional<QString> incompleteNote;
+    std::string driveName;
+    bool isFolderScan = false;
+    bool scanFolder = false;
+    std::vector<SavedScanChoice> picker;
+    std::optional<UnreadableBannerModel> unreadable;
+    bool fixUnreadable = false;
+    std::vector<StorageSegment> segments;
+    bool binary = false;
+    std::optional<QString> overflowNote;
+    OverviewViewModel::Headline headline;
+    QString headlineAmount;
+    std::optional<QString> leftOutNote;
+    std::vector<InsightCardModel> cards;
+    std::vector<Tarnwick::CloudSummary> cloud;
+    std::optional<PhotosEstimate> photos;
+    bool checkDuplicates = false;
+
+    static Inputs of(const OverviewViewModel& model, const Actions& actions) {
+        return {.offlineNote = actions.offlineNote,
+                .incompleteNote = model.incompleteNote,
+                .driveName = model.driveName,
+                .isFolderScan = model.isFolderScan,
+                .scanFolder = static_cast<bool>(actions.onScanFolder),
+                .picker = actions.picker,
+                .unreadable = model.unreadable,
+                .fixUnreadable = static_cast<bool>(actions.onFixUnreadable),
+                .segments = model.storageSegments,
+                .binary = model.binary,
+                .overflowNote = model.overflowNote,
+                .headline = model.headline,
+                .headlineAmount = model.headlineAmount,
+                .leftOutNote = model.leftOutNote,
+                .cards = model.cards,
+                .cloud = model.cloud,
+                .photos = model.photos,
+                .checkDuplicates = static_cast<bool>(actions.onCheckDuplicates)};
+    }
+
+    bool drawsAlike(Part part, const Inputs& other) const {
+        switch (part) {
+        case Part::notes: return offlineNote == other.offlineNote && incompleteNote == other.incompleteNote;
+        case Part::header:
+            return driveName == other.driveName && isFolderScan == other.isFolderScan &&
+                   scanFolder == other.scanFolder && picker == other.picker;
+        case Part::banner: return unreadable == other.unreadable && fixUnreadable == other.fixUnreadable;
+        case Part::bar: return segments == other.segments && binary == other.binary && overflowNote == other.overflowNote;
+        case Part::headline:
+            return headline == other.headline && headlineAmount == other.headlineAmount &&
+                   leftOutNote == other.leftOutNote;
+        case Part::cards:
+            return cards == other.cards && cloud == other.cloud && photos == other.photos && binary == other.binary &&
+                   checkDuplicates == other.checkDuplicates;
+        }
+        return false;
+    }
+};
+
 OverviewView::OverviewView(OverviewViewModel* model, Actions actions, PlatformWording wording, QWidget* parent)
     : QScrollArea(parent), model_(model), actions_(std::move(actions)), wording_(std::move(wording)) {
     setObjectName("screen-overview");
@@ -97,8 +160,11 @@ OverviewView::OverviewView(OverviewViewModel* model, Actions actions, PlatformWo
     timer_ = new QTimer(this);
     timer_->setInterval(refreshSeconds * 1000);
     connect(timer_, &QTimer::timeout, this, &OverviewView::refreshAgo);
+    followAge();
     refresh();
 }
+
+OverviewView::~OverviewView() = default;
 
 namespace {
 
@@ -122,6 +188,7 @@ void OverviewView::setModel(OverviewViewModel* model) {
     if (model == model_) return;
     if (model_) disconnect(model_, nullptr, this, nullptr);
     model_ = model;
+    followAge();
     refresh();
     if (isVisible()) {
         refreshAgo();
@@ -148,66 +215,153 @@ bool OverviewView::cardsFitInOneRow(int count, int width) {
     return static_cast<int64_t>(count) * cardMinimumWidth + static_cast<int64_t>(count - 1) * cardSpacing <= width;
 }
 
+void OverviewView::followAge() {
+    if (!model_) return;
+    connect(model_, &OverviewViewModel::scannedAgoChanged, this, &OverviewView::showSizeLine);
+}
+
+void OverviewView::showSizeLine() {
+    if (!sizeLine_ || !model_) return;
+    sizeLine_->setText(model_->sizeLine());
+    sizeLine_->setToolTip(sizeLine_->text());
+    sizeLine_->setAccessibleName(sizeLine_->text());
+}
+
 void OverviewView::refresh() {
-    const Theme theme(palette());
-    auto* content = new QWidget;
-    content->setObjectName("overviewContent");
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(26, 14, 26, 22);
-    column->setSpacing(0);
-    sizeLine_ = nullptr;
-    headerRow_ = nullptr;
-    cardGrid_ = nullptr;
-    cards_.clear();
     if (!model_) {
-        setWidget(content);
+        drawnFrom_.reset();
+        column_ = nullptr;
+        parts_ = {};
+        spaces_ = {};
+        sizeLine_ = nullptr;
+        headerRow_ = nullptr;
+        cardGrid_ = nullptr;
+        cards_.clear();
+        auto* empty = new QWidget;
+        empty->setObjectName("overviewContent");
+        setWidget(empty);
         return;
     }
-    OverviewViewModel& model = *model_;
+    auto inputs = std::make_unique<Inputs>(Inputs::of(*model_, actions_));
+    if (!drawnFrom_) {
+        drawnFrom_ = std::move(inputs);
+        build();
+        return;
+    }
+    std::swap(drawnFrom_, inputs);
+    for (size_t index = 0; index < partCount; ++index) {
+        const auto part = static_cast<Part>(index);
+        if (!drawnFrom_->drawsAlike(part, *inputs)) redraw(part);
+    }
+    // The size line reads the model's age, which no part compares.
+    showSizeLine();
+}
 
+namespace {
+
+// The space above each part, while it is shown.
+constexpr std::array<int, 6> spaceAbove{0, 0, 12, 14, 22, 14};
+
+} // namespace
+
+void OverviewView::build() {
+    auto* content = new QWidget;
+    content->setObjectName("overviewContent");
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(26, 14, 26, 22);
+    column_->setSpacing(0);
+    for (size_t index = 0; index < partCount; ++index) {
+        QWidget* part = makePart(static_cast<Part>(index), content);
+        spaces_[index] = new QSpacerItem(0, part != nullptr ? spaceAbove[index] : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        column_->addItem(spaces_[index]);
+        // An absent part holds its place with a hidden widget, which takes no room.
+        if (part == nullptr) {
+            part = new QWidget(content);
+            part->hide();
+        }
+        column_->addWidget(part);
+        parts_[index] = part;
+    }
+    column_->addStretch(1);
+    // Placed before the content is shown, the cards are shown with it rather than one by one, each of
+    // which would ask the display server where the pointer is.
+    arrangeCards();
+    setWidget(content);
+}
+
+void OverviewView::redraw(Part part) {
+    const auto index = static_cast<size_t>(part);
+    QWidget* old = parts_[index];
+    if (old == nullptr || column_ == nullptr) return;
+    QWidget* content = widget();
+    QWidget* made = makePart(part, content);
+    const bool present = made != nullptr;
+    if (!present) {
+        made = new QWidget(content);
+        made->hide();
+    }
+    delete column_->replaceWidget(old, made);
+    delete old;
+    parts_[index] = made;
+    spaces_[index]->changeSize(0, present ? spaceAbove[index] : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column_->invalidate();
+    // Shown at once: a widget added to a shown parent would otherwise wait for the next turn of the
+    // event loop, and a frame could show its place empty.
+    if (present && content->isVisible()) made->show();
+    if (part == Part::cards) arrangeCards();
+}
+
+QWidget* OverviewView::makePart(Part part, QWidget* parent) {
+    OverviewViewModel& model = *model_;
+    switch (part) {
+    case Part::notes: return model.incompleteNote || actions_.offlineNote ? makeNotes(parent) : nullptr;
+    case Part::header: return makeHeaderRow(parent);
+    case Part::banner:
+        return model.unreadable ? new UnreadableBanner(*model.unreadable, actions_.onFixUnreadable, wording_, parent)
+                                : nullptr;
+    case Part::bar: return makeBar(parent);
+    case Part::headline:
+        return std::holds_alternative<OverviewViewModel::None>(model.headline) ? nullptr : makeHeadline(parent);
+    case Part::cards: return makeCards(parent);
+    }
+    return nullptr;
+}
+
+QWidget* OverviewView::makeNotes(QWidget* parent) {
+    auto* notes = new QWidget(parent);
+    auto* column = new QVBoxLayout(notes);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     if (actions_.offlineNote) {
-        column->addWidget(note(*actions_.offlineNote, "offlineNote", content));
+        column->addWidget(note(*actions_.offlineNote, "offlineNote", notes));
         column->addSpacing(8);
     }
-    if (model.incompleteNote) {
-        column->addWidget(note(*model.incompleteNote, "incompleteNote", content));
+    if (model_->incompleteNote) {
+        column->addWidget(note(*model_->incompleteNote, "incompleteNote", notes));
         column->addSpacing(12);
     }
-    column->addWidget(makeHeaderRow(content));
-    if (model.unreadable) {
-        column->addSpacing(12);
-        column->addWidget(new UnreadableBanner(*model.unreadable, actions_.onFixUnreadable, wording_, content));
-    }
-    column->addSpacing(14);
-    auto* bar = new StorageBar(content);
+    return notes;
+}
+
+QWidget* OverviewView::makeBar(QWidget* parent) {
+    const Theme theme(palette());
+    OverviewViewModel& model = *model_;
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new StorageBar(box);
     bar->setSegments(model.storageSegments);
     const bool binary = model.binary;
     bar->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
     column->addWidget(bar);
     if (model.overflowNote) {
         column->addSpacing(6);
-        auto* overflow = plainLabel(*model.overflowNote, fontOf(12), theme.secondary(), content, "overflowNote");
+        auto* overflow = plainLabel(*model.overflowNote, fontOf(12), theme.secondary(), box, "overflowNote");
         overflow->setWordWrap(true);
         column->addWidget(overflow);
     }
-    if (!std::holds_alternative<OverviewViewModel::None>(model.headline)) {
-        column->addSpacing(22);
-        column->addWidget(makeHeadline(content));
-    }
-    column->addSpacing(14);
-    column->addWidget(makeCards(content));
-    column->addStretch(1);
-
-    connect(model_, &OverviewViewModel::scannedAgoChanged, this, [this] {
-        if (sizeLine_ && model_) {
-            sizeLine_->setText(model_->sizeLine());
-            sizeLine_->setAccessibleName(sizeLine_->text());
-        }
-    });
-    // Placed before the content is shown, the cards are shown with it rather than one by one, each of
-    // which would ask the display server where the pointer is.
-    arrangeCards();
-    setWidget(content);
+    return box;
 }
 
 QWidget* OverviewView::makeHeaderRow(QWidget* parent) {
@@ -328,6 +482,7 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
 
 QWidget* OverviewView::makeCards(QWidget* parent) {
     OverviewViewModel& model = *model_;
+    cards_.clear();
     auto* section = new QWidget(parent);
     section->setObjectName("overviewCards");
     auto* column = new QVBoxLayout(section);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,8 @@
 
 class QGridLayout;
 class QLabel;
+class QSpacerItem;
+class QVBoxLayout;
 class QTimer;
 
 namespace Sondrel {
@@ -50,11 +54,12 @@ public:
 
     OverviewView(OverviewViewModel* model, Actions actions, PlatformWording wording = PlatformWording::linux(),
                  QWidget* parent = nullptr);
+    ~OverviewView() override;
 
-    // Takes the window's current actions; the screen is drawn again only when what it shows changes
-    // (the offline note, the picker's entries, or whether an action exists).
+    // Takes the window's current actions; a part of the screen is drawn again only when what it shows
+    // changes (the offline note, the picker's entries, or whether an action exists).
     void setActions(Actions actions);
-    // Draws another model; the age refresh starts again with it.
+    // Draws another model, again only the parts that differ; the age refresh starts again with it.
     void setModel(OverviewViewModel* model);
     OverviewViewModel* model() const { return model_; }
     // Sets the model's age text from the clock: the refresh timer's slot.
@@ -73,7 +78,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The screen's parts, top to bottom, each with the space above it: a part can be drawn again, or
+    // left out, without touching the others.
+    enum class Part { notes, header, banner, bar, headline, cards };
+    static constexpr size_t partCount = 6;
+    struct Inputs;
+
+    void followAge();
+    void showSizeLine();
     void refresh();
+    void build();
+    void redraw(Part part);
+    QWidget* makePart(Part part, QWidget* parent);
+    QWidget* makeNotes(QWidget* parent);
+    QWidget* makeBar(QWidget* parent);
     QWidget* makeHeaderRow(QWidget* parent);
     QWidget* makeHeadline(QWidget* parent);
     QWidget* makeCards(QWidget* parent);
@@ -84,6 +102,10 @@ private:
     Actions actions_;
     PlatformWording wording_;
     QTimer* timer_ = nullptr;
+    std::unique_ptr<Inputs> drawnFrom_;
+    QVBoxLayout* column_ = nullptr;
+    std::array<QWidget*, partCount> parts_{};
+    std::array<QSpacerItem*, partCount> spaces_{};
     QLabel* sizeLine_ = nullptr;
     QWidget* headerRow_ = nullptr;
     QGridLayout* cardGrid_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "Sondrel/insights/InsightCard.h"
 #include "Sondrel/overview/OverviewView.h"
 #include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/shell/SampleContent.h"
@@ -235,13 +236,55 @@ void OverviewViewTest::newActionsRedrawOnlyWhatChanged() {
     QCOMPARE(first, 0);
     QCOMPARE(second, 1);
 
-    // Whether an action exists changes what is drawn.
+    // Whether an action exists changes what is drawn, in the part that draws it.
     actions.onFixUnreadable = [] {};
     actions.onRescan = [] {};
     view.setActions(actions);
-    QVERIFY(!header);
+    QVERIFY(header);
     QVERIFY(view.screenHeader()->onRescan);
     QCOMPARE(view.screenHeader()->title, QStringLiteral("Overview"));
+    actions.onScanFolder = [] {};
+    view.setActions(actions);
+    QVERIFY(!header);
+    QVERIFY(view.findChild<QPushButton*>("scanFolder"));
+}
+
+// The insight passes end after the screen is shown, each with a new model: the header and the bar
+// stay as they are, and what changed is drawn again in its place.
+void OverviewViewTest::aNewModelRedrawsOnlyWhatChanged() {
+    ModelInputs in;
+    in.known = false;
+    in.cards = {card(InsightKind::developerClutter)};
+    const auto pending = makeModel(in);
+    OverviewView view(pending.get(), someActions());
+    view.resize(1000, 700);
+    view.show();
+    QVERIFY(shown(view, "headline.pending"));
+    const QPointer<QWidget> header = view.findChild<QWidget*>("overviewHeader");
+    const QPointer<QWidget> bar = view.findChild<QWidget*>("storageBar");
+    const QPointer<QWidget> cards = view.findChild<QWidget*>("overviewCards");
+    QVERIFY(header && bar && cards);
+
+    in.known = true;
+    in.couldFree = 48'600'000'000;
+    const auto found = makeModel(in);
+    view.setModel(found.get());
+    QVERIFY(header && bar && cards);
+    QVERIFY(!shown(view, "headline.pending"));
+    QVERIFY(shown(view, "headline"));
+    QCOMPARE(view.findChild<QLabel*>("headline")->accessibleName(), QStringLiteral("About 48.6 GB you could free"));
+
+    in.cards.push_back(card(InsightKind::duplicates));
+    in.couldFree = 0;
+    in.result = startupResult(false);
+    const auto more = makeModel(in);
+    view.setModel(more.get());
+    QVERIFY(header && bar);
+    QVERIFY(!cards);
+    QCOMPARE(view.findChildren<InsightCard*>().size(), 2);
+    for (const InsightCard* card : view.findChildren<InsightCard*>()) QVERIFY(card->isVisibleTo(&view));
+    QVERIFY(!view.findChild<QWidget*>("overviewHeadline"));
+    QVERIFY(shown(view, "incompleteNote"));
 }
 
 void OverviewViewTest::onlyTheDuplicatesCardGetsTheCheck() {

@@ -15,6 +15,7 @@ private slots:
     void headerActionsOnlyWhenGiven();
     void onlyTheDuplicatesCardGetsTheCheck();
     void newActionsRedrawOnlyWhatChanged();
+    void aNewModelRedrawsOnlyWhatChanged();
     void cardsStandInOneRowOrInPairs_data();
     void cardsStandInOneRowOrInPairs();
     void cloudStripOnlyWithCloudOrPhotos();
