@@ -109,7 +109,8 @@ void ensureFallbackTheme() {
     if (QIcon::fallbackThemeName() != adwaita) QIcon::setFallbackThemeName(adwaita);
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor")) QIcon::setThemeName(adwaita);
     QStringList paths = QIcon::themeSearchPaths();
-    const QStringList shared =
+    // Looked for once: every icon asks, and each look reads the disk on the window's thread.
+    static const QStringList shared =
         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
     bool added = false;
     for (const QString& folder : shared) {
