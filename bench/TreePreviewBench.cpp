@@ -109,15 +109,33 @@ const ScanTreeBuilder& smallTiesBuilder() {
     return builder;
 }
 
+// The tree bench/compare-app-scan.sh makes: 500 folders of 1,000 empty files, "file 0000.dat" on.
+const ScanTreeBuilder& emptyFilesBuilder() {
+    static const ScanTreeBuilder builder = [] {
+        ScanTreeBuilder result("/bench", 1, 1, {});
+        uint64_t inode = 2;
+        std::vector<RawEntry> top;
+        for (int i = 0; i < 500; ++i) top.push_back(folderEntry("folder " + std::to_string(1000 + i).substr(1), inode));
+        for (const int32_t folder : result.appendEntries(0, top)) {
+            std::vector<RawEntry> files;
+            for (int i = 0; i < 1000; ++i) files.push_back(fileEntry("file " + std::to_string(10000 + i).substr(1) + ".dat", 0, inode));
+            result.appendEntries(folder, files);
+        }
+        return result;
+    }();
+    return builder;
+}
+
 const ScanTreeBuilder& builderOf(int64_t shape) {
     switch (shape) {
     case 0: return tiedBuilder();
     case 1: return equalFoldersBuilder();
-    default: return smallTiesBuilder();
+    case 2: return smallTiesBuilder();
+    default: return emptyFilesBuilder();
     }
 }
 
-// Shapes: 0 wide root with ties, 1 equal folders, 2 small ties.
+// Shapes: 0 wide root with ties, 1 equal folders, 2 small ties, 3 folders of empty files.
 void previewFinishedTree(benchmark::State& state) {
     const ScanTree tree(builderOf(state.range(0)));
     for (auto _ : state) {
@@ -125,7 +143,7 @@ void previewFinishedTree(benchmark::State& state) {
         benchmark::DoNotOptimize(items.data());
     }
 }
-BENCHMARK(previewFinishedTree)->ArgName("shape")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(previewFinishedTree)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void previewBuilder(benchmark::State& state) {
     const ScanTreeBuilder& builder = builderOf(state.range(0));
@@ -134,6 +152,6 @@ void previewBuilder(benchmark::State& state) {
         benchmark::DoNotOptimize(items.data());
     }
 }
-BENCHMARK(previewBuilder)->ArgName("shape")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(previewBuilder)->ArgName("shape")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
