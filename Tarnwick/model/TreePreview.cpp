@@ -4,6 +4,7 @@
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
@@ -55,7 +56,7 @@ struct Candidate {
 
     SizePair size;
     int32_t node = 0;
-    uint32_t key = noKey;  // the name's collation key in SiblingNames, once made
+    uint32_t key = noKey;  // the name's collation key in NameKeys, once made
     bool isComplete = true;
 };
 
@@ -78,12 +79,73 @@ std::strong_ordering nameOrder(std::string_view a, std::string_view b) {
     return order != 0 ? order : text::byteCompare(a, b);
 }
 
+// Collation keys of the names one thread ordered, kept for the next folders it orders: siblings of
+// many folders share names (numbered files, a project's fixed file names), and a key costs far more
+// than finding it again. Keys are found by the names' bytes, which stay put while a preview is made.
+class NameKeys {
+public:
+    // Folders with more children than this make keys of their own, so the store stays small.
+    static constexpr size_t maximumNames = 65'536;
+
+    // Whether the keys of `count` more names fit; when they do not, the store starts again.
+    bool makeRoomFor(size_t count) {
+        if (count > maximumNames) return false;
+        if (byName_.size() + count > maximumNames) clear();
+        return true;
+    }
+
+    // The index of the key of `name`, made on first use.
+    uint32_t keyOf(std::string_view name) {
+        const auto [position, added] = byName_.try_emplace(name, static_cast<uint32_t>(keys_.size()));
+        if (added) append(name);
+        return position->second;
+    }
+
+    // The index of a key made for `name` alone, not found again later.
+    uint32_t unsharedKeyOf(std::string_view name) {
+        append(name);
+        return static_cast<uint32_t>(keys_.size() - 1);
+    }
+
+    std::string_view key(uint32_t index) const {
+        const KeyBytes& key = keys_[index];
+        return std::string_view(bytes_).substr(key.start, key.length);
+    }
+
+    void clear() {
+        byName_.clear();
+        keys_.clear();
+        bytes_.clear();
+    }
+
+private:
+    struct KeyBytes {
+        size_t start = 0;
+        size_t length = 0;
+    };
+
+    void append(std::string_view name) {
+        const size_t start = bytes_.size();
+        text::appendCollationKey(name, bytes_);
+        keys_.push_back({start, bytes_.size() - start});
+    }
+
+    std::unordered_map<std::string_view, uint32_t> byName_;
+    std::vector<KeyBytes> keys_;
+    std::string bytes_;
+};
+
 // nameOrder for children of equal size. A collation key costs a few comparisons, so a few names
 // are compared directly; more get a key each, made once, and are ordered by key bytes.
 template <typename Source>
 class SiblingNames {
 public:
-    explicit SiblingNames(const Source& source) : source_(source) {}
+    // `siblings` is how many children the folder has: the keys of a very large folder, or of one whose
+    // names are not `shared` with other folders, are its own.
+    SiblingNames(const Source& source, NameKeys& keys, size_t siblings, bool shared)
+        : source_(source), keys_(keys), shared_(shared && keys.makeRoomFor(siblings)) {
+        if (!shared_) keys_.clear();
+    }
 
     void sort(std::span<Candidate> candidates) {
         withOrder(candidates, [&](auto before) { std::sort(candidates.begin(), candidates.end(), before); });
@@ -111,28 +173,16 @@ private:
         }
     }
 
-    struct KeyBytes {
-        size_t start = 0;
-        size_t length = 0;
-    };
-
     void makeKeys(std::span<Candidate> candidates) {
         for (Candidate& candidate : candidates) {
             if (candidate.key != Candidate::noKey) continue;
-            const size_t start = bytes_.size();
-            text::appendCollationKey(source_.rawName(candidate.node), bytes_);
-            candidate.key = static_cast<uint32_t>(keys_.size());
-            keys_.push_back({start, bytes_.size() - start});
+            const std::string_view name = source_.rawName(candidate.node);
+            candidate.key = shared_ ? keys_.keyOf(name) : keys_.unsharedKeyOf(name);
         }
     }
 
-    std::string_view key(const Candidate& candidate) const {
-        const KeyBytes& key = keys_[candidate.key];
-        return std::string_view(bytes_).substr(key.start, key.length);
-    }
-
     bool keyed(const Candidate& a, const Candidate& b) const {
-        if (const auto order = text::byteCompare(key(a), key(b)); order != 0) return order < 0;
+        if (const auto order = text::byteCompare(keys_.key(a.key), keys_.key(b.key)); order != 0) return order < 0;
         return collatorTieOrder(source_.rawName(a.node), source_.rawName(b.node)) < 0;
     }
 
@@ -141,8 +191,8 @@ private:
     }
 
     const Source& source_;
-    std::string bytes_;
-    std::vector<KeyBytes> keys_;
+    NameKeys& keys_;
+    bool shared_;
 };
 
 // Puts the first `kept` candidates in preview order at the front; the rest follow in any order.
@@ -207,30 +257,32 @@ struct BuilderSource {
 // levelItems over a tree or a builder, giving the same items; the kept ones on `threads` threads.
 template <typename Source>
 std::vector<TreePreview::Item> itemsOf(int32_t node, bool nested, int64_t maxItemsPerLevel, const Source& source,
-                                       size_t threads = 1) {
+                                       NameKeys& keys, size_t threads = 1) {
     std::vector<Candidate> candidates;
     source.forEachChild(node, [&](int32_t child) { candidates.push_back(source.candidate(child)); });
 
     const size_t kept = keptCount(maxItemsPerLevel);
-    SiblingNames names(source);
+    // The folders under the top one share their keys: their names repeat from one to the next.
+    SiblingNames names(source, keys, candidates.size(), !nested);
     orderKept(candidates, kept, names);
 
     const size_t keptItems = std::min(kept, candidates.size());
     std::vector<TreePreview::Item> result;
     result.reserve(keptItems + 1);
-    const auto made = [&](size_t i) {
+    const auto made = [&](size_t i, NameKeys& threadKeys) {
         TreePreview::Item item = source.item(candidates[i].node);
-        if (nested) item.children = itemsOf(candidates[i].node, false, maxItemsPerLevel, source);
+        if (nested) item.children = itemsOf(candidates[i].node, false, maxItemsPerLevel, source, threadKeys);
         return item;
     };
     const size_t pieces = std::min(threads, keptItems);
     if (pieces <= 1) {
-        for (size_t i = 0; i < keptItems; ++i) result.push_back(made(i));
+        for (size_t i = 0; i < keptItems; ++i) result.push_back(made(i, keys));
     } else {
         std::vector<std::vector<TreePreview::Item>> parts(pieces);
         const auto fill = [&](size_t piece) {
+            NameKeys pieceKeys;
             for (size_t i = keptItems * piece / pieces; i < keptItems * (piece + 1) / pieces; ++i)
-                parts[piece].push_back(made(i));
+                parts[piece].push_back(made(i, pieceKeys));
         };
         std::vector<std::future<void>> aside;
         for (size_t piece = 1; piece < pieces; ++piece) aside.push_back(runAside([&fill, piece] { fill(piece); }));
@@ -282,13 +334,15 @@ std::vector<TreePreview::Item> TreePreview::levelItems(int32_t node, bool nested
 std::vector<TreePreview::Item> TreePreview::itemsFromTree(int32_t node, bool nested, int64_t maxItemsPerLevel,
                                                           const ScanTree& tree) {
     const bool large = nested && tree.nodeCount() >= previewedAsideFrom;
-    return itemsOf(node, nested, maxItemsPerLevel, TreeSource{tree}, large ? previewThreads : 1);
+    NameKeys keys;
+    return itemsOf(node, nested, maxItemsPerLevel, TreeSource{tree}, keys, large ? previewThreads : 1);
 }
 
 std::vector<TreePreview::Item> TreePreview::itemsFromBuilder(int32_t node, bool nested, int64_t maxItemsPerLevel,
                                                              const ScanTreeBuilder& builder) {
     const bool large = nested && builder.nodeCount() >= previewedAsideFrom;
-    return itemsOf(node, nested, maxItemsPerLevel, BuilderSource{builder}, large ? previewThreads : 1);
+    NameKeys keys;
+    return itemsOf(node, nested, maxItemsPerLevel, BuilderSource{builder}, keys, large ? previewThreads : 1);
 }
 
 } // namespace Tarnwick

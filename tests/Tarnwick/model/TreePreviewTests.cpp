@@ -321,6 +321,32 @@ TEST(TreePreview, ALargeTreeAndItsBuilderGiveWhatOneThreadGives) {
     }
 }
 
+// Folders name the same files over and over, and a key made for one folder's name serves the next.
+// Threads whose folders name more than their store of keys holds, and a folder wider than it, still
+// order every folder as the one-thread algorithm does.
+TEST(TreePreview, NamesSharedByFoldersOrderAsOneThreadOrdersThem) {
+    ScanTreeBuilder builder = builderAt("/r");
+    std::vector<RawEntry> top{folder("wide")};
+    for (int i = 0; i < 16; ++i) top.push_back(folder("d" + std::to_string(i)));
+    const std::vector<int32_t> folders = builder.appendEntries(0, top);
+    for (size_t f = 0; f < folders.size(); ++f) {
+        const int count = f == 0 ? 70'000 : 20'000;
+        std::vector<RawEntry> files;
+        // Neighbours share half their names; the case of the first letter alternates, which the
+        // collator orders otherwise than the bytes do.
+        for (int i = 0; i < count; ++i)
+            files.push_back(file((i % 2 == 0 ? "file " : "File ") + std::to_string(i + int(f) * 10'000), 4096, 4096));
+        builder.appendEntries(folders[f], files);
+    }
+    const TreePreview::ChildrenOf children = [&builder](int32_t node) { return builder.children(node); };
+    const TreePreview::ItemOf item = [&builder](int32_t node) { return builder.previewItem(node); };
+    const std::vector<TreePreview::Item> oneThread = TreePreview::levelItems(0, true, children, item, 200);
+    ASSERT_EQ(oneThread.size(), 17u);
+    EXPECT_EQ(oneThread[1].children[0].name, "file 10000");
+    EXPECT_EQ(TreePreview::itemsFromBuilder(0, true, 200, builder), oneThread);
+    EXPECT_EQ(TreePreview::itemsFromTree(0, true, 200, ScanTree(builder)), oneThread);
+}
+
 // Every progress value of a scan carries a copy of the latest preview: copies share the second level.
 TEST(TreePreview, CopiesShareTheSecondLevelAndCompareByContent) {
     ScanTreeBuilder builder = builderAt("/r");
