@@ -257,12 +257,17 @@ void OverviewView::refresh() {
     showSizeLine();
 }
 
-namespace {
-
-// The space above each part, while it is shown.
-constexpr std::array<int, 6> spaceAbove{0, 0, 12, 14, 22, 14};
-
-} // namespace
+int OverviewView::spaceAbove(Part part) {
+    switch (part) {
+    case Part::notes:
+    case Part::header: return 0;
+    case Part::banner: return 12;
+    case Part::bar:
+    case Part::cards: return 14;
+    case Part::headline: return 22;
+    }
+    return 0;
+}
 
 void OverviewView::build() {
     auto* content = new QWidget;
@@ -272,7 +277,8 @@ void OverviewView::build() {
     column_->setSpacing(0);
     for (size_t index = 0; index < partCount; ++index) {
         QWidget* part = makePart(static_cast<Part>(index), content);
-        spaces_[index] = new QSpacerItem(0, part != nullptr ? spaceAbove[index] : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        const int space = part != nullptr ? spaceAbove(static_cast<Part>(index)) : 0;
+        spaces_[index] = new QSpacerItem(0, space, QSizePolicy::Minimum, QSizePolicy::Fixed);
         column_->addItem(spaces_[index]);
         // An absent part holds its place with a hidden widget, which takes no room.
         if (part == nullptr) {
@@ -303,7 +309,7 @@ void OverviewView::redraw(Part part) {
     delete column_->replaceWidget(old, made);
     delete old;
     parts_[index] = made;
-    spaces_[index]->changeSize(0, present ? spaceAbove[index] : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    spaces_[index]->changeSize(0, present ? spaceAbove(part) : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     column_->invalidate();
     // Shown at once: a widget added to a shown parent would otherwise wait for the next turn of the
     // event loop, and a frame could show its place empty.

@@ -84,6 +84,8 @@ private:
     static constexpr size_t partCount = 6;
     struct Inputs;
 
+    // The space above a part while it is shown.
+    static int spaceAbove(Part part);
     void followAge();
     void showSizeLine();
     void refresh();
