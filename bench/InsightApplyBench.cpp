@@ -1,6 +1,6 @@
 // What the GUI thread pays for a list of a million largest files: storing a newly mapped list of the same
 // rows in the model, as applying an insights report does, and one observed refresh of the screen that
-// shows the list. The lists are made before the clock starts, as the mapping makes them off the GUI thread;
+// shows the list; and for 50,000 groups of identical files (150,000 copies), storing a new search's groups. The lists are made before the clock starts, as the mapping makes them off the GUI thread;
 // the CPU time is the GUI thread's own.
 #include <benchmark/benchmark.h>
 
@@ -65,7 +65,33 @@ void BM_RefreshInsightScreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+std::vector<DuplicateGroupRow> makeGroups(int64_t count) {
+    const std::vector<InsightRow> rows = makeRows(count * 3);
+    std::vector<DuplicateGroupRow> groups(static_cast<size_t>(count));
+    for (size_t group = 0; group < groups.size(); ++group) {
+        groups[group].id = std::to_string(group) + "0123456789abcdef0123456789abcdef0123456789abcdef";
+        groups[group].name = rows[group * 3].name;
+        groups[group].copies.assign(rows.begin() + std::ptrdiff_t(group * 3), rows.begin() + std::ptrdiff_t(group * 3 + 3));
+    }
+    return groups;
+}
+
+// Two searches that found the same groups, each with lists of its own, as a search run again gives.
+void BM_ApplyDuplicateGroups(benchmark::State& state) {
+    AppModel model(nullptr);
+    const std::vector<DuplicateGroupRow> made = makeGroups(state.range(0));
+    const SharedGroups searches[] = {std::make_shared<const std::vector<DuplicateGroupRow>>(made),
+                                     std::make_shared<const std::vector<DuplicateGroupRow>>(made)};
+    size_t next = 0;
+    for (auto _ : state) {
+        model.setSharedDuplicateGroups(searches[next]);
+        next = 1 - next;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_ApplyDuplicateGroups)->Arg(50'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ApplyInsightRows)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RefreshInsightScreen)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,5 +25,8 @@ struct DuplicateGroupRow {
 
     bool operator==(const DuplicateGroupRow&) const = default;
 };
+
+// A list of groups made once and handed on without copying: tens of thousands of groups copy slowly.
+using SharedGroups = std::shared_ptr<const std::vector<DuplicateGroupRow>>;
 
 } // namespace Sondrel

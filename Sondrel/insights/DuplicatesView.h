@@ -17,8 +17,6 @@ class AppModel;
 class DuplicateSectionsList;
 class Executor;
 
-using SharedGroups = std::shared_ptr<const std::vector<DuplicateGroupRow>>;
-
 // The duplicates list: identical files first, then the cloud-only look-alikes, each sorted as chosen.
 // The sections are made on `background` whenever the inputs change; only the newest computation's
 // result is shown, and the old sections stay until it arrives.

@@ -89,7 +89,7 @@ InsightCardModel duplicatesCard(const DuplicateDisplay* duplicates, const Duplic
         return card;
     case Case::done: break;
     }
-    const size_t count = duplicates ? duplicates->groups.size() : 0;
+    const size_t count = duplicates ? duplicates->groups->size() : 0;
     const uint64_t total = duplicates ? duplicates->total : 0;
     if (duplicates) card.total = total;
     if (count == 0) {
@@ -105,7 +105,7 @@ InsightCardModel duplicatesCard(const DuplicateDisplay* duplicates, const Duplic
         card.valueText = tr("Little to free");
     }
     for (size_t index = 0; index < count && index < 3; ++index) {
-        const DuplicateGroupRow& group = duplicates->groups[index];
+        const DuplicateGroupRow& group = (*duplicates->groups)[index];
         card.chips.push_back(QString::fromStdString(group.name) + QLatin1Char(' ') +
                              formatByteCount(group.estimatedFreed, binary));
     }

@@ -479,7 +479,8 @@ DuplicateDisplay duplicateDisplay(const Tarnwick::DuplicateReport& report, const
         return row;
     };
 
-    result.groups.reserve(report.groups.size());
+    std::vector<DuplicateGroupRow> groups;
+    groups.reserve(report.groups.size());
     for (const Tarnwick::DuplicateGroup& group : report.groups) {
         DuplicateGroupRow row;
         row.id = group.id.hex();
@@ -491,7 +492,8 @@ DuplicateDisplay duplicateDisplay(const Tarnwick::DuplicateReport& report, const
         row.isVerified = true;
         row.modified = latest(group.members);
         result.total += group.duplicateAllocated;
-        result.groups.push_back(std::move(row));
+        result.identicalItems.insert(group.members.begin(), group.members.end());
+        groups.push_back(std::move(row));
     }
     result.possible.reserve(report.possible.size());
     for (const Tarnwick::PossibleDuplicateGroup& group : report.possible) {
@@ -504,6 +506,11 @@ DuplicateDisplay duplicateDisplay(const Tarnwick::DuplicateReport& report, const
         row.modified = latest(group.members);
         result.possible.push_back(std::move(row));
     }
+    std::vector<InsightRow> copies;
+    for (const std::vector<DuplicateGroupRow>* list : {&groups, &result.possible})
+        for (const DuplicateGroupRow& group : *list) copies.insert(copies.end(), group.copies.begin(), group.copies.end());
+    result.copies = sharedRows(std::move(copies));
+    result.groups = std::make_shared<const std::vector<DuplicateGroupRow>>(std::move(groups));
     return result;
 }
 

@@ -32,11 +32,6 @@ bool limitsEqual(const Tarnwick::InsightSettings& one, const Tarnwick::InsightSe
            one.installerMinAgeDays == other.installerMinAgeDays && one.duplicateMinBytes == other.duplicateMinBytes;
 }
 
-std::vector<InsightRow> copiesOf(const std::vector<DuplicateGroupRow>& groups, std::vector<InsightRow> rows = {}) {
-    for (const DuplicateGroupRow& group : groups) rows.insert(rows.end(), group.copies.begin(), group.copies.end());
-    return rows;
-}
-
 QString scopeText(Tarnwick::DuplicateFinder::DefaultArea area, bool library, bool clutter) {
     using Area = Tarnwick::DuplicateFinder::DefaultArea;
     const QString system = PlatformWording::linux().system;
@@ -447,18 +442,19 @@ void InsightsCoordinator::checkDuplicates(std::optional<std::string> scope) {
 void InsightsCoordinator::applyDuplicates(DuplicateDisplay display) {
     AppModel* model = model_;
     if (!model) return;
+    // Lists of tens of thousands of groups are handed on, never copied or walked here.
+    SharedRows copies = std::exchange(display.copies, {});
+    DuplicateMarks marks{display.report.generation, std::exchange(display.identicalItems, {})};
     duplicateDisplay_ = std::move(display);
     const DuplicateDisplay& shown = *duplicateDisplay_;
-    model->setDuplicateGroups(shown.groups);
+    model->setSharedDuplicateGroups(shown.groups);
     model->setPossibleDuplicates(shown.possible);
     auto rows = model->insightRows();
-    rows[InsightKind::duplicates] = sharedRows(copiesOf(shown.possible, copiesOf(shown.groups)));
+    rows[InsightKind::duplicates] = std::move(copies);
     model->setInsightRows(std::move(rows));
     auto totals = model->insightTotals();
     totals.insert_or_assign(InsightKind::duplicates, InsightTotal::bytes(shown.total));
     model->setInsightTotals(std::move(totals));
-    DuplicateMarks marks{shown.report.generation, {}};
-    for (const Tarnwick::DuplicateGroup& group : shown.report.groups) marks.ids.insert(group.members.begin(), group.members.end());
     model->setDuplicateMarks(std::move(marks));
     setDuplicatesPhase(DuplicatesPhase::of(Phase::done));
     refreshCards();

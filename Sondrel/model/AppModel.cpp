@@ -141,10 +141,10 @@ void AppModel::afterStore(AfterStore action, const T& previous) {
             if (!(previous == destination_)) setInsightSelection({});
         return;
     case AfterStore::handGroupsToTray:
-        if (reviewTray_->duplicateGroups() == duplicateGroups_)
-            reviewTray_->storeDuplicateGroups(duplicateGroups_);
+        if (reviewTray_->sharedDuplicateGroups() == duplicateGroups_)
+            reviewTray_->storeSharedDuplicateGroups(duplicateGroups_);
         else
-            reviewTray_->setDuplicateGroups(duplicateGroups_);
+            reviewTray_->setSharedDuplicateGroups(duplicateGroups_);
         return;
     case AfterStore::pushMarksToExplore:
         pushDuplicateMarks();
@@ -285,10 +285,22 @@ void AppModel::setInsightRows(std::map<InsightKind, SharedRows> value) {
 
 const std::vector<DuplicateGroupRow>& AppModel::duplicateGroups() const {
     observation.access(Property::duplicateGroups);
+    return *duplicateGroups_;
+}
+
+const SharedGroups& AppModel::sharedDuplicateGroups() const {
+    observation.access(Property::duplicateGroups);
     return duplicateGroups_;
 }
 
-void AppModel::setDuplicateGroups(std::vector<DuplicateGroupRow> value) { assign(Property::duplicateGroups, duplicateGroups_, std::move(value)); }
+void AppModel::setDuplicateGroups(std::vector<DuplicateGroupRow> value) {
+    setSharedDuplicateGroups(value == *duplicateGroups_ ? duplicateGroups_
+                                                        : std::make_shared<const std::vector<DuplicateGroupRow>>(std::move(value)));
+}
+
+void AppModel::setSharedDuplicateGroups(SharedGroups value) {
+    assign(Property::duplicateGroups, duplicateGroups_, orEmpty(std::move(value)));
+}
 
 const std::set<std::string>& AppModel::traySelection() const {
     observation.access(Property::traySelection);

@@ -201,7 +201,12 @@ public:
     const std::map<InsightKind, SharedRows>& insightRows() const;
     void setInsightRows(std::map<InsightKind, SharedRows> rows);
     const std::vector<DuplicateGroupRow>& duplicateGroups() const;
+    // The same list as shared storage, never null.
+    const SharedGroups& sharedDuplicateGroups() const;
+    // A list equal to the stored one keeps the stored storage.
     void setDuplicateGroups(std::vector<DuplicateGroupRow> groups);
+    // Observers hear of other storage, unless both lists are empty.
+    void setSharedDuplicateGroups(SharedGroups groups);
     const std::set<std::string>& traySelection() const;
     void setTraySelection(std::set<std::string> ids);
     const std::optional<CleanupResult>& cleanupResult() const;
@@ -530,7 +535,7 @@ private:
     bool welcomeRequested_ = false;
     bool accessStepRequested_ = false;
     std::map<InsightKind, SharedRows> insightRows_;
-    std::vector<DuplicateGroupRow> duplicateGroups_;
+    SharedGroups duplicateGroups_ = std::make_shared<const std::vector<DuplicateGroupRow>>();
     std::set<std::string> traySelection_;
     std::optional<CleanupResult> cleanupResult_;
     bool isCheckingCleanup_ = false;

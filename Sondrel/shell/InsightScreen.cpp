@@ -95,7 +95,7 @@ InsightTableView::Input InsightScreen::tableInput(const InsightContent& shown) {
 }
 
 DuplicatesView::Inputs InsightScreen::duplicatesInputs() {
-    return {sharedList(groups_, model_.duplicateGroups()), sharedList(possible_, model_.possibleDuplicates()),
+    return {model_.sharedDuplicateGroups(), sharedList(possible_, model_.possibleDuplicates()),
             model_.settings().useBinaryUnits, model_.duplicateSort()};
 }
 

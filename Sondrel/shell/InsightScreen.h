@@ -55,9 +55,8 @@ private:
     QPointer<InsightTableView> table_;
     QPointer<DuplicatesView> duplicates_;
     QPointer<DuplicatesCheckingView> checking_;
-    // The duplicate groups last handed on: kept while the model's groups are equal, so the parts see the
-    // same storage and reload nothing.
-    SharedGroups groups_;
+    // The possible duplicates last handed on: kept while the model's list is equal, so the parts see the
+    // same storage and reload nothing. The identical groups come shared from the model.
     SharedGroups possible_;
 };
 

@@ -82,18 +82,41 @@ void ReviewTray::setWarnings(std::vector<TrayWarning> warnings) {
 
 const std::vector<DuplicateGroupRow>& ReviewTray::duplicateGroups() const {
     observation.access(Property::duplicateGroups);
+    return *duplicateGroups_;
+}
+
+const SharedGroups& ReviewTray::sharedDuplicateGroups() const {
+    observation.access(Property::duplicateGroups);
     return duplicateGroups_;
 }
 
 void ReviewTray::setDuplicateGroups(std::vector<DuplicateGroupRow> groups) {
-    if (groups == duplicateGroups_) return;
-    storeDuplicateGroups(std::move(groups));
-    observation.notify(Property::duplicateGroups);
+    if (groups == *duplicateGroups_) return;
+    setSharedDuplicateGroups(std::make_shared<const std::vector<DuplicateGroupRow>>(std::move(groups)));
 }
 
 void ReviewTray::storeDuplicateGroups(std::vector<DuplicateGroupRow> groups) {
-    if (groups == duplicateGroups_) return;
-    duplicateGroups_ = std::move(groups);
+    if (groups == *duplicateGroups_) return;
+    storeSharedDuplicateGroups(std::make_shared<const std::vector<DuplicateGroupRow>>(std::move(groups)));
+}
+
+namespace {
+
+bool sameGroups(const SharedGroups& one, const SharedGroups& other) {
+    return one == other || ((!one || one->empty()) && (!other || other->empty()));
+}
+
+} // namespace
+
+void ReviewTray::setSharedDuplicateGroups(SharedGroups groups) {
+    if (sameGroups(groups, duplicateGroups_)) return;
+    storeSharedDuplicateGroups(std::move(groups));
+    observation.notify(Property::duplicateGroups);
+}
+
+void ReviewTray::storeSharedDuplicateGroups(SharedGroups groups) {
+    if (sameGroups(groups, duplicateGroups_)) return;
+    duplicateGroups_ = groups ? std::move(groups) : std::make_shared<const std::vector<DuplicateGroupRow>>();
     recompute();
 }
 
@@ -223,7 +246,7 @@ void ReviewTray::recompute() {
     setEstimate(bytesFreed(topLevel));
 
     std::vector<TrayWarning> warnings;
-    for (const DuplicateGroupRow& group : duplicateGroups_) {
+    for (const DuplicateGroupRow& group : *duplicateGroups_) {
         if (group.copies.empty()) continue;
         const bool every = std::ranges::all_of(
             group.copies, [&](const InsightRow& copy) { return presentPaths.holdsAtOrAncestorOf(copy.path); });
@@ -546,7 +569,7 @@ void ReviewTray::revealInBin(const std::vector<BinMoved>& moved) {
 std::unique_ptr<ReviewTray> ReviewTray::scratchCopy() const {
     auto copy = std::make_unique<ReviewTray>(services_, bin_, workspace_);
     copy->sample_ = sample_;
-    copy->storeDuplicateGroups(duplicateGroups_);
+    copy->storeSharedDuplicateGroups(duplicateGroups_);
     return copy;
 }
 

@@ -68,10 +68,15 @@ public:
     uint64_t estimate() const;
     const std::vector<TrayWarning>& warnings() const;
     const std::vector<DuplicateGroupRow>& duplicateGroups() const;
+    // The same list as shared storage, never null.
+    const SharedGroups& sharedDuplicateGroups() const;
     // Through storeDuplicateGroups; observers hear of a list that differs.
-    virtual void setDuplicateGroups(std::vector<DuplicateGroupRow> groups);
+    void setDuplicateGroups(std::vector<DuplicateGroupRow> groups);
     // Stores without telling observers; recomputes when the list differs.
-    virtual void storeDuplicateGroups(std::vector<DuplicateGroupRow> groups);
+    void storeDuplicateGroups(std::vector<DuplicateGroupRow> groups);
+    // The same for a shared list, which differs when its storage does, unless both lists are empty.
+    virtual void setSharedDuplicateGroups(SharedGroups groups);
+    virtual void storeSharedDuplicateGroups(SharedGroups groups);
 
     bool contains(std::string_view id) const;
     // Takes out every item with that path, then recomputes (also when there was none).
@@ -144,7 +149,7 @@ private:
     std::vector<TrayItem> items_;
     uint64_t estimate_ = 0;
     std::vector<TrayWarning> warnings_;
-    std::vector<DuplicateGroupRow> duplicateGroups_;
+    SharedGroups duplicateGroups_ = std::make_shared<const std::vector<DuplicateGroupRow>>();
     TreePointer tree_;
     TrayDiskServices services_;
     std::shared_ptr<BinMoving> bin_;

@@ -39,13 +39,15 @@ InsightDisplay displayWith(std::vector<ClutterGroup> groups, int forgotten, int 
 
 DuplicateDisplay duplicatesWith(std::vector<uint64_t> freed) {
     DuplicateDisplay display;
+    std::vector<DuplicateGroupRow> groups;
     for (size_t index = 0; index < freed.size(); ++index) {
         DuplicateGroupRow groupRow;
         groupRow.name = "dup" + std::to_string(index);
         groupRow.estimatedFreed = freed[index];
         display.total += freed[index];
-        display.groups.push_back(groupRow);
+        groups.push_back(groupRow);
     }
+    display.groups = std::make_shared<const std::vector<DuplicateGroupRow>>(std::move(groups));
     return display;
 }
 

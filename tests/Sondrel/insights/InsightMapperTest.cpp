@@ -362,8 +362,8 @@ void InsightMapperTest::duplicateGroupsBecomeRows() {
     report.possible = {{{node(*tree, "cloud1"), node(*tree, "cloud2")}, "cloud\xFF", 77}};
     const DuplicateDisplay display = InsightMapper::duplicateDisplay(report, *tree);
 
-    QCOMPARE(display.groups.size(), size_t(2));
-    const DuplicateGroupRow& row = display.groups.front();
+    QCOMPARE(display.groups->size(), size_t(2));
+    const DuplicateGroupRow& row = display.groups->front();
     QCOMPARE(row.id, std::string("000fa0ff"));
     QCOMPARE(row.name, std::string("keep"));
     QCOMPARE(row.sizePerCopy, uint64_t(4000));
@@ -373,7 +373,7 @@ void InsightMapperTest::duplicateGroupsBecomeRows() {
     QCOMPARE(paths(row.copies), (std::vector<std::string>{"/r/keep", "/r/copy", "/r/third"}));
     QVERIFY(row.copies[0].tags == std::vector{ItemTag::duplicate});
     QVERIFY((row.copies[1].tags == std::vector{ItemTag::duplicate, ItemTag::synced}));
-    QVERIFY(display.groups[1].hasSharedStorage);
+    QVERIFY((*display.groups)[1].hasSharedStorage);
 
     const DuplicateGroupRow& possible = display.possible.front();
     QCOMPARE(possible.id, std::string("possible:/r/cloud1"));
@@ -383,6 +383,12 @@ void InsightMapperTest::duplicateGroupsBecomeRows() {
     QVERIFY(!possible.isVerified);
     QCOMPARE(display.total, uint64_t(8192));
     QVERIFY(display.report == report);
+
+    // The insight list holds every copy of both lists; the marks, every item with an identical copy.
+    QCOMPARE(paths(*display.copies), (std::vector<std::string>{"/r/keep", "/r/copy", "/r/third", "/r/keep", "/r/copy",
+                                                               "/r/third", "/r/cloud1", "/r/cloud2"}));
+    QVERIFY((display.identicalItems ==
+             std::unordered_set<int32_t>{node(*tree, "keep"), node(*tree, "copy"), node(*tree, "third")}));
 }
 
 void InsightMapperTest::duplicatesPhasesCompareByCaseAndProgress() {
