@@ -224,6 +224,13 @@ void ObservedStateTest::duplicateGroupsReachTheTrayOnlyWhenTheyDiffer() {
     fixture.model->setDuplicateGroups({group("d1")});
     QCOMPARE(tray.duplicateGroups(), std::vector<DuplicateGroupRow>{group("d1")});
     QCOMPARE(trayNotified, 1);
+
+    // A search's groups reach the model and the tray as its own storage, never a copy.
+    const SharedGroups found = std::make_shared<const std::vector<DuplicateGroupRow>>(std::vector{group("d2")});
+    fixture.model->setSharedDuplicateGroups(found);
+    QVERIFY(fixture.model->sharedDuplicateGroups() == found);
+    QVERIFY(tray.sharedDuplicateGroups() == found);
+    QCOMPARE(trayNotified, 2);
 }
 
 void ObservedStateTest::duplicateMarksReachTheActiveExploreModelOfTheirTree() {
