@@ -3,13 +3,11 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "Sondrel/model/SharedLists.h"
+
 namespace Sondrel {
 
 namespace {
-
-SharedRows orEmpty(SharedRows rows) {
-    return rows ? std::move(rows) : std::make_shared<const std::vector<InsightRow>>();
-}
 
 QString counted(const char* title, size_t count) {
     return QCoreApplication::translate("InsightTableSection", title).arg(QLocale().toString(qulonglong(count)));

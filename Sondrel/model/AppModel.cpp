@@ -12,6 +12,7 @@
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/ModelCallbacks.h"
+#include "Sondrel/model/SharedLists.h"
 #include "Sondrel/model/SystemPasteboard.h"
 #include "Sondrel/model/ThreadPoolExecutor.h"
 #include "Sondrel/onboarding/UpdaterController.h"
@@ -61,19 +62,13 @@ bool unchanged(const T& previous, const T& now) {
 
 template <typename Row>
 bool unchanged(const std::shared_ptr<const std::vector<Row>>& previous, const std::shared_ptr<const std::vector<Row>>& now) {
-    return previous == now || (previous->empty() && now->empty());
+    return sameStorage(previous, now);
 }
 
 bool unchanged(const std::map<InsightKind, SharedRows>& previous, const std::map<InsightKind, SharedRows>& now) {
     return std::ranges::equal(previous, now, [](const auto& one, const auto& other) {
         return one.first == other.first && unchanged(one.second, other.second);
     });
-}
-
-// Stored lists are never null, so that readers need not ask.
-template <typename Row>
-std::shared_ptr<const std::vector<Row>> orEmpty(std::shared_ptr<const std::vector<Row>> list) {
-    return list ? std::move(list) : std::make_shared<const std::vector<Row>>();
 }
 
 } // namespace

@@ -166,22 +166,9 @@ OverviewView::OverviewView(OverviewViewModel* model, Actions actions, PlatformWo
 
 OverviewView::~OverviewView() = default;
 
-namespace {
-
-// What of the actions the screen draws: the texts and which buttons exist.
-bool drawsTheSame(const OverviewView::Actions& a, const OverviewView::Actions& b) {
-    const auto same = [](const auto& x, const auto& y) { return static_cast<bool>(x) == static_cast<bool>(y); };
-    return a.offlineNote == b.offlineNote && a.picker == b.picker && same(a.onScanFolder, b.onScanFolder) &&
-           same(a.onFixUnreadable, b.onFixUnreadable) && same(a.onCheckDuplicates, b.onCheckDuplicates) &&
-           same(a.onSearch, b.onSearch) && same(a.onRescan, b.onRescan);
-}
-
-} // namespace
-
 void OverviewView::setActions(Actions actions) {
-    const bool redraw = !drawsTheSame(actions_, actions);
     actions_ = std::move(actions);
-    if (redraw) refresh();
+    refresh();
 }
 
 void OverviewView::setModel(OverviewViewModel* model) {
@@ -229,6 +216,7 @@ void OverviewView::showSizeLine() {
 
 void OverviewView::refresh() {
     if (!model_) {
+        if (!drawnFrom_ && widget() != nullptr) return; // already empty
         drawnFrom_.reset();
         column_ = nullptr;
         parts_ = {};

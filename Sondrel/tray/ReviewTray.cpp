@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "Sondrel/model/SharedLists.h"
 #include "Sondrel/tray/FileUrl.h"
 #include "Sondrel/tray/FolderWalkOnPool.h"
 #include "Sondrel/tray/SampleBin.h"
@@ -100,23 +101,15 @@ void ReviewTray::storeDuplicateGroups(std::vector<DuplicateGroupRow> groups) {
     storeSharedDuplicateGroups(std::make_shared<const std::vector<DuplicateGroupRow>>(std::move(groups)));
 }
 
-namespace {
-
-bool sameGroups(const SharedGroups& one, const SharedGroups& other) {
-    return one == other || ((!one || one->empty()) && (!other || other->empty()));
-}
-
-} // namespace
-
 void ReviewTray::setSharedDuplicateGroups(SharedGroups groups) {
-    if (sameGroups(groups, duplicateGroups_)) return;
+    if (sameStorage(groups, duplicateGroups_)) return;
     storeSharedDuplicateGroups(std::move(groups));
     observation.notify(Property::duplicateGroups);
 }
 
 void ReviewTray::storeSharedDuplicateGroups(SharedGroups groups) {
-    if (sameGroups(groups, duplicateGroups_)) return;
-    duplicateGroups_ = groups ? std::move(groups) : std::make_shared<const std::vector<DuplicateGroupRow>>();
+    if (sameStorage(groups, duplicateGroups_)) return;
+    duplicateGroups_ = orEmpty(std::move(groups));
     recompute();
 }
 
