@@ -33,6 +33,8 @@ nlohmann::json ScanRoot::toJson() const {
 std::expected<ScanRoot, JsonError> ScanRoot::fromJson(const nlohmann::json& value) {
     auto found = json::readOneKeyCase(value, {"startupDisk", "volume", "folder"});
     if (!found) return std::unexpected(found.error());
+    // The case is the object's one key: a second key, known or not, makes it another value.
+    if (value.size() != 1) return std::unexpected(JsonError::typeMismatch(std::string(json::oneKeyMessage)));
     const nlohmann::json& payload = *found->payload;
     if (found->name == "startupDisk") return startupDisk();
     auto path = json::readString(payload, "path");

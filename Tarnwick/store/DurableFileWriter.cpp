@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "Tarnwick/support/RandomUuid.h"
 
@@ -32,10 +33,17 @@ std::expected<void, Error> writeAll(int fd, std::string_view bytes, const FileCa
     return {};
 }
 
-std::expected<void, Error> writeAndSync(const std::string& path, std::string_view bytes, const FileCalls& calls) {
+std::expected<void, Error> writeAndSync(const std::string& path, const DurableFileWriter::Producer& produce,
+                                        const FileCalls& calls) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return failure("create", errno);
-    auto written = writeAll(fd, bytes, calls);
+    std::optional<Error> writeError;
+    auto written = produce([&](std::string_view piece) {
+        if (writeError) return false;
+        if (auto wrote = writeAll(fd, piece, calls); !wrote) writeError = std::move(wrote.error());
+        return !writeError;
+    });
+    if (writeError) written = std::unexpected(std::move(*writeError));
     if (written && calls.fsync(fd) != 0) written = failure("sync", errno);
     if (::close(fd) != 0 && written) written = failure("close", errno);
     return written;
@@ -49,11 +57,22 @@ std::string DurableFileWriter::Error::description() const {
 
 std::expected<void, Error> DurableFileWriter::replace(const std::string& directory, const std::string& name,
                                                       std::string_view bytes, const FileCalls& calls) {
+    return replace(
+        directory, name,
+        [bytes](const PieceWriter& write) -> std::expected<void, Error> {
+            write(bytes);
+            return {};
+        },
+        calls);
+}
+
+std::expected<void, Error> DurableFileWriter::replace(const std::string& directory, const std::string& name,
+                                                      const Producer& produce, const FileCalls& calls) {
     const std::optional<std::string> uuid = randomUuidText();
     if (!uuid) return failure("make a temporary name", EIO);
     const std::string target = directory + "/" + name;
     const std::string temporary = directory + "/." + name + "." + *uuid + ".tmp";
-    if (auto written = writeAndSync(temporary, bytes, calls); !written) {
+    if (auto written = writeAndSync(temporary, produce, calls); !written) {
         ::unlink(temporary.c_str());
         return written;
     }

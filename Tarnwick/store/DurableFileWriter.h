@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ public:
     // The temporary name: "." + name + "." + a new version-4 UUID + ".tmp".
     static std::expected<void, Error> replace(const std::string& directory, const std::string& name,
                                               std::string_view bytes, const FileCalls& calls = FileCalls::system());
+
+    // Writes one piece of the file; false when the write failed.
+    using PieceWriter = std::function<bool(std::string_view piece)>;
+    // Hands the file's bytes to `write` in order. When it fails on its own account it returns that
+    // error; when a write failed it may return anything, and the write's error is the one told.
+    using Producer = std::function<std::expected<void, Error>(const PieceWriter& write)>;
+    // The same, with bytes made while they are written, so that a large file is never whole in memory.
+    static std::expected<void, Error> replace(const std::string& directory, const std::string& name,
+                                              const Producer& produce, const FileCalls& calls = FileCalls::system());
 };
 
 } // namespace Tarnwick

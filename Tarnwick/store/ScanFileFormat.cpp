@@ -40,23 +40,28 @@ constexpr double maxClockSeconds = 9.2e9;
 
 // ---- Writing ----
 
-template <typename T>
-void put(char*& at, T value) {
-    std::memcpy(at, &value, sizeof(T));
-    at += sizeof(T);
-}
+using PieceWriter = ScanFileFormat::PieceWriter;
 
 template <typename T>
-void putColumn(char*& at, std::span<const T> column) {
-    if (column.empty()) return;
-    std::memcpy(at, column.data(), column.size_bytes());
-    at += column.size_bytes();
+bool putColumn(const PieceWriter& write, std::span<const T> column) {
+    if (column.empty()) return true;
+    return write(std::string_view(reinterpret_cast<const char*>(column.data()), column.size_bytes()));
 }
 
-// Child counts are kept as the differences of the first-child column, which has one extra entry.
-void putChildCounts(char*& at, std::span<const int32_t> firstChild) {
-    for (size_t node = 0; node + 1 < firstChild.size(); ++node)
-        put(at, static_cast<uint32_t>(firstChild[node + 1] - firstChild[node]));
+// Child counts are kept as the differences of the first-child column, which has one extra entry;
+// they go out through a small buffer.
+bool putChildCounts(const PieceWriter& write, std::span<const int32_t> firstChild) {
+    constexpr size_t bufferEntries = 16'384;
+    std::vector<uint32_t> buffer;
+    buffer.reserve(std::min(bufferEntries, firstChild.size()));
+    for (size_t node = 0; node + 1 < firstChild.size(); ++node) {
+        buffer.push_back(static_cast<uint32_t>(firstChild[node + 1] - firstChild[node]));
+        if (buffer.size() == bufferEntries) {
+            if (!putColumn(write, std::span<const uint32_t>(buffer))) return false;
+            buffer.clear();
+        }
+    }
+    return putColumn(write, std::span<const uint32_t>(buffer));
 }
 
 std::optional<ScanFileFormat::EncodeError> rootProblem(const ScanResult& result) {
@@ -77,17 +82,21 @@ std::optional<ScanFileFormat::EncodeError> rootProblem(const ScanResult& result)
     return std::nullopt;
 }
 
-nlohmann::json issuesJson(const std::vector<ScanIssue>& issues) {
+// The first issues whose JSON fits in the room for them, in order, and how many did not fit.
+std::pair<nlohmann::json, uint64_t> issuesJson(const std::vector<ScanIssue>& issues, uint64_t omittedBefore) {
     nlohmann::json array = nlohmann::json::array();
-    array.get_ref<nlohmann::json::array_t&>().reserve(issues.size());
-    for (const ScanIssue& issue : issues) {
-        if (text::isValidUtf8(issue.path)) {
-            array.push_back(issue.toJson());
-        } else {
-            array.push_back(ScanIssue{text::repairedUtf8(issue.path), issue.reason}.toJson());
-        }
+    uint64_t bytes = 0;
+    size_t kept = 0;
+    for (; kept < issues.size(); ++kept) {
+        const ScanIssue& issue = issues[kept];
+        nlohmann::json element = text::isValidUtf8(issue.path)
+                                     ? issue.toJson()
+                                     : ScanIssue{text::repairedUtf8(issue.path), issue.reason}.toJson();
+        bytes += element.dump().size() + 1;
+        if (bytes > ScanFileFormat::issueBytes) break;
+        array.push_back(std::move(element));
     }
-    return array;
+    return {std::move(array), omittedBefore + (issues.size() - kept)};
 }
 
 // Whole seconds (rounded down) and the rest in attoseconds, always from 0 up to one second.
@@ -112,7 +121,9 @@ nlohmann::json metadataJson(const ScanResult& result) {
     meta["durationSeconds"] = seconds;
     meta["durationAttoseconds"] = attoseconds;
     if (result.volumeUsedBytes) meta["volumeUsedBytes"] = *result.volumeUsedBytes;
-    meta["issues"] = issuesJson(result.issues);
+    auto [issues, omitted] = issuesJson(result.issues, result.issuesOmitted);
+    meta["issues"] = std::move(issues);
+    if (omitted > 0) meta["issuesOmitted"] = omitted;
     meta["nodeCount"] = static_cast<int64_t>(tree.nodeCount());
     meta["nameByteCount"] = static_cast<int64_t>(tree.names().bytes.size());
     meta["devices"] = tree.devices().devices;
@@ -210,6 +221,10 @@ std::optional<Metadata> metadataFrom(const nlohmann::json& object) {
         if (!issue) return std::nullopt;
         meta.issues.push_back(std::move(*issue));
     }
+    // Written by this program alone, and only a count for display: a value of another type is
+    // taken as not given, as an unknown key would be.
+    if (const nlohmann::json* omitted = optionalMember(object, "issuesOmitted"))
+        meta.issuesOmitted = json::readInteger<uint64_t>(*omitted).value_or(0);
     const auto devices = json::member(object, "devices");
     if (!devices || !readIntegers(**devices, meta.devices)) return std::nullopt;
     const auto total = json::member(object, "total");
@@ -368,12 +383,57 @@ private:
     std::vector<Piece> pending_;
 };
 
-bool readColumns(const ByteSource& source, uint64_t offset, size_t n, size_t nameBytes, ScanTree::Storage& s) {
-    ColumnReader reader(source, offset);
-    reader.size(s.parents, n);
+// Entries whose values any well-formed file fixes, read one by one before a column is allocated:
+// a sparse or zeroed file that claims millions of nodes is refused without gigabytes of reads.
+std::optional<Refusal> fixedEntriesProblem(const ByteSource& source, uint64_t offset, uint64_t n, uint64_t nameBytes) {
+    int32_t rootParent = 0;
+    int32_t rootFirstChild = 0;
+    int32_t lastFirstChild = 0;
+    uint32_t lastChildCount = 0;
+    uint32_t firstNameOffset = 1;
+    uint32_t endNameOffset = 0;
+    const auto read = [&](uint64_t at, auto& value) {
+        return source.readAt(at, std::as_writable_bytes(std::span(&value, 1)));
+    };
+    if (!read(offset, rootParent) || !read(offset + 4 * n, rootFirstChild) ||
+        !read(offset + 4 * n + 4 * (n - 1), lastFirstChild) || !read(offset + 8 * n + 4 * (n - 1), lastChildCount) ||
+        !read(offset + 78 * n, firstNameOffset) || !read(offset + 78 * n + 4 * n, endNameOffset))
+        return Refusal::unreadable;
+    const bool hold = rootParent == -1 && rootFirstChild == 1 && int64_t(lastFirstChild) + lastChildCount == int64_t(n) &&
+                      firstNameOffset == 0 && endNameOffset == nameBytes;
+    if (!hold) return Refusal::structure;
+    return std::nullopt;
+}
+
+// Children are consecutive, handed out breadth-first, after their parent, and point back to it.
+// The tree checks this again with everything else; here it lets a damaged file go before the
+// other columns (six sevenths of it) are allocated.
+bool childLinksHold(const ScanTree::Storage& s, size_t n) {
+    if (s.parents[0] != -1) return false;
+    uint64_t next = 1;
+    for (size_t node = 0; node < n; ++node) {
+        const int64_t first = s.firstChild[node];
+        const uint64_t count = s.childCount[node];
+        if (first < 0 || uint64_t(first) != next || uint64_t(first) <= node || next + count > n) return false;
+        for (uint64_t child = next; child < next + count; ++child)
+            if (s.parents[child] != int64_t(node)) return false;
+        next += count;
+    }
+    return next == n;
+}
+
+std::optional<Refusal> readColumns(const ByteSource& source, uint64_t offset, size_t n, size_t nameBytes,
+                                   ScanTree::Storage& s) {
+    if (auto problem = fixedEntriesProblem(source, offset, n, nameBytes)) return problem;
+    ColumnReader links(source, offset);
+    links.size(s.parents, n);
     // The first-child column gets room for the tree's extra end entry, so it is never copied.
-    reader.size(s.firstChild, n, n + 1);
-    reader.size(s.childCount, n);
+    links.size(s.firstChild, n, n + 1);
+    links.size(s.childCount, n);
+    if (!links.readAll()) return Refusal::unreadable;
+    if (!childLinksHold(s, n)) return Refusal::structure;
+
+    ColumnReader reader(source, offset + 12 * uint64_t(n));
     reader.size(s.logical, n);
     reader.size(s.allocated, n);
     reader.size(s.dataLengths, n);
@@ -389,7 +449,8 @@ bool readColumns(const ByteSource& source, uint64_t offset, size_t n, size_t nam
     reader.size(s.deviceIndex, n);
     reader.size(s.names.offsets, n + 1);
     reader.size(s.names.bytes, nameBytes);
-    return reader.readAll();
+    if (!reader.readAll()) return Refusal::unreadable;
+    return std::nullopt;
 }
 
 // Every name below the root is one a directory listing can give: not empty, not "." or "..", and
@@ -429,8 +490,8 @@ std::expected<ScanResult, Refusal> examineOf(const ByteSource& source) {
         return std::unexpected(Refusal::clones);
     try {
         ScanTree::Storage storage;
-        if (!readColumns(source, header->columnsOffset, n, static_cast<size_t>(meta.nameByteCount), storage))
-            return std::unexpected(Refusal::unreadable);
+        if (auto refused = readColumns(source, header->columnsOffset, n, static_cast<size_t>(meta.nameByteCount), storage))
+            return std::unexpected(*refused);
         storage.devices = DeviceTable(meta.devices);
         storage.fullCloneIDs.reserve(meta.cloneNodes.size());
         for (size_t i = 0; i < meta.cloneNodes.size(); ++i)
@@ -443,6 +504,7 @@ std::expected<ScanResult, Refusal> examineOf(const ByteSource& source) {
         result.root = std::move(meta.root);
         result.tree = std::make_shared<const ScanTree>(std::move(*tree));
         result.issues = std::move(meta.issues);
+        result.issuesOmitted = meta.issuesOmitted;
         result.completed = meta.completed;
         result.scannedAt = meta.scannedAt;
         result.duration = *durationOf(meta.durationSeconds, meta.durationAttoseconds);
@@ -479,7 +541,7 @@ double ScanFileFormat::referenceSeconds(Clock::time_point date) {
     return double(micro - referenceEpochSeconds * 1'000'000) / 1e6;
 }
 
-std::expected<std::string, ScanFileFormat::EncodeError> ScanFileFormat::encode(const ScanResult& result) {
+std::expected<ScanFileFormat::Prepared, ScanFileFormat::EncodeError> ScanFileFormat::prepare(const ScanResult& result) {
     if (!result.tree) return std::unexpected(EncodeError{"the result has no tree"});
     const ScanTree& tree = *result.tree;
     if (auto problem = rootProblem(result)) return std::unexpected(std::move(*problem));
@@ -493,40 +555,53 @@ std::expected<std::string, ScanFileFormat::EncodeError> ScanFileFormat::encode(c
         return std::unexpected(EncodeError{std::string("the metadata cannot be written: ") + error.what()});
     }
     if (json.size() > maxMetadataBytes) return std::unexpected(EncodeError{"the metadata is too long to be saved"});
+    Prepared prepared;
+    prepared.head.reserve(headerBytes + json.size());
+    prepared.head.append(magic);
+    prepared.head.append(reinterpret_cast<const char*>(&version), sizeof version);
+    const auto length = static_cast<uint32_t>(json.size());
+    prepared.head.append(reinterpret_cast<const char*>(&length), sizeof length);
+    prepared.head.append(json);
+    prepared.tree = &tree;
+    prepared.size = prepared.head.size() + bytesPerNode * uint64_t(tree.nodeCount()) + 4 + tree.names().bytes.size();
+    return prepared;
+}
 
-    const ScanTree::ColumnViews columns = tree.columns();
-    const uint64_t n = static_cast<uint64_t>(tree.nodeCount());
-    const uint64_t total = headerBytes + json.size() + bytesPerNode * n + 4 + columns.nameBytes.size();
+bool ScanFileFormat::writePrepared(const Prepared& prepared, const PieceWriter& write) {
+    const ScanTree::ColumnViews columns = prepared.tree->columns();
+    const size_t n = static_cast<size_t>(prepared.tree->nodeCount());
+    return write(prepared.head) && putColumn(write, columns.parents) && putColumn(write, columns.firstChild.first(n)) &&
+           putChildCounts(write, columns.firstChild) && putColumn(write, columns.logical) &&
+           putColumn(write, columns.allocated) && putColumn(write, columns.dataLengths) &&
+           putColumn(write, columns.storedFlags) && putColumn(write, columns.modifiedSeconds) &&
+           putColumn(write, columns.modifiedNanos) && putColumn(write, columns.addedSeconds) &&
+           putColumn(write, columns.addedNanos) && putColumn(write, columns.itemCounts) &&
+           putColumn(write, columns.categories) && putColumn(write, columns.ownCategory) &&
+           putColumn(write, columns.inodes) && putColumn(write, columns.deviceIndex) &&
+           putColumn(write, columns.nameOffsets) && putColumn(write, columns.nameBytes);
+}
+
+std::expected<std::string, ScanFileFormat::EncodeError> ScanFileFormat::encode(const ScanResult& result) {
+    auto prepared = prepare(result);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
     std::string bytes;
-    bytes.resize_and_overwrite(total, [&](char* out, size_t) {
+    bytes.resize_and_overwrite(prepared->size, [&](char* out, size_t) {
         char* at = out;
-        std::memcpy(at, magic.data(), magic.size());
-        at += magic.size();
-        put(at, version);
-        put(at, static_cast<uint32_t>(json.size()));
-        std::memcpy(at, json.data(), json.size());
-        at += json.size();
-        putColumn(at, columns.parents);
-        putColumn(at, columns.firstChild.first(n));
-        putChildCounts(at, columns.firstChild);
-        putColumn(at, columns.logical);
-        putColumn(at, columns.allocated);
-        putColumn(at, columns.dataLengths);
-        putColumn(at, columns.storedFlags);
-        putColumn(at, columns.modifiedSeconds);
-        putColumn(at, columns.modifiedNanos);
-        putColumn(at, columns.addedSeconds);
-        putColumn(at, columns.addedNanos);
-        putColumn(at, columns.itemCounts);
-        putColumn(at, columns.categories);
-        putColumn(at, columns.ownCategory);
-        putColumn(at, columns.inodes);
-        putColumn(at, columns.deviceIndex);
-        putColumn(at, columns.nameOffsets);
-        putColumn(at, columns.nameBytes);
+        writePrepared(*prepared, [&at](std::string_view piece) {
+            std::memcpy(at, piece.data(), piece.size());
+            at += piece.size();
+            return true;
+        });
         return static_cast<size_t>(at - out);
     });
     return bytes;
+}
+
+std::expected<bool, ScanFileFormat::EncodeError> ScanFileFormat::encodeInPieces(const ScanResult& result,
+                                                                               const PieceWriter& write) {
+    auto prepared = prepare(result);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
+    return writePrepared(*prepared, write);
 }
 
 std::expected<ScanFileFormat::Header, Refusal> ScanFileFormat::examineMetadata(const ByteSource& source) {

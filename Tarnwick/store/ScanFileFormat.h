@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,8 @@ public:
         int64_t durationAttoseconds = 0;
         std::optional<uint64_t> volumeUsedBytes;
         std::vector<ScanIssue> issues;
+        // Issues past the metadata's room for them, counted but not written ("issuesOmitted").
+        uint64_t issuesOmitted = 0;
         int64_t nodeCount = 0;
         int64_t nameByteCount = 0;
         std::vector<int32_t> devices;
@@ -76,8 +79,12 @@ public:
     static constexpr uint64_t headerBytes = 10;
     // Bytes per node in the per-node columns and the name offsets.
     static constexpr uint64_t bytesPerNode = 82;
-    // The JSON is small in practice; the cap is checked before anything is allocated for it.
-    static constexpr uint64_t maxMetadataBytes = 256ull * 1024 * 1024;
+    // The JSON of a real scan is small: up to 65,534 device numbers (under 1 MiB) and the issues,
+    // which the writer keeps within issueBytes. Readers refuse a longer block before allocating for
+    // it, so that listing saved scans never parses a document of hundreds of megabytes.
+    static constexpr uint64_t maxMetadataBytes = 4ull * 1024 * 1024;
+    // The room for the issues' JSON: the first issues that fit are written, the rest only counted.
+    static constexpr uint64_t issueBytes = 2ull * 1024 * 1024;
     // One below the device table's own limit: readers refuse more.
     static constexpr size_t maxDevices = 65'534;
     static constexpr int maxJsonDepth = 32;
@@ -86,6 +93,13 @@ public:
     // written: a root path that is not valid UTF-8, too many devices, metadata past the cap.
     // Issue paths that are not valid UTF-8 are written repaired (they are only shown).
     static std::expected<std::string, EncodeError> encode(const ScanResult& result);
+
+    // The same bytes as encode, handed to `write` in order a piece at a time (each column as one
+    // piece straight from the tree), so that a large scan is written without a copy of it in
+    // memory. Nothing is handed over when the metadata cannot be written. The value is false when
+    // `write` refused a piece; nothing more is handed over after that.
+    using PieceWriter = std::function<bool(std::string_view piece)>;
+    static std::expected<bool, EncodeError> encodeInPieces(const ScanResult& result, const PieceWriter& write);
 
     // The header and the metadata only; no column is read.
     static std::optional<Header> readMetadata(const ByteSource& source);
@@ -100,6 +114,16 @@ public:
 
     // The date as written: seconds since 2001-01-01 00:00:00 UTC, microseconds kept.
     static double referenceSeconds(std::chrono::system_clock::time_point date);
+
+private:
+    // The header and the metadata made, with the tree whose columns follow them.
+    struct Prepared {
+        std::string head;
+        const ScanTree* tree = nullptr;
+        uint64_t size = 0;
+    };
+    static std::expected<Prepared, EncodeError> prepare(const ScanResult& result);
+    static bool writePrepared(const Prepared& prepared, const PieceWriter& write);
 };
 
 } // namespace Tarnwick

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "Tarnwick/store/DurableFileWriter.h"
 #include "Tarnwick/store/FileByteSource.h"
+#include "Tarnwick/store/SavedScanWriter.h"
 #include "Tarnwick/store/ScanFileFormat.h"
 #include "Tarnwick/support/Sha256.h"
 
@@ -84,10 +84,8 @@ std::vector<std::string> ScanStore::names() const {
 }
 
 std::expected<void, ScanStore::SaveError> ScanStore::save(const ScanResult& result) const {
-    const auto bytes = ScanFileFormat::encode(result);
-    if (!bytes) return std::unexpected(SaveError{"cannot encode the scan: " + bytes.error().description});
-    const auto written = DurableFileWriter::replace(directory_, fileName(result.root), *bytes, calls_);
-    if (!written) return std::unexpected(SaveError{written.error().description()});
+    const auto written = SavedScanWriter::save(directory_, fileName(result.root), result, calls_);
+    if (!written) return std::unexpected(SaveError{written.error().description});
     prune();
     return {};
 }

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Tarnwick/store/DurableFileWriter.h"
 #include "Tarnwick/store/FileByteSource.h"
+#include "Tarnwick/store/SavedScanWriter.h"
 #include "Tarnwick/store/ScanFileFormat.h"
 
 using namespace Tarnwick;
@@ -37,11 +37,6 @@ std::expected<OpenedScan, int> openSavedScan(const std::string& path) {
 
 bool saveScan(const ScanResult& result, const std::string& path) {
     const auto started = std::chrono::steady_clock::now();
-    const auto bytes = ScanFileFormat::encode(result);
-    if (!bytes) {
-        std::fprintf(stderr, "save failed: %s\n", bytes.error().description.c_str());
-        return false;
-    }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -49,12 +44,14 @@ bool saveScan(const ScanResult& result, const std::string& path) {
         std::fprintf(stderr, "save failed: %s names a folder, not a file\n", path.c_str());
         return false;
     }
-    const auto written = DurableFileWriter::replace(folder, name, *bytes);
+    // Written as it is encoded: a copy of the whole scan in memory would double the tool's peak.
+    const auto written = SavedScanWriter::save(folder, name, result);
     if (!written) {
-        std::fprintf(stderr, "save failed: %s\n", written.error().description().c_str());
+        std::fprintf(stderr, "save failed: %s\n", written.error().description.c_str());
         return false;
     }
-    std::printf("saved path=%s bytes=%zu seconds=%.3f\n", path.c_str(), bytes->size(), secondsSince(started));
+    std::printf("saved path=%s bytes=%llu seconds=%.3f\n", path.c_str(), (unsigned long long)*written,
+                secondsSince(started));
     return true;
 }
 

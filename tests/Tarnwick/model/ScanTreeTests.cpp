@@ -53,10 +53,24 @@ TEST(ScanTree, ReadsOneNode) {
     EXPECT_EQ(tree.childIDs(x).size(), 0u);
 }
 
-TEST(ScanTree, DatesAddedAreAbsentOnlyWhenUnknown) {
+// A birth time of exactly 0 is what several file systems give when they keep none, and what
+// scans saved earlier hold for it: no date, like one never read.
+TEST(ScanTree, DatesAddedAreAbsentWhenUnknownOrZero) {
     const ScanTree tree = smallTree();
     EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/a")), std::nullopt);
-    EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/.hidden")), (FileTimestamp{0, 0}));
+    EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/.hidden")), std::nullopt);
+    EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/c.txt")), (FileTimestamp{1000, 7}));
+
+    const struct {
+        int64_t seconds, nanoseconds;
+        std::optional<FileTimestamp> birth;
+    } births[] = {
+        {0, 0, std::nullopt},
+        {0, 1, FileTimestamp{0, 1}},
+        {1, 0, FileTimestamp{1, 0}},
+        {-1, 999'999'999, FileTimestamp{-1, 999'999'999}},
+    };
+    for (const auto& b : births) EXPECT_EQ(FileTimestamp::birth(b.seconds, b.nanoseconds), b.birth) << b.seconds;
 }
 
 TEST(ScanTree, HidesTheInternalFlagBits) {

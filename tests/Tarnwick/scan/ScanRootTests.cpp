@@ -65,7 +65,8 @@ TEST(ScanRoot, MalformedJsonIsRefused) {
     } cases[] = {
         {R"({"startupDisk":{},"folder":{"path":"/x"}})", false},
         {R"({})", false},
-        {R"({"startupDisk":{},"note":1})", true},
+        {R"({"startupDisk":{},"note":1})", false},
+        {R"({"folder":{"path":"/x"},"volume":null})", false},
         {R"({"startupDisk":3})", false},
         {R"({"startupDisk":"x"})", false},
         {R"({"startupDisk":true})", false},

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <functional>
 #include <random>
 
@@ -50,6 +51,28 @@ public:
 private:
     const std::string& bytes_;
     uint64_t failing_;
+};
+
+// The bytes given up to their end, then zeros up to the size claimed: a sparse file. Counts the
+// bytes read from it.
+class ZeroTail final : public ByteSource {
+public:
+    ZeroTail(std::string head, uint64_t size) : head_(std::move(head)), size_(size) {}
+    uint64_t size() const override { return size_; }
+    bool readAt(uint64_t offset, std::span<std::byte> into) const override {
+        if (offset > size_ || into.size() > size_ - offset) return false;
+        std::memset(into.data(), 0, into.size());
+        if (offset < head_.size())
+            std::memcpy(into.data(), head_.data() + offset, std::min<uint64_t>(into.size(), head_.size() - offset));
+        bytesRead_ += into.size();
+        return true;
+    }
+    uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+    std::string head_;
+    uint64_t size_;
+    mutable std::atomic<uint64_t> bytesRead_ = 0;
 };
 
 } // namespace
@@ -218,6 +241,7 @@ TEST(ScanFileFormat, RefusesEveryDamageWithItsReason) {
         {"device past Int32", edit([](json& m) { m["devices"][0] = 2147483648ll; }), Refusal::metadata},
         {"clone id negative", edit([](json& m) { m["cloneIDs"][0] = -1; }), Refusal::metadata},
         {"root with two cases", edit([](json& m) { m["root"]["startupDisk"] = json::object(); }), Refusal::metadata},
+        {"root with an unknown key beside its case", edit([](json& m) { m["root"]["note"] = 1; }), Refusal::metadata},
         {"issue without reason", edit([](json& m) { m["issues"][0].erase("reason"); }), Refusal::metadata},
         {"total without allocated", edit([](json& m) { m["total"].erase("allocated"); }), Refusal::metadata},
         {"nested 100 deep", edit([](json& m) { m["extra"] = json::parse(std::string(100, '[') + std::string(100, ']')); }),
@@ -360,6 +384,67 @@ TEST(ScanFileFormat, HugeClaimsAreRefusedBeforeAnythingIsAllocated) {
     EXPECT_EQ(ScanFileFormat::examine(HugeSource(headerWithLength(300u << 20), 4ull << 30)).error(), Refusal::header);
     // Within the cap but past the end.
     EXPECT_EQ(ScanFileFormat::examine(HugeSource(headerWithLength(1000), 500)).error(), Refusal::header);
+}
+
+// Metadata of 5 MiB is more than any scan writes; it is refused from the header alone.
+TEST(ScanFileFormat, AMetadataBlockPastTheCapIsNeverRead) {
+    EXPECT_EQ(ScanFileFormat::examineMetadata(HugeSource(headerWithLength(5u << 20), 64ull << 20)).error(),
+              Refusal::header);
+}
+
+// Issues are the part of the metadata that grows with the tree: the writer keeps the first that
+// fit within their room, in order, and counts the rest, so every file it writes can be read back.
+TEST(ScanFileFormat, IssuesPastTheirRoomAreCountedNotWritten) {
+    ScanResult result = sampleResult();
+    result.issues.clear();
+    const size_t issueCount = 60'000;
+    for (size_t i = 0; i < issueCount; ++i)
+        result.issues.push_back({"/r/a folder with a rather long name/" + std::to_string(i), ListingError::permissionDenied()});
+    const std::string bytes = encoded(result);
+    SavedParts parts = SavedParts::of(bytes);
+    EXPECT_LE(bytes.size() - parts.columns.size() - 10, ScanFileFormat::maxMetadataBytes);
+
+    const auto decoded = examined(bytes);
+    ASSERT_TRUE(decoded.has_value()) << ScanFileFormat::refusalName(decoded.error());
+    ASSERT_GT(decoded->issues.size(), 1'000u);
+    ASSERT_LT(decoded->issues.size(), issueCount);
+    EXPECT_TRUE(std::equal(decoded->issues.begin(), decoded->issues.end(), result.issues.begin()));
+    EXPECT_EQ(decoded->issues.size() + decoded->issuesOmitted, issueCount);
+    // Saved again, the count carries on.
+    const auto again = examined(encoded(*decoded));
+    EXPECT_EQ(again->issues.size() + again->issuesOmitted, issueCount);
+    // A scan whose issues fit says nothing of omissions.
+    EXPECT_FALSE(SavedParts::of(encoded()).metadata.contains("issuesOmitted"));
+}
+
+// A sparse file shaped like a scan of 20 million nodes, its columns all zeros: refused after a few
+// small reads, before anything is allocated for its columns.
+TEST(ScanFileFormat, AZeroedFileOfMillionsOfNodesIsRefusedUnread) {
+    SavedParts parts = SavedParts::of(encoded());
+    const uint64_t nodes = 20'000'000;
+    parts.metadata["nodeCount"] = nodes;
+    parts.metadata["nameByteCount"] = 0;
+    parts.metadata.erase("cloneNodes");
+    parts.metadata.erase("cloneIDs");
+    parts.columns.clear();
+    const std::string head = parts.file();
+    const ZeroTail source(head, head.size() + ScanFileFormat::bytesPerNode * nodes + 4);
+    EXPECT_EQ(ScanFileFormat::examine(source).error(), Refusal::structure);
+    EXPECT_LT(source.bytesRead(), head.size() + 4096);
+}
+
+// Links that do not make a tree refuse the file before the columns after them are read.
+TEST(ScanFileFormat, BrokenLinksAreRefusedBeforeTheOtherColumns) {
+    ScanResult result = sampleResult();
+    result.tree = std::make_shared<const ScanTree>(*ScanTree::fromStorage("/r", wideStorage(200, 200)));
+    SavedParts parts = SavedParts::of(encoded(result));
+    parts.set<int32_t>(1, parts.nodes - 1, 3);
+    const std::string damaged = parts.file();
+    const ZeroTail source(damaged, damaged.size());
+    EXPECT_EQ(ScanFileFormat::examine(source).error(), Refusal::structure);
+    // The header, the metadata, the three link columns and a few single entries.
+    const uint64_t links = damaged.size() - parts.columns.size() + 12 * uint64_t(parts.nodes);
+    EXPECT_LE(source.bytesRead(), links + 64);
 }
 
 TEST(ScanFileFormat, AShortReadIsARefusal) {
