@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> paths = launchPaths(argumentsOf(argc, argv), workingFolder());
     // The sample window is a tool for screenshots: any number of them may run beside the real one.
     const bool singleWindow = !options.useSampleData;
-    if (singleWindow && SingleInstance::forward(SingleInstance::defaultName(), paths)) return 0;
+    // Without a private place for the socket the window runs alone rather than in a shared one.
+    const std::optional<QString> socketName = singleWindow ? SingleInstance::defaultName() : std::nullopt;
+    if (socketName && SingleInstance::forward(*socketName, paths)) return 0;
     if (options.appearance) QApplication::setPalette(Theme::appearancePalette(*options.appearance == LaunchOptions::Appearance::dark));
 
     std::unique_ptr<AppModel> live;
@@ -123,13 +125,12 @@ int main(int argc, char** argv) {
         live->loadSavedScansAtLaunch();
     }
     if (!paths.empty()) model.openPaths(paths);
-    SingleInstance instance(SingleInstance::defaultName(), [&model, &window](std::vector<std::string> forwarded) {
-        std::erase_if(forwarded, [](const std::string& path) { return !path.starts_with('/'); });
+    SingleInstance instance(socketName.value_or(QString()), [&model, &window](std::vector<std::string> forwarded) {
         window.raise();
         window.activateWindow();
         if (!forwarded.empty()) model.openPaths(forwarded);
     });
-    if (singleWindow) instance.listen();
+    if (socketName) instance.listen();
 
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &application, &QApplication::quit);

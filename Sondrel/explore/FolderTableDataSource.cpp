@@ -8,6 +8,7 @@
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/DateFormat.h"
+#include "Tarnwick/model/BirthTime.h"
 #include "Tarnwick/model/ChildSorter.h"
 
 namespace Sondrel {
@@ -171,7 +172,7 @@ QString FolderTableDataSource::cellText(FolderColumn column, int32_t node, bool 
     case FolderColumn::modified: return formatDateTime(tree_->modified(node).seconds, false);
     case FolderColumn::kind: return QString::fromStdString(kinds_.text(*tree_, node));
     case FolderColumn::added: {
-        const std::optional<Tarnwick::FileTimestamp> added = tree_->added(node);
+        const std::optional<Tarnwick::FileTimestamp> added = Tarnwick::knownBirthTime(tree_->added(node));
         return added ? formatDateTime(added->seconds, false) : dash;
     }
     case FolderColumn::lastOpened: return lastOpenedText(node);

@@ -1,10 +1,15 @@
 #include "Sondrel/shell/SingleInstance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QDir>
+#include <cerrno>
+
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QVariant>
 #include <QtEndian>
 
 namespace Sondrel {
@@ -12,6 +17,36 @@ namespace Sondrel {
 namespace {
 
 constexpr qsizetype headerSize = 4;
+
+// The user id of the process at the other end of a connected local socket, if the system says.
+std::optional<uid_t> peerUser(qintptr descriptor) {
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return std::nullopt;
+    return credentials.uid;
+}
+
+bool isOwnUser(const QLocalSocket& socket) { return peerUser(socket.socketDescriptor()) == ::getuid(); }
+
+// A folder (not a link to one) that `user` owns and nobody else may enter.
+bool isPrivateFolder(const QByteArray& path, uid_t user) {
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0) return false;
+    return S_ISDIR(status.st_mode) && status.st_uid == user && (status.st_mode & 07777) == 0700;
+}
+
+// `path` as a private folder: made when missing, its mode set to 0700 when it is the user's own.
+bool makePrivateFolder(const QByteArray& path, uid_t user) {
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != user) return false;
+    if ((status.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0) return false;
+    return isPrivateFolder(path, user);
+}
+
+// A socket address holds at most 107 bytes and the closing NUL.
+bool fitsSocketAddress(const QByteArray& path) { return std::size_t(path.size()) < sizeof(sockaddr_un::sun_path); }
 
 void readFrames(QLocalSocket* socket, const std::function<void(std::vector<std::string>)>& onPaths) {
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
@@ -28,7 +63,12 @@ void readFrames(QLocalSocket* socket, const std::function<void(std::vector<std::
     }
     if (buffer.size() < headerSize + static_cast<qsizetype>(length)) return;
     socket->setProperty("buffer", QByteArray());
-    if (auto paths = SingleInstance::decode(buffer.left(headerSize + static_cast<qsizetype>(length)))) onPaths(std::move(*paths));
+    if (auto paths = SingleInstance::decode(buffer.left(headerSize + static_cast<qsizetype>(length)))) {
+        // Only absolute paths are opened, and only so many of them.
+        std::erase_if(*paths, [](const std::string& path) { return !path.starts_with('/'); });
+        if (paths->size() > SingleInstance::maximumPaths) paths->resize(SingleInstance::maximumPaths);
+        onPaths(std::move(*paths));
+    }
     socket->disconnectFromServer();
 }
 
@@ -40,16 +80,38 @@ SingleInstance::SingleInstance(QString name, std::function<void(std::vector<std:
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!isOwnUser(*socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { readFrames(socket, onPaths_); });
         }
     });
 }
 
-QString SingleInstance::defaultName() {
-    const QString file = QStringLiteral("velorin-%1.socket").arg(::getuid());
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QDir(QString::fromLocal8Bit(runtime)).exists()) return file;
-    return QDir(QString::fromLocal8Bit(runtime)).filePath(file);
+std::optional<QString> SingleInstance::socketPath(const Places& places) {
+    const QByteArray file = "/velorin.socket";
+    QByteArray folder;
+    if (places.runtimeFolder.startsWith('/') && isPrivateFolder(places.runtimeFolder, places.user)) {
+        folder = places.runtimeFolder;
+    } else {
+        QByteArray cache = places.cacheHome;
+        if (!cache.startsWith('/')) {
+            if (!places.home.startsWith('/')) return std::nullopt;
+            cache = places.home + "/.cache";
+        }
+        // The cache folder itself may be shared or missing; only our own folder inside it counts.
+        if (::mkdir(cache.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+        folder = cache + "/velorin-" + QByteArray::number(places.user);
+        if (!fitsSocketAddress(folder + file) || !makePrivateFolder(folder, places.user)) return std::nullopt;
+    }
+    if (!fitsSocketAddress(folder + file)) return std::nullopt;
+    return QString::fromLocal8Bit(folder + file);
+}
+
+std::optional<QString> SingleInstance::defaultName() {
+    return socketPath(Places{qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME"), qgetenv("HOME"), ::getuid()});
 }
 
 bool SingleInstance::forward(const QString& name, const std::vector<std::string>& paths, int timeoutMilliseconds) {
@@ -57,6 +119,11 @@ bool SingleInstance::forward(const QString& name, const std::vector<std::string>
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMilliseconds)) return false;
+    // Whoever listens there as another user gets nothing, not even the news that we looked.
+    if (!isOwnUser(socket)) {
+        socket.abort();
+        return false;
+    }
     // A launch whose folders do not fit still finds the window, which it leaves as it is.
     if (frame) {
         socket.write(*frame);

@@ -13,6 +13,7 @@
 
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/model/Executor.h"
+#include "Tarnwick/model/BirthTime.h"
 #include "Sondrel/overview/CloudConsentPresenting.h"
 #include "Sondrel/overview/CloudProviderName.h"
 #include "Sondrel/overview/QuickLookPresenting.h"
@@ -46,8 +47,10 @@ std::optional<InfoPanelModel::Date> birthTime(const std::string& path) {
     struct statx status{};
     if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME, &status) != 0) return std::nullopt;
     if (!(status.stx_mask & STATX_BTIME)) return std::nullopt;
+    const auto born = Tarnwick::knownBirthTime(status.stx_btime.tv_sec, status.stx_btime.tv_nsec);
+    if (!born) return std::nullopt;
     return InfoPanelModel::Date(std::chrono::duration_cast<InfoPanelModel::Date::duration>(
-        std::chrono::seconds(status.stx_btime.tv_sec) + std::chrono::nanoseconds(status.stx_btime.tv_nsec)));
+        std::chrono::seconds(born->seconds) + std::chrono::nanoseconds(born->nanoseconds)));
 }
 
 InfoPanelModel::Date dateOf(Tarnwick::FileTimestamp time) {

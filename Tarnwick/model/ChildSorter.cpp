@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Tarnwick/model/BirthTime.h"
 #include "Tarnwick/model/NameTable.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/text/CanonicalText.h"
@@ -189,7 +190,7 @@ std::vector<uint32_t> sortedByAdded(std::span<const int32_t> children, const Sca
     std::vector<FileTimestamp> values(children.size());
     std::vector<uint32_t> known, unknown;
     for (uint32_t i = 0; i < children.size(); ++i) {
-        const auto added = tree.added(children[i]);
+        const auto added = knownBirthTime(tree.added(children[i]));
         if (!added) {
             unknown.push_back(i);
             continue;

@@ -5,7 +5,6 @@
 #include <expected>
 #include <functional>
 #include <limits>
-#include <optional>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -26,12 +25,6 @@ struct FileTimestamp {
     // Narrows a full-width nanosecond count, as the system's own time values arrive.
     static constexpr FileTimestamp narrowing(int64_t seconds, int64_t nanoseconds) {
         return FileTimestamp(seconds, static_cast<int32_t>(nanoseconds));
-    }
-    // A birth time as the file system gives it. Several (overlayfs among them) give exactly 0 for
-    // one they do not keep: that is no date at all, not the first second of 1970.
-    static constexpr std::optional<FileTimestamp> birth(int64_t seconds, int64_t nanoseconds) {
-        if (seconds == 0 && nanoseconds == 0) return std::nullopt;
-        return narrowing(seconds, nanoseconds);
     }
     // From seconds since 1970; a fraction that rounds up to a whole second is clamped, never carried.
     static FileTimestamp fromDate(double secondsSince1970);

@@ -145,11 +145,9 @@ public:
     SizePair size(int32_t node) const { return {logical_[node], allocated_[node]}; }
     uint64_t dataLength(int32_t node) const { return dataLengths_[node]; }
     FileTimestamp modified(int32_t node) const { return {modifiedSeconds_[node], modifiedNanos_[node]}; }
-    // Unknown when never read, and when it is the 0 that some file systems give (scans saved
-    // before that was known hold it).
     std::optional<FileTimestamp> added(int32_t node) const {
         if (addedSeconds_[node] == FileTimestamp::unknownSeconds) return std::nullopt;
-        return FileTimestamp::birth(addedSeconds_[node], addedNanos_[node]);
+        return FileTimestamp{addedSeconds_[node], addedNanos_[node]};
     }
     FileIdentity identity(int32_t node) const { return {devices_.devices[deviceIndex_[node]], inodes_[node]}; }
     uint32_t itemCount(int32_t node) const { return itemCounts_[node]; }

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Tarnwick/model/FileTimestamp.h"
+#include "Tarnwick/model/BirthTime.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/support/ShortCopy.h"
 
@@ -130,7 +130,7 @@ size_t packBulkRecord(std::byte* record, std::string_view name, const struct sta
     // Every byte of the fixed part is stored exactly once.
     const bool hasModified = mask & STATX_MTIME;
     const bool hasFileID = mask & STATX_INO;
-    const bool hasAdded = (mask & STATX_BTIME) && FileTimestamp::birth(status.stx_btime.tv_sec, status.stx_btime.tv_nsec);
+    const bool hasAdded = (mask & STATX_BTIME) && knownBirthTime(status.stx_btime.tv_sec, status.stx_btime.tv_nsec);
     const uint32_t returnedCommon = Layout::commonName | Layout::commonDevice | Layout::commonFlags |
                                     Layout::commonError | Layout::commonReturnedAttributes |
                                     (hasType ? Layout::commonObjectType : 0) |

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Tarnwick/model/BirthTime.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/ResourceFork.h"
 #include "Tarnwick/scan/ListingRetry.h"
@@ -48,7 +49,7 @@ ListedEntry describe(int directory, int32_t folderDevice, const std::string& fol
     raw.kind = kindOf(status.stx_mode);
     raw.identity = FileIdentity{encodedDevice(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
     raw.modified = FileTimestamp::narrowing(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec);
-    if (status.stx_mask & STATX_BTIME) raw.added = FileTimestamp::birth(status.stx_btime.tv_sec, status.stx_btime.tv_nsec);
+    if (status.stx_mask & STATX_BTIME) raw.added = knownBirthTime(status.stx_btime.tv_sec, status.stx_btime.tv_nsec);
     raw.residency = Residency::local; // Linux has no dataless files
     if (raw.kind == EntryKind::directory) {
         // A volume root, as the kernel marks it; a kernel that cannot tell is asked by device.

@@ -19,8 +19,6 @@ struct ScanResult {
     std::shared_ptr<const ScanTree> tree;
     // In the order the engine met them; after a rescan, the earlier ones outside the folder first.
     std::vector<ScanIssue> issues;
-    // Issues that a saved scan had no room for: counted, but their paths are gone.
-    uint64_t issuesOmitted = 0;
     // False when the walk was cancelled or cut short.
     bool completed = false;
     // When the walk ended (wall clock).

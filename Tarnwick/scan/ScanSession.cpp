@@ -134,7 +134,7 @@ void ScanSession::Core::finishOnStrand(std::shared_ptr<ScanEngine::Result> outpu
         outcome = std::unexpected(output->error());
     } else {
         EngineOutput& engineOutput = output->value();
-        ScanResult result{root,    engineOutput.tree, std::move(engineOutput.issues), 0, engineOutput.completed,
+        ScanResult result{root,    engineOutput.tree, std::move(engineOutput.issues), engineOutput.completed,
                           endedAt, duration,          volumeUsedBytes};
         pump->finish(*result.tree);
         outcome = std::move(result);
@@ -189,7 +189,7 @@ void ScanSession::Core::spliceOnStrand(std::shared_ptr<ScanEngine::Result> outpu
     auto tree = std::make_shared<const ScanTree>(replacingSubtree(*result.tree, node, *fresh.tree));
     const bool completed = !tree->flags(0).contains(NodeFlags::incomplete);
     ScanResult spliced{result.root,      tree,
-                       mergedIssues(result.issues, folder, fresh.issues), result.issuesOmitted, completed,
+                       mergedIssues(result.issues, folder, fresh.issues), completed,
                        result.scannedAt, clock->elapsed() - startedAt,
                        result.volumeUsedBytes};
     promise->set_value(std::move(spliced));

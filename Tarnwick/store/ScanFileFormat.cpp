@@ -83,7 +83,7 @@ std::optional<ScanFileFormat::EncodeError> rootProblem(const ScanResult& result)
 }
 
 // The first issues whose JSON fits in the room for them, in order, and how many did not fit.
-std::pair<nlohmann::json, uint64_t> issuesJson(const std::vector<ScanIssue>& issues, uint64_t omittedBefore) {
+std::pair<nlohmann::json, uint64_t> issuesJson(const std::vector<ScanIssue>& issues) {
     nlohmann::json array = nlohmann::json::array();
     uint64_t bytes = 0;
     size_t kept = 0;
@@ -96,7 +96,7 @@ std::pair<nlohmann::json, uint64_t> issuesJson(const std::vector<ScanIssue>& iss
         if (bytes > ScanFileFormat::issueBytes) break;
         array.push_back(std::move(element));
     }
-    return {std::move(array), omittedBefore + (issues.size() - kept)};
+    return {std::move(array), issues.size() - kept};
 }
 
 // Whole seconds (rounded down) and the rest in attoseconds, always from 0 up to one second.
@@ -121,7 +121,7 @@ nlohmann::json metadataJson(const ScanResult& result) {
     meta["durationSeconds"] = seconds;
     meta["durationAttoseconds"] = attoseconds;
     if (result.volumeUsedBytes) meta["volumeUsedBytes"] = *result.volumeUsedBytes;
-    auto [issues, omitted] = issuesJson(result.issues, result.issuesOmitted);
+    auto [issues, omitted] = issuesJson(result.issues);
     meta["issues"] = std::move(issues);
     if (omitted > 0) meta["issuesOmitted"] = omitted;
     meta["nodeCount"] = static_cast<int64_t>(tree.nodeCount());
@@ -504,7 +504,6 @@ std::expected<ScanResult, Refusal> examineOf(const ByteSource& source) {
         result.root = std::move(meta.root);
         result.tree = std::make_shared<const ScanTree>(std::move(*tree));
         result.issues = std::move(meta.issues);
-        result.issuesOmitted = meta.issuesOmitted;
         result.completed = meta.completed;
         result.scannedAt = meta.scannedAt;
         result.duration = *durationOf(meta.durationSeconds, meta.durationAttoseconds);

@@ -36,7 +36,8 @@ public:
         int64_t durationAttoseconds = 0;
         std::optional<uint64_t> volumeUsedBytes;
         std::vector<ScanIssue> issues;
-        // Issues past the metadata's room for them, counted but not written ("issuesOmitted").
+        // Issues past the metadata's room for them, counted but not written ("issuesOmitted", a key
+        // readers that do not know it ignore).
         uint64_t issuesOmitted = 0;
         int64_t nodeCount = 0;
         int64_t nameByteCount = 0;

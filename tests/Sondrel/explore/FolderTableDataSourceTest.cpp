@@ -357,7 +357,12 @@ void FolderTableDataSourceTest::oddNamesAndDatesAreShown() {
     future.modified = {std::numeric_limits<int64_t>::max() - 1, 0};
     future.added = Tarnwick::FileTimestamp{253'402'300'800, 0}; // year 10000
     RawEntry counted = folder("many", 4);
-    builder.appendEntries(0, {{old, future, counted, file(".hidden", 1, 1, 5)}});
+    // Birth times as overlayfs and others give them: exactly 0 is no date, a second later is one.
+    RawEntry unborn = file("unborn", 1, 1, 6);
+    unborn.added = Tarnwick::FileTimestamp{0, 0};
+    RawEntry early = file("early", 1, 1, 7);
+    early.added = Tarnwick::FileTimestamp{1, 0};
+    builder.appendEntries(0, {{old, future, counted, file(".hidden", 1, 1, 5), unborn, early}});
     Table table(share(builder));
     const ScanTree& tree = table.data->tree();
     const int32_t oldNode = nodeAt(tree, "/o/old\xFF.TXT"), futureNode = nodeAt(tree, "/o/" + future.name);
@@ -370,4 +375,6 @@ void FolderTableDataSourceTest::oddNamesAndDatesAreShown() {
     QCOMPARE(table.data->cellText(FolderColumn::kind, futureNode, false), QStringLiteral("File"));
     QCOMPARE(table.data->cellText(FolderColumn::kind, nodeAt(tree, "/o/.hidden"), false), QStringLiteral("File"));
     QCOMPARE(table.data->cellText(FolderColumn::name, futureNode, false).size(), qsizetype(5001));
+    QCOMPARE(table.data->cellText(FolderColumn::added, nodeAt(tree, "/o/unborn"), false), dash);
+    QVERIFY(table.data->cellText(FolderColumn::added, nodeAt(tree, "/o/early"), false).contains(QStringLiteral("1970")));
 }

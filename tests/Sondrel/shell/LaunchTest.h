@@ -13,5 +13,9 @@ private slots:
     void termAndIntQuitTheLoop();
     void aSecondLaunchHandsItsFoldersToTheFirst();
     void malformedMessagesAreDropped();
+    void onlyAbsolutePathsAndSoManyAreTaken();
+    void theSocketLivesOnlyInAPrivateFolder();
+    void anotherUsersListenerIsHandedNothing();
+    void anotherUsersMessageIsDropped();
     void mountChangesComeOncePerTurn();
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Tarnwick/model/BirthTime.h"
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "TreeFixtures.h"
@@ -53,13 +54,19 @@ TEST(ScanTree, ReadsOneNode) {
     EXPECT_EQ(tree.childIDs(x).size(), 0u);
 }
 
-// A birth time of exactly 0 is what several file systems give when they keep none, and what
-// scans saved earlier hold for it: no date, like one never read.
-TEST(ScanTree, DatesAddedAreAbsentWhenUnknownOrZero) {
+TEST(ScanTree, DatesAddedAreAbsentOnlyWhenUnknown) {
     const ScanTree tree = smallTree();
     EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/a")), std::nullopt);
-    EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/.hidden")), std::nullopt);
-    EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/c.txt")), (FileTimestamp{1000, 7}));
+    EXPECT_EQ(tree.added(nodeAt(tree, "/Volumes/Data/.hidden")), (FileTimestamp{0, 0}));
+}
+
+// A birth time of exactly 0 is what several file systems give when they keep none, and what
+// scans saved earlier hold for it: no date, like one never read.
+TEST(ScanTree, ABirthTimeOfZeroIsNoDate) {
+    const ScanTree tree = smallTree();
+    EXPECT_EQ(knownBirthTime(tree.added(nodeAt(tree, "/Volumes/Data/.hidden"))), std::nullopt);
+    EXPECT_EQ(knownBirthTime(tree.added(nodeAt(tree, "/Volumes/Data/c.txt"))), (FileTimestamp{1000, 7}));
+    EXPECT_EQ(knownBirthTime(std::nullopt), std::nullopt);
 
     const struct {
         int64_t seconds, nanoseconds;
@@ -70,7 +77,7 @@ TEST(ScanTree, DatesAddedAreAbsentWhenUnknownOrZero) {
         {1, 0, FileTimestamp{1, 0}},
         {-1, 999'999'999, FileTimestamp{-1, 999'999'999}},
     };
-    for (const auto& b : births) EXPECT_EQ(FileTimestamp::birth(b.seconds, b.nanoseconds), b.birth) << b.seconds;
+    for (const auto& b : births) EXPECT_EQ(knownBirthTime(b.seconds, b.nanoseconds), b.birth) << b.seconds;
 }
 
 TEST(ScanTree, HidesTheInternalFlagBits) {

@@ -409,10 +409,10 @@ TEST(ScanFileFormat, IssuesPastTheirRoomAreCountedNotWritten) {
     ASSERT_GT(decoded->issues.size(), 1'000u);
     ASSERT_LT(decoded->issues.size(), issueCount);
     EXPECT_TRUE(std::equal(decoded->issues.begin(), decoded->issues.end(), result.issues.begin()));
-    EXPECT_EQ(decoded->issues.size() + decoded->issuesOmitted, issueCount);
-    // Saved again, the count carries on.
-    const auto again = examined(encoded(*decoded));
-    EXPECT_EQ(again->issues.size() + again->issuesOmitted, issueCount);
+    const auto header = ScanFileFormat::examineMetadata(SpanByteSource(bytes));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->metadata.issues, decoded->issues);
+    EXPECT_EQ(decoded->issues.size() + header->metadata.issuesOmitted, issueCount);
     // A scan whose issues fit says nothing of omissions.
     EXPECT_FALSE(SavedParts::of(encoded()).metadata.contains("issuesOmitted"));
 }
