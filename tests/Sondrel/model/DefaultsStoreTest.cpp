@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "Sondrel/model/MemoryDefaultsStore.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Tarnwick/platform/SmallDisk.h"
 
 using namespace Sondrel;
 
@@ -213,6 +215,30 @@ void DefaultsStoreTest::theRefusalNamesTheFileAndAFileSwappedLaterIsLeftAlone() 
                                                           " is a FIFO, not a regular file"));
     QVERIFY(QFileInfo(fileName).exists() && !QFileInfo(fileName).isFile());
     QDir(folder).removeRecursively();
+}
+
+// On a full disk a change cannot be written: the store says so, and the earlier file is left whole.
+void DefaultsStoreTest::aFullDiskKeepsTheEarlierSettingsFile() {
+    QTemporaryDir folder;
+    SmallDisk disk(folder.path().toStdString());
+    if (!disk.mounted()) QSKIP(disk.reason().c_str());
+    const QString fileName = folder.filePath(QStringLiteral("Sondrel.conf"));
+    {
+        QSettingsDefaultsStore store(fileName);
+        store.setValue(QStringLiteral("explore.layout"), QStringLiteral("split"));
+        QVERIFY(store.sync());
+    }
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+    QVERIFY(disk.fill());
+
+    QSettingsDefaultsStore store(fileName);
+    store.setValue(QStringLiteral("settings.v1"), QByteArray(8192, 'x'));
+    QVERIFY(!store.sync());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
 }
 
 void DefaultsStoreTest::memoryStoreKeepsValuesAndTypes() {

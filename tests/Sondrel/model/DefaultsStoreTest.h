@@ -13,5 +13,6 @@ private slots:
     void aSettingsPathThatIsNotAFileIsLeftAlone();
     void aLinkToASettingsFileIsWrittenThrough();
     void theRefusalNamesTheFileAndAFileSwappedLaterIsLeftAlone();
+    void aFullDiskKeepsTheEarlierSettingsFile();
     void memoryStoreKeepsValuesAndTypes();
 };
