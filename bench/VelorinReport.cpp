@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 
 #include "Ellesmoor/AccessTimeLastUsedProvider.h"
 #include "Sondrel/explore/ExploreViewModel.h"
@@ -40,6 +39,7 @@
 #include "Sondrel/reports/CsvReport.h"
 #include "Sondrel/reports/PdfReport.h"
 #include "Sondrel/reports/ReportFacts.h"
+#include "Sondrel/reports/ReportWriter.h"
 #include "Sondrel/shell/InsightTitle.h"
 #include "Tarnwick/insights/InsightsEngine.h"
 #include "Tarnwick/platform/UserFolderTable.h"
@@ -167,9 +167,10 @@ std::map<InsightKind, std::vector<InsightRow>> insightRows(const ScanTree& tree)
     return rows;
 }
 
+// The application's own writer: the earlier file stays unless the new one is whole, and what is not a
+// regular file is never written through.
 bool writeFile(const std::string& path, const QByteArray& bytes) {
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return ReportWriter::write(QString::fromLocal8Bit(path.c_str()), bytes);
 }
 
 int fail(const std::string& message) {

@@ -21,7 +21,11 @@
 #include "Tarnwick/support/SystemLog.h"
 #include "Tarnwick/support/UserHome.h"
 
+#include <chrono>
+#include <span>
+
 #include <QApplication>
+#include <QFile>
 
 namespace Sondrel {
 
@@ -35,6 +39,18 @@ std::shared_ptr<const Tarnwick::ScanStore> systemScanStore() {
                                              Tarnwick::SystemLog::standardError("Tarnwick", "ScanStore"));
     if (!store) return nullptr;
     return std::make_shared<const Tarnwick::ScanStore>(std::move(*store));
+}
+
+// The user's settings file; when it cannot be used, one line in the diagnostics log and on standard error
+// says why, and the window starts on the defaults.
+std::shared_ptr<DefaultsStore> systemSettingsStore() {
+    auto store = std::make_shared<QSettingsDefaultsStore>();
+    if (const std::optional<std::string>& refusal = store->refusal()) {
+        const std::string path = QFile::encodeName(store->fileName()).toStdString();
+        DiagnosticsLog::shared().log(*refusal, std::span(&path, 1), std::chrono::system_clock::now());
+        Tarnwick::SystemLog::standardError("Sondrel", "settings").error(*refusal);
+    }
+    return store;
 }
 
 ScanEnvironment systemScanEnvironment(std::shared_ptr<const Tarnwick::DirectoryLister> lister) {
@@ -61,7 +77,7 @@ std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
 
 ModelParts ModelParts::system() {
     return ModelParts{
-        .settingsStore = [] { return std::make_shared<QSettingsDefaultsStore>(); },
+        .settingsStore = systemSettingsStore,
         .diagnostics = [] { return &DiagnosticsLog::shared(); },
         .photos =
             [](AppModel* model) {

@@ -17,6 +17,12 @@ UpdateChecker::UpdateChecker(Settings settings, UpdatePresenter& presenter, QObj
         timer_.start(settings_.checkInterval);
         if (automaticallyChecks_) checkAutomatically();
     });
+    deadline_.setSingleShot(true);
+    deadline_.callOnTimeout(this, [this] {
+        if (!reply_) return;
+        timedOut_ = true;
+        reply_->abort();
+    });
 }
 
 UpdateChecker::~UpdateChecker() {
@@ -66,8 +72,13 @@ void UpdateChecker::check(bool userStarted) {
     request.setTransferTimeout(transferTimeoutMs);
     received_.clear();
     tooLarge_ = false;
+    timedOut_ = false;
     QNetworkReply* reply = manager_->get(request);
     reply_ = reply;
+    // Qt's own buffer would otherwise take whatever the server sends as fast as it sends it, however
+    // promptly the answer is read below: it stops reading from the socket once this much waits.
+    reply->setReadBufferSize(maxReplyBytes);
+    deadline_.start(settings_.deadline);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         received_ += reply->read(maxReplyBytes + 1 - received_.size());
         if (received_.size() > maxReplyBytes) {
@@ -82,6 +93,7 @@ void UpdateChecker::finish(bool userStarted) {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     if (!reply) return;
+    deadline_.stop();
     reply->deleteLater();
     if (!tooLarge_ && reply->error() == QNetworkReply::NoError) {
         received_ += reply->read(maxReplyBytes + 1 - received_.size());
@@ -93,7 +105,10 @@ void UpdateChecker::finish(bool userStarted) {
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (tooLarge_) {
+    if (timedOut_) {
+        fail(userStarted, tr("The update server took longer than %1 seconds to answer.")
+                              .arg(std::chrono::duration_cast<std::chrono::seconds>(settings_.deadline).count()));
+    } else if (tooLarge_) {
         fail(userStarted, tr("The version file is larger than %1 bytes.").arg(maxReplyBytes));
     } else if (reply->error() != QNetworkReply::NoError) {
         fail(userStarted, reply->errorString());

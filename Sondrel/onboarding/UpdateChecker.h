@@ -35,6 +35,9 @@ public:
         bool allowLoopbackHttp = false;
         std::chrono::milliseconds firstCheckDelay = std::chrono::seconds(60);
         std::chrono::milliseconds checkInterval = std::chrono::hours(24);
+        // The whole check, from the request to the last byte: a server that trickles its answer is cut off
+        // here, where the transfer timeout (silence only) would wait for good.
+        std::chrono::milliseconds deadline = std::chrono::seconds(15);
     };
     // Nothing: the check may run. A refusal: it may not.
     using Delegate = std::function<std::optional<UpdateRefusal>()>;
@@ -74,6 +77,8 @@ private:
     bool announced_ = false;
     bool started_ = false;
     QTimer timer_;
+    QTimer deadline_;
+    bool timedOut_ = false;
     QNetworkAccessManager* manager_ = nullptr;
     QPointer<QNetworkReply> reply_;
     QByteArray received_;

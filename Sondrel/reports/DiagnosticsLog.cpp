@@ -45,6 +45,12 @@ void createFolders(const std::string& path) {
     }
 }
 
+bool isMissingOrRegular(int folderFd, const std::string& name) {
+    struct stat status {};
+    if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode);
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -199,7 +205,9 @@ void DiagnosticsLog::appendToFile(std::string_view line) {
     for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
         if (folderFd_ < 0) folderFd_ = openLogFolder();
         if (folderFd_ < 0) return;
-        // O_NONBLOCK: a FIFO put in the file's place must not hang the writer; fstat then skips it.
+        // Anything but a regular file in the file's place (a FIFO, a device, a socket, a link) is never
+        // opened: opening a device can act on it. O_NONBLOCK and the fstat below cover a swap meanwhile.
+        if (!isMissingOrRegular(folderFd_, current)) return;
         fd = ::openat(folderFd_, current.c_str(), fileFlags, 0600);
         if (fd < 0 && errno != ENOENT) return;
         if (fd < 0) {
@@ -215,6 +223,10 @@ void DiagnosticsLog::appendToFile(std::string_view line) {
     }
     if (status.st_size > 0 && status.st_size + static_cast<int64_t>(line.size()) > maxBytes_) {
         file.reset();
+        // A rotation removes and renames over the older files: none of them may be anything but a file.
+        for (int64_t number = 0; number < keep_; ++number) {
+            if (!isMissingOrRegular(folderFd_, fileName(number))) return;
+        }
         rotate(folderFd_);
         file.emplace(::openat(folderFd_, current.c_str(), fileFlags, 0600));
         if (!file->valid() || ::fstat(file->get(), &status) != 0 || !S_ISREG(status.st_mode)) {

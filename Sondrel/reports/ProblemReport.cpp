@@ -14,11 +14,11 @@
 #include <zip.h>
 
 #include <QUrlQuery>
-#include <QUuid>
 
 #include "Sondrel/reports/BuildInfo.h"
 #include "Sondrel/reports/DeflatedEntry.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
+#include "Tarnwick/platform/FileReplacement.h"
 
 namespace Sondrel {
 
@@ -100,6 +100,13 @@ struct SourceFree {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
 
+// The package holds the user's logs (and, when asked, unredacted paths): unpacked, its entries are the
+// user's alone, whatever the unpacking program's umask. Without this libzip records 0777 and 0666.
+bool keepPrivate(zip_t* archive, zip_int64_t index, mode_t mode) {
+    return zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                            zip_uint32_t(mode) << 16) == 0;
+}
+
 // Level 6, the usual default (libzip's own is 9, several times slower on logs), each file on a thread of its
 // own: the logs are a few megabytes each and deflating dominates the package's time.
 std::vector<DeflatedEntry> deflatedInParallel(const std::vector<ProblemReportFile>& files) {
@@ -132,7 +139,8 @@ std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
     if (!archive) {
         return std::unexpected(zipError(&error));
     }
-    if (zip_dir_add(archive.get(), (folder + "/").c_str(), ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t folderIndex = zip_dir_add(archive.get(), (folder + "/").c_str(), ZIP_FL_ENC_UTF_8);
+    if (folderIndex < 0 || !keepPrivate(archive.get(), folderIndex, S_IFDIR | 0700)) {
         return std::unexpected(zipError(zip_get_error(archive.get())));
     }
     for (std::size_t index = 0; index < files.size(); ++index) {
@@ -140,8 +148,13 @@ std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
         if (!source) {
             return std::unexpected(zipError(zip_get_error(archive.get())));
         }
-        if (zip_file_add(archive.get(), (folder + "/" + files[index].name).c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t added =
+            zip_file_add(archive.get(), (folder + "/" + files[index].name).c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (added < 0) {
             zip_source_free(source);
+            return std::unexpected(zipError(zip_get_error(archive.get())));
+        }
+        if (!keepPrivate(archive.get(), added, S_IFREG | 0600)) {
             return std::unexpected(zipError(zip_get_error(archive.get())));
         }
     }
@@ -162,20 +175,6 @@ std::expected<std::string, std::error_code> zipBytes(const std::string& folder,
     }
     zip_source_close(target.get());
     return bytes;
-}
-
-std::error_code writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count < 0 ? lastError() : std::make_error_code(std::errc::io_error);
-        }
-        bytes.remove_prefix(std::size_t(count));
-    }
-    return {};
 }
 
 } // namespace
@@ -225,21 +224,7 @@ std::expected<std::string, std::error_code> makeProblemReport(bool includePaths,
         return std::unexpected(bytes.error());
     }
     const std::string zipPath = reportsFolder + "/" + name + ".zip";
-    const std::string temporary =
-        reportsFolder + "/." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + ".zip.tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return std::unexpected(lastError());
-    }
-    std::error_code error = writeAll(fd, *bytes);
-    if (::close(fd) != 0 && !error) {
-        error = lastError();
-    }
-    if (!error && ::rename(temporary.c_str(), zipPath.c_str()) != 0) {
-        error = lastError();
-    }
-    if (error) {
-        ::unlink(temporary.c_str());
+    if (const std::error_code error = Tarnwick::FileReplacement::replace(zipPath, *bytes, 0600)) {
         return std::unexpected(error);
     }
     return zipPath;

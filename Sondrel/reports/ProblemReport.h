@@ -31,7 +31,8 @@ std::vector<ProblemReportFile> problemReportFiles(const DiagnosticsLog& log, boo
                                                   std::string_view systemText);
 
 // Zips the package into `reportsFolder` (created 0700) as "<package name>.zip" (0600), through a
-// temporary file in the same folder; nothing is left behind on failure. Never on the GUI thread.
+// temporary file in the same folder; nothing is left behind on failure, and a name taken by anything but a
+// regular file is refused. The entries unpack as 0600 (files) and 0700 (the folder). Never on the GUI thread.
 std::expected<std::string, std::error_code> makeProblemReport(bool includePaths, const DiagnosticsLog& log,
                                                               const std::string& reportsFolder,
                                                               std::string_view bundleName,

@@ -1,18 +1,15 @@
 #include "Sondrel/reports/ReportWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QPointer>
-#include <QSaveFile>
 #include <QVBoxLayout>
+
+#include "Tarnwick/platform/FileReplacement.h"
 
 namespace Sondrel {
 
@@ -49,15 +46,6 @@ QCheckBox* checkbox(const QString& objectName, const QString& title, QWidget* pa
 bool isTicked(const QFileDialog& dialog, const char* objectName) {
     const auto* box = dialog.findChild<QCheckBox*>(QLatin1String(objectName));
     return box != nullptr && box->isChecked();
-}
-
-// The rename is only durable once the folder holding the name is synced. The file is in place
-// either way; a file system that cannot sync a folder does not undo the save.
-void syncFolder(const QString& folder) {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return;
-    ::fsync(descriptor);
-    ::close(descriptor);
 }
 
 } // namespace
@@ -117,17 +105,11 @@ ReportWriter::Chooser ReportWriter::savePanelChooser(Panel panel) {
     };
 }
 
+// A path that is not a regular file (a FIFO, a device, a socket, a folder, a link to nothing) is a failure
+// and is never opened; a full disk is a failure that keeps the earlier file.
 bool ReportWriter::write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    // commit() syncs the temporary file before renaming it over the target.
-    if (!file.commit()) return false;
-    syncFolder(QFileInfo(path).absolutePath());
-    return true;
+    return !Tarnwick::FileReplacement::replace(QFile::encodeName(path).toStdString(),
+                                               std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace Sondrel

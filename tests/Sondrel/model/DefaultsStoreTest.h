@@ -9,5 +9,10 @@ private slots:
     void settingsStoreLivesInTheTestConfigFolder();
     void settingsStoreRoundTripKeepsTypes();
     void settingsStoreReadsAHandEditedValueAsText();
+    void aSettingsPathThatIsNotAFileIsLeftAlone_data();
+    void aSettingsPathThatIsNotAFileIsLeftAlone();
+    void aLinkToASettingsFileIsWrittenThrough();
+    void theRefusalNamesTheFileAndAFileSwappedLaterIsLeftAlone();
+    void aFullDiskKeepsTheEarlierSettingsFile();
     void memoryStoreKeepsValuesAndTypes();
 };

@@ -1,5 +1,16 @@
 #include "Sondrel/onboarding/UpdateCheckerTest.h"
 
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -126,6 +137,145 @@ void UpdateCheckerTest::anAnswerArrivingAfterTurningOffIsDropped() {
     QTest::qWait(50);
     QCOMPARE(server.connections, connections);
     QCOMPARE(presenter.outcomes, QStringList{"refused Sondrel.updates 1 off"});
+}
+
+namespace {
+
+// A server on 127.0.0.1 that answers with headers and then one byte of the body every `every`, for as long
+// as the client stays.
+class TricklingServer : public QObject {
+public:
+    explicit TricklingServer(std::chrono::milliseconds every) {
+        server.listen(QHostAddress(QStringLiteral("127.0.0.1")));
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this, every] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                auto* timer = new QTimer(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, timer, every] {
+                    if (timer->isActive() || !socket->readAll().contains("\r\n\r\n")) return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
+                    timer->start(every);
+                });
+                QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/version.json").arg(server.serverPort())); }
+
+    QTcpServer server;
+    int connections = 0;
+};
+
+// A server on a thread of its own that answers one request with an endless chunked body, as fast as the
+// socket takes it, until the client goes.
+class FloodingServer {
+public:
+    FloodingServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::jthread([this] { serve(); });
+    }
+    ~FloodingServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_ = {};
+        ::close(listener_);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/version.json").arg(port_)); }
+    std::atomic<int64_t> sent{0};
+
+private:
+    void serve() {
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t count = ::recv(client, buffer, sizeof buffer, 0);
+            if (count <= 0) break;
+            request.append(buffer, std::size_t(count));
+        }
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+        bool open = ::send(client, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+        // At most 4 GB, should the client never stop reading.
+        while (open && sent < (int64_t(4) << 30)) {
+            const ssize_t count = ::send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+            open = count > 0;
+            if (open) sent += count;
+        }
+        ::close(client);
+    }
+
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::jthread thread_;
+};
+
+// The process's peak resident memory in KiB since the last reset.
+int64_t peakKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6));
+    return -1;
+}
+
+bool resetPeak() {
+    std::ofstream file("/proc/self/clear_refs");
+    file << "5";
+    file.flush();
+    return bool(file);
+}
+
+} // namespace
+
+// A server that sends one byte now and then never lets the transfer timeout (silence) fire: the whole
+// check has a deadline of its own, after which it fails, and the next check is not kept waiting behind it.
+void UpdateCheckerTest::aTricklingServerIsCutOffAtTheDeadline() {
+    TricklingServer server(50ms);
+    RecordingPresenter presenter;
+    UpdateChecker::Settings settings = settingsFor(server.url());
+    settings.deadline = 400ms;
+    UpdateChecker checker(settings, presenter);
+    checker.setDelegate([] { return std::optional<UpdateRefusal>(); });
+    QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
+    QElapsedTimer clock;
+    clock.start();
+    checker.checkNow();
+    QVERIFY(finished.wait(10'000));
+    QVERIFY(clock.elapsed() < 5'000);
+    QCOMPARE(presenter.outcomes, QStringList{"failed"});
+    QVERIFY(!checker.isChecking());
+
+    checker.checkNow();
+    QVERIFY(finished.wait(10'000));
+    QCOMPARE(server.connections, 2);
+    QCOMPARE(presenter.outcomes, (QStringList{"failed", "failed"}));
+}
+
+// An endless body sent as fast as the socket takes it: the check stops at 64 KiB, and Qt's own buffer
+// never holds more than that while the answer is read, so the process's memory barely moves.
+void UpdateCheckerTest::anEndlessAnswerDoesNotFillMemory() {
+    FloodingServer server;
+    RecordingPresenter presenter;
+    UpdateChecker checker(settingsFor(server.url()), presenter);
+    checker.setDelegate([] { return std::optional<UpdateRefusal>(); });
+    QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
+    if (!resetPeak()) QSKIP("the peak memory of the process cannot be reset here");
+    const int64_t before = peakKiB();
+    checker.checkNow();
+    QVERIFY(finished.wait(20'000));
+    const int64_t grown = peakKiB() - before;
+    QCOMPARE(presenter.outcomes, QStringList{"failed"});
+    QVERIFY2(presenter.reasons.front().contains("larger than 65536 bytes"), qPrintable(presenter.reasons.front()));
+    QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KiB").arg(grown)));
 }
 
 void UpdateCheckerTest::onlyHttpsOrLoopbackWhenAllowed() {

@@ -10,5 +10,7 @@ private slots:
     void aUserStartedCheck();
     void anAutomaticCheckShowsOnlyANewVersionOnce();
     void anAnswerArrivingAfterTurningOffIsDropped();
+    void aTricklingServerIsCutOffAtTheDeadline();
+    void anEndlessAnswerDoesNotFillMemory();
     void onlyHttpsOrLoopbackWhenAllowed();
 };

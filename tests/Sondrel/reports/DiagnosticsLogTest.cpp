@@ -8,7 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
@@ -279,6 +284,75 @@ void DiagnosticsLogTest::aFifoOrLinkInPlaceOfTheFileIsSkipped() {
     QCOMPARE(log->session().back(), stamp + " still in memory");
     QVERIFY(!exists(target + "/elsewhere"));
     QVERIFY(!exists(target + "/diagnostics.log"));
+}
+
+namespace {
+
+// The names in `folder` that were opened since the watch began.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(fd_); }
+    std::vector<std::string> opened() const {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t size; (size = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0) names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+// A device or a FIFO where a log file belongs is never opened (opening a device can act on it), and a
+// rotation that would remove or rename over one does not happen; the line stays in memory.
+void DiagnosticsLogTest::aDeviceOrFifoInPlaceOfALogFileIsNeverOpened_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("number");
+    QTest::newRow("fifo as the current file") << "fifo" << 0;
+    QTest::newRow("device as the current file") << "device" << 0;
+    QTest::newRow("fifo as the oldest file") << "fifo" << 2;
+    QTest::newRow("device as the oldest file") << "device" << 2;
+}
+
+void DiagnosticsLogTest::aDeviceOrFifoInPlaceOfALogFileIsNeverOpened() {
+    QFETCH(QString, kind);
+    QFETCH(int, number);
+    auto log = makeLog();
+    log->log("first", {}, may1);
+    if (number == 0) QCOMPARE(::unlink(file(0).c_str()), 0);
+    else writeFile(file(0), 4'999'990);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(file(number).c_str(), 0600), 0);
+    } else if (::mknod(file(number).c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        QSKIP("making a device node needs root");
+    }
+    // A reader holds the FIFO open, so that a writer's open would succeed rather than fail with ENXIO.
+    const int reader = kind == "fifo" ? ::open(file(number).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const OpenWatch watch(logFolder());
+
+    log->log("a line long enough to rotate", {}, may1);
+    const std::vector<std::string> opened = watch.opened();
+    if (reader >= 0) ::close(reader);
+    QCOMPARE(log->session().back(), stamp + " a line long enough to rotate");
+    QVERIFY2(std::ranges::find(opened, DiagnosticsLog::fileName(number)) == opened.end(), "the log opened it");
+    struct stat status {};
+    QCOMPARE(::lstat(file(number).c_str(), &status), 0);
+    QVERIFY(kind == "fifo" ? S_ISFIFO(status.st_mode) : S_ISCHR(status.st_mode));
+    if (number != 0) {
+        QCOMPARE(readFile(file(0)).size(), std::size_t(4'999'990));
+        QVERIFY(!exists(file(1)));
+    }
 }
 
 void DiagnosticsLogTest::concurrentWritersKeepLinesWholeAndInOrder() {

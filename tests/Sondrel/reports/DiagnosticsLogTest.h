@@ -26,5 +26,7 @@ private slots:
     void oddBytesAreWrittenUncut();
     void aFifoOrLinkInPlaceOfTheFileIsSkipped_data();
     void aFifoOrLinkInPlaceOfTheFileIsSkipped();
+    void aDeviceOrFifoInPlaceOfALogFileIsNeverOpened_data();
+    void aDeviceOrFifoInPlaceOfALogFileIsNeverOpened();
     void concurrentWritersKeepLinesWholeAndInOrder();
 };

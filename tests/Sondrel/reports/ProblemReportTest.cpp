@@ -15,6 +15,7 @@
 
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/reports/ProblemReport.h"
+#include "Tarnwick/platform/SmallDisk.h"
 #include "Tarnwick/support/AppDirectories.h"
 
 using namespace Sondrel;
@@ -59,6 +60,22 @@ Entries readZip(const std::string& path) {
     }
     zip_discard(archive);
     return entries;
+}
+
+// Each entry's Unix mode as the unpacking program will apply it: the high half of its external attributes.
+std::vector<uint32_t> modesOf(const std::string& path) {
+    std::vector<uint32_t> modes;
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive) return modes;
+    for (zip_int64_t index = 0; index < zip_get_num_entries(archive, 0); ++index) {
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, zip_uint64_t(index), 0, &system, &attributes);
+        modes.push_back(system == ZIP_OPSYS_UNIX ? attributes >> 16 : 0);
+    }
+    zip_discard(archive);
+    return modes;
 }
 
 std::vector<std::string> names(const Entries& entries) {
@@ -123,6 +140,10 @@ void ProblemReportTest::thePackageHoldsTheRunsLinesOnlyWhenAsked() {
         expected.push_back(packageName + "/this-session-with-paths.txt");
     }
     QCOMPARE(names(entries), expected);
+    // Unpacked, the logs and the unredacted lines are the user's alone.
+    std::vector<uint32_t> modes(expected.size(), S_IFREG | 0600);
+    modes.front() = S_IFDIR | 0700;
+    QCOMPARE(modesOf(*zip), modes);
     QCOMPARE(entries[1].second, std::string("Velorin 1.0.0 (?)\nDebian 12\n"));
     QVERIFY(entries[2].second.find("Private") == std::string::npos);
     if (includePaths) {
@@ -175,6 +196,37 @@ void ProblemReportTest::aReportsPathThatIsAFileFailsAndLeavesNothing() {
     const auto zip = makeProblemReport(true, *log, reportsFolder(), "Velorin", "v", "s", may1);
     QVERIFY(!zip.has_value());
     QCOMPARE(folderListing(caches), std::vector<std::string>{"Reports"});
+}
+
+// A FIFO or a device under the package's name is never opened nor replaced; a full disk is a failure
+// that leaves the earlier package as it was, and nothing else behind.
+void ProblemReportTest::aZipThatCannotBeWrittenWholeKeepsWhatWasThere() {
+    auto log = makeLog();
+    log->log("first", {}, may1);
+    const std::string zipPath = reportsFolder() + "/" + packageName + ".zip";
+    QVERIFY(QDir().mkpath(QString::fromStdString(reportsFolder())));
+    QCOMPARE(::mkfifo(zipPath.c_str(), 0600), 0);
+    auto zip = makeProblemReport(true, *log, reportsFolder(), "Velorin", "v", "s", may1);
+    QVERIFY(!zip.has_value());
+    struct stat status {};
+    QCOMPARE(::lstat(zipPath.c_str(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(folderListing(reportsFolder()), std::vector<std::string>{packageName + ".zip"});
+    QCOMPARE(::unlink(zipPath.c_str()), 0);
+
+    SmallDisk disk(reportsFolder());
+    if (!disk.mounted()) QSKIP(disk.reason().c_str());
+    std::ofstream(zipPath) << "the earlier package";
+    for (int index = 0; index < 200; ++index) log->log("line " + std::to_string(index) + std::string(200, 'x'), {}, may1);
+    QVERIFY(disk.fill());
+    zip = makeProblemReport(true, *log, reportsFolder(), "Velorin", "v", "s", may1);
+    QVERIFY(!zip.has_value());
+    QCOMPARE(zip.error(), std::error_code(ENOSPC, std::generic_category()));
+    std::ifstream in(zipPath);
+    std::string kept;
+    std::getline(in, kept);
+    QCOMPARE(kept, std::string("the earlier package"));
+    QCOMPARE(folderListing(reportsFolder()).size(), std::size_t(2)); // the package and the filler
 }
 
 void ProblemReportTest::theVersionText() {

@@ -15,6 +15,7 @@ private slots:
     void anEmptyBundleNameFallsBackInTheName();
     void aLogWithInvalidUtf8IsPackagedByteForByte();
     void aReportsPathThatIsAFileFailsAndLeavesNothing();
+    void aZipThatCannotBeWrittenWholeKeepsWhatWasThere();
     void theVersionText();
     void theMailUrl();
 };

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <ctime>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +21,7 @@
 #include "Sondrel/reports/ExportFixture.h"
 #include "Sondrel/reports/ReportWriter.h"
 #include "Sondrel/tray/ReviewTray.h"
+#include "Tarnwick/platform/SmallDisk.h"
 
 using namespace Sondrel;
 using namespace ReportFixtures;
@@ -205,6 +208,12 @@ void ReportExportTest::savingAReport_data() {
     QTest::newRow("a folder at the place") << "aFolder" << true << failed << notSaved;
     QTest::newRow("a folder that vanished") << "vanished" << true << failed << notSaved;
     QTest::newRow("a full disk") << "full" << true << failed << notSaved;
+    QTest::newRow("a full tmpfs") << "fullTmpfs" << true << failed << notSaved;
+    QTest::newRow("a FIFO at the place") << "fifo" << true << failed << notSaved;
+    QTest::newRow("a device at the place") << "device" << true << failed << notSaved;
+    QTest::newRow("a link to a device at the place") << "linkToDevice" << true << failed << notSaved;
+    QTest::newRow("a link to nothing at the place") << "linkToNothing" << true << failed << notSaved;
+    QTest::newRow("a link to an earlier file") << "linkToFile" << true << saved << "";
 }
 
 void ReportExportTest::savingAReport() {
@@ -224,6 +233,29 @@ void ReportExportTest::savingAReport() {
     if (place == "longName") path = folder.filePath(QString(300, QLatin1Char('n')) + QStringLiteral(".csv"));
     if (place == "aFolder") QVERIFY(QDir().mkdir(path));
     if (place == "vanished") path = folder.filePath(QStringLiteral("gone/report.csv"));
+    const std::string target = QFile::encodeName(path).toStdString();
+    if (place == "fifo") QCOMPARE(::mkfifo(target.c_str(), 0600), 0);
+    // A device node of the test's own, with the null device's numbers; never one of /dev.
+    const std::string device = QFile::encodeName(folder.filePath("device")).toStdString();
+    if (place == "device" && ::mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) QSKIP("needs root");
+    if (place == "linkToDevice") {
+        if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) QSKIP("needs root");
+        QCOMPARE(::symlink(device.c_str(), target.c_str()), 0);
+    }
+    if (place == "linkToNothing") QCOMPARE(::symlink("elsewhere.csv", target.c_str()), 0);
+    if (place == "linkToFile") {
+        QVERIFY(writeFile(folder.filePath("real.csv"), earlier));
+        QCOMPARE(::symlink("real.csv", target.c_str()), 0);
+    }
+    std::optional<SmallDisk> disk;
+    if (place == "fullTmpfs") {
+        disk.emplace(folder.path().toStdString());
+        if (!disk->mounted()) QSKIP(disk->reason().c_str());
+        QVERIFY(writeFile(path, earlier));
+        QVERIFY(disk->fill());
+    }
+    struct stat planted {};
+    ::lstat(target.c_str(), &planted);
     const QStringList before = entriesOf(folder.path());
 
     ExportFixture fixture;
@@ -271,13 +303,25 @@ void ReportExportTest::savingAReport() {
     if (result->kind == Outcome::Case::saved) {
         QCOMPARE(result->path, path);
         QCOMPARE(contentsOf(path), bytes);
+        if (place == "linkToFile") {
+            // The link stays, and the file it names is the one replaced.
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(entriesOf(folder.path()), (QStringList{"real.csv", "report.csv"}));
+            QVERIFY(!model.actionProblem().has_value());
+            return;
+        }
         QCOMPARE(entriesOf(folder.path()), QStringList{"report.csv"});
         QVERIFY(!model.actionProblem().has_value());
         return;
     }
     // Nothing new in the folder, no temporary file, and the earlier file as it was.
     QCOMPARE(entriesOf(folder.path()), before);
-    if (place == "full") QCOMPARE(contentsOf(path), earlier);
+    if (place == "full" || place == "fullTmpfs") QCOMPARE(contentsOf(path), earlier);
+    // What stood at the place is still there, not replaced by a file.
+    struct stat after {};
+    ::lstat(target.c_str(), &after);
+    QCOMPARE(after.st_mode & S_IFMT, planted.st_mode & S_IFMT);
+    QCOMPARE(after.st_ino, planted.st_ino);
     if (place == "aFolder") QVERIFY(QFileInfo(path).isDir());
     if (result->kind == Outcome::Case::failed)
         QCOMPARE(model.actionProblem(),
