@@ -23,6 +23,7 @@
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchPaths.h"
+#include "Sondrel/shell/LaunchScreen.h"
 #include "Sondrel/shell/QuitSignals.h"
 #include "Sondrel/shell/ScreenChoice.h"
 #include "Sondrel/shell/SingleInstance.h"
@@ -61,12 +62,7 @@ std::unique_ptr<Sondrel::AppModel> sampleModel(const Sondrel::LaunchOptions& opt
     using namespace Sondrel;
     auto model = AppModel::makeSample(options.sampleIncomplete, options.sampleTwoScans);
     model->pasteboard = std::make_shared<SystemPasteboard>();
-    if (const std::optional<ScreenID> screen = options.initialScreen) {
-        model->navigate(screenDestination(*screen, Tarnwick::SampleTrees::cloudLocations()));
-        if (*screen == ScreenID::palette) model->setIsPaletteOpen(true);
-        // A sample launch on the Review Tray shows it filled.
-        if (*screen == ScreenID::reviewTray) model->prefillTrayForLaunchScreen();
-    }
+    if (const std::optional<ScreenID> screen = options.initialScreen) openOnLaunchScreen(*model, *screen);
     return model;
 }
 
@@ -124,7 +120,7 @@ int main(int argc, char** argv) {
         live->observeVolumes(MountChangeSource::system());
         live->loadSavedScansAtLaunch();
     }
-    if (!paths.empty()) model.openPaths(paths);
+    model.openLaunchPaths(paths);
     SingleInstance instance(socketName.value_or(QString()), [&model, &window](std::vector<std::string> forwarded) {
         window.raise();
         window.activateWindow();

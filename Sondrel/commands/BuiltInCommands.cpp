@@ -7,6 +7,7 @@
 #include "Sondrel/commands/ShortcutTable.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/Pasteboard.h"
 #include "Sondrel/model/PlatformWording.h"
 #include "Sondrel/onboarding/UpdaterController.h"
@@ -195,8 +196,12 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
          itemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.quickLook(n, t, d); })});
     add({"info", tr("Info"), "info.circle", M::file, itemPresent, [](AppModel& model) {
              const auto acting = model.actingNode();
-             if (model.itemActions && acting)
-                 model.setInfoPanel(model.itemActions->infoPanelModel(acting->node, *acting->tree));
+             if (!model.itemActions || !acting) return;
+             InfoPanelModel info = model.itemActions->infoPanelModel(acting->node, *acting->tree);
+             // The date the folder table shows for the same file, from the same source.
+             if (model.lastOpenedCache && !model.isActiveRootUnavailable())
+                 info.lastOpened = model.lastOpenedCache->lastOpened(info.path);
+             model.setInfoPanel(std::move(info));
          }});
     add({"rescanFolder", tr("Rescan This Folder"), "arrow.clockwise", M::file,
          [](AppModel& model) { return itemAvailable(model) && !isScanning(model); }, itemAction(now(rescanFolder))});

@@ -54,7 +54,7 @@ template <>
 constexpr bool hasObservedEquality<AppModel::ScanMap> = false;
 
 // Whether a store leaves the value as it was. Shared lists are the same while their storage is, or
-// while both are empty, so that a stored list is never compared row by row on the GUI thread.
+// while both are empty; an equal list in new storage has been swapped for the old one before this.
 template <typename T>
 bool unchanged(const T& previous, const T& now) {
     return previous == now;
@@ -69,6 +69,21 @@ bool unchanged(const std::map<InsightKind, SharedRows>& previous, const std::map
     return std::ranges::equal(previous, now, [](const auto& one, const auto& other) {
         return one.first == other.first && unchanged(one.second, other.second);
     });
+}
+
+// An equal list recomputed in storage of its own keeps the storage held: nothing is told, and readers
+// that compare storage see no change either.
+template <typename T>
+void keepEqualStorage(const T&, T&) {}
+
+template <typename Row>
+void keepEqualStorage(const std::shared_ptr<const std::vector<Row>>& previous, std::shared_ptr<const std::vector<Row>>& now) {
+    if (previous != now && sameRows(previous, now)) now = previous;
+}
+
+void keepEqualStorage(const std::map<InsightKind, SharedRows>& previous, std::map<InsightKind, SharedRows>& now) {
+    for (auto& [kind, rows] : now)
+        if (const auto held = previous.find(kind); held != previous.end()) keepEqualStorage(held->second, rows);
 }
 
 } // namespace
@@ -104,7 +119,9 @@ AppModel::AppModel(std::shared_ptr<DefaultsStore> store, Executors executors, st
     savedScanLister = ModelCallbacks::listSavedScans;
     nameIndexBuilder = ModelCallbacks::buildNameIndex;
     diagnostics = &DiagnosticsLog::disabled();
-    volumeSource = ModelCallbacks::mountedVolumes;
+    // Network mounts are listed without their capacity, which is read afterwards within a time limit
+    // (NetworkCapacityReader): a server that does not answer must hold nothing.
+    volumeSource = [] { return ModelCallbacks::mountedVolumesSkippingNetworkCapacity(); };
     folderPicker = [] { return std::optional<QUrl>(); };
     chooseReportPlace = ReportWriter::savePanelChooser;
     confirmExclusion = ExclusionQuestion::ask;
@@ -120,6 +137,7 @@ template <typename T>
 void AppModel::assign(Property property, T& field, T value) {
     const PropertyRule& rule = propertyRule(property);
     T previous = std::exchange(field, std::move(value));
+    if (rule.notify == NotifyRule::onChange) keepEqualStorage(previous, field);
     bool tell = true;
     if constexpr (hasObservedEquality<T>) tell = rule.notify == NotifyRule::everyStore || !unchanged(previous, field);
     if (tell) observation.notify(property);
@@ -267,6 +285,7 @@ bool AppModel::accessStepRequested() const {
 }
 
 void AppModel::setAccessStepRequested(bool value) { assign(Property::accessStepRequested, accessStepRequested_, std::move(value)); }
+
 
 const std::map<InsightKind, SharedRows>& AppModel::insightRows() const {
     observation.access(Property::insightRows);

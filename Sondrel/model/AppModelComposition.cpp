@@ -4,6 +4,7 @@
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/ModelParts.h"
+#include "Sondrel/model/NetworkCapacityReader.h"
 #include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
@@ -47,6 +48,7 @@ std::unique_ptr<AppModel> AppModel::makeLive(const ModelParts& parts) {
         model->updater = std::move(updater);
     }
     model->volumeSource = parts.volumeSource;
+    if (parts.networkCapacities) new NetworkCapacityReader(*model, parts.networkCapacities);
     fetchFirstVolumes(*model, parts);
     model->folderPicker = parts.folderPicker;
     auto store = parts.scanStore();
@@ -64,6 +66,7 @@ std::unique_ptr<AppModel> AppModel::makeStandalone(std::shared_ptr<const Tarnwic
     auto model = std::make_unique<AppModel>(nullptr, parts.executors);
     model->changeSettings([](AppSettings& settings) { settings.onboardingCompleted = true; });
     model->volumeSource = parts.volumeSource;
+    if (parts.networkCapacities) new NetworkCapacityReader(*model, parts.networkCapacities);
     fetchFirstVolumes(*model, parts);
     model->setIsLoadingSavedScans(store != nullptr);
     composeWorkers(*model, parts, std::move(store));

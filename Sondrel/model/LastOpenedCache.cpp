@@ -32,4 +32,9 @@ void LastOpenedCache::reset() {
     entries_.clear();
 }
 
+std::optional<LastOpenedCache::Date> LastOpenedCache::lastOpened(const std::string& path) const {
+    if (const auto known = entries_.find(path); known != entries_.end() && known->second.loaded) return known->second.date;
+    return provider_ ? provider_->lastUsed(path) : std::nullopt;
+}
+
 } // namespace Sondrel

@@ -42,6 +42,8 @@ public:
                     QObject* parent = nullptr);
 
     Entry entry(std::string_view path);
+    // The date the table shows once its lookup is done; until then the provider's answer, asked now.
+    std::optional<Date> lastOpened(const std::string& path) const;
     // Forgets every entry and cancels the lookups under way; their results are dropped.
     void reset();
 

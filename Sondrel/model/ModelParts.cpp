@@ -5,8 +5,10 @@
 #include "Sondrel/insights/InsightsCoordinator.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Sondrel/model/ModelCallbacks.h"
+#include "Sondrel/model/NetworkCapacityProbe.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
 #include "Sondrel/model/ScanRootPaths.h"
+#include "Sondrel/onboarding/UpdaterBridge.h"
 #include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/overview/PhotosCoordinator.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
@@ -83,10 +85,12 @@ ModelParts ModelParts::system() {
             [](AppModel* model) {
                 return PhotosCoordinator::makeSystem(model, std::make_shared<const Ellesmoor::PhotosLibraryEstimator>());
             },
-        // The update checker needs the window to present its answers: the shell makes it.
-        .updater = [] { return std::shared_ptr<UpdaterController>(); },
+        .updater = [] { return UpdaterController::makeSystem(UpdaterBridge::configuredAddress()); },
         .firstVolumes = [] { return ModelCallbacks::mountedVolumesSkippingNetworkCapacity(); },
-        .volumeSource = ModelCallbacks::mountedVolumes,
+        // Network mounts' capacities are read after each list, each within a time limit.
+        .volumeSource = [] { return ModelCallbacks::mountedVolumesSkippingNetworkCapacity(); },
+        .networkCapacities = [probe = std::make_shared<const NetworkCapacityProbe>()](
+                                  const std::vector<std::string>& paths) { return probe->read(paths); },
         .folderPicker = [] { return ScanRootPaths::chooseScanFolder(QApplication::activeWindow()); },
         .scanStore = systemScanStore,
         .lister = [] { return std::shared_ptr<const Tarnwick::DirectoryLister>(Tarnwick::AdaptiveLister::standard()); },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/scanning/ScanEnvironment.h"
 #include "Tarnwick/scan/DirectoryLister.h"
+#include "Tarnwick/scan/VolumeCatalog.h"
 #include "Tarnwick/scan/VolumeInfo.h"
 #include "Tarnwick/store/ScanStore.h"
 
@@ -38,6 +40,9 @@ struct ModelParts {
     std::function<std::vector<Tarnwick::VolumeInfo>()> firstVolumes;
     // Every later volume list. Any thread.
     std::function<std::vector<Tarnwick::VolumeInfo>()> volumeSource;
+    // The capacities of network mounts, each read within a time limit; none leaves them unknown.
+    std::function<std::map<std::string, Tarnwick::VolumeCatalog::Capacity>(const std::vector<std::string>& paths)>
+        networkCapacities;
     std::function<std::optional<QUrl>()> folderPicker;
     // Nothing when the store cannot be made.
     std::function<std::shared_ptr<const Tarnwick::ScanStore>()> scanStore;

@@ -85,7 +85,7 @@ PlatformWording PlatformWording::linux() {
                                 "~/.cache, and on a whole-disk scan without your home folder, everything outside "
                                 "/home and /media."),
         .accessFixButton = tr("Check Permissions…"),
-        .accessSettingsButton = tr("Open Settings"),
+        .accessSettingsButton = tr("Check Permissions…"),
         .welcomeLine = tr("A fast, beautiful map of everything on your computer."),
         .promiseLocalTitle = tr("Stays on your computer"),
         .promiseLocalDetail = tr("No account, no tracking. Nothing about your files leaves your computer."),

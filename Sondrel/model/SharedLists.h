@@ -20,4 +20,11 @@ bool sameStorage(const std::shared_ptr<const std::vector<Row>>& one, const std::
     return one == other || ((!one || one->empty()) && (!other || other->empty()));
 }
 
+// Whether `now` holds the rows `previous` holds: the storage is compared first, and only lists in
+// storage of their own are compared row by row.
+template <typename Row>
+bool sameRows(const std::shared_ptr<const std::vector<Row>>& previous, const std::shared_ptr<const std::vector<Row>>& now) {
+    return sameStorage(previous, now) || (previous && now && *previous == *now);
+}
+
 } // namespace Sondrel

@@ -10,6 +10,7 @@
 #include "Sondrel/onboarding/OnboardingButton.h"
 #include "Sondrel/onboarding/OnboardingModel.h"
 #include "Sondrel/onboarding/OnboardingText.h"
+#include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/onboarding/OptionSwitch.h"
 #include "Sondrel/shell/FilledFrame.h"
 #include "Sondrel/shell/Icons.h"
@@ -51,8 +52,10 @@ ExtrasStep::ExtrasStep(Inputs inputs, QWidget* parent) : QWidget(parent), inputs
                                  "onboardingPhotos", photos_));
     column->addSpacing(8);
     column->addWidget(makeOption("arrow.triangle.2.circlepath", tr("Check for updates"),
-                                 tr("Fetches a small version file from our site. Off by default."), "onboardingUpdates",
-                                 updates_));
+                                 inputs_.checksForUpdates ? tr("Fetches a small version file from our site. Off by default.")
+                                                          : UpdaterController::noChecksText(),
+                                 "onboardingUpdates", updates_));
+    updates_->setEnabled(inputs_.checksForUpdates);
     column->addSpacing(18);
 
     scan_ = new OnboardingButton(QString(), true, this);
@@ -154,7 +157,7 @@ void ExtrasStep::refresh() {
         const QSignalBlocker photosBlocker(photos_);
         const QSignalBlocker updatesBlocker(updates_);
         photos_->setChecked(settings.includePhotos);
-        updates_->setChecked(settings.checkForUpdates);
+        updates_->setChecked(inputs_.checksForUpdates && settings.checkForUpdates);
     }
     photos_->update();
     updates_->update();

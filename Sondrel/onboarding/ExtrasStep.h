@@ -35,6 +35,9 @@ public:
         std::function<void()> chooseFolder{};
         PhotosAlert::Presenter photosAlert = &PhotosAlert::present;
         PlatformWording wording = PlatformWording::linux();
+        // Whether this program can check for updates; when not, the switch shows off, cannot be turned
+        // on and says so, and the saved setting is left as it is.
+        bool checksForUpdates = true;
     };
 
     explicit ExtrasStep(Inputs inputs, QWidget* parent = nullptr);

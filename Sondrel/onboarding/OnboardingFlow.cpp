@@ -130,7 +130,8 @@ QWidget* OnboardingFlow::makePage(OnboardingStep step) {
                               .finish = [this] { finish(); },
                               .chooseFolder = inputs_.onChooseFolder,
                               .photosAlert = inputs_.photosAlert,
-                              .wording = inputs_.wording},
+                              .wording = inputs_.wording,
+                              .checksForUpdates = inputs_.checksForUpdates},
                              column_);
     return extras_;
 }

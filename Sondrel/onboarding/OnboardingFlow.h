@@ -39,6 +39,8 @@ public:
         std::vector<OnboardingStep> shown = shownSteps(false, false);
         PhotosAlert::Presenter photosAlert = &PhotosAlert::present;
         PlatformWording wording = PlatformWording::linux();
+        // Whether this program can check for updates (the extras step offers it only then).
+        bool checksForUpdates = true;
     };
 
     explicit OnboardingFlow(Inputs inputs, QWidget* parent = nullptr);

@@ -27,6 +27,7 @@
 #include "Sondrel/model/ScanRootPaths.h"
 #include "Sondrel/onboarding/SettingsDialogs.h"
 #include "Sondrel/onboarding/UpdaterBridge.h"
+#include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/settings/SettingsTabTitle.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/Icons.h"
@@ -309,9 +310,10 @@ QWidget* SettingsView::makeUpdates() {
         model_.changeSettings([on](AppSettings& settings) { settings.checkForUpdates = on; });
     });
     layout->addRow(checkForUpdates_);
-    const QString explanation = UpdaterBridge::configuredAddress().isEmpty()
-                                    ? tr("This build has no update address, so it never checks.")
-                                    : tr("Off by default. %1 connects to the network only for this.").arg(appBundleName());
+    checkForUpdates_->setEnabled(actions_.checksForUpdates);
+    const QString explanation = actions_.checksForUpdates
+                                    ? tr("Off by default. %1 connects to the network only for this.").arg(appBundleName())
+                                    : UpdaterController::noChecksText();
     layout->addRow(note(explanation));
     checkNow_ = new QPushButton(tr("Check Now"));
     checkNow_->setObjectName(QStringLiteral("checkForUpdatesNow"));
@@ -353,8 +355,8 @@ void SettingsView::refresh() {
         stepper.box->setValue(int(std::clamp<qlonglong>(shown, stepper.minimum, stepper.maximum)));
     }
     includePhotos_->setChecked(settings.includePhotos);
-    checkForUpdates_->setChecked(settings.checkForUpdates);
-    checkNow_->setEnabled(settings.checkForUpdates && actions_.checkForUpdates);
+    checkForUpdates_->setChecked(actions_.checksForUpdates && settings.checkForUpdates);
+    checkNow_->setEnabled(actions_.checksForUpdates && settings.checkForUpdates && actions_.checkForUpdates);
     clearSavedScans_->setEnabled(static_cast<bool>(actions_.clearSavedScans));
 }
 

@@ -39,6 +39,9 @@ public:
     struct Actions {
         std::function<void()> clearSavedScans;
         std::function<void()> checkForUpdates;
+        // Whether this program can check at all; when not, the switch shows off and cannot be turned
+        // on, and the saved setting is left as it is.
+        bool checksForUpdates = true;
     };
 
     // Each tab's page: 500 wide at least (wider when the row of tabs needs it), 320 high.

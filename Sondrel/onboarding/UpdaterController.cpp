@@ -15,8 +15,7 @@ UpdaterController::UpdaterController(Factory makeUpdater, QObject* parent)
 
 UpdaterController::~UpdaterController() = default;
 
-std::shared_ptr<UpdaterController> UpdaterController::makeSystem() {
-    const QUrl address = UpdaterBridge::configuredAddress();
+std::shared_ptr<UpdaterController> UpdaterController::makeSystem(const QUrl& address) {
     if (address.isEmpty()) return nullptr;
     // The presenter lives in the factory, which the controller keeps longer than the bridge it made.
     auto presenter = std::make_shared<UpdateAlertPresenter>(
@@ -26,6 +25,8 @@ std::shared_ptr<UpdaterController> UpdaterController::makeSystem() {
                                                *presenter);
     });
 }
+
+QString UpdaterController::noChecksText() { return tr("This build does not check for updates."); }
 
 void UpdaterController::setEnabled(bool on) {
     enabled_ = on;

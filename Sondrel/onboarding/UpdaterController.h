@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QUrl>
 
 #include "Sondrel/onboarding/UpdaterDriving.h"
 
@@ -21,9 +22,12 @@ public:
     explicit UpdaterController(Factory makeUpdater, QObject* parent = nullptr);
     ~UpdaterController() override;
 
-    // The application's controller over the real checker, its alerts and the version file chosen at build
-    // time; nothing when the build has no such address.
-    static std::shared_ptr<UpdaterController> makeSystem();
+    // The application's controller over the real checker and its alerts, fetching the version file at
+    // `address`; nothing without an address (a build configured without one never checks).
+    static std::shared_ptr<UpdaterController> makeSystem(const QUrl& address);
+
+    // What the settings say in a program that cannot check for updates.
+    static QString noChecksText();
 
     virtual void setEnabled(bool on);
     // A check the user asked for; nothing while checking is off or before a checker exists.

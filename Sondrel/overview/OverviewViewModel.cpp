@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/VolumeCapacity.h"
 #include "Sondrel/overview/AgoText.h"
 
 namespace Sondrel {
@@ -82,7 +83,7 @@ OverviewViewModel::OverviewViewModel(const Tarnwick::ScanResult& result,
     if (!isFolderScan) {
         if (result.volumeUsedBytes)
             used = result.volumeUsedBytes;
-        else if (volume)
+        else if (volume && capacityKnown(*volume))
             used = volume->total - std::min(volume->total, volume->available);
     }
     if (used && sum < *used)
@@ -99,7 +100,7 @@ OverviewViewModel::OverviewViewModel(const Tarnwick::ScanResult& result,
 
     if (!used)
         sizeSummary = tr("%1 on disk").arg(formatByteCount(sum, binary));
-    else if (volume)
+    else if (volume && capacityKnown(*volume))
         sizeSummary = tr("%1 of %2 used").arg(formatByteCount(*used, binary), formatByteCount(volume->total, binary));
     else
         sizeSummary = tr("%1 used").arg(formatByteCount(*used, binary));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/VolumeCapacity.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/overview/AgoText.h"
@@ -43,6 +44,7 @@ QString nameOf(const Tarnwick::ScanRoot& root, const AppModel* model) {
 } // namespace
 
 QString LaunchOverviewModel::usageLine(const Tarnwick::VolumeInfo& volume, bool binary) {
+    if (!capacityKnown(volume)) return text("Now: %1").arg(QStringLiteral("\u2014"));
     const uint64_t used = volume.total - std::min(volume.total, volume.available);
     return text("Now: %1 used of %2 \u00b7 %3 free")
         .arg(formatByteCount(used, binary), formatByteCount(volume.total, binary), formatByteCount(volume.available, binary));

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/VolumeCapacity.h"
 #include "Sondrel/insights/TimingLog.h"
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/ThreadPoolExecutor.h"
@@ -263,6 +264,7 @@ std::optional<uint64_t> ScanCoordinator::volumeUsedBytes(const ScanRoot& root) c
         const bool matches = std::holds_alternative<ScanRoot::StartupDisk>(root.value)
                                  ? volume.isStartup
                                  : volume.id == std::get<ScanRoot::Volume>(root.value).uuid;
+        if (matches && !capacityKnown(volume)) return std::nullopt;
         if (matches) return volume.total - std::min(volume.available, volume.total);
     }
     return std::nullopt;

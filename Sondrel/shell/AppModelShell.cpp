@@ -25,6 +25,15 @@ QUrl fileUrl(const std::string& path) {
     return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
+// Previews the item acted on now, as the menu's Quick Look does; a failure is reported as a reveal's.
+void quickLookActingItem(AppModel& model) {
+    const auto item = model.actingNode();
+    if (!model.itemActions || !item) return;
+    model.quickLook(*item, [held = QPointer<AppModel>(&model), item = *item](ActionOutcome outcome) {
+        if (held) held->reportRevealOutcome(outcome, item);
+    });
+}
+
 SidebarInputs::Total sidebarTotal(const InsightTotal& total) {
     if (const auto* bytes = std::get_if<InsightTotal::Bytes>(&total.value)) return SidebarInputs::Total::ofBytes(bytes->value);
     return SidebarInputs::Total::ofCount(std::get<InsightTotal::Count>(total.value).value);
@@ -51,6 +60,12 @@ std::optional<ExploreInputs> AppModelShell::exploreInputs() {
     inputs.gui = &model_.guiExecutor();
     inputs.offlineNote = offlineNote();
     inputs.onMoveToBin = [model = &model_] { runMoveToBinCommand(*model); };
+    // Withheld while a scan runs or the root is gone, so the toolbar's Rescan greys out with it.
+    inputs.onRescan = model_.rescanFolderAction();
+    // Space and the path bar's eye preview what the menu's Quick Look would: the item acted on now.
+    inputs.onQuickLook = [model = &model_] { quickLookActingItem(*model); };
+    // The unreadable folder's button lists what the scan could not read, each with why.
+    if (model_.scanner() != nullptr) inputs.onUnreadableAction = [this] { showUnreadableItems(); };
     // The menu is of the tree shown now: a right-click that lands after a rescan gets an empty menu.
     inputs.contextMenu = [model = &model_, generation = scan->tree->generation()](int32_t node) {
         return ContextMenuBuilder().exploreContextMenu(node, generation, *model);
@@ -163,6 +178,22 @@ bool AppModelShell::openPaths(const std::vector<std::string>& paths) {
     urls.reserve(paths.size());
     for (const std::string& path : paths) urls.push_back(fileUrl(path));
     return model_.open(urls);
+}
+
+void AppModelShell::openLaunchPaths(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (!model_.volumes().empty()) {
+        openPaths(paths);
+        return;
+    }
+    // The first list always holds the startup disk, so it is the first change of the volumes.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(&model_.observation, &ObservationRegistrar::changed, &model_,
+                                   [this, paths, connection](int property) {
+                                       if (property != static_cast<int>(AppModelProperty::volumes)) return;
+                                       QObject::disconnect(*connection);
+                                       openPaths(paths);
+                                   });
 }
 
 bool AppModelShell::copySelectedNames() { return model_.copyActingNames(); }

@@ -36,6 +36,9 @@ public:
     void navigate(const Destination& destination) override;
     void showRunningScan() override;
     bool openPaths(const std::vector<std::string>& paths) override;
+    // After the first volume list: before it a mounted drive would be taken for a plain folder, and a
+    // network share would be scanned without its question.
+    void openLaunchPaths(const std::vector<std::string>& paths) override;
     bool copySelectedNames() override;
     SettingsBinding settingsBinding() override;
     QString startupDiskName() const override;
@@ -53,6 +56,9 @@ public:
     bool isExporting() const override;
     std::optional<InfoPanelModel> infoPanel() const override;
     void clearInfoPanel() override;
+    void showUnreadableItems() override;
+    void setUnreadableItemsPresenter(std::function<void(const UnreadableItemsSheet::Content&)> present) override;
+    bool revealInFileManager(const std::string& path) override;
     bool useBinaryUnits() const override;
     std::optional<ActionProblem> actionProblem() const override;
     void clearActionProblem() override;
@@ -69,6 +75,7 @@ private:
 
     AppModel& model_;
     std::optional<ScreenID> forced_;
+    std::function<void(const UnreadableItemsSheet::Content&)> presentUnreadable_;
 };
 
 } // namespace Sondrel

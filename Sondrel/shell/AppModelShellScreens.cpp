@@ -6,6 +6,10 @@
 
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/AppModel.h"
+#include "Sondrel/scanning/UnreadableBannerModel.h"
+#include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/tray/FileUrl.h"
+#include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 
@@ -70,6 +74,22 @@ bool AppModelShell::isExporting() const { return model_.isExporting(); }
 std::optional<InfoPanelModel> AppModelShell::infoPanel() const { return model_.infoPanel(); }
 
 void AppModelShell::clearInfoPanel() { model_.setInfoPanel(std::nullopt); }
+
+void AppModelShell::showUnreadableItems() {
+    const std::optional<Tarnwick::ScanResult> scan = model_.activeScan();
+    if (!scan || !presentUnreadable_) return;
+    const auto banner = UnreadableBannerModel::make(*scan, model_.homePath, UnreadablePlatform::linux(model_.homePath));
+    if (banner) presentUnreadable_(UnreadableItemsSheet::Content{banner->title, scan->issues});
+}
+
+void AppModelShell::setUnreadableItemsPresenter(std::function<void(const UnreadableItemsSheet::Content&)> present) {
+    presentUnreadable_ = std::move(present);
+}
+
+bool AppModelShell::revealInFileManager(const std::string& path) {
+    const auto& actions = model_.itemActions;
+    return actions && actions->callbacks().workspace && actions->callbacks().workspace->revealInFinder({fileUrlOfBytes(path)});
+}
 
 bool AppModelShell::useBinaryUnits() const { return model_.settings().useBinaryUnits; }
 

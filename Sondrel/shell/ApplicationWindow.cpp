@@ -71,6 +71,10 @@ ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> on
     addToolBar(Qt::TopToolBarArea, toolbar_);
 
     overlays_ = new WindowOverlays(model_, this, stack_);
+    model_.setUnreadableItemsPresenter(
+        [overlays = QPointer<WindowOverlays>(overlays_)](const UnreadableItemsSheet::Content& content) {
+            if (overlays) overlays->showUnreadable(content);
+        });
     setCommands(nullptr);
     connect(main_, &MainWindow::pageChanged, this, &ApplicationWindow::followPage);
     connect(context_, &WindowContext::changed, this, &ApplicationWindow::followContext);
@@ -80,6 +84,7 @@ ApplicationWindow::ApplicationWindow(ShellModel& model, std::function<void()> on
 ApplicationWindow::~ApplicationWindow() {
     // The settings on show may be of the window's own model, and the flow may poll the access model:
     // both go before what they use.
+    model_.setUnreadableItemsPresenter({});
     delete settings_.data();
     delete other_;
 }
@@ -146,6 +151,8 @@ void ApplicationWindow::showContent(const ContentChoice& choice) {
 QWidget* ApplicationWindow::makeFlow(const ContentChoice& choice) {
     static constexpr OnboardingStep steps[] = {OnboardingStep::welcome, OnboardingStep::access, OnboardingStep::extras};
     const bool accessForced = model_.contentInputs().forced == ScreenID::onboardingAccess;
+    // A program made without an update address has no updater: the extras step says it never checks.
+    const AppModel* app = model_.appModel();
     auto* flow = new OnboardingFlow({
         .settings = model_.settingsBinding(),
         .access = access_,
@@ -154,6 +161,9 @@ QWidget* ApplicationWindow::makeFlow(const ContentChoice& choice) {
         .onChooseFolder = [this] { model_.chooseFolderToScan(); },
         .start = steps[static_cast<int>(choice.step)],
         .shown = OnboardingFlow::shownSteps(Ellesmoor::GuardedFolderTable::forLinux().grantExists, accessForced),
+        .photosAlert = &PhotosAlert::present,
+        .wording = PlatformWording::linux(),
+        .checksForUpdates = app != nullptr && app->updater != nullptr,
     });
     if (!choice.identifier.isEmpty()) {
         flow->setObjectName(choice.identifier);

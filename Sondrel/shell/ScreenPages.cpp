@@ -174,9 +174,8 @@ OverviewView::Actions overviewActions(ShellModel* shell, AppModel* app, std::fun
     };
     if (const ScanCoordinator* scanner = app->scanner()) {
         if (!scanner->isScanning()) actions.onScanFolder = [shell] { shell->chooseFolderToScan(); };
-        actions.onFixUnreadable = [held] {
-            if (held) held->requestOnboardingSteps();
-        };
+        // There is no access grant to turn on here: the fix is the list of what could not be read.
+        actions.onFixUnreadable = [shell] { shell->showUnreadableItems(); };
     }
     if (app->insights() != nullptr) {
         actions.onCheckDuplicates = [held] {

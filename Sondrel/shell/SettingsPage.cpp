@@ -2,12 +2,13 @@
 
 #include <QVBoxLayout>
 
+#include "Sondrel/model/AppModel.h"
 #include "Sondrel/onboarding/SettingsView.h"
 
 namespace Sondrel {
 
 SettingsPage::SettingsPage(AppModel& model, const QString& identifier, QWidget* parent)
-    : QWidget(parent), view_(new SettingsView(model, {})) {
+    : QWidget(parent), view_(new SettingsView(model, {.clearSavedScans = {}, .checkForUpdates = {}, .checksForUpdates = model.updater != nullptr})) {
     setObjectName(identifier);
     setAccessibleName(identifier);
     setAutoFillBackground(true);

@@ -35,6 +35,7 @@ SettingsView::Actions SettingsWindow::actionsFor(AppModel& model) {
             else reload();
         };
     }
+    actions.checksForUpdates = model.updater != nullptr;
     if (model.updater) {
         actions.checkForUpdates = [held] {
             if (held && held->updater) held->updater->checkNow();

@@ -12,6 +12,7 @@
 #include "Sondrel/explore/ExploreInputs.h"
 #include "Sondrel/model/Destination.h"
 #include "Sondrel/model/SettingsBinding.h"
+#include "Sondrel/scanning/UnreadableItemsSheet.h"
 #include "Sondrel/shell/ContentRule.h"
 #include "Sondrel/shell/ScreenChoice.h"
 #include "Sondrel/shell/SidebarSection.h"
@@ -52,6 +53,8 @@ public:
     virtual void showRunningScan() = 0;
     // Folders opened from the command line, a drop or another launch, as bytes; whether one scan began.
     virtual bool openPaths(const std::vector<std::string>& paths) = 0;
+    // Folders given at launch: opened as openPaths does, once the model knows what they are.
+    virtual void openLaunchPaths(const std::vector<std::string>& paths) { openPaths(paths); }
     virtual bool copySelectedNames() = 0;
     // What the first-run flow edits and shows: the settings, and the startup disk's name.
     virtual SettingsBinding settingsBinding() {
@@ -85,6 +88,17 @@ public:
     virtual bool isExporting() const { return false; }
     virtual std::optional<InfoPanelModel> infoPanel() const { return std::nullopt; }
     virtual void clearInfoPanel() {}
+    // Shows the shown scan's unreadable items, each with why, through the presenter the window gives;
+    // nothing without a scan that has any.
+    virtual void showUnreadableItems() {}
+    virtual void setUnreadableItemsPresenter(std::function<void(const UnreadableItemsSheet::Content&)> present) {
+        (void)present;
+    }
+    // Shows one path (bytes) in the file manager; whether it answered.
+    virtual bool revealInFileManager(const std::string& path) {
+        (void)path;
+        return false;
+    }
     virtual bool useBinaryUnits() const { return false; }
     virtual std::optional<ActionProblem> actionProblem() const { return std::nullopt; }
     virtual void clearActionProblem() {}

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/VolumeCapacity.h"
 #include "Sondrel/shell/InsightTitle.h"
 
 namespace Sondrel {
@@ -90,7 +91,9 @@ SidebarSection driveSection(const SidebarInputs& inputs) {
     for (const Tarnwick::VolumeInfo& volume : inputs.volumes) {
         SidebarItem item{QString::fromStdString(volume.name), volumeSymbol(volume), Destination::drive(volume.id), {}, {}};
         const bool firstOfContainer = !volume.containerID || containers.insert(*volume.containerID).second;
-        if (firstOfContainer) {
+        if (firstOfContainer && !capacityKnown(volume)) {
+            item.detail = QStringLiteral("\u2014");
+        } else if (firstOfContainer) {
             item.detail = QCoreApplication::translate("Sidebar", "%1 free")
                               .arg(formatByteCount(volume.available, inputs.useBinaryUnits));
             item.meter = usedFraction(volume);

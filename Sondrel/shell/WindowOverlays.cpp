@@ -160,6 +160,16 @@ void WindowOverlays::showNetwork() {
     box->open();
 }
 
+void WindowOverlays::showUnreadable(const UnreadableItemsSheet::Content& content) {
+    auto* sheet = new UnreadableItemsSheet(
+        content, [this](const std::string& path) { return model_.revealInFileManager(path); }, PlatformWording::linux(),
+        window_);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    if (UnreadableItemsSheet* old = std::exchange(unreadable_, sheet)) old->close();
+    sheet->open();
+}
+
 void WindowOverlays::showSheet(const InfoPanelModel& info) {
     auto* sheet = new QDialog(window_);
     sheet->setObjectName(QStringLiteral("infoSheet"));

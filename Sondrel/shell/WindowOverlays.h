@@ -10,6 +10,7 @@
 #include "Sondrel/commands/CommandPalette.h"
 #include "Sondrel/explore/InfoPanelModel.h"
 #include "Sondrel/model/ActionProblem.h"
+#include "Sondrel/scanning/UnreadableItemsSheet.h"
 #include "Tarnwick/scan/ScanRoot.h"
 
 class QWidget;
@@ -43,6 +44,9 @@ public:
     QDialog* infoSheet() const { return sheet_; }
     QMessageBox* problemAlert() const { return problem_; }
     QMessageBox* networkAlert() const { return network_; }
+    UnreadableItemsSheet* unreadableSheet() const { return unreadable_; }
+    // The sheet of a scan's unreadable items, in place of any shown before.
+    void showUnreadable(const UnreadableItemsSheet::Content& content);
 
     // The alert's title and message for a problem: "That didn't work" and the message, or the
     // state's title and explanation.
@@ -67,6 +71,7 @@ private:
     QPointer<QMessageBox> problem_;
     std::optional<ActionProblem> shownProblem_;
     QPointer<QMessageBox> network_;
+    QPointer<UnreadableItemsSheet> unreadable_;
 };
 
 } // namespace Sondrel

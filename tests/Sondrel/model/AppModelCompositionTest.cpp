@@ -12,6 +12,7 @@
 #include "Sondrel/model/ModelCallbacks.h"
 #include "Sondrel/model/ModelFixture.h"
 #include "Sondrel/model/ModelParts.h"
+#include "Sondrel/model/VolumeCapacity.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
@@ -270,5 +271,7 @@ void AppModelCompositionTest::networkMountsKeepTheirPlaceButNotTheirCapacity() {
     QCOMPARE(volumes[1].path, std::string("/net/share"));
     QVERIFY(volumes[1].isNetwork);
     QCOMPARE(volumes[1].total, uint64_t(0));
+    QVERIFY(!capacityKnown(volumes[1]));
     QCOMPARE(volumes[0].total, uint64_t(100));
+    QVERIFY(capacityKnown(volumes[0]));
 }

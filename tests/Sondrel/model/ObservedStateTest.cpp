@@ -233,6 +233,48 @@ void ObservedStateTest::duplicateGroupsReachTheTrayOnlyWhenTheyDiffer() {
     QCOMPARE(trayNotified, 2);
 }
 
+// A list recomputed with the same rows tells no screen to redraw, and the model keeps the storage it
+// held, so that readers comparing storage see no change either; other rows are told.
+void ObservedStateTest::anEqualListInStorageOfItsOwnIsStoredSilently() {
+    using P = AppModelProperty;
+    ClutterGroup caches;
+    caches.rule = QStringLiteral("Caches");
+    ClutterGroup builds;
+    builds.rule = QStringLiteral("Builds");
+    const auto groups = [](std::vector<DuplicateGroupRow> rows) {
+        return std::make_shared<const std::vector<DuplicateGroupRow>>(std::move(rows));
+    };
+    const struct {
+        P property;
+        std::function<void(AppModel&, bool other)> store;
+        std::function<const void*(const AppModel&)> storage;
+    } cases[] = {
+        {P::insightRows,
+         [](AppModel& m, bool other) { m.setInsightRows({{InsightKind::largestFiles, sharedRows({row(other ? "b" : "a")})}}); },
+         [](const AppModel& m) -> const void* { return m.insightRows().at(InsightKind::largestFiles).get(); }},
+        {P::clutterGroups, [=](AppModel& m, bool other) { m.setClutterGroups(sharedGroups({other ? builds : caches})); },
+         [](const AppModel& m) -> const void* { return m.clutterGroups().get(); }},
+        {P::emptyFiles, [](AppModel& m, bool other) { m.setEmptyFiles(sharedRows({row(other ? "f" : "e")})); },
+         [](const AppModel& m) -> const void* { return m.emptyFiles().get(); }},
+        {P::duplicateGroups,
+         [=](AppModel& m, bool other) { m.setSharedDuplicateGroups(groups({group(other ? "d2" : "d1")})); },
+         [](const AppModel& m) -> const void* { return m.sharedDuplicateGroups().get(); }},
+    };
+    for (const auto& c : cases) {
+        ModelFixture fixture;
+        AppModel& model = *fixture.model;
+        c.store(model, false);
+        const void* held = c.storage(model);
+        NotificationCounter counter(model);
+        c.store(model, false);
+        QCOMPARE(counter.total(), 0);
+        QCOMPARE(c.storage(model), held);
+        c.store(model, true);
+        QCOMPARE(counter.count(c.property), 1);
+        QVERIFY(c.storage(model) != held);
+    }
+}
+
 void ObservedStateTest::duplicateMarksReachTheActiveExploreModelOfTheirTree() {
     ModelFixture fixture;
     AppModel& model = *fixture.model;

@@ -10,6 +10,7 @@ private slots:
     void anInPlaceSettingsChangeNotifiesOnceAndRunsTheHandling();
     void aNewDestinationClearsTheInsightSelection();
     void duplicateGroupsReachTheTrayOnlyWhenTheyDiffer();
+    void anEqualListInStorageOfItsOwnIsStoredSilently();
     void duplicateMarksReachTheActiveExploreModelOfTheirTree();
     void destinationsCompareByCaseAndPayload();
     void insightKindsAreBuiltFromTheirExactNames();
