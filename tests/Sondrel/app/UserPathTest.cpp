@@ -245,13 +245,23 @@ void UserPathTest::scanExploreTrayBinExportAndRelaunch() {
     QTRY_COMPARE_WITH_TIMEOUT(shownText(*preview, "previewTitle"), QStringLiteral("notes.txt"), patience);
     preview->close();
 
-    // Two files into the tray from their context menus.
+    // Two files and a folder into the tray from their context menus.
     QVERIFY(addToTrayFromMenu(*table, "old.zip"));
     QVERIFY(addToTrayFromMenu(*table, "notes.txt"));
+    QVERIFY(addToTrayFromMenu(*table, "Movies"));
     SidebarRow* tray = sidebarRow(*window, Destination::Case::reviewTray);
     QVERIFY(tray != nullptr);
     QTest::mouseClick(tray, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(shownText(*window, "trayCount"), QStringLiteral("2 items"), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(*window, "trayCount"), QStringLiteral("3 items"), patience);
+
+    // The two files picked in the tray; Movies stays for Did It Work? to measure.
+    auto* trayTable = shown<QAbstractItemView>(*window, "trayTable");
+    QVERIFY(trayTable != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(pickRow(*trayTable, "old.zip"), patience);
+    const QModelIndex notes = rowNamed(*trayTable, "notes.txt");
+    QVERIFY(notes.isValid());
+    QTest::mouseClick(trayTable->viewport(), Qt::LeftButton, Qt::ControlModifier, trayTable->visualRect(notes).center());
+    QCOMPARE(trayTable->selectionModel()->selectedRows().size(), qsizetype(2));
 
     // Move to Bin: moving is turned on, the plan confirmed, the report taken in.
     auto* move = shown<QPushButton>(*window, "trayMoveToBin");
