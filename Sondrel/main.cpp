@@ -2,35 +2,19 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QStyleFactory>
 
-#include "Sondrel/commands/RegistryMenuCommands.h"
-#include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/LaunchOptions.h"
-#include "Sondrel/model/ModelParts.h"
-#include "Sondrel/model/MountChangeSource.h"
-#include "Sondrel/model/QSettingsDefaultsStore.h"
-#include "Sondrel/model/SystemPasteboard.h"
-#include "Sondrel/onboarding/AccessStepModel.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
-#include "Sondrel/shell/AppModelShell.h"
-#include "Sondrel/shell/ApplicationWindow.h"
+#include "Sondrel/shell/AppLaunch.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchPaths.h"
-#include "Sondrel/shell/LaunchScreen.h"
 #include "Sondrel/shell/QuitSignals.h"
-#include "Sondrel/shell/ScreenChoice.h"
 #include "Sondrel/shell/SingleInstance.h"
 #include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/WindowChrome.h"
 #include "Tarnwick/platform/AllocatorTuning.h"
-#include "Tarnwick/support/SampleTrees.h"
 
 namespace {
 
@@ -41,30 +25,6 @@ std::string workingFolder() {
 }
 
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
-
-// The running application's model. The clipboard is the model's before the item actions are made,
-// since they copy through it.
-std::unique_ptr<Sondrel::AppModel> makeLiveModel() {
-    using namespace Sondrel;
-    ModelParts parts = ModelParts::system();
-    auto pasteboard = std::make_shared<SystemPasteboard>();
-    parts.itemActions = [pasteboard, makeActions = parts.itemActions](AppModel* model) {
-        model->pasteboard = pasteboard;
-        return makeActions(model);
-    };
-    auto model = AppModel::makeLive(parts);
-    model->pasteboard = pasteboard;
-    return model;
-}
-
-// The sample window's model: the fixed sample scan, every list filled, opened on the screen asked for.
-std::unique_ptr<Sondrel::AppModel> sampleModel(const Sondrel::LaunchOptions& options) {
-    using namespace Sondrel;
-    auto model = AppModel::makeSample(options.sampleIncomplete, options.sampleTwoScans);
-    model->pasteboard = std::make_shared<SystemPasteboard>();
-    if (const std::optional<ScreenID> screen = options.initialScreen) openOnLaunchScreen(*model, *screen);
-    return model;
-}
 
 } // namespace
 
@@ -77,10 +37,7 @@ int main(int argc, char** argv) {
     beginLaunchInterval();
 
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setApplicationName(QStringLiteral("Velorin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
-    QApplication::setDesktopFileName(QStringLiteral("velorin"));
+    AppLaunch::prepareApplication();
 
     const LaunchOptions& options = LaunchOptions::current();
     const std::vector<std::string> paths = launchPaths(argumentsOf(argc, argv), workingFolder());
@@ -91,45 +48,14 @@ int main(int argc, char** argv) {
     if (socketName && SingleInstance::forward(*socketName, paths)) return 0;
     if (options.appearance) QApplication::setPalette(Theme::appearancePalette(*options.appearance == LaunchOptions::Appearance::dark));
 
-    std::unique_ptr<AppModel> live;
-    if (options.useSampleData) {
-        live = sampleModel(options);
-    } else {
-        live = makeLiveModel();
-        if (ScanCoordinator* scanner = live->scanner()) scanner->installMaterializationGuard();
-    }
-    AppModelShell shell(*live, options.useSampleData ? options.initialScreen : std::nullopt);
-    ShellModel& model = shell;
-
-    // One access model for the life of the process; the sample window keeps the window's inert one.
-    std::unique_ptr<AccessStepModel> access;
-    if (!options.useSampleData) access = AccessStepModel::makeSystem(live->userInitiatedExecutor(), live->guiExecutor());
-
-    // The menu bar reads the command registry; it must outlive the window that shows it.
-    RegistryMenuCommands menuCommands(CommandRegistry::shared(), *live);
-    ApplicationWindow window(model, endLaunchInterval, {});
-    window.setCommands(&menuCommands);
-    window.setAccessStep(access.get());
-    QSettingsDefaultsStore defaults;
-    WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
-    window.refreshNow();
-    window.show();
-
-    // Launching has finished: mounts are followed and the saved scans load in the background.
-    if (!options.useSampleData && live->scanner() != nullptr) {
-        live->observeVolumes(MountChangeSource::system());
-        live->loadSavedScansAtLaunch();
-    }
-    model.openLaunchPaths(paths);
-    SingleInstance instance(socketName.value_or(QString()), [&model, &window](std::vector<std::string> forwarded) {
-        window.raise();
-        window.activateWindow();
-        if (!forwarded.empty()) model.openPaths(forwarded);
-    });
+    AppLaunch launch(options, rawArguments, AppLaunch::Parts::system());
+    launch.start(paths);
+    SingleInstance instance(socketName.value_or(QString()),
+                            [&launch](std::vector<std::string> forwarded) { launch.openForwarded(std::move(forwarded)); });
     if (socketName) instance.listen();
 
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &application, &QApplication::quit);
-    QObject::connect(&application, &QApplication::aboutToQuit, [&model] { model.prepareToQuit(); });
+    QObject::connect(&application, &QApplication::aboutToQuit, [&launch] { launch.prepareToQuit(); });
     return QApplication::exec();
 }

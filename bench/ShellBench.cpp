@@ -1,5 +1,6 @@
 // The window's per-frame work: switching between two screens (refresh, page swap, paint) and
 // rebuilding the sidebar with 20 drives.
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -10,7 +11,8 @@
 #include "Sondrel/model/MemoryPasteboard.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/MainWindow.h"
-#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/SidebarSection.h"
 #include "Sondrel/shell/SidebarView.h"
 #include "Sondrel/shell/WindowChrome.h"
@@ -20,9 +22,10 @@ namespace {
 using namespace Sondrel;
 
 void destinationSwitch(benchmark::State& state) {
-    MemoryPasteboard pasteboard;
-    PlainShellModel model(PlainShellModel::sample(std::nullopt), &pasteboard);
-    ApplicationWindow window(model, [] {}, [] {});
+    const std::unique_ptr<AppModel> model = AppModel::makeSample(false, false);
+    model->pasteboard = std::make_shared<MemoryPasteboard>();
+    AppModelShell shell(*model, std::nullopt);
+    ApplicationWindow window(shell, [] {}, [] {});
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.refreshNow();
     window.show();
@@ -31,7 +34,7 @@ void destinationSwitch(benchmark::State& state) {
     const Destination pages[] = {Destination::insight(InsightKind::duplicates), Destination::overview()};
     std::size_t next = 0;
     for (auto _ : state) {
-        model.navigate(pages[next]);
+        model->navigate(pages[next]);
         next ^= 1;
         window.mainContent()->refreshNow();
         QImage frame = window.grab().toImage();
@@ -44,7 +47,8 @@ void destinationSwitch(benchmark::State& state) {
 BENCHMARK(destinationSwitch)->Unit(benchmark::kMillisecond);
 
 SidebarInputs twentyVolumes(uint64_t available) {
-    SidebarInputs inputs = PlainShellModel::sample(std::nullopt).sidebar;
+    const std::unique_ptr<AppModel> model = AppModel::makeSample(false, false);
+    SidebarInputs inputs = AppModelShell(*model, std::nullopt).sidebarInputs();
     inputs.volumes.clear();
     for (int index = 0; index < 20; ++index) {
         Tarnwick::VolumeInfo volume;

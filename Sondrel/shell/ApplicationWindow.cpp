@@ -25,7 +25,6 @@
 #include "Sondrel/shell/SettingsPage.h"
 #include "Sondrel/shell/SettingsWindow.h"
 #include "Sondrel/shell/ShellModel.h"
-#include "Sondrel/shell/StandInPage.h"
 #include "Sondrel/shell/Typography.h"
 #include "Sondrel/shell/WindowContext.h"
 #include "Sondrel/shell/WindowOverlays.h"

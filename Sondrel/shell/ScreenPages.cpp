@@ -28,7 +28,6 @@
 #include "Sondrel/shell/InsightScreen.h"
 #include "Sondrel/shell/OverviewSkeleton.h"
 #include "Sondrel/shell/PlaceholderScreen.h"
-#include "Sondrel/shell/StandInPage.h"
 #include "Sondrel/shell/HeaderPage.h"
 #include "Sondrel/start/LaunchOverviewView.h"
 #include "Sondrel/tray/ReviewTrayView.h"
@@ -37,31 +36,19 @@ namespace Sondrel {
 
 namespace {
 
-QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The name a stand-in shows: the screen's identifier, else its rule and key.
-QString standInName(const ScreenChoice& choice) {
-    if (!choice.identifier.isEmpty()) return choice.identifier;
-    const QString rule = fromView(rawValue(choice.rule));
-    return choice.key.isEmpty() ? rule : rule + QStringLiteral(" · ") + choice.key;
-}
-
-QString standInTitle(const PageRequest& request) {
+QString pageTitle(const PageRequest& request) {
     if (request.choice.rule == ScreenRule::forcedState && request.choice.state) return appBundleName();
     return request.model.destinationTitle();
 }
 
-QWidget* standIn(const PageRequest& request) {
-    auto* page = new StandInPage(standInName(request.choice), request.choice.identifier, standInTitle(request));
-    page->setShowsToolbarRow(true);
-    return page;
-}
-
-// The Overview and the start screen end the launch interval when first drawn.
-QWidget* drawnStandIn(const PageRequest& request) {
-    auto* page = new StandInPage(standInName(request.choice), request.choice.identifier, standInTitle(request), {},
-                                 request.onDrawn);
-    page->setShowsToolbarRow(true);
+// What a rule's screen falls back to when the model cannot give it what it needs, as the window's last
+// rules would choose: the forced screen named, else the destination named.
+// It carries the identifier of the rule that asked for it.
+QWidget* placeholder(const PageRequest& request) {
+    QWidget* page = request.inputs.forced
+                        ? static_cast<QWidget*>(new PlaceholderScreen(*request.inputs.forced, appBundleName()))
+                        : new DestinationPlaceholder(request.inputs.destination, request.model.destinationTitle());
+    if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
     return page;
 }
 
@@ -73,15 +60,15 @@ QWidget* sampleScanning(const PageRequest& request) {
 // The running scan. A finished tile opens Explore on what was found so far.
 QWidget* scanning(const PageRequest& request) {
     ScanningViewModel* scan = request.model.scanningModel();
-    if (scan == nullptr) return standIn(request);
+    if (scan == nullptr) return placeholder(request);
     ShellModel* model = &request.model;
     return new ScanningView(scan, [model](const Tarnwick::TreePreview::Item& item) { model->exploreWhileScanning(item.path); });
 }
 
-// The start screen, over the model's start-screen state; a stand-in when the model gives none.
+// The start screen, over the model's start-screen state; a placeholder when the model gives none.
 QWidget* startScreen(const PageRequest& request) {
     auto state = request.model.startScreen();
-    if (!state) return drawnStandIn(request);
+    if (!state) return placeholder(request);
     ShellModel* model = &request.model;
     LaunchOverviewView::Actions actions{
         .onOpen = [model](const Tarnwick::ScanRoot& root) { model->openSavedScan(root); },
@@ -101,7 +88,7 @@ QWidget* startScreen(const PageRequest& request) {
 QWidget* insightScreen(const PageRequest& request) {
     AppModel* model = request.model.appModel();
     const auto* insight = request.inputs.destination.as<Destination::Insight>();
-    if (!model || !insight) return standIn(request);
+    if (!model || !insight) return placeholder(request);
     auto* screen = new InsightScreen(*model, insight->kind);
     if (!request.choice.identifier.isEmpty()) screen->setObjectName(request.choice.identifier);
     return screen;
@@ -128,12 +115,11 @@ QWidget* forcedState(const PageRequest& request) {
         auto* view = new EmptyStateView(*request.choice.state, [] {}, nullptr, std::nullopt);
         return new HeaderPage(ScreenHeader{.title = appBundleName()}, view);
     }
-    if (!request.inputs.forced) return standIn(request);
-    return new PlaceholderScreen(*request.inputs.forced, appBundleName());
+    return placeholder(request);
 }
 
 QWidget* infoPage(const PageRequest& request) {
-    auto* page = new InfoScreen(InfoPanelModel::sample(), request.model.useBinaryUnits(), standInTitle(request));
+    auto* page = new InfoScreen(InfoPanelModel::sample(), request.model.useBinaryUnits(), pageTitle(request));
     if (!request.choice.identifier.isEmpty()) page->setObjectName(request.choice.identifier);
     return page;
 }
@@ -218,7 +204,7 @@ QWidget* overviewPage(const PageRequest& request) {
 // The destination's cloud location with its figures in the shown scan, when the scan holds it.
 QWidget* cloudPage(const PageRequest& request) {
     const auto* cloud = std::get_if<Destination::Cloud>(&request.inputs.destination.value);
-    if (cloud == nullptr) return standIn(request);
+    if (cloud == nullptr) return placeholder(request);
     AppModel* app = request.model.appModel();
     const std::vector<Tarnwick::CloudSummary> summaries = app != nullptr ? app->cloud() : SampleOverview::cloud();
     std::optional<Tarnwick::CloudSummary> summary;
@@ -240,7 +226,7 @@ QWidget* cloudPage(const PageRequest& request) {
 QWidget* photosPage(const PageRequest& request) {
     AppModel* app = request.model.appModel();
     PhotosCoordinator* photos = app != nullptr ? app->photos() : nullptr;
-    if (photos == nullptr) return standIn(request);
+    if (photos == nullptr) return placeholder(request);
     ShellModel* shell = &request.model;
     auto* page = new PhotosView(photos->phase(), app->settings().useBinaryUnits,
                                 [shell] { shell->setSettingsRequested(true); });
@@ -287,7 +273,7 @@ PageFactory pageFactory(ScreenRule rule) {
     case ScreenRule::destinationState: return destinationState;
     case ScreenRule::forcedState: return forcedState;
     }
-    return standIn;
+    return placeholder;
 }
 
 } // namespace Sondrel

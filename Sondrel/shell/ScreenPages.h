@@ -23,8 +23,8 @@ struct PageRequest {
 
 using PageFactory = std::function<QWidget*(const PageRequest&)>;
 
-// The one place that maps a screen rule to the page that draws it. A screen not built yet gives a
-// stand-in page; a screen that lands replaces its case here.
+// The one place that maps a screen rule to the page that draws it. A rule whose screen the model
+// cannot feed gives the placeholder the window's last rules would.
 PageFactory pageFactory(ScreenRule rule);
 
 } // namespace Sondrel

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFile>
 #include <QLabel>
 #include <QTextDocument>
 
@@ -45,6 +46,14 @@ QStringList galleryDumpLines(const QWidget& root) {
                          escaped(index.data(Qt::AccessibleTextRole).toString());
         }
     }
+    return lines;
+}
+
+QStringList writeGalleryDump(const QWidget& root, const QString& path) {
+    const QStringList lines = galleryDumpLines(root);
+    QFile dump(path);
+    if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    if (dump.write((lines.join('\n') + '\n').toUtf8()) < 0) return {};
     return lines;
 }
 

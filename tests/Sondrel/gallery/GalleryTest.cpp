@@ -2,35 +2,45 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QSplitter>
-#include <QStyleFactory>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include "Sondrel/fakes/PlainShellModel.h"
+#include "Sondrel/gallery/GalleryDump.h"
+#include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/model/MemoryPasteboard.h"
 #include "Sondrel/model/ScreenID.h"
-#include "Sondrel/shell/ApplicationWindow.h"
-#include "Sondrel/shell/MainWindow.h"
-#include "Sondrel/shell/PlainShellModel.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/shell/StorageBar.h"
-#include "Sondrel/shell/TagPill.h"
+#include "Sondrel/overview/InsightCardModel.h"
 #include "Sondrel/overview/OverviewView.h"
 #include "Sondrel/overview/PhotosView.h"
 #include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/scanning/UnreadableBanner.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/AppLaunch.h"
+#include "Sondrel/shell/AppMenuBar.h"
+#include "Sondrel/shell/AppModelShell.h"
+#include "Sondrel/shell/ApplicationWindow.h"
+#include "Sondrel/shell/DestinationPlaceholder.h"
+#include "Sondrel/shell/MainWindow.h"
+#include "Sondrel/shell/PlaceholderScreen.h"
 #include "Sondrel/shell/ScanMenuButton.h"
+#include "Sondrel/shell/SidebarSection.h"
+#include "Sondrel/shell/StorageBar.h"
+#include "Sondrel/shell/TagPill.h"
+#include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/ToolbarActions.h"
 #include "Sondrel/shell/ToolbarFilterMenu.h"
+#include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/WindowChrome.h"
 #include "Sondrel/shell/WindowContext.h"
 #include "Sondrel/shell/WindowOverlays.h"
-
-#include <QMenu>
-#include <QPainter>
+#include "Sondrel/tray/ReviewTray.h"
 
 using namespace Sondrel;
 
@@ -40,25 +50,52 @@ QString screensFolder() { return QStringLiteral(VELORIN_SCREENS_DIR); }
 
 QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// Lays the window out at the sample size in one appearance, draws it, and writes it.
-QImage drawWindow(PlainShellModel& model, bool dark, const QString& name) {
-    QApplication::setPalette(Theme::appearancePalette(dark));
-    ApplicationWindow window(model, [] {}, [] {});
+// A sample launch, as velorin -SondrelSampleData YES makes it, with a clipboard of its own.
+std::unique_ptr<AppLaunch> sampleLaunch(std::optional<ScreenID> forced, bool twoScans = false) {
+    LaunchOptions options;
+    options.useSampleData = true;
+    options.initialScreen = forced;
+    options.sampleTwoScans = twoScans;
+    return std::make_unique<AppLaunch>(options, std::vector<std::string>{},
+                                       AppLaunch::Parts{.live = {}, .pasteboard = std::make_shared<MemoryPasteboard>(),
+                                                        .systemAccess = false});
+}
+
+QString basePath(const QString& name, bool dark) {
+    return QDir(screensFolder()).filePath(name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+}
+
+// Shows the launch's window offscreen at the sample size in one appearance and lets it settle.
+void showWindow(AppLaunch& launch) {
+    ApplicationWindow& window = launch.window();
     window.setAttribute(Qt::WA_DontShowOnScreen);
-    window.refreshNow();
-    window.show();
+    launch.start({});
     WindowChrome::sizeWithin(&window, {}, std::nullopt);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QImage image = window.grab().toImage();
-    image.save(QDir(screensFolder()).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
+}
+
+// Draws the window and writes it, with the dump of what it shows beside the light picture.
+QImage drawWindow(AppLaunch& launch, bool dark, const QString& name) {
+    showWindow(launch);
+    const QImage image = launch.window().grab().toImage();
+    image.save(basePath(name, dark) + ".png");
+    if (!dark) Testing::writeGalleryDump(launch.window(), basePath(name, dark) + ".txt");
     return image;
+}
+
+// The visible texts of the window's labels.
+QStringList shownTexts(const QWidget& root) {
+    QStringList texts;
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (label->isVisible()) texts << label->text();
+    return texts;
 }
 
 } // namespace
 
 void GalleryTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    AppLaunch::prepareApplication();
     QVERIFY(QDir().mkpath(screensFolder()));
 }
 
@@ -72,20 +109,45 @@ void GalleryTest::everyScreenInBothAppearances_data() {
     }
 }
 
+// Every screen a sample launch can be forced to, drawn from the sample model as the launch makes it:
+// no screen of the real window is a placeholder.
 void GalleryTest::everyScreenInBothAppearances() {
     QFETCH(int, screen);
     QFETCH(bool, dark);
     const auto forced = static_cast<ScreenID>(screen);
-    MemoryPasteboard pasteboard;
-    PlainShellModel model(PlainShellModel::sample(forced), &pasteboard);
-    const QImage image = drawWindow(model, dark, fromView(rawValue(forced)));
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    const std::unique_ptr<AppLaunch> launch = sampleLaunch(forced);
+    const QImage image = drawWindow(*launch, dark, fromView(rawValue(forced)));
     QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1200, 760));
-    QVERIFY(QFileInfo::exists(QDir(screensFolder()).filePath(
-        fromView(rawValue(forced)) + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")))));
+    QVERIFY(QFileInfo::exists(basePath(fromView(rawValue(forced)), dark) + ".png"));
+    QVERIFY2(!shownTexts(launch->window()).contains(QStringLiteral("Not built yet")), "a placeholder is on show");
+    QVERIFY(launch->window().findChild<PlaceholderScreen*>() == nullptr);
+    QVERIFY(launch->window().findChild<DestinationPlaceholder*>() == nullptr);
+    launch->prepareToQuit();
 }
 
-// The window's own states that no forced screen shows: a scan behind another screen while a saved
-// scan opens, and the strip's long message.
+// The sidebar's figures are the model's: each insight's total is its Overview card's, and the tray's
+// is the tray screen's.
+void GalleryTest::sidebarTotalsMatchTheScreens() {
+    QApplication::setPalette(Theme::appearancePalette(false));
+    const std::unique_ptr<AppLaunch> launch = sampleLaunch(ScreenID::overview);
+    AppModel& model = launch->model();
+    model.prefillTrayForLaunchScreen();
+    showWindow(*launch);
+    const SidebarInputs sidebar = launch->shell().sidebarInputs();
+    for (const InsightCardModel& card : model.overviewCards()) {
+        if (!card.total) continue;
+        const auto total = sidebar.insightTotals.find(card.id);
+        QVERIFY2(total != sidebar.insightTotals.end(), qPrintable(fromView(rawValue(card.id))));
+        QVERIFY(total->second.isBytes);
+        QCOMPARE(total->second.bytes, *card.total);
+    }
+    QCOMPARE(sidebar.trayEstimate, model.reviewTray().estimate());
+    QCOMPARE(sidebar.trayItemCount, model.reviewTray().items().size());
+    launch->prepareToQuit();
+}
+
+// The window's own state that no forced screen shows: a saved scan opening over the shown one.
 void GalleryTest::windowStates_data() {
     QTest::addColumn<bool>("dark");
     QTest::newRow("light") << false;
@@ -94,18 +156,59 @@ void GalleryTest::windowStates_data() {
 
 void GalleryTest::windowStates() {
     QFETCH(bool, dark);
-    PlainShellModel::State state = PlainShellModel::sample(std::nullopt);
-    state.hasScanner = true;
-    state.scanBusy = true;
-    state.strip = {true,
-                   QStringLiteral("1,204,337 items · 182.4 GB · /home/sample/Projects/velorin/build/very/long/path/that/"
-                                  "keeps/going/and/going/to/the/end — showing the scan from 2 days ago"),
-                   QStringLiteral("Opening Backup…")};
-    state.screen.destination = Destination::explore();
-    MemoryPasteboard pasteboard;
-    PlainShellModel model(state, &pasteboard);
-    const QImage image = drawWindow(model, dark, QStringLiteral("window-strip"));
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    const std::unique_ptr<AppLaunch> launch = sampleLaunch(std::nullopt, true);
+    launch->model().setOpeningScan(launch->model().savedScans().back().root);
+    const QImage image = drawWindow(*launch, dark, QStringLiteral("window-strip"));
     QVERIFY(!image.isNull());
+    QVERIFY(launch->window().findChild<TopStrip*>() != nullptr);
+    launch->prepareToQuit();
+
+    // The strip alone with both lines, the scan's long enough to be cut.
+    TopStrip strip([] {});
+    strip.setLines({true,
+                    QStringLiteral("1,204,337 items · 182.4 GB · /home/sample/Projects/velorin/build/very/long/path/that/"
+                                   "keeps/going/and/going/to/the/end — showing the scan from 2 days ago"),
+                    QStringLiteral("Opening Backup…")});
+    strip.setAttribute(Qt::WA_DontShowOnScreen);
+    strip.resize(950, strip.sizeHint().height());
+    strip.show();
+    QCoreApplication::processEvents();
+    QVERIFY(strip.grab().toImage().save(basePath(QStringLiteral("widget-topStrip"), dark) + ".png"));
+}
+
+void GalleryTest::menus_data() {
+    QTest::addColumn<int>("place");
+    QTest::addColumn<bool>("dark");
+    const std::pair<MenuPlace, QByteArray> places[] = {{MenuPlace::file, "file"}, {MenuPlace::edit, "edit"},
+                                                        {MenuPlace::view, "view"}, {MenuPlace::go, "go"},
+                                                        {MenuPlace::help, "help"}, {MenuPlace::filterByType, "filterByType"}};
+    for (const auto& [place, name] : places) {
+        QTest::newRow("menu-" + name + "-light") << static_cast<int>(place) << false;
+        QTest::newRow("menu-" + name + "-dark") << static_cast<int>(place) << true;
+    }
+}
+
+// Each menu of the menu bar open, over the sample Overview, as its enabled states are there.
+void GalleryTest::menus() {
+    QFETCH(int, place);
+    QFETCH(bool, dark);
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    const std::unique_ptr<AppLaunch> launch = sampleLaunch(std::nullopt);
+    showWindow(*launch);
+    const auto where = static_cast<MenuPlace>(place);
+    AppMenuBar& bar = launch->window().menus();
+    QMenu* menu = where == MenuPlace::filterByType ? bar.filterMenu() : bar.menu(where);
+    QVERIFY(menu != nullptr);
+    menu->setAttribute(Qt::WA_DontShowOnScreen);
+    menu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    QVERIFY(!menu->actions().isEmpty());
+    const QString names[] = {{}, QStringLiteral("file"), QStringLiteral("edit"), QStringLiteral("view"),
+                             QStringLiteral("go"), QStringLiteral("help"), QStringLiteral("filterByType")};
+    QVERIFY(menu->grab().toImage().save(basePath("menu-" + names[place], dark) + ".png"));
+    menu->close();
+    launch->prepareToQuit();
 }
 
 void GalleryTest::overviewPieces_data() { windowStates_data(); }
@@ -120,7 +223,8 @@ void GalleryTest::overviewPieces() {
         widget.show();
         QCoreApplication::processEvents();
         const QImage image = widget.grab().toImage();
-        QVERIFY(image.save(QDir(screensFolder()).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")))));
+        QVERIFY(image.save(basePath(name, dark) + ".png"));
+        if (!dark) QVERIFY(!Testing::writeGalleryDump(widget, basePath(name, dark) + ".txt").isEmpty());
     };
     using Tarnwick::ItemCategory;
     const std::vector<StorageSegment> segments{

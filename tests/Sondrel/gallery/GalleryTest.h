@@ -11,8 +11,11 @@ private slots:
     void initTestCase();
     void everyScreenInBothAppearances_data();
     void everyScreenInBothAppearances();
+    void sidebarTotalsMatchTheScreens();
     void windowStates_data();
     void windowStates();
+    void menus_data();
+    void menus();
     void overviewPieces_data();
     void overviewPieces();
     void toolbarPieces_data();

@@ -1,5 +1,7 @@
 #include "Sondrel/gallery/ItemActionPicturesTest.h"
 
+#include "Sondrel/gallery/GalleryDump.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -128,5 +130,8 @@ void ItemActionPicturesTest::cloudConsent() {
     QVERIFY(alert != nullptr);
     QCOMPARE(alert->informativeText(), QStringLiteral("This may download up to 2.4 GB from Nextcloud."));
     save(*alert, QStringLiteral("cloudConsent"), dark);
+    if (!dark)
+        QVERIFY(!Testing::writeGalleryDump(*alert, QDir(QStringLiteral(VELORIN_SCREENS_DIR)).filePath(QStringLiteral("cloudConsent-light.txt")))
+                     .isEmpty());
     alert->reject();
 }

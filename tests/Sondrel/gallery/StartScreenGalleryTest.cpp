@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QtTest>
 
+#include "Sondrel/gallery/GalleryDump.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/start/LaunchOverviewView.h"
 
@@ -45,4 +46,5 @@ void StartScreenGalleryTest::startScreen() {
     QVERIFY(QDir().mkpath(folder));
     const QImage image = view.grab().toImage();
     QVERIFY(image.save(QDir(folder).filePath(dark ? QStringLiteral("startScreen-dark.png") : QStringLiteral("startScreen-light.png"))));
+    if (!dark) QVERIFY(!Testing::writeGalleryDump(view, QDir(folder).filePath(QStringLiteral("startScreen-light.txt"))).isEmpty());
 }

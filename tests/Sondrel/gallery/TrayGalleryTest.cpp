@@ -19,7 +19,9 @@
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
+#include "Sondrel/tray/CleanupPanel.h"
 #include "Sondrel/tray/ReviewTray.h"
+#include <QVBoxLayout>
 #include "Sondrel/tray/ReviewTrayView.h"
 
 using namespace Sondrel;
@@ -32,13 +34,10 @@ QString basePath(const QString& name, bool dark) {
     return QDir(screensFolder()).filePath(name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
 }
 
-QStringList saveWithDump(QWidget& shown, const QWidget& dumped, const QString& name, bool dark) {
+QStringList saveWithDump(QWidget& shown, const QString& name, bool dark) {
     const QImage image = shown.grab().toImage();
     if (!image.save(basePath(name, dark) + ".png")) return {};
-    const QStringList lines = Testing::galleryDumpLines(dumped);
-    QFile dump(basePath(name, dark) + ".txt");
-    if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate)) dump.write((lines.join('\n') + '\n').toUtf8());
-    return lines;
+    return Testing::writeGalleryDump(shown, basePath(name, dark) + ".txt");
 }
 
 using Setup = std::function<void(AppModel&)>;
@@ -111,7 +110,7 @@ void TrayGalleryTest::trayScreens() {
         QCoreApplication::processEvents();
         const auto* screen = window.findChild<ReviewTrayView*>();
         QVERIFY(screen);
-        const QStringList lines = saveWithDump(window, *screen, name, dark);
+        const QStringList lines = saveWithDump(window, name, dark);
         for (const QString& line : expected) QVERIFY2(lines.contains(line), qPrintable(line + " in\n" + lines.join('\n')));
         if (name == "reviewTray") {
             QCOMPARE(lines.filter(QRegularExpression("^trayTable/\\d\t")).size(), qsizetype(4));
@@ -136,7 +135,31 @@ void TrayGalleryTest::openWindows() {
     alert->setWindowModality(Qt::NonModal);
     alert->show();
     QCoreApplication::processEvents();
-    const QStringList lines = saveWithDump(*alert, *alert, "openWindows", dark);
+    const QStringList lines = saveWithDump(*alert, "openWindows", dark);
     QVERIFY(lines.contains("qt_msgbox_label\tOpen 7 file manager windows?"));
     alert->hide();
+}
+
+void TrayGalleryTest::cleanupResult_data() { openWindows_data(); }
+
+// What "Did It Work?" found, on its own: less freed than estimated, with every reason given.
+void TrayGalleryTest::cleanupResult() {
+    QFETCH(bool, dark);
+    QApplication::setPalette(Theme::appearancePalette(dark));
+    const CleanupResult result{22'400'000'000, 13'400'000'000, 9'100'000'000,
+                               {CleanupGapReason::stillInTrash(4'300'000'000),
+                                CleanupGapReason::of(CleanupGapReason::Kind::heldBySnapshots)}};
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto* panel = new CleanupPanel(result, false);
+    layout->addWidget(panel);
+    page.resize(560, layout->totalHeightForWidth(560));
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    QCoreApplication::processEvents();
+    const QStringList lines = saveWithDump(page, "cleanupResult", dark);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(panel->objectName(), QStringLiteral("cleanupResult"));
 }

@@ -11,4 +11,6 @@ private slots:
     void trayScreens();
     void openWindows_data();
     void openWindows();
+    void cleanupResult_data();
+    void cleanupResult();
 };

@@ -23,7 +23,7 @@
 #include "Sondrel/onboarding/WelcomeStep.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
-#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/fakes/PlainShellModel.h"
 #include "Sondrel/shell/Theme.h"
 
 using namespace Sondrel;

@@ -6,7 +6,7 @@
 
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/AppMenuBar.h"
-#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/fakes/PlainShellModel.h"
 
 using namespace Sondrel;
 

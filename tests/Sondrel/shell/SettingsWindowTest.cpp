@@ -16,7 +16,7 @@
 #include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/shell/ApplicationWindow.h"
-#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/fakes/PlainShellModel.h"
 #include "Sondrel/shell/SettingsWindow.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 #include "Tarnwick/store/ScanStore.h"

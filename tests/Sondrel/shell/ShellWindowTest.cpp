@@ -11,7 +11,7 @@
 #include "Sondrel/model/MemoryPasteboard.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/MainWindow.h"
-#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/fakes/PlainShellModel.h"
 #include "Sondrel/shell/SidebarView.h"
 #include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/WindowContext.h"

@@ -9,7 +9,7 @@
 #include "Sondrel/commands/CommandPalette.h"
 #include "Sondrel/model/MemoryPasteboard.h"
 #include "Sondrel/shell/ApplicationWindow.h"
-#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/fakes/PlainShellModel.h"
 #include "Sondrel/shell/WindowOverlays.h"
 
 using namespace Sondrel;

@@ -17,9 +17,10 @@ class ExploreViewModel;
 class GuiExecutor;
 class Pasteboard;
 
-// The window's model as plain values: what the window shows while no application model drives it
-// (the sample window of the screenshots, tests of the window). Every read is observed as one
-// property, so the window redraws after each update().
+// The window's model as plain values, for tests of the window that record what it asks for or force
+// states the application model reaches only through real scans (a network volume waiting for its
+// question, a gone root, a failed action). Every read is observed as one property, so the window
+// redraws after each update().
 class PlainShellModel : public QObject, public ShellModel {
     Q_OBJECT
 

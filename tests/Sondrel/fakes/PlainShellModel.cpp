@@ -1,4 +1,4 @@
-#include "Sondrel/shell/PlainShellModel.h"
+#include "Sondrel/fakes/PlainShellModel.h"
 
 #include <sys/stat.h>
 
