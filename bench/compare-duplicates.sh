@@ -14,9 +14,11 @@
 # When DIR does not exist it is made first: about 2.2 GB in 20,450 files (150 random 4 MiB files
 # twice, 100 unique 4 MiB files, 50 4 MiB files sharing their first and last 64 KiB, 15,000 random
 # 1-32 KiB files and 5,000 copies of them over 100 folders).
+# Every tool runs at the priority velorin-scan's readers take (nice 10, best-effort I/O level 7), so
+# that on a shared machine the tools compete for it alike; PRIORITY=own runs each as it starts.
 # Installs the Debian packages jdupes, rmlint and fdupes when they are missing.
 #
-#   bench/compare-duplicates.sh DIR [build-dir]        (RUNS=5 rounds by default; TEMPERATURES="warm cold")
+#   bench/compare-duplicates.sh DIR [build-dir]   (RUNS=5 rounds by default; TEMPERATURES="warm cold"; PRIORITY=same|own)
 set -euo pipefail
 dir="${1:?usage: compare-duplicates.sh DIR [build-dir]}"
 build="${2:-build}"
@@ -25,7 +27,7 @@ temperatures="${TEMPERATURES:-warm cold}"
 
 # shellcheck source=../scripts/deps.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/deps.sh"
-install_missing jdupes rmlint fdupes python3
+install_missing jdupes rmlint fdupes python3 time
 
 if [ ! -e "$dir" ]; then
     echo "making the duplicate set in $dir"
@@ -59,10 +61,13 @@ PY
     sync
 fi
 
+priority="${PRIORITY:-same}"
 revision="$(git -C "$(dirname "${BASH_SOURCE[0]}")" rev-parse --short HEAD 2> /dev/null || echo unknown)"
-python3 - "$dir" "$build" "$runs" "$temperatures" "$revision" <<'PY'
+python3 - "$dir" "$build" "$runs" "$temperatures" "$revision" "$priority" <<'PY'
 import os, shlex, statistics, subprocess, sys, time
-folder, build, runs, temperatures, revision = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4].split(), sys.argv[5]
+folder, build, runs, temperatures, revision, priority = sys.argv[1:7]
+runs, temperatures = int(runs), temperatures.split()
+prefix = ["nice", "-n", "10", "ionice", "-c", "2", "-n", "7"] if priority == "same" else []
 velorin = os.path.join(build, "bin", "velorin-scan")
 listing = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"compare-duplicates-rmlint-{os.getpid()}.txt")
 cold_min = 1_000_000
@@ -103,19 +108,25 @@ def read_all():
         except OSError:
             pass
 
+peak_file = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"compare-duplicates-peak-{os.getpid()}.txt")
+
 def timed(command, cold):
     """(wall seconds, CPU seconds, peak resident KiB) of one run, and its standard output."""
     if cold:
         evict()
+    # GNU time reports the tool's own peak: a child forked from this interpreter would count the
+    # interpreter's memory, which it holds until exec.
     start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak_file] + prefix + command,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     out = process.stdout.read()
     _, status, usage = os.wait4(process.pid, 0)
     seconds = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise SystemExit(f"{command[0]} failed with {process.returncode}")
-    return (seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss), out.decode("utf-8", "surrogateescape")
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise SystemExit(f"{command[0]} failed with {os.waitstatus_to_exitcode(status)}")
+    with open(peak_file) as f:
+        peak = int(f.read().split()[-1])
+    return (seconds, usage.ru_utime + usage.ru_stime, peak), out.decode("utf-8", "surrogateescape")
 
 def fdupes_groups(text):
     groups, current = [], []
@@ -158,7 +169,7 @@ print(f"versions: velorin-scan {revision} ({os.path.realpath(velorin)}); {first_
 sizes = [os.lstat(path).st_size for path in files_of(folder)]
 big = [size for size in sizes if size >= cold_min]
 print(f"folder={folder} files={len(sizes)} bytes={sum(sizes)} files_from_1MB={len(big)} bytes_from_1MB={sum(big)} "
-      f"rounds={runs} cpus={os.cpu_count()} load={' '.join(f'{l:.1f}' for l in os.getloadavg())}")
+      f"rounds={runs} priority={priority} cpus={os.cpu_count()} load={' '.join(f'{l:.1f}' for l in os.getloadavg())}")
 
 agreed = True
 read_all()
@@ -206,8 +217,9 @@ for temperature in temperatures:
     best = [v / min(p[i] for p in (times[peer] for peer in names[1:])) for i, v in enumerate(times["velorin-scan"])]
     print(f"{temperature} velorin-scan/best-peer-of-round median_ratio={statistics.median(best):.2f} "
           f"low={min(best):.2f} high={max(best):.2f}")
-if os.path.exists(listing):
-    os.remove(listing)
+for leftover in (listing, peak_file):
+    if os.path.exists(leftover):
+        os.remove(leftover)
 print(f"load after: {' '.join(f'{l:.1f}' for l in os.getloadavg())}")
 sys.exit(0 if agreed else 1)
 PY
