@@ -2,7 +2,8 @@
 # The window's scan against velorin-scan's on one warm tree, and the scanning screen's frame times.
 # Interleaved rounds: velorin-scan TREE, then the application with frame recording over TREE in a fresh
 # home under xvfb-run, until it has printed its "timing: scan:" line and written frames.json; then it is
-# ended with SIGTERM. When TREE does not exist, 500,000 empty files in 500 folders are made there first.
+# ended with SIGTERM, by the process id it started with. Prints the versions and the tree's size first.
+# When TREE does not exist, 500,000 empty files in 500 folders are made there first.
 # Installs the Debian packages xvfb, xauth, python3, bc and gawk when they are missing.
 #
 #   bench/compare-app-scan.sh TREE [build-dir]        (RUNS=5 rounds by default)
@@ -38,7 +39,9 @@ app_round() {
     (
         export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
         export XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime"
-        exec xvfb-run -a "$build/bin/velorin" -SondrelFrameRecording YES "$tree"
+        # The window notes its own process id, so that it alone is ended.
+        exec xvfb-run -a sh -c 'echo $$ > "$0"; exec "$@"' "$home/velorin.pid" \
+            "$build/bin/velorin" -SondrelFrameRecording YES "$tree"
     ) > "$home/out.txt" 2>&1 &
     local launcher=$!
     local frames="$home/.cache/Sondrel/perf/frames.json"
@@ -47,7 +50,7 @@ app_round() {
         if grep -q '^timing: scan:' "$home/out.txt" && [ -s "$frames" ]; then break; fi
         sleep 0.2
     done
-    pkill -TERM -f "^$build/bin/velorin -SondrelFrameRecording YES $tree\$" || true
+    if [ -s "$home/velorin.pid" ]; then kill -TERM "$(cat "$home/velorin.pid")" 2> /dev/null || true; fi
     wait "$launcher" || true
     local milliseconds
     milliseconds="$(sed -nE 's/^timing: scan: ([0-9.]+) ms.*/\1/p' "$home/out.txt" | head -n 1)"
@@ -59,6 +62,8 @@ print(float(sys.argv[2]) / 1000, frames["frames"], frames["p50Milliseconds"], fr
 PY
 }
 
+echo "versions: velorin $(git -C "$(dirname "${BASH_SOURCE[0]}")" rev-parse --short HEAD 2> /dev/null || echo unknown) ($build); $(dpkg-query -W -f='xvfb ${Version}' xvfb 2> /dev/null)"
+echo "tree=$tree entries=$(find "$tree" | wc -l) bytes=$(du -sb "$tree" | cut -f1) cpus=$(nproc) load=$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bin/velorin-scan" "$tree" > /dev/null # warm
 items=0
 : > "$work/rounds"

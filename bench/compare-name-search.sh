@@ -7,7 +7,9 @@
 # read once before anything is timed. Prints the median and best of each, velorin's index build
 # time, and the median ratio of grep's time to the query's. grep's time is that of the whole
 # process, so the rounds also time grep over an empty file: what starting grep costs on this
-# machine, to be taken off where the comparison is close.
+# machine, to be taken off where the comparison is close. grep's count goes to a file: with its output
+# on /dev/null GNU grep stops at the first match, -c or not, and would time next to nothing.
+# Prints grep's version and the size of what is searched first.
 #
 #   bench/compare-name-search.sh TREE QUERY [build-dir]
 #   bench/compare-name-search.sh --names FILE --repeat N QUERY [build-dir]
@@ -57,6 +59,12 @@ fi
 lines="$(wc -l < "$names")"
 hits="$(LC_ALL=C grep -F -i -c -- "$query" "$names" || true)"
 hits_utf8="$(LC_ALL=$utf8_locale grep -F -i -c -- "$query" "$names" || true)"
+echo "versions: velorin-scan $(git -C "$(dirname "${BASH_SOURCE[0]}")" rev-parse --short HEAD 2> /dev/null || echo unknown); $(grep --version | head -n 1)"
+if [[ -n "${tree:-}" ]]; then
+    echo "tree=$tree entries=$lines bytes=$(du -sb "$tree" | cut -f1)"
+else
+    echo "names_file=$names_file repeat=$repeat"
+fi
 echo "names=$lines bytes=$(stat -c %s "$names") query=$query grep_hits_c=$hits grep_hits_utf8=$hits_utf8 rounds=$runs"
 echo "velorin tree: $made"
 
@@ -68,7 +76,7 @@ nanoseconds() { date +%s%N; }
 time_grep() {
     local locale="$1" file="${2:-$names}" start end cpu
     start="$(nanoseconds)"
-    cpu="$( { TIMEFORMAT='%3U %3S'; time LC_ALL="$locale" grep -F -i -c -- "$query" "$file" > /dev/null || true; } 2>&1 )"
+    cpu="$( { TIMEFORMAT='%3U %3S'; time LC_ALL="$locale" grep -F -i -c -- "$query" "$file" > "$work/grep-count" || true; } 2>&1 )"
     end="$(nanoseconds)"
     awk -v a="$start" -v b="$end" -v cpu="$cpu" 'BEGIN { split(cpu, c, " "); printf "%.6f %.3f", (b - a) / 1e9, c[1] + c[2] }'
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QLocale>
 #include <QString>
 
 #include "Sondrel/insights/DuplicateCopyDisplay.h"
@@ -32,6 +33,7 @@ struct DuplicateGroupDisplay {
         QString freed;            // %1
         QString sharedStorage;
         QString syncedCopy;
+        QLocale locale; // the default locale when the texts were looked up
 
         static Texts current(const PlatformWording& wording = PlatformWording::linux());
     };

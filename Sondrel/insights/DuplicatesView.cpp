@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <string>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -10,6 +13,7 @@
 
 #include "Sondrel/insights/DuplicateSectionsList.h"
 #include "Sondrel/model/Executor.h"
+#include "Tarnwick/support/WorkTeam.h"
 #include "Tarnwick/text/CollationKeys.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 
@@ -25,60 +29,88 @@ bool sameList(const SharedGroups& a, const SharedGroups& b) {
     return *a == *b;
 }
 
-// The order of `precedes`, with each name collated once instead of twice per comparison: the values
-// of the chosen sort, then the names' collation keys, then the ids' bytes.
-class GroupOrder {
-public:
-    GroupOrder(const std::vector<DuplicateGroupRow>& groups, DuplicateSort sort)
-        : sort_(sort), keys_(groups.size(), [&groups](size_t index) { return std::string_view(groups[index].name); }) {}
-
-    bool before(const DuplicateGroupRow& a, size_t ia, const DuplicateGroupRow& b, size_t ib) const {
-        if (const std::optional<bool> first = byValue(a, b)) return *first;
-        const auto names = Tarnwick::text::byteCompare(keys_[ia], keys_[ib]);
-        if (names != 0) return names < 0;
-        return Tarnwick::text::byteCompare(a.id, b.id) < 0;
-    }
-
-private:
-    static std::optional<bool> largerFirst(uint64_t a, uint64_t b) {
-        if (a == b) return std::nullopt;
-        return a > b;
-    }
-
-    std::optional<bool> byValue(const DuplicateGroupRow& a, const DuplicateGroupRow& b) const {
-        switch (sort_) {
-        case DuplicateSort::spaceFreed:
-            if (auto first = largerFirst(a.estimatedFreed, b.estimatedFreed)) return first;
-            return largerFirst(a.sizePerCopy, b.sizePerCopy);
-        case DuplicateSort::sizePerCopy: return largerFirst(a.sizePerCopy, b.sizePerCopy);
-        case DuplicateSort::copies: return largerFirst(a.copies.size(), b.copies.size());
-        case DuplicateSort::name: return std::nullopt;
-        case DuplicateSort::modified:
-            if (a.modified.has_value() != b.modified.has_value()) return a.modified.has_value();
-            if (a.modified && *a.modified != *b.modified) return *a.modified > *b.modified;
-            return std::nullopt;
-        }
+// The values of the chosen sort, larger first; nothing when they are equal and names decide.
+std::optional<bool> byValue(const DuplicateGroupRow& a, const DuplicateGroupRow& b, DuplicateSort sort) {
+    const auto largerFirst = [](uint64_t x, uint64_t y) -> std::optional<bool> {
+        if (x == y) return std::nullopt;
+        return x > y;
+    };
+    switch (sort) {
+    case DuplicateSort::spaceFreed:
+        if (auto first = largerFirst(a.estimatedFreed, b.estimatedFreed)) return first;
+        return largerFirst(a.sizePerCopy, b.sizePerCopy);
+    case DuplicateSort::sizePerCopy: return largerFirst(a.sizePerCopy, b.sizePerCopy);
+    case DuplicateSort::copies: return largerFirst(a.copies.size(), b.copies.size());
+    case DuplicateSort::name: return std::nullopt;
+    case DuplicateSort::modified:
+        if (a.modified.has_value() != b.modified.has_value()) return a.modified.has_value();
+        if (a.modified && *a.modified != *b.modified) return *a.modified > *b.modified;
         return std::nullopt;
     }
+    return std::nullopt;
+}
 
-    DuplicateSort sort_;
-    Tarnwick::text::CollationKeys keys_;
-};
+// Pieces small enough that a list of tens of thousands is shared by every core.
+constexpr size_t pieceSize = 2048;
+
+// Puts `positions` (indices of `groups`) in the order of their names' collation keys, then of their
+// ids' bytes, keeping the order of equals. Each name is collated once.
+void sortByName(const std::vector<DuplicateGroupRow>& groups, std::span<size_t> positions) {
+    const Tarnwick::text::CollationKeys keys(
+        positions.size(), [&](size_t index) { return std::string_view(groups[positions[index]].name); }, pieceSize);
+    std::vector<uint32_t> order(positions.size());
+    std::iota(order.begin(), order.end(), uint32_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const auto names = Tarnwick::text::byteCompare(keys[a], keys[b]);
+        if (names != 0) return names < 0;
+        return Tarnwick::text::byteCompare(groups[positions[a]].id, groups[positions[b]].id) < 0;
+    });
+    std::vector<size_t> sorted(positions.size());
+    for (size_t index = 0; index < order.size(); ++index) sorted[index] = positions[order[index]];
+    std::copy(sorted.begin(), sorted.end(), positions.begin());
+}
+
+// The order of `precedes`: the values of the chosen sort, then the names, then the ids. Names are
+// collated only where values tie, which for every sort but the name is a small part of the list.
+std::vector<size_t> sortedPositions(const std::vector<DuplicateGroupRow>& groups, DuplicateSort sort) {
+    std::vector<size_t> positions(groups.size());
+    std::iota(positions.begin(), positions.end(), size_t(0));
+    if (sort == DuplicateSort::name) {
+        sortByName(groups, positions);
+        return positions;
+    }
+    std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+        return byValue(groups[a], groups[b], sort).value_or(false);
+    });
+    for (size_t first = 0; first < positions.size();) {
+        size_t last = first + 1;
+        while (last < positions.size() && !byValue(groups[positions[first]], groups[positions[last]], sort)) ++last;
+        if (last - first > 1) sortByName(groups, std::span(positions).subspan(first, last - first));
+        first = last;
+    }
+    return positions;
+}
 
 std::vector<DuplicateGroupDisplay> sortedDisplays(const SharedGroups& shared, bool binary, DuplicateSort sort,
                                                   const DuplicateGroupDisplay::Texts& texts) {
     const std::vector<DuplicateGroupRow>& groups = *shared;
-    const GroupOrder order(groups, sort);
-    std::vector<size_t> positions(groups.size());
-    std::iota(positions.begin(), positions.end(), size_t(0));
-    std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
-        return order.before(groups[a], a, groups[b], b);
-    });
-    std::vector<DuplicateGroupDisplay> displays;
-    displays.reserve(positions.size());
-    for (size_t position : positions)
-        displays.push_back(DuplicateGroupDisplay::make(std::shared_ptr<const DuplicateGroupRow>(shared, &groups[position]),
-                                                       binary, texts));
+    const std::vector<size_t> positions = sortedPositions(groups, sort);
+    std::vector<DuplicateGroupDisplay> displays(positions.size());
+    // Composing the texts is most of the work left: pieces of the list on several threads.
+    const size_t pieces = (positions.size() + pieceSize - 1) / pieceSize;
+    const auto makePiece = [&](size_t piece) {
+        const size_t end = std::min(positions.size(), (piece + 1) * pieceSize);
+        for (size_t index = piece * pieceSize; index < end; ++index)
+            displays[index] = DuplicateGroupDisplay::make(
+                std::shared_ptr<const DuplicateGroupRow>(shared, &groups[positions[index]]), binary, texts);
+    };
+    if (pieces <= 1) {
+        for (size_t piece = 0; piece < pieces; ++piece) makePiece(piece);
+        return displays;
+    }
+    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    Tarnwick::WorkTeam team(std::min(cores, pieces) - 1);
+    team.run(pieces, makePiece);
     return displays;
 }
 

@@ -68,10 +68,11 @@ void markBinaryUnit(QString& text) {
 
 } // namespace
 
-QString formatByteCount(uint64_t count, bool binaryUnits) {
+QString formatByteCount(uint64_t count, bool binaryUnits) { return formatByteCount(count, binaryUnits, QLocale()); }
+
+QString formatByteCount(uint64_t count, bool binaryUnits, const QLocale& locale) {
     constexpr uint64_t largestSigned = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (count > largestSigned) count = largestSigned;
-    const QLocale locale;
     const uint64_t base = binaryUnits ? 1024 : 1000;
     if (count < base) {
         if (count == 1) return translated("1 byte");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QLocale>
 #include <QString>
 
 // The one way sizes are written, on every screen, table, tooltip, report and alert. Pure functions of
@@ -13,6 +14,9 @@ namespace Sondrel {
 // GB up, trailing zeros dropped, rounded half up; a value that would read 1,000 or more of a unit below
 // EB is written in the next unit. Counts from 2^63 − 1 up all read as 2^63 − 1.
 QString formatByteCount(uint64_t count, bool binaryUnits);
+// The same in a locale the caller holds: making the default locale takes a shared lock, which long
+// lists composed on several threads at once would queue on.
+QString formatByteCount(uint64_t count, bool binaryUnits, const QLocale& locale);
 
 // The exact count with the locale's digit grouping: "1,234,567 bytes", "1 bytes".
 QString formatExactByteCount(uint64_t count);

@@ -38,10 +38,12 @@ struct Cachestat {
     uint64_t recentlyEvicted;
 };
 
+uint64_t pageBytes() { return uint64_t(::sysconf(_SC_PAGESIZE)); }
+
 // How many of the `pages` pages from `firstPage` on are in the page cache, or nothing where the kernel
 // cannot tell. Asks without reading: a read with RWF_NOWAIT starts the disk read of what it does not
 // find, and when that read ends at once the probe returns data that was not cached before.
-std::optional<uint64_t> cachedPages(int fd, uint64_t firstPage, uint64_t pages, uint64_t pageSize) {
+std::optional<uint64_t> pagesInCache(int fd, uint64_t firstPage, uint64_t pages, uint64_t pageSize) {
     CachestatRange range{firstPage * pageSize, pages * pageSize};
     Cachestat census{};
     if (::syscall(cachestatCall, fd, &range, &census, 0) != 0) return std::nullopt;
@@ -54,7 +56,7 @@ std::optional<size_t> cachedPrefix(int fd, size_t length, off_t offset) {
     const auto pageSize = uint64_t(::sysconf(_SC_PAGESIZE));
     const uint64_t first = uint64_t(offset) / pageSize;
     const uint64_t pages = (uint64_t(offset) + length + pageSize - 1) / pageSize - first;
-    const std::optional<uint64_t> all = cachedPages(fd, first, pages, pageSize);
+    const std::optional<uint64_t> all = pagesInCache(fd, first, pages, pageSize);
     if (!all) return std::nullopt;
     if (*all >= pages) return length;
     if (*all == 0) return 0;
@@ -62,7 +64,7 @@ std::optional<size_t> cachedPrefix(int fd, size_t length, off_t offset) {
     uint64_t high = pages - 1; // the first `high + 1` are not all cached
     while (low < high) {
         const uint64_t middle = (low + high + 1) / 2;
-        const std::optional<uint64_t> cached = cachedPages(fd, first, middle, pageSize);
+        const std::optional<uint64_t> cached = pagesInCache(fd, first, middle, pageSize);
         if (cached && *cached >= middle) low = middle;
         else high = middle - 1;
     }
@@ -114,8 +116,8 @@ void record(std::vector<ByteRange>& ranges, uint64_t offset, uint64_t length) {
 // The reading of one open file: its digest, its buffer and what it read from the disk.
 class SHA256ContentHasher::Reading {
 public:
-    Reading(const Calls& calls, int fd, uint64_t totalBytes, const std::stop_token& stop)
-        : calls_(calls), fd_(fd), stop_(stop),
+    Reading(const Calls& calls, int fd, uint64_t totalBytes, const std::stop_token& stop, bool probeCache)
+        : calls_(calls), fd_(fd), stop_(stop), probeCache_(probeCache),
           bufferSize_(size_t(std::min<uint64_t>(bufferBytes, std::max<uint64_t>(totalBytes, 1)))),
           buffer_(std::make_unique_for_overwrite<std::byte[]>(bufferSize_)) {}
 
@@ -169,10 +171,10 @@ private:
     const Calls& calls_;
     int fd_;
     const std::stop_token& stop_;
+    bool probeCache_;
     Sha256 digest_;
     size_t bufferSize_;
     std::unique_ptr<std::byte[]> buffer_;
-    bool probeCache_ = true;
     std::vector<ByteRange> diskReads_;
 };
 
@@ -193,11 +195,39 @@ SHA256ContentHasher::Calls SHA256ContentHasher::Calls::system() {
         return ::preadv2(fd, &vector, 1, offset, RWF_NOWAIT);
     };
     calls.fileFlags = [](int) { return uint32_t(0); };
+    calls.cachedPages = [](int fd, uint64_t first, uint64_t count) {
+        return pagesInCache(fd, first, count, pageBytes());
+    };
     return calls;
 }
 
 SHA256ContentHasher::SHA256ContentHasher(AfterReading afterReading, Calls calls)
     : afterReading(std::move(afterReading)), calls(std::move(calls)) {}
+
+// How one file is read, decided by one census of its pages before the first read.
+enum class SHA256ContentHasher::Plan : uint8_t {
+    // Every page is cached: plain reads, and nothing of this call to drop afterwards.
+    cached,
+    // Nothing is cached but what earlier passes read and keep: plain reads with the kernel's
+    // read-ahead for a whole file, and the whole file dropped after its last pass.
+    uncached,
+    // Some pages of others: each block asks the cache first, and only what came from the disk is
+    // dropped.
+    mixed,
+};
+
+SHA256ContentHasher::Plan SHA256ContentHasher::planReading(int fd, uint64_t dataLength, const HashCall& call) const {
+    if (!calls.cachedPages) return Plan::mixed;
+    const uint64_t page = pageBytes();
+    const uint64_t pages = (dataLength + page - 1) / page;
+    const std::optional<uint64_t> cached = calls.cachedPages(fd, 0, pages);
+    if (!cached) return Plan::mixed;
+    if (*cached >= pages) return Plan::cached;
+    uint64_t ours = 0;
+    for (const ByteRange& range : call.diskReads)
+        ours += (range.offset + range.length + page - 1) / page - range.offset / page;
+    return *cached == ours ? Plan::uncached : Plan::mixed;
+}
 
 std::vector<ByteRange> SHA256ContentHasher::sampledRanges(uint64_t dataLength, int64_t window) {
     const uint64_t w = window >= 2 ? uint64_t(window) : 1;
@@ -244,12 +274,25 @@ ContentHasher::Result SHA256ContentHasher::digestRanges(const HashTarget& target
         return std::unexpected(HashError::unreadable(errno));
     }
     if (auto checked = checkOpenFile(file.get(), target); !checked) return std::unexpected(checked.error());
-    // Without this, a refused cache probe would still start the kernel's read-ahead.
-    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
 
     uint64_t total = 0;
     for (const ByteRange& range : ranges) total += range.length;
-    Reading reading(calls, file.get(), total, call.stop);
+    const bool wholeFile = total == target.dataLength;
+    const Plan plan = total == 0 ? Plan::cached : planReading(file.get(), target.dataLength, call);
+    // Read-ahead only where all it brings in is read and then dropped: a whole file that the cache
+    // did not hold. Elsewhere it would read, and leave cached, bytes that are never asked for (and
+    // a refused cache probe would still start it).
+    if (plan == Plan::mixed || (plan == Plan::uncached && !wholeFile))
+        ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
+    Reading reading(calls, file.get(), total, call.stop, plan == Plan::mixed);
+    if (plan == Plan::uncached) {
+        // Everything read now comes from the disk, read-ahead included.
+        if (wholeFile) {
+            call.diskReads.assign(1, ByteRange{0, target.dataLength});
+        } else {
+            for (const ByteRange& range : ranges) record(call.diskReads, range.offset, range.length);
+        }
+    }
     // Whatever happens next, the file's cache is settled here: kept for a later pass, or dropped.
     auto settle = [&](bool lastPass) {
         if (lastPass) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
         // The file flags of an open file; `datalessFileFlag` marks a cloud-only file. Linux has no
         // such files, so the system's answer is 0.
         std::function<uint32_t(int fd)> fileFlags;
+        // How many of `count` pages from page `first` on the page cache holds, or nothing where the
+        // kernel cannot tell. Asked once per file, so that a file wholly cached, or holding only what
+        // earlier passes read, is read without asking the cache block by block.
+        std::function<std::optional<uint64_t>(int fd, uint64_t first, uint64_t count)> cachedPages;
 
         static Calls system();
     };
@@ -63,6 +68,9 @@ public:
 
 private:
     class Reading;
+    enum class Plan : uint8_t;
+
+    Plan planReading(int fd, uint64_t dataLength, const HashCall& call) const;
 
     Result digestRanges(const HashTarget& target, std::span<const ByteRange> ranges, HashCall& call) const;
     // Opens read-only without following a final link, without the access time where permitted.

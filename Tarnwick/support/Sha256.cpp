@@ -13,8 +13,16 @@ struct Sha256::Context {
 
 namespace {
 
+// Fetched once: naming the digest at every start looks it up again in the library's shared,
+// locked method store, which the duplicate search's readers then wait for.
+const EVP_MD* sha256Method() {
+    static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return method;
+}
+
 void begin(EVP_MD_CTX* handle) {
-    if (!handle || EVP_DigestInit_ex(handle, EVP_sha256(), nullptr) != 1)
+    const EVP_MD* method = sha256Method();
+    if (!handle || !method || EVP_DigestInit_ex2(handle, method, nullptr) != 1)
         throw std::runtime_error("SHA-256 is not available");
 }
 

@@ -171,25 +171,30 @@ void DuplicatesViewTest::copyLinesShareTheGroupsRows() {
     QCOMPARE(sections[0].groups[1].copies[0].row->name, std::string("small"));
 }
 
-// The sections collate each name once; the order must be exactly that of precedes, ties included.
+// The sections collate each name once; the order must be exactly that of precedes, ties included,
+// also for a list long enough to be shared among threads.
 void DuplicatesViewTest::sectionsOrderAsPrecedes() {
     const std::vector<std::string> names{"b", "B", "a10", "a9", "\xC3\xA9t\xC3\xA9", "ete", "bad\xFF", ""};
-    std::vector<DuplicateGroupRow> groups;
-    for (size_t index = 0; index < 40; ++index) {
-        DuplicateGroupRow made = group("id" + std::to_string((index * 17) % 40), names[index % names.size()], (index % 4) * 10);
-        made.sizePerCopy = (index % 3) * 5;
-        if (index % 5 == 0) made.copies.pop_back();
-        if (index % 3 != 0) made.modified = Tarnwick::FileTimestamp{int64_t(index % 4), 0};
-        groups.push_back(made);
-    }
-    for (DuplicateSort sort : allDuplicateSorts) {
-        std::vector<DuplicateGroupRow> expected = groups;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [sort](const DuplicateGroupRow& a, const DuplicateGroupRow& b) { return precedes(sort, a, b); });
-        const auto sections = DuplicatesView::sections(groups, {}, false, sort);
-        QCOMPARE(sections[0].groups.size(), expected.size());
-        for (size_t index = 0; index < expected.size(); ++index)
-            QCOMPARE(sections[0].groups[index].id, expected[index].id);
+    for (const size_t count : {size_t(40), size_t(5'000)}) {
+        std::vector<DuplicateGroupRow> groups;
+        for (size_t index = 0; index < count; ++index) {
+            DuplicateGroupRow made =
+                group("id" + std::to_string((index * 17) % count), names[index % names.size()], (index % 4) * 10);
+            made.sizePerCopy = (index % 3) * 5;
+            if (index % 5 == 0) made.copies.pop_back();
+            if (index % 3 != 0) made.modified = Tarnwick::FileTimestamp{int64_t(index % 4), 0};
+            groups.push_back(made);
+        }
+        for (DuplicateSort sort : allDuplicateSorts) {
+            std::vector<DuplicateGroupRow> expected = groups;
+            std::stable_sort(expected.begin(), expected.end(), [sort](const DuplicateGroupRow& a, const DuplicateGroupRow& b) {
+                return precedes(sort, a, b);
+            });
+            const auto sections = DuplicatesView::sections(groups, {}, false, sort);
+            QCOMPARE(sections[0].groups.size(), expected.size());
+            for (size_t index = 0; index < expected.size(); ++index)
+                QCOMPARE(sections[0].groups[index].id, expected[index].id);
+        }
     }
 }
 

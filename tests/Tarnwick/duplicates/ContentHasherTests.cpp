@@ -282,6 +282,8 @@ TEST(ContentHasher, InterruptedReadsAreRepeatedAndUnprobeableCachesReadPlainly) 
     const std::string path = folder.write("f", bytes);
     int interruptions = 0;
     SHA256ContentHasher::Calls calls = SHA256ContentHasher::Calls::system();
+    // A kernel that cannot count cached pages: every block asks the cache.
+    calls.cachedPages = [](int, uint64_t, uint64_t) { return std::optional<uint64_t>(); };
     auto plainRead = calls.readAt;
     calls.readCachedAt = [&](int fd, void* buffer, size_t length, off_t offset) -> ssize_t {
         if (interruptions++ % 2 == 0) {
