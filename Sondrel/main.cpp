@@ -21,6 +21,7 @@
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
+#include "Sondrel/shell/DesktopMotion.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchPaths.h"
 #include "Sondrel/shell/QuitSignals.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     WindowChrome::applyWhenShown(&window, options.useSampleData, WindowChrome::readSampleWidths(rawArguments, &defaults));
     window.refreshNow();
     window.show();
+    // The desktop's reduce-motion wish arrives once gsettings has answered; until then motion is on.
+    DesktopMotion::follow(window.context(), live->userInitiatedExecutor(), live->guiExecutor());
 
     // Launching has finished: mounts are followed and the saved scans load in the background.
     if (!options.useSampleData && live->scanner() != nullptr) {
