@@ -12,7 +12,7 @@ using namespace Sondrel;
 namespace {
 
 SidebarItem row(const QString& title, Destination destination) {
-    return {.title = title, .symbol = QStringLiteral("folder"), .destination = std::move(destination)};
+    return {.title = title, .symbol = QStringLiteral("folder"), .destination = std::move(destination), .detail = std::nullopt, .meter = std::nullopt};
 }
 
 const Destination drive = Destination::drive("usb-1");
