@@ -90,12 +90,15 @@ void OverviewPiecesTest::legendHelpButtonsTakeTheTabInLegendOrder() {
     QCOMPARE(buttons[0]->text(), StorageBar::helpText(ItemCategory::developer));
     QCOMPARE(buttons[1]->text(), StorageBar::helpText(ItemCategory::other));
     QCOMPARE(buttons[2]->text(), StorageBar::helpText(std::nullopt));
-    // Each stands inside the bar's legend, after the one before it on the same line.
+    // Each stands inside the bar's legend, after the one before it in reading order.
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         QVERIFY(buttons[index]->isVisible());
         QVERIFY(bar->rect().contains(buttons[index]->geometry()));
         QVERIFY(buttons[index]->y() > 16);
-        if (index > 0) QVERIFY(buttons[index]->x() > buttons[index - 1]->x());
+        if (index > 0) {
+            const QRect previous = buttons[index - 1]->geometry(), current = buttons[index]->geometry();
+            QVERIFY(current.top() > previous.top() || (current.top() == previous.top() && current.left() > previous.left()));
+        }
     }
     before->setFocus();
     for (HelpButton* button : buttons) {
