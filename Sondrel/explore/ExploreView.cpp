@@ -72,6 +72,7 @@ ExploreView::ExploreView(ExploreInputs inputs, std::optional<std::string> path, 
     main_->addWidget(emptyHolder_);
 
     treemap_ = new TreemapView(*inputs_.background, *inputs_.gui);
+    treemap_->reduceMotion = [context = QPointer<WindowContext>(context_)] { return context && context->reduceMotion(); };
     QPointer<ExploreViewModel> guard = inputs_.model;
     FolderOutlineView::Callbacks callbacks;
     callbacks.setSelection = [guard](std::optional<int32_t> node) {

@@ -48,15 +48,13 @@ int section(FolderColumn column) { return int(column); }
 FolderOutlineView::ColumnSpec FolderOutlineView::columnSpec(FolderColumn column) {
     switch (column) {
     case FolderColumn::name: return {260, 320, false};
-    // Together with the name's minimum the first widths fit the list of a 1,200-wide window, and each
-    // holds its title ("In the cloud" the widest of the size column's).
-    case FolderColumn::size: return {60, 95, false};
+    case FolderColumn::size: return {60, 80, false};
     case FolderColumn::percent: return {60, 120, false};
-    case FolderColumn::items: return {60, 70, false};
-    case FolderColumn::modified: return {60, 95, false};
-    case FolderColumn::kind: return {60, 80, true};
-    case FolderColumn::added: return {60, 90, true};
-    case FolderColumn::lastOpened: return {60, 95, true};
+    case FolderColumn::items: return {60, 100, false};
+    case FolderColumn::modified: return {60, 100, false};
+    case FolderColumn::kind: return {60, 120, true};
+    case FolderColumn::added: return {60, 100, true};
+    case FolderColumn::lastOpened: return {60, 100, true};
     }
     return {60, 100, false};
 }

@@ -6,9 +6,12 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "Sondrel/explore/SortHeaderView.h"
+
 namespace Sondrel {
 
 FolderTreeView::FolderTreeView(QWidget* parent) : QTreeView(parent) {
+    setHeader(new SortHeaderView(this));
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 }
@@ -68,6 +71,16 @@ void FolderTreeView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTreeView::keyPressEvent(event);
+}
+
+void FolderTreeView::mousePressEvent(QMouseEvent* event) {
+    // Qt's own press would select the row and move the current row (and the path bar with it); the
+    // context-menu event that follows the press opens the menu.
+    if (event->button() == Qt::RightButton && indexAt(event->position().toPoint()).isValid()) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
 }
 
 void FolderTreeView::mouseMoveEvent(QMouseEvent* event) {

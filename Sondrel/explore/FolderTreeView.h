@@ -13,7 +13,8 @@ namespace Sondrel {
 
 // The folder table's QTreeView: draws the hovered row's fill under the selection, reports the row
 // under the pointer, and turns Ctrl+Down, Space, Right and Left and the context menu into calls to
-// its owner. Everything else is QTreeView's own.
+// its owner. A right-press on a row leaves the selection alone: the menu is the row's, whatever is
+// selected. Everything else is QTreeView's own.
 class FolderTreeView final : public QTreeView {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ public:
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/insights/SecondaryLabel.h"
+#include "Sondrel/shell/Spinner.h"
 
 namespace Sondrel {
 
@@ -35,6 +36,9 @@ DuplicatesCheckingView::DuplicatesCheckingView(Tarnwick::DuplicateProgress progr
     bar_->setMaximumWidth(maximumBarWidth);
     bar_->setMinimumWidth(maximumBarWidth);
     column->addWidget(bar_, 0, Qt::AlignHCenter);
+    spinner_ = new Spinner(14, this);
+    spinner_->setObjectName("duplicatesSpinner");
+    column->addWidget(spinner_, 0, Qt::AlignHCenter);
     text_ = makeSecondaryLabel({}, this);
     text_->setObjectName("duplicatesProgress");
     column->addWidget(text_, 0, Qt::AlignHCenter);
@@ -44,9 +48,11 @@ DuplicatesCheckingView::DuplicatesCheckingView(Tarnwick::DuplicateProgress progr
 
 void DuplicatesCheckingView::setProgress(Tarnwick::DuplicateProgress progress) {
     progress_ = progress;
-    if (progress.candidatesTotal < 1) {
-        bar_->setRange(0, 0);
-    } else {
+    // Until the files to compare are counted there is nothing to measure: the small spinner turns.
+    const bool counted = progress.candidatesTotal >= 1;
+    bar_->setVisible(counted);
+    spinner_->setVisible(!counted);
+    if (counted) {
         const int64_t total = progress.candidatesTotal;
         const int64_t done = std::clamp<int64_t>(progress.candidatesDone, 0, total);
         bar_->setRange(0, scaled(total, total));

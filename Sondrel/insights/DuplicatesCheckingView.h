@@ -9,8 +9,10 @@ class QProgressBar;
 
 namespace Sondrel {
 
-// What the duplicates screen shows while the check runs: a bar (busy until the number of files to
-// compare is known) over "Comparing 56 of 1,234 files", centred in the space offered.
+class Spinner;
+
+// What the duplicates screen shows while the check runs: a small spinner until the number of files to
+// compare is known, then a bar, over "Comparing 56 of 1,234 files", centred in the space offered.
 class DuplicatesCheckingView : public QWidget {
     Q_OBJECT
 
@@ -28,6 +30,7 @@ public:
 private:
     Tarnwick::DuplicateProgress progress_;
     QProgressBar* bar_ = nullptr;
+    Spinner* spinner_ = nullptr;
     QLabel* text_ = nullptr;
 };
 

@@ -104,7 +104,7 @@ void DuplicatesFilterBar::build() {
     identify(clutter_, QStringLiteral("duplicatesIncludeClutter"));
     clutter_->setToolTip(tr("node_modules, build caches and the like: rebuildable, and already in Developer clutter."));
     connect(clutter_, &QCheckBox::clicked, this, [this](bool on) { setInclude(Tarnwick::SearchArea::clutter.rawValue, on); });
-    library_ = new QCheckBox(tr("Library, system and hidden folders"), includeGroup_);
+    library_ = new QCheckBox(PlatformWording::linux().libraryToggleTitle, includeGroup_);
     identify(library_, QStringLiteral("duplicatesIncludeLibrary"));
     library_->setToolTip(PlatformWording::linux().libraryToggleHelp);
     connect(library_, &QCheckBox::clicked, this, [this](bool on) { setInclude(Tarnwick::SearchArea::library.rawValue, on); });

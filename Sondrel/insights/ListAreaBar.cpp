@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "Sondrel/insights/SecondaryLabel.h"
+#include "Sondrel/model/PlatformWording.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/ObservedRefresh.h"
@@ -65,7 +66,7 @@ ListAreaBar::ListAreaBar(AppModel* model, InsightKind kind, QWidget* parent)
                             tr("node_modules, build caches and the like: rebuildable, and already in Developer clutter."),
                             prefix + "IncludeClutter", SearchArea::clutter);
         row->addWidget(clutter_);
-        library_ = checkBox(tr("System and hidden folders"),
+        library_ = checkBox(PlatformWording::linux().libraryToggleTitle,
                             tr("Mostly programs' own data: hidden folders such as ~/.cache and ~/.local, and on a "
                                "whole-disk scan everything outside /home, /media and /mnt."),
                             prefix + "IncludeLibrary", SearchArea::library);

@@ -32,6 +32,7 @@ PlatformWording PlatformWording::macOS() {
         .libraryToggleHelp = tr("Mostly apps' and macOS's own data: ~/Library, hidden folders, and on a whole-disk "
                                 "scan without your home folder, everything outside /Users and /Volumes. Apps' private "
                                 "containers are never searched."),
+        .libraryToggleTitle = tr("Library, system and hidden folders"),
         .accessFixButton = tr("Turn On Full Disk Access…"),
         .accessSettingsButton = tr("Open Full Disk Access Settings"),
         .welcomeLine = tr("A fast, beautiful map of everything on your Mac."),
@@ -84,6 +85,7 @@ PlatformWording PlatformWording::linux() {
         .libraryToggleHelp = tr("Mostly apps' and the system's own data: hidden folders such as ~/.local and "
                                 "~/.cache, and on a whole-disk scan without your home folder, everything outside "
                                 "/home and /media."),
+        .libraryToggleTitle = tr("System and hidden folders"),
         .accessFixButton = tr("Check Permissions…"),
         .accessSettingsButton = tr("Check Permissions…"),
         .welcomeLine = tr("A fast, beautiful map of everything on your computer."),

@@ -27,6 +27,8 @@ struct PlatformWording {
     QString syncedCopyNote;
     QString duplicatesHelp;
     QString libraryToggleHelp;
+    // The title of that toggle, the same above the duplicates and above the lists that offer it.
+    QString libraryToggleTitle;
     // The unreadable-items banner's button that leads to the access setting.
     QString accessFixButton;
     // The button of an unreadable folder's screen that leads to the access setting.

@@ -17,6 +17,7 @@
 #include "Sondrel/insights/SymbolTile.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/overview/AgoText.h"
+#include "Sondrel/scanning/IncompleteScanNote.h"
 #include "Sondrel/scanning/UnreadableBanner.h"
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/StorageBar.h"
@@ -63,28 +64,6 @@ QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& color,
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(40);
     return label;
-}
-
-// A one-line warning note: a symbol and a sentence on a tinted rounded background.
-QWidget* note(const QString& text, const char* name, QWidget* parent) {
-    const Theme theme(parent->palette());
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setAccessibleName(text);
-    QColor fill = theme.tagReview();
-    fill.setAlphaF(0.12f);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
-                             .arg(QString::fromLatin1(name), fill.name(QColor::HexArgb)));
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(10, 6, 10, 6);
-    row->setSpacing(8);
-    auto* symbol = new QLabel(frame);
-    symbol->setPixmap(Icons::pixmap("exclamationmark.triangle", 14, theme.tagReview(), frame->devicePixelRatioF()));
-    row->addWidget(symbol, 0, Qt::AlignTop);
-    auto* label = plainLabel(text, fontOf(12), theme.label(), frame);
-    label->setWordWrap(true);
-    row->addWidget(label, 1);
-    return frame;
 }
 
 } // namespace
@@ -327,11 +306,11 @@ QWidget* OverviewView::makeNotes(QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (actions_.offlineNote) {
-        column->addWidget(note(*actions_.offlineNote, "offlineNote", notes));
+        column->addWidget(new IncompleteScanNote(*actions_.offlineNote, QStringLiteral("offlineNote"), notes));
         column->addSpacing(8);
     }
     if (model_->incompleteNote) {
-        column->addWidget(note(*model_->incompleteNote, "incompleteNote", notes));
+        column->addWidget(new IncompleteScanNote(*model_->incompleteNote, QStringLiteral("incompleteNote"), notes));
         column->addSpacing(12);
     }
     return notes;

@@ -15,6 +15,7 @@
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
+#include "Sondrel/shell/DesktopMotion.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchScreen.h"
 #include "Sondrel/shell/WindowChrome.h"
@@ -85,6 +86,8 @@ void AppLaunch::start(const std::vector<std::string>& paths) {
     WindowChrome::applyWhenShown(window_.get(), options_.useSampleData, WindowChrome::readSampleWidths(arguments_, &defaults));
     window_->refreshNow();
     window_->show();
+    // The desktop's reduce-motion wish arrives once gsettings has answered; until then motion is on.
+    DesktopMotion::follow(window_->context(), model_->userInitiatedExecutor(), model_->guiExecutor());
 
     // Launching has finished: mounts are followed and the saved scans load in the background.
     if (!options_.useSampleData && model_->scanner() != nullptr) {

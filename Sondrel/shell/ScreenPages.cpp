@@ -29,6 +29,7 @@
 #include "Sondrel/shell/OverviewSkeleton.h"
 #include "Sondrel/shell/PlaceholderScreen.h"
 #include "Sondrel/shell/HeaderPage.h"
+#include "Sondrel/shell/WindowContext.h"
 #include "Sondrel/start/LaunchOverviewView.h"
 #include "Sondrel/tray/ReviewTrayView.h"
 
@@ -52,9 +53,17 @@ QWidget* placeholder(const PageRequest& request) {
     return page;
 }
 
+// The live map's tiles pulse unless the desktop asks for less motion.
+void followReduceMotion(ScanningView* view, WindowContext& context) {
+    view->setReduceMotion(context.reduceMotion());
+    QObject::connect(&context, &WindowContext::reduceMotionChanged, view, &ScanningView::setReduceMotion);
+}
+
 // A forced scanning screen: the sample scan, whole drive or one folder.
 QWidget* sampleScanning(const PageRequest& request) {
-    return new SampleScanningScreen(request.inputs.forced == ScreenID::scanning);
+    auto* screen = new SampleScanningScreen(request.inputs.forced == ScreenID::scanning);
+    followReduceMotion(screen->view(), request.context);
+    return screen;
 }
 
 // The running scan. A finished tile opens Explore on what was found so far.
@@ -62,7 +71,9 @@ QWidget* scanning(const PageRequest& request) {
     ScanningViewModel* scan = request.model.scanningModel();
     if (scan == nullptr) return placeholder(request);
     ShellModel* model = &request.model;
-    return new ScanningView(scan, [model](const Tarnwick::TreePreview::Item& item) { model->exploreWhileScanning(item.path); });
+    auto* view = new ScanningView(scan, [model](const Tarnwick::TreePreview::Item& item) { model->exploreWhileScanning(item.path); });
+    followReduceMotion(view, request.context);
+    return view;
 }
 
 // The start screen, over the model's start-screen state; a placeholder when the model gives none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,6 +77,12 @@ void SidebarRow::setSelected(bool selected) {
     update();
 }
 
+void SidebarRow::setFocusRing(bool shown) {
+    if (focusRing_ == shown) return;
+    focusRing_ = shown;
+    update();
+}
+
 QSize SidebarRow::sizeHint() const {
     return {SidebarView::idealWidth, rowHeight + (item_.meter ? meterGap + meterHeight : 0)};
 }
@@ -90,6 +97,12 @@ void SidebarRow::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(band, 6, 6);
+    }
+    if (focusRing_) {
+        // Around the band, in the colour of the selection; on a selected row, in its text colour.
+        painter.setPen(QPen(selected_ ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(band.adjusted(1, 1, -1, -1), 5, 5);
     }
     const QColor text = selected_ ? palette().color(QPalette::HighlightedText) : theme.label();
     const QColor secondary = selected_ ? palette().color(QPalette::HighlightedText) : theme.secondary();
@@ -142,6 +155,7 @@ void SidebarRow::leaveEvent(QEvent*) {
 SidebarView::SidebarView(std::function<void(const Destination&)> onPick, QWidget* parent)
     : QScrollArea(parent), onPick_(std::move(onPick)) {
     setObjectName(QStringLiteral("sidebar"));
+    setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -183,6 +197,7 @@ void SidebarView::show(std::vector<SidebarSection> sections, const Destination& 
     }
     selected_ = selected;
     for (SidebarRow* row : rows_) row->setSelected(row->item().destination == selected);
+    showRing();
 }
 
 void SidebarView::rebuild() {
@@ -197,6 +212,7 @@ void SidebarView::rebuild() {
     if (shown) content_->hide();
     addRows();
     if (shown) content_->show();
+    showRing();
 }
 
 void SidebarView::addRows() {
@@ -215,15 +231,94 @@ void SidebarView::addRows() {
         for (const SidebarItem& item : section.items) {
             auto* row = new SidebarRow(item, content_);
             const Destination destination = item.destination;
-            connect(row, &SidebarRow::picked, this, [this, destination] {
-                if (onPick_) onPick_(destination);
-            });
+            connect(row, &SidebarRow::picked, this, [this, destination] { pick(destination); });
             if (selected_) row->setSelected(item.destination == *selected_);
             rows_.push_back(row);
             layout_->addWidget(row);
         }
     }
     layout_->addStretch(1);
+}
+
+void SidebarView::pick(const Destination& destination) {
+    focused_ = destination;
+    showRing();
+    if (onPick_) onPick_(destination);
+}
+
+std::optional<std::size_t> SidebarView::ringIndex() const {
+    if (rows_.empty()) return std::nullopt;
+    for (const std::optional<Destination>& wanted : {focused_, selected_}) {
+        if (!wanted) continue;
+        const auto found = std::ranges::find(rows_, *wanted, [](const SidebarRow* row) { return row->item().destination; });
+        if (found != rows_.end()) return std::size_t(found - rows_.begin());
+    }
+    return 0;
+}
+
+void SidebarView::moveRing(int step) {
+    const std::optional<std::size_t> at = ringIndex();
+    if (!at) return;
+    const auto next = std::size_t(std::clamp<std::ptrdiff_t>(std::ptrdiff_t(*at) + step, 0, std::ptrdiff_t(rows_.size()) - 1));
+    focused_ = rows_[next]->item().destination;
+    showRing();
+    ensureWidgetVisible(rows_[next], 0, 0);
+}
+
+void SidebarView::showRing() {
+    const std::optional<std::size_t> at = hasFocus() ? ringIndex() : std::nullopt;
+    for (std::size_t index = 0; index < rows_.size(); ++index) rows_[index]->setFocusRing(at && *at == index);
+}
+
+bool SidebarView::isOwnKey(const QKeyEvent& event) {
+    if (event.modifiers() & ~Qt::KeypadModifier) return false;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: return true;
+    default: return false;
+    }
+}
+
+bool SidebarView::event(QEvent* event) {
+    // A page's own Return (the start screen opens its first scan with it) must not take the key from
+    // the focused sidebar.
+    if (event->type() == QEvent::ShortcutOverride && isOwnKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QScrollArea::event(event);
+}
+
+void SidebarView::keyPressEvent(QKeyEvent* event) {
+    if (!isOwnKey(*event)) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up: moveRing(-1); return;
+    case Qt::Key_Down: moveRing(1); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // Only here does the keyboard go anywhere: moving the ring never navigates or scans.
+        if (const std::optional<std::size_t> at = ringIndex()) pick(rows_[*at]->item().destination);
+        return;
+    default: QScrollArea::keyPressEvent(event);
+    }
+}
+
+void SidebarView::focusInEvent(QFocusEvent* event) {
+    QScrollArea::focusInEvent(event);
+    if (const std::optional<std::size_t> at = ringIndex()) focused_ = rows_[*at]->item().destination;
+    showRing();
+}
+
+void SidebarView::focusOutEvent(QFocusEvent* event) {
+    QScrollArea::focusOutEvent(event);
+    showRing();
 }
 
 void SidebarView::applyColours() {

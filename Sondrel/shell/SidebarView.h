@@ -16,7 +16,9 @@ namespace Sondrel {
 class SidebarRow;
 
 // The window's left column: the sections' rows under their headers; the row of the destination on
-// show is drawn selected, and picking a row hands its destination to `onPick`.
+// show is drawn selected, and picking a row hands its destination to `onPick`. From the keyboard the
+// column takes the focus: Up and Down move a focus ring between the rows without going anywhere (a
+// drive's row can start a scan), and Return or Space picks the row in the ring.
 class SidebarView : public QScrollArea {
     Q_OBJECT
 
@@ -33,20 +35,33 @@ public:
     const std::vector<SidebarSection>& sections() const { return sections_; }
     // The row widgets, in display order.
     std::vector<SidebarRow*> rows() const { return rows_; }
+    // The destination of the row in the focus ring; it stays while the column has no focus.
+    const std::optional<Destination>& focusedRow() const { return focused_; }
     QSize sizeHint() const override;
 
 protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void rebuild();
     void addRows();
     void applyColours();
+    // The index of the row in the ring: the ring's destination, else the selected row, else the first.
+    std::optional<std::size_t> ringIndex() const;
+    void moveRing(int step);
+    void showRing();
+    void pick(const Destination& destination);
+    static bool isOwnKey(const QKeyEvent& event);
 
     std::function<void(const Destination&)> onPick_;
     std::vector<SidebarSection> sections_;
     std::optional<Destination> selected_;
+    std::optional<Destination> focused_;
     std::vector<SidebarRow*> rows_;
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
@@ -64,6 +79,9 @@ public:
     void setItem(SidebarItem item);
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
+    // The keyboard's focus ring around the row.
+    bool hasFocusRing() const { return focusRing_; }
+    void setFocusRing(bool shown);
     QSize sizeHint() const override;
 
 signals:
@@ -79,6 +97,7 @@ private:
     SidebarItem item_;
     bool selected_ = false;
     bool hovered_ = false;
+    bool focusRing_ = false;
 };
 
 } // namespace Sondrel

@@ -7,11 +7,10 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QHelpEvent>
 #include <QPainterPath>
-#include <QToolTip>
 
 #include "Sondrel/model/ItemCategoryDisplay.h"
+#include "Sondrel/onboarding/HelpButton.h"
 
 namespace Sondrel {
 
@@ -41,22 +40,29 @@ struct LegendItem {
     QString size;
     double width = 0;
     QPointF origin; // top-left, relative to the legend's top-left
+    bool hasHelp = false;
 };
 
 struct Legend {
     std::vector<LegendItem> items;
+    double lineHeight = 0;
     double height = 0;
 };
 
+// `help` is the room a help button takes after the size of the blocks that have one; empty where
+// nothing can be pressed (a report).
 Legend layoutLegend(std::span<const StorageSegment> segments, const StorageBar::Format& format, double width,
-                    const QFontMetricsF& metrics) {
+                    const QFontMetricsF& metrics, QSizeF help) {
     Legend legend;
-    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const double lineHeight = std::max({metrics.height(), swatchSize, help.height()});
+    legend.lineHeight = lineHeight;
     double x = 0, y = 0;
     for (const StorageSegment& segment : segments) {
-        LegendItem item{blockName(segment), format ? format(segment.bytes) : QString(), 0, {}};
+        LegendItem item{blockName(segment), format ? format(segment.bytes) : QString(), 0, {}, false};
         item.width = swatchSize + swatchToText + metrics.horizontalAdvance(item.name) + swatchToText +
                      metrics.horizontalAdvance(item.size);
+        item.hasHelp = !help.isEmpty() && !StorageBar::helpText(segment.category).isEmpty();
+        if (item.hasHelp) item.width += swatchToText + help.width();
         if (x > 0 && x + item.width > width) {
             x = 0;
             y += lineHeight + legendLineSpacing;
@@ -103,7 +109,9 @@ StorageBar::StorageBar(QWidget* parent) : QWidget(parent) {
 
 void StorageBar::setSegments(std::vector<StorageSegment> segments) {
     segments_ = std::move(segments);
+    makeHelpButtons();
     describe();
+    placeHelpButtons();
     updateGeometry();
     update();
 }
@@ -111,6 +119,7 @@ void StorageBar::setSegments(std::vector<StorageSegment> segments) {
 void StorageBar::setFormat(Format format) {
     format_ = std::move(format);
     describe();
+    placeHelpButtons();
     updateGeometry();
     update();
 }
@@ -147,28 +156,6 @@ QString StorageBar::helpText(const std::optional<Tarnwick::ItemCategory>& catego
     }
 }
 
-QString StorageBar::helpAt(std::span<const StorageSegment> segments, const Format& format, double width, QPointF point,
-                           QPaintDevice* device) {
-    const QFontMetricsF metrics(legendFont(), device);
-    const Legend legend = layoutLegend(segments, format, width, metrics);
-    const double lineHeight = std::max(metrics.height(), swatchSize);
-    const QPointF legendTop(0, barHeight + barToLegend);
-    for (std::size_t i = 0; i < legend.items.size(); ++i) {
-        const QRectF item(legendTop + legend.items[i].origin, QSizeF(legend.items[i].width, lineHeight));
-        if (item.contains(point)) return helpText(segments[i].category);
-    }
-    return {};
-}
-
-bool StorageBar::event(QEvent* event) {
-    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = helpAt(segments_, format_, width(), help->pos(), this);
-    if (text.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(help->globalPos(), text, this);
-    return true;
-}
-
 std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, double width) {
     const size_t n = bytes.size();
     if (n == 0) return {};
@@ -189,14 +176,14 @@ std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, dou
 }
 
 double StorageBar::paintedHeight(std::span<const StorageSegment> segments, const Format& format, double width,
-                                 QPaintDevice* device) {
+                                 QPaintDevice* device, QSizeF help) {
     const QFontMetricsF metrics(legendFont(), device);
-    const Legend legend = layoutLegend(segments, format, width, metrics);
+    const Legend legend = layoutLegend(segments, format, width, metrics, help);
     return barHeight + (legend.items.empty() ? 0 : barToLegend + legend.height);
 }
 
 void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const StorageSegment> segments,
-                       const Format& format, const Theme& theme) {
+                       const Format& format, const Theme& theme, QSizeF help) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bar(rect.left(), rect.top(), rect.width(), barHeight);
@@ -219,8 +206,8 @@ void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const St
     const QFont font = legendFont();
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
-    const Legend legend = layoutLegend(segments, format, rect.width(), metrics);
-    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const Legend legend = layoutLegend(segments, format, rect.width(), metrics, help);
+    const double lineHeight = legend.lineHeight;
     const QPointF legendTop(rect.left(), bar.bottom() + barToLegend);
     painter.setPen(theme.secondary());
     for (size_t i = 0; i < legend.items.size(); ++i) {
@@ -243,14 +230,54 @@ void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const St
 }
 
 int StorageBar::heightForWidth(int width) const {
-    return int(std::ceil(paintedHeight(segments_, format_, width, const_cast<StorageBar*>(this))));
+    return int(std::ceil(paintedHeight(segments_, format_, width, const_cast<StorageBar*>(this), helpSize())));
 }
 
 QSize StorageBar::sizeHint() const { return {300, heightForWidth(300)}; }
 
+QSizeF StorageBar::helpSize() const {
+    if (helps_.empty()) return {};
+    return QSizeF(helps_.front()->sizeHint());
+}
+
+void StorageBar::makeHelpButtons() {
+    for (HelpButton* button : helps_) delete button;
+    helps_.clear();
+    // Made in legend order, so Tab reaches them from left to right.
+    for (const StorageSegment& segment : segments_) {
+        const QString text = helpText(segment.category);
+        if (text.isEmpty()) continue;
+        auto* button = new HelpButton(text, this);
+        button->setAccessibleDescription(blockName(segment.category));
+        button->show();
+        helps_.push_back(button);
+    }
+}
+
+void StorageBar::placeHelpButtons() {
+    if (helps_.empty()) return;
+    const QSizeF help = helpSize();
+    const QFontMetricsF metrics(legendFont(), this);
+    const Legend legend = layoutLegend(segments_, format_, width(), metrics, help);
+    const QPointF legendTop(0, barHeight + barToLegend);
+    auto button = helps_.begin();
+    for (const LegendItem& item : legend.items) {
+        if (!item.hasHelp || button == helps_.end()) continue;
+        const QPointF at = legendTop + item.origin +
+                           QPointF(item.width - help.width(), (legend.lineHeight - help.height()) / 2);
+        (*button)->setGeometry(QRectF(at, help).toAlignedRect());
+        ++button;
+    }
+}
+
+void StorageBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeHelpButtons();
+}
+
 void StorageBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), segments_, format_, Theme(palette()));
+    paint(painter, QRectF(rect()), segments_, format_, Theme(palette()), helpSize());
 }
 
 } // namespace Sondrel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -18,8 +19,11 @@ class QPainter;
 
 namespace Sondrel {
 
+class HelpButton;
+
 // The used space split into category blocks: a 16-point rounded bar, then a legend of names and sizes
-// that wraps onto further lines. The painting is a function on any QPainter, so a report draws the same
+// that wraps onto further lines, with a help button after the developer, other and unattributed
+// blocks. The painting is a function on any QPainter, so a report draws the same
 // bar into a PDF as vector shapes.
 class StorageBar : public QWidget {
 public:
@@ -36,20 +40,22 @@ public:
     static QString blockName(const std::optional<Tarnwick::ItemCategory>& category);
     // The legend's help for the developer, other and unattributed blocks; empty for the rest.
     static QString helpText(const std::optional<Tarnwick::ItemCategory>& category);
-    // The help of the legend item under `point` of a bar drawn `width` wide; empty elsewhere.
-    static QString helpAt(std::span<const StorageSegment> segments, const Format& format, double width,
-                          QPointF point, QPaintDevice* device);
 
     // The block widths for byte counts on a bar `width` wide: 2 points between blocks, none under 3
     // points, the widest block giving up what the small ones took.
     static std::vector<double> blockWidths(std::span<const uint64_t> bytes, double width);
 
-    // The height of bar and legend when drawn `width` wide, measured with `device`'s fonts.
+    // The height of bar and legend when drawn `width` wide, measured with `device`'s fonts. `help` is
+    // the size of a help button after the size of each block that has one; none on paper.
     static double paintedHeight(std::span<const StorageSegment> segments, const Format& format, double width,
-                                QPaintDevice* device);
-    // Draws bar and legend from the top-left of `rect`, `rect.width()` wide.
+                                QPaintDevice* device, QSizeF help = {});
+    // Draws bar and legend from the top-left of `rect`, `rect.width()` wide, leaving `help` free where a
+    // help button stands.
     static void paint(QPainter& painter, const QRectF& rect, std::span<const StorageSegment> segments,
-                      const Format& format, const Theme& theme);
+                      const Format& format, const Theme& theme, QSizeF help = {});
+
+    // The legend's help buttons, in legend order.
+    const std::vector<HelpButton*>& helpButtons() const { return helps_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -57,13 +63,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void describe();
+    void makeHelpButtons();
+    void placeHelpButtons();
+    QSizeF helpSize() const;
 
     std::vector<StorageSegment> segments_;
     Format format_;
+    std::vector<HelpButton*> helps_;
 };
 
 } // namespace Sondrel

@@ -8,4 +8,10 @@ void WindowContext::publish(WindowValues values) {
     if (differs) emit changed();
 }
 
+void WindowContext::setReduceMotion(bool reduce) {
+    if (reduce == reduceMotion_) return;
+    reduceMotion_ = reduce;
+    emit reduceMotionChanged(reduce);
+}
+
 } // namespace Sondrel

@@ -43,11 +43,18 @@ public:
     // Keeps the newest closures; tells pages only when the values differ.
     void publish(WindowValues values);
 
+    // The desktop's wish for less motion: zooms fade instead of growing, pending tiles do not pulse.
+    // Off until the desktop is known to ask for it.
+    bool reduceMotion() const { return reduceMotion_; }
+    void setReduceMotion(bool reduce);
+
 signals:
     void changed();
+    void reduceMotionChanged(bool reduce);
 
 private:
     WindowValues values_;
+    bool reduceMotion_ = false;
 };
 
 } // namespace Sondrel

@@ -168,7 +168,12 @@ QWidget* LaunchOverviewView::makeCard(const LaunchOverviewModel::ScanCard& card,
                         frame);
     open->setObjectName(QStringLiteral("lastScan.open"));
     row->addWidget(open, 0, Qt::AlignVCenter);
-    if (first) firstOpen_ = open;
+    if (first) {
+        // Drawn as the default button: Return presses it (the page's shortcut, as a page has no dialog
+        // to pass Return to its default button).
+        open->setDefault(true);
+        firstOpen_ = open;
+    }
     return frame;
 }
 

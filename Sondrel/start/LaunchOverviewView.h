@@ -29,9 +29,11 @@ public:
 
     LaunchOverviewView(StartScreenState state, Actions actions, QWidget* parent = nullptr);
 
-    // The window's header reads "Overview", with no help.
+    // The window's header reads "Overview", with no help and no Rescan: each card has its own.
     QString screenTitle() const override;
-    std::optional<ScreenHeader> screenHeader() const override { return ScreenHeader{.title = screenTitle()}; }
+    std::optional<ScreenHeader> screenHeader() const override {
+        return ScreenHeader{.title = screenTitle(), .showsRescan = false};
+    }
 
     void setState(StartScreenState state);
     const StartScreenState& state() const { return state_; }

@@ -25,6 +25,13 @@ std::unique_ptr<QMessageBox> makeAlert(QMessageBox::Icon icon, const QString& ti
     return alert;
 }
 
+// Adds a button after those already there. The desktop's button box orders buttons by role, and puts
+// some roles in reverse: every button takes the one role that each desktop lays out in the order given,
+// so the buttons stand as the alert lists them on every desktop.
+QPushButton* addInOrder(QMessageBox& alert, const QString& title) {
+    return alert.addButton(title, QMessageBox::ActionRole);
+}
+
 void markConfirming(QMessageBox& alert, QPushButton* button) {
     alert.setProperty(confirmingButton, QVariant::fromValue(static_cast<QObject*>(button)));
 }
@@ -48,8 +55,8 @@ std::unique_ptr<QMessageBox> makeTurnOnAlert(QWidget* parent) {
         tr("Velorin only looks at your files unless you turn this on: then it can move items in this tray to the "
            "Bin after you confirm, and never deletes anything. You can turn it off in Settings \u203A General.");
     auto alert = makeAlert(QMessageBox::NoIcon, title, message, parent);
-    QPushButton* turnOn = alert->addButton(tr("Turn On"), QMessageBox::AcceptRole);
-    QPushButton* notNow = alert->addButton(tr("Not Now"), QMessageBox::RejectRole);
+    QPushButton* turnOn = addInOrder(*alert, tr("Turn On"));
+    QPushButton* notNow = addInOrder(*alert, tr("Not Now"));
     alert->setDefaultButton(turnOn);
     alert->setEscapeButton(notNow);
     markConfirming(*alert, turnOn);
@@ -58,8 +65,8 @@ std::unique_ptr<QMessageBox> makeTurnOnAlert(QWidget* parent) {
 
 std::unique_ptr<QMessageBox> makeConfirmMoveAlert(const QString& title, const QString& message, QWidget* parent) {
     auto alert = makeAlert(QMessageBox::Warning, title, message, parent);
-    QPushButton* move = alert->addButton(tr("Move to Bin"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton* move = addInOrder(*alert, tr("Move to Bin"));
+    QPushButton* cancel = addInOrder(*alert, tr("Cancel"));
     // Return means Cancel here: only a press of "Move to Bin" itself moves anything.
     move->setAutoDefault(false);
     move->setShortcut(QKeySequence());
@@ -72,8 +79,8 @@ std::unique_ptr<QMessageBox> makeConfirmMoveAlert(const QString& title, const QS
 std::unique_ptr<QMessageBox> makeMoveReportAlert(const QString& title, const QString& message, bool hasBinPath,
                                                  QWidget* parent) {
     auto alert = makeAlert(QMessageBox::Information, title, message, parent);
-    QPushButton* show = hasBinPath ? alert->addButton(tr("Show in Bin"), QMessageBox::ActionRole) : nullptr;
-    QPushButton* ok = alert->addButton(tr("OK"), QMessageBox::AcceptRole);
+    QPushButton* show = hasBinPath ? addInOrder(*alert, tr("Show in Bin")) : nullptr;
+    QPushButton* ok = addInOrder(*alert, tr("OK"));
     alert->setDefaultButton(ok);
     alert->setEscapeButton(ok);
     markConfirming(*alert, show);

@@ -399,3 +399,13 @@ void ExploreViewTest::deleteOnTheMapOrTheTableMovesToTheBin() {
         QCOMPARE(fixture.moves, ++expected);
     }
 }
+
+void ExploreViewTest::theMapFollowsTheDesktopsReduceMotion() {
+    Fixture fixture;
+    TreemapView& map = *fixture.view->treemap();
+    QVERIFY(!map.reduceMotion());
+    fixture.context.setReduceMotion(true);
+    QVERIFY(map.reduceMotion());
+    fixture.context.setReduceMotion(false);
+    QVERIFY(!map.reduceMotion());
+}

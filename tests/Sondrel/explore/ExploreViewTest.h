@@ -20,4 +20,5 @@ private slots:
     void toolbarFits();
     void wantedBreadcrumbWidths();
     void toolbarButtonsAndIdentity();
+    void theMapFollowsTheDesktopsReduceMotion();
 };

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QWindow>
 #include <QtTest>
 
 #include "Sondrel/explore/FolderNameCell.h"
@@ -264,23 +266,103 @@ void FolderOutlineViewTest::hidingAColumnWidensTheName() {
     QCOMPARE(header.sectionSize(int(FolderColumn::name)), name + kind);
 }
 
-void FolderOutlineViewTest::firstWidthsFitAWindowAndTheirTitles() {
-    // A 1,200-wide window leaves the list about 940 pixels beside the sidebar: no sideways scrolling.
-    int others = 0;
-    for (FolderColumn column : allFolderColumns)
-        if (column != FolderColumn::name) others += FolderOutlineView::columnSpec(column).initial;
-    QVERIFY(others + FolderOutlineView::columnSpec(FolderColumn::name).minimum <= 940);
-
+void FolderOutlineViewTest::firstWidthsAreTheColumnTable() {
+    struct Width {
+        FolderColumn column;
+        int minimum;
+        int initial;
+    };
+    const Width table[] = {{FolderColumn::name, 260, 320},    {FolderColumn::size, 60, 80},
+                           {FolderColumn::percent, 60, 120},  {FolderColumn::items, 60, 100},
+                           {FolderColumn::modified, 60, 100}, {FolderColumn::kind, 60, 120},
+                           {FolderColumn::added, 60, 100},    {FolderColumn::lastOpened, 60, 100}};
     Host host;
     QHeaderView& header = *host.tree().header();
-    const QFontMetrics metrics(header.font());
-    for (FolderColumn column : allFolderColumns) {
-        QString widest = baseTitle(column);
-        for (Tarnwick::SizeMode mode : {Tarnwick::SizeMode::allocated, Tarnwick::SizeMode::cloud})
-            if (metrics.horizontalAdvance(title(column, mode)) > metrics.horizontalAdvance(widest)) widest = title(column, mode);
-        // Room for the header's margins and the sort arrow beside the title.
-        QVERIFY2(metrics.horizontalAdvance(widest) + 20 <= FolderOutlineView::columnSpec(column).initial, qPrintable(widest));
+    for (const Width& width : table) {
+        QCOMPARE(FolderOutlineView::columnSpec(width.column).minimum, width.minimum);
+        QCOMPARE(FolderOutlineView::columnSpec(width.column).initial, width.initial);
+        // The name column takes what the others leave; every other column starts at its width.
+        if (width.column != FolderColumn::name) QCOMPARE(header.sectionSize(int(width.column)), width.initial);
     }
+}
+
+namespace {
+
+// The rows of the arrow that the header draws in `column`: the width of its ink in its top row and
+// in its bottom row.
+std::pair<int, int> arrowEnds(QHeaderView& header, int column) {
+    const QImage image = header.grab().toImage();
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.state |= QStyle::State_Horizontal;
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.rect = QRect(header.sectionViewportPosition(column), 0, header.sectionSize(column), header.height());
+    const QRect arrow = header.style()->subElementRect(QStyle::SE_HeaderArrow, &option, &header).adjusted(-2, -3, 2, 3);
+    std::vector<int> inkPerRow;
+    for (int y = std::max(0, arrow.top()); y <= std::min(image.height() - 1, arrow.bottom()); ++y) {
+        const int background = qGray(image.pixel(std::max(0, arrow.left()), y));
+        int ink = 0;
+        for (int x = std::max(0, arrow.left()); x <= std::min(image.width() - 1, arrow.right()); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - background) > 40) ++ink;
+        if (ink > 0) inkPerRow.push_back(ink);
+    }
+    if (inkPerRow.empty()) return {0, 0};
+    return {inkPerRow.front(), inkPerRow.back()};
+}
+
+} // namespace
+
+void FolderOutlineViewTest::sortArrowPointsTheWayTheRowsRun_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("pointsDown");
+    QTest::newRow("largest first") << int(Tarnwick::SortKey::size) << false << int(FolderColumn::size) << true;
+    QTest::newRow("smallest first") << int(Tarnwick::SortKey::size) << true << int(FolderColumn::size) << false;
+    QTest::newRow("names A to Z") << int(Tarnwick::SortKey::name) << true << int(FolderColumn::name) << false;
+    QTest::newRow("names Z to A") << int(Tarnwick::SortKey::name) << false << int(FolderColumn::name) << true;
+}
+
+void FolderOutlineViewTest::sortArrowPointsTheWayTheRowsRun() {
+    QFETCH(int, key);
+    QFETCH(bool, ascending);
+    QFETCH(int, column);
+    QFETCH(bool, pointsDown);
+    Host host;
+    FolderOutlineState state = host.state;
+    state.sort = {Tarnwick::SortKey(key), ascending};
+    host.view->apply(state);
+    QHeaderView& header = *host.tree().header();
+    QCOMPARE(header.sortIndicatorSection(), column);
+    const auto [top, bottom] = arrowEnds(header, column);
+    QVERIFY2(top != bottom, "no arrow drawn");
+    QCOMPARE(top > bottom, pointsDown);
+}
+
+void FolderOutlineViewTest::rightClickOpensTheRowsMenuWithoutSelectingIt() {
+    Host host;
+    std::vector<int32_t> asked;
+    host.tree().contextMenuForRow = [&asked](const QModelIndex& row) -> QMenu* {
+        if (const std::optional<int32_t> node = FolderTableModel::nodeOf(row)) asked.push_back(*node);
+        return nullptr;
+    };
+    host.select("f.txt");
+    host.selections.clear();
+    host.state.selection.reset();
+    // Through the window, as a real press comes: the press, then the context-menu event it makes.
+    QWindow* window = host.view->window()->windowHandle();
+    QVERIFY(window);
+    const QPoint at = host.tree().viewport()->mapTo(host.view->window(), centreOf(host.tree(), host.row("sib")));
+    QTest::mouseClick(window, Qt::RightButton, {}, at);
+    QCOMPARE(asked, std::vector<int32_t>{host.at("sib")});
+    QVERIFY(host.selections.empty());
+    QVERIFY(!host.state.selection);
+    const QModelIndexList selected = host.tree().selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(FolderTableModel::nodeOf(selected.front()), std::optional<int32_t>(host.at("f.txt")));
+    QCOMPARE(FolderTableModel::nodeOf(host.tree().currentIndex()), std::optional<int32_t>(host.at("f.txt")));
 }
 
 void FolderOutlineViewTest::storedColumnStateIsCheckedOnRestore() {

@@ -16,7 +16,10 @@ private slots:
     void headerClicksSort();
     void headerTitlesAndIndicator();
     void hidingAColumnWidensTheName();
-    void firstWidthsFitAWindowAndTheirTitles();
+    void firstWidthsAreTheColumnTable();
+    void sortArrowPointsTheWayTheRowsRun_data();
+    void sortArrowPointsTheWayTheRowsRun();
+    void rightClickOpensTheRowsMenuWithoutSelectingIt();
     void storedColumnStateIsCheckedOnRestore();
     void commandDownZoomsOnlyIntoFolders();
     void arrowsOpenAndCloseAndReachTheHost();

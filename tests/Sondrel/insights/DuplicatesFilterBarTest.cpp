@@ -9,6 +9,7 @@
 
 #include "Sondrel/insights/CustomMinimumSheet.h"
 #include "Sondrel/insights/DuplicatesFilterBar.h"
+#include "Sondrel/insights/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ManualExecutor.h"
 #include "Tarnwick/support/UserHome.h"
@@ -130,6 +131,22 @@ void DuplicatesFilterBarTest::togglesChangeOnlyTheirOwnArea() {
     QTest::mouseClick(&bar.cloudToggle(), Qt::LeftButton);
     QCOMPARE(f.asked, QStringList({"cloud 1"}));
     QCOMPARE(f.model->settings().duplicatesInclude.rawValue, int64_t(8 | 2));
+}
+
+void DuplicatesFilterBarTest::togglesReadAsOnTheListBars() {
+    Fixture f;
+    DuplicatesFilterBar bar(*f.model, f.search());
+    for (const InsightKind kind : {InsightKind::bigForgotten, InsightKind::emptyFolders}) {
+        ListAreaBar list(f.model.get(), kind);
+        const QString prefix = kind == InsightKind::bigForgotten ? "forgotten" : "emptyFolders";
+        auto* clutter = list.findChild<QCheckBox*>(prefix + "IncludeClutter");
+        auto* library = list.findChild<QCheckBox*>(prefix + "IncludeLibrary");
+        QVERIFY(clutter && library);
+        QCOMPARE(bar.clutterToggle().text(), clutter->text());
+        QCOMPARE(bar.libraryToggle().text(), library->text());
+        // What the toggle adds differs between a search for copies and a list: so does its help.
+        QVERIFY(bar.libraryToggle().toolTip() != library->toolTip());
+    }
 }
 
 void DuplicatesFilterBarTest::sortMenuWritesTheModelsSort() {

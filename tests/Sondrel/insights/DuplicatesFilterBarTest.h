@@ -11,6 +11,7 @@ private slots:
     void choosingSizesAndCustom();
     void aChosenFolderReplacesTheDefaultArea();
     void togglesChangeOnlyTheirOwnArea();
+    void togglesReadAsOnTheListBars();
     void sortMenuWritesTheModelsSort();
     void layoutFollowsTheWidth();
 };

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "Sondrel/insights/DuplicatesCheckingView.h"
+#include "Sondrel/shell/Spinner.h"
 #include "Sondrel/insights/InsightComputingView.h"
 #include "Sondrel/insights/ScreenHeader.h"
 #include "Sondrel/insights/ScreenTitle.h"
@@ -163,14 +164,20 @@ void InsightChromeTest::duplicateProgressShowsBarAndCounts() {
     };
     DuplicatesCheckingView view;
     auto* bar = view.findChild<QProgressBar*>();
+    auto* spinner = view.findChild<Spinner*>();
     auto* text = view.findChild<QLabel*>("duplicatesProgress");
-    QVERIFY(bar && text);
+    QVERIFY(bar && spinner && text);
     QVERIFY(bar->maximumWidth() <= DuplicatesCheckingView::maximumBarWidth);
     for (const Case& test : cases) {
         view.setProgress(test.progress);
         QCOMPARE(text->text(), test.text);
-        QCOMPARE(bar->maximum(), test.maximum);
-        if (test.maximum > 0) QCOMPARE(bar->value(), test.value);
+        // Below one file to compare the small spinner turns in the bar's place.
+        QCOMPARE(spinner->isVisibleTo(&view), test.maximum == 0);
+        QCOMPARE(bar->isVisibleTo(&view), test.maximum > 0);
+        if (test.maximum > 0) {
+            QCOMPARE(bar->maximum(), test.maximum);
+            QCOMPARE(bar->value(), test.value);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "Sondrel/insights/InsightCard.h"
 #include "Sondrel/overview/OverviewView.h"
+#include "Sondrel/scanning/IncompleteScanNote.h"
 #include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/shell/SampleContent.h"
 #include "Sondrel/shell/ScreenChoice.h"
@@ -150,6 +151,10 @@ void OverviewViewTest::notesFollowTheModel() {
     QCOMPARE(shown(view, "incompleteNote"), !completed);
     QCOMPARE(shown(view, "unreadableBanner"), issues);
     QVERIFY(shown(view, "storageBar"));
+    // The notes are the one-line note Explore shows too.
+    for (const char* name : {"offlineNote", "incompleteNote"}) {
+        if (auto* note = view.findChild<QWidget*>(name)) QVERIFY(qobject_cast<IncompleteScanNote*>(note));
+    }
 }
 
 void OverviewViewTest::headlineForms_data() {

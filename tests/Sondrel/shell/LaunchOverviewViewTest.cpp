@@ -95,13 +95,20 @@ void LaunchOverviewViewTest::returnOpensTheNewestScanOnly() {
         .onDrawn = {},
     };
     LaunchOverviewView view(state(), actions);
-    const auto shortcuts = view.findChildren<QShortcut*>();
-    QVERIFY(!shortcuts.isEmpty());
-    for (QShortcut* shortcut : shortcuts) {
-        QVERIFY(shortcut->key() == QKeySequence(Qt::Key_Return) || shortcut->key() == QKeySequence(Qt::Key_Enter));
-        emit shortcut->activated();
-    }
-    QCOMPARE(opened, std::vector<ScanRoot>(shortcuts.size(), ScanRoot::startupDisk()));
+    view.resize(700, 500);
+    view.show();
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    // Return opens the first card's scan wherever the focus is on the page, and only its Open looks
+    // like the default button.
+    buttonTitled(view, QStringLiteral("Rescan"), 1)->setFocus();
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Enter);
+    QCOMPARE(opened, std::vector<ScanRoot>(2, ScanRoot::startupDisk()));
+    QVERIFY(scanned.empty());
+    QVERIFY(buttonTitled(view, QStringLiteral("Open"), 0)->isDefault());
+    QVERIFY(!buttonTitled(view, QStringLiteral("Open"), 1)->isDefault());
+    QVERIFY(!view.screenHeader()->showsRescan);
     buttonTitled(view, QStringLiteral("Open"), 1)->click();
     QVERIFY(opened.back() == photos);
     buttonTitled(view, QStringLiteral("Rescan"), 2)->click();
@@ -113,7 +120,7 @@ void LaunchOverviewViewTest::returnOpensTheNewestScanOnly() {
     // While the newest opens, Return does nothing.
     opened.clear();
     view.setState(state(ScanRoot::startupDisk()));
-    for (QShortcut* shortcut : view.findChildren<QShortcut*>()) emit shortcut->activated();
+    QTest::keyClick(&view, Qt::Key_Return);
     QVERIFY(opened.empty());
 }
 

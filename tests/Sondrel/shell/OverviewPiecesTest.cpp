@@ -3,8 +3,11 @@
 #include <limits>
 #include <set>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QtTest>
 
+#include "Sondrel/onboarding/HelpButton.h"
 #include "Sondrel/shell/StorageBar.h"
 #include "Sondrel/shell/TagPill.h"
 #include "Sondrel/shell/Theme.h"
@@ -60,10 +63,52 @@ void OverviewPiecesTest::barNamesAndHelp() {
     bar.setFormat(format);
     QCOMPARE(bar.accessibleName(), QStringLiteral("Storage"));
     QCOMPARE(bar.accessibleDescription(), QStringLiteral("Developer 12 B, Unattributed 3 B"));
-    // The legend's help: the developer item is first on the line under the bar, the unattributed one after it.
-    QCOMPARE(StorageBar::helpAt(segments, format, 600, QPointF(4, 30), &bar), StorageBar::helpText(ItemCategory::developer));
-    QCOMPARE(StorageBar::helpAt(segments, format, 600, QPointF(4, 4), &bar), QString());
-    QCOMPARE(StorageBar::helpAt(segments, format, 600, QPointF(590, 30), &bar), QString());
+    // The help is behind buttons, not a tooltip over the legend.
+    QVERIFY(bar.toolTip().isEmpty());
+}
+
+void OverviewPiecesTest::legendHelpButtonsTakeTheTabInLegendOrder() {
+    const StorageBar::Format format = [](uint64_t bytes) { return QString::number(bytes) + QStringLiteral(" B"); };
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    auto* bar = new StorageBar(&window);
+    bar->setFormat(format);
+    bar->setSegments({{ItemCategory::developer, 12},
+                      {ItemCategory::apps, 5},
+                      {ItemCategory::other, 4},
+                      {ItemCategory::system, 2},
+                      {std::nullopt, 3}});
+    before->setGeometry(0, 0, 80, 24);
+    bar->setGeometry(0, 30, 600, bar->heightForWidth(600));
+    window.resize(600, 200);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const std::vector<HelpButton*>& buttons = bar->helpButtons();
+    QCOMPARE(buttons.size(), std::size_t(3));
+    QCOMPARE(buttons[0]->text(), StorageBar::helpText(ItemCategory::developer));
+    QCOMPARE(buttons[1]->text(), StorageBar::helpText(ItemCategory::other));
+    QCOMPARE(buttons[2]->text(), StorageBar::helpText(std::nullopt));
+    // Each stands inside the bar's legend, after the one before it in reading order.
+    for (std::size_t index = 0; index < buttons.size(); ++index) {
+        QVERIFY(buttons[index]->isVisible());
+        QVERIFY(bar->rect().contains(buttons[index]->geometry()));
+        QVERIFY(buttons[index]->y() > 16);
+        if (index > 0) {
+            const QRect previous = buttons[index - 1]->geometry(), current = buttons[index]->geometry();
+            QVERIFY(current.top() > previous.top() || (current.top() == previous.top() && current.left() > previous.left()));
+        }
+    }
+    before->setFocus();
+    for (HelpButton* button : buttons) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+    // Space on the focused button opens its text.
+    QTest::keyClick(buttons[2], Qt::Key_Space);
+    QTRY_VERIFY(buttons[2]->isShown());
+    buttons[2]->popup()->close();
 }
 
 void OverviewPiecesTest::tagsDrawInTheirColourGroups() {

@@ -9,5 +9,6 @@ private slots:
     void blockWidths_data();
     void blockWidths();
     void barNamesAndHelp();
+    void legendHelpButtonsTakeTheTabInLegendOrder();
     void tagsDrawInTheirColourGroups();
 };

@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLayout>
+#include <QProxyStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,7 +27,7 @@ using namespace Sondrel;
 
 namespace {
 
-// The buttons' texts; their places on screen follow the desktop's own button order.
+// The buttons' texts, sorted; their order on screen is tested on its own.
 QStringList buttonTexts(const QMessageBox& alert) {
     QStringList texts;
     for (QAbstractButton* button : alert.buttons()) texts << button->text();
@@ -39,6 +42,29 @@ void whenAlertShows(std::function<void(QMessageBox&)> act) {
         QVERIFY(alert);
         act(*alert);
     });
+}
+
+// The style of a desktop, as far as the order of dialog buttons goes.
+class DesktopButtonOrder : public QProxyStyle {
+public:
+    explicit DesktopButtonOrder(QDialogButtonBox::ButtonLayout layout) : QProxyStyle(QStringLiteral("Fusion")), layout_(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonLayout) return int(layout_);
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout layout_;
+};
+
+// The buttons' texts from left to right, as the alert's button box lays them out.
+QStringList buttonsLeftToRight(QMessageBox& alert) {
+    auto* box = alert.findChild<QDialogButtonBox*>();
+    if (!box) return {};
+    QStringList texts;
+    for (int i = 0; i < box->layout()->count(); ++i)
+        if (auto* button = qobject_cast<QAbstractButton*>(box->layout()->itemAt(i)->widget())) texts << button->text();
+    return texts;
 }
 
 QAbstractButton* buttonNamed(QMessageBox& alert, const QString& text) {
@@ -98,6 +124,28 @@ void BinPromptsTest::turnOnAlertReadsAsDesigned() {
     QVERIFY(turnOnAlert(nullptr));
     whenAlertShows([](QMessageBox& alert) { buttonNamed(alert, "Not Now")->click(); });
     QVERIFY(!turnOnAlert(nullptr));
+}
+
+void BinPromptsTest::buttonsKeepTheirOrderOnEveryDesktop() {
+    using Make = std::function<std::unique_ptr<QMessageBox>()>;
+    const std::vector<std::pair<Make, QStringList>> alerts{
+        {[] { return makeTurnOnAlert(nullptr); }, {"Turn On", "Not Now"}},
+        {[] { return makeConfirmMoveAlert("t", "m", nullptr); }, {"Move to Bin", "Cancel"}},
+        {[] { return makeMoveReportAlert("t", "m", true, nullptr); }, {"Show in Bin", "OK"}},
+    };
+    for (const QDialogButtonBox::ButtonLayout layout :
+         {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout, QDialogButtonBox::KdeLayout,
+          QDialogButtonBox::GnomeLayout, QDialogButtonBox::AndroidLayout}) {
+        DesktopButtonOrder style(layout);
+        for (const auto& [make, expected] : alerts) {
+            const auto alert = make();
+            auto* box = alert->findChild<QDialogButtonBox*>();
+            QVERIFY(box);
+            box->setStyle(&style);
+            QCOMPARE(buttonsLeftToRight(*alert), expected);
+            box->setStyle(nullptr);
+        }
+    }
 }
 
 void BinPromptsTest::deleteInTextFieldTable() {

@@ -10,6 +10,7 @@ private slots:
     void onlyMoveToBinConfirms();
     void reportWithoutBinPathOffersOnlyOk();
     void turnOnAlertReadsAsDesigned();
+    void buttonsKeepTheirOrderOnEveryDesktop();
     void deleteInTextFieldTable();
     void sampleBinMovesNothing();
 };
