@@ -27,6 +27,7 @@
 #include "Sondrel/shell/ScreenChoice.h"
 #include "Sondrel/shell/SingleInstance.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 #include "Sondrel/shell/WindowChrome.h"
 #include "Tarnwick/platform/AllocatorTuning.h"
 #include "Tarnwick/support/SampleTrees.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QApplication::setDesktopFileName(QStringLiteral("velorin"));
+    // Controls without a font of their own (buttons, fields, menus) take the body text's size.
+    QApplication::setFont(Typography::body());
 
     const LaunchOptions& options = LaunchOptions::current();
     const std::vector<std::string> paths = launchPaths(argumentsOf(argc, argv), workingFolder());

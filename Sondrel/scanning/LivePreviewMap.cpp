@@ -17,6 +17,7 @@
 #include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Sondrel/scanning/LivePreviewAccessibility.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 #include "Tarnwick/layout/SquarifiedLayout.h"
 
 namespace Sondrel {
@@ -27,18 +28,9 @@ constexpr double labelPaddingX = 7;
 constexpr double labelPaddingY = 5;
 constexpr double stripeSpacing = 10;
 
-QFont nameFont(const QFont& base) {
-    QFont font = base;
-    font.setPointSizeF(12);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont nameFont() { return Typography::system(12, QFont::DemiBold); }
 
-QFont sizeFont(const QFont& base) {
-    QFont font = base;
-    font.setPointSizeF(11);
-    return font;
-}
+QFont sizeFont() { return Typography::systemFigures(11); }
 
 QRectF inset(const QRectF& rect) {
     const double width = std::max(0.0, rect.width() - LivePreviewMap::gap);
@@ -204,7 +196,7 @@ QString LivePreviewMap::accessibleValue(const PreviewTile& tile) {
 }
 
 QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width) const {
-    return sizeLine(tile, width, QFontMetricsF(sizeFont(font())));
+    return sizeLine(tile, width, QFontMetricsF(sizeFont()));
 }
 
 QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const {
@@ -308,8 +300,8 @@ void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
         }
     }
     QPainter painter(&layer);
-    const LabelFonts fonts{nameFont(font()), sizeFont(font()), QFontMetricsF(nameFont(font())),
-                           QFontMetricsF(sizeFont(font())), theme.label()};
+    const LabelFonts fonts{nameFont(), sizeFont(), QFontMetricsF(nameFont()),
+                           QFontMetricsF(sizeFont()), theme.label()};
     for (const PreviewTile& tile : currentTiles())
         if (shown(tile) && tile.rect.width() > labelMinWidth && tile.rect.height() > labelMinHeight)
             drawLabel(painter, tile, fonts);

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "Sondrel/model/ItemCategoryDisplay.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -28,11 +29,9 @@ constexpr double swatchSize = 8;
 constexpr double swatchToText = 5;
 constexpr double hatchPitch = 5;
 
-QFont legendFont() {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(12);
-    return font;
-}
+// Names in the body font and sizes in the figures font, for the device drawn on (a screen or a report).
+QFont legendFont(const QPaintDevice* device) { return Typography::body(device); }
+QFont sizeFont(const QPaintDevice* device) { return Typography::figures(device); }
 
 QString blockName(const StorageSegment& segment) { return StorageBar::blockName(segment.category); }
 
@@ -49,14 +48,14 @@ struct Legend {
 };
 
 Legend layoutLegend(std::span<const StorageSegment> segments, const StorageBar::Format& format, double width,
-                    const QFontMetricsF& metrics) {
+                    const QFontMetricsF& metrics, const QFontMetricsF& figures) {
     Legend legend;
-    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const double lineHeight = std::max({metrics.height(), figures.height(), swatchSize});
     double x = 0, y = 0;
     for (const StorageSegment& segment : segments) {
         LegendItem item{blockName(segment), format ? format(segment.bytes) : QString(), 0, {}};
         item.width = swatchSize + swatchToText + metrics.horizontalAdvance(item.name) + swatchToText +
-                     metrics.horizontalAdvance(item.size);
+                     figures.horizontalAdvance(item.size);
         if (x > 0 && x + item.width > width) {
             x = 0;
             y += lineHeight + legendLineSpacing;
@@ -149,9 +148,9 @@ QString StorageBar::helpText(const std::optional<Tarnwick::ItemCategory>& catego
 
 QString StorageBar::helpAt(std::span<const StorageSegment> segments, const Format& format, double width, QPointF point,
                            QPaintDevice* device) {
-    const QFontMetricsF metrics(legendFont(), device);
-    const Legend legend = layoutLegend(segments, format, width, metrics);
-    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const QFontMetricsF metrics(legendFont(device), device), figures(sizeFont(device), device);
+    const Legend legend = layoutLegend(segments, format, width, metrics, figures);
+    const double lineHeight = std::max({metrics.height(), figures.height(), swatchSize});
     const QPointF legendTop(0, barHeight + barToLegend);
     for (std::size_t i = 0; i < legend.items.size(); ++i) {
         const QRectF item(legendTop + legend.items[i].origin, QSizeF(legend.items[i].width, lineHeight));
@@ -190,8 +189,8 @@ std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, dou
 
 double StorageBar::paintedHeight(std::span<const StorageSegment> segments, const Format& format, double width,
                                  QPaintDevice* device) {
-    const QFontMetricsF metrics(legendFont(), device);
-    const Legend legend = layoutLegend(segments, format, width, metrics);
+    const QFontMetricsF metrics(legendFont(device), device), figures(sizeFont(device), device);
+    const Legend legend = layoutLegend(segments, format, width, metrics, figures);
     return barHeight + (legend.items.empty() ? 0 : barToLegend + legend.height);
 }
 
@@ -216,11 +215,10 @@ void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const St
     }
     painter.restore();
 
-    const QFont font = legendFont();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    const Legend legend = layoutLegend(segments, format, rect.width(), metrics);
-    const double lineHeight = std::max(metrics.height(), swatchSize);
+    const QFont font = legendFont(painter.device()), sizes = sizeFont(painter.device());
+    const QFontMetricsF metrics(font, painter.device()), figures(sizes, painter.device());
+    const Legend legend = layoutLegend(segments, format, rect.width(), metrics, figures);
+    const double lineHeight = std::max({metrics.height(), figures.height(), swatchSize});
     const QPointF legendTop(rect.left(), bar.bottom() + barToLegend);
     painter.setPen(theme.secondary());
     for (size_t i = 0; i < legend.items.size(); ++i) {
@@ -235,8 +233,10 @@ void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const St
         painter.restore();
         const double baseline = at.y() + (lineHeight - metrics.height()) / 2 + metrics.ascent();
         double textX = swatch.right() + swatchToText;
+        painter.setFont(font);
         painter.drawText(QPointF(textX, baseline), item.name);
         textX += metrics.horizontalAdvance(item.name) + swatchToText;
+        painter.setFont(sizes);
         painter.drawText(QPointF(textX, baseline), item.size);
     }
     painter.restore();
