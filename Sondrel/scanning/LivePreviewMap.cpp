@@ -28,9 +28,14 @@ constexpr double labelPaddingX = 7;
 constexpr double labelPaddingY = 5;
 constexpr double stripeSpacing = 10;
 
-QFont nameFont() { return Typography::system(12, QFont::DemiBold); }
+// The map's own family (it follows a font change), at the sizes of the type scale.
+QFont nameFont(const QWidget& map) {
+    QFont font = Typography::sized(map.font(), 12, map.logicalDpiY());
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
 
-QFont sizeFont() { return Typography::systemFigures(11); }
+QFont sizeFont(const QWidget& map) { return Typography::sized(map.font(), 11, map.logicalDpiY()); }
 
 QRectF inset(const QRectF& rect) {
     const double width = std::max(0.0, rect.width() - LivePreviewMap::gap);
@@ -196,7 +201,7 @@ QString LivePreviewMap::accessibleValue(const PreviewTile& tile) {
 }
 
 QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width) const {
-    return sizeLine(tile, width, QFontMetricsF(sizeFont()));
+    return sizeLine(tile, width, QFontMetricsF(sizeFont(*this)));
 }
 
 QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const {
@@ -300,8 +305,8 @@ void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
         }
     }
     QPainter painter(&layer);
-    const LabelFonts fonts{nameFont(), sizeFont(), QFontMetricsF(nameFont()),
-                           QFontMetricsF(sizeFont()), theme.label()};
+    const LabelFonts fonts{nameFont(*this), sizeFont(*this), QFontMetricsF(nameFont(*this)),
+                           QFontMetricsF(sizeFont(*this)), theme.label()};
     for (const PreviewTile& tile : currentTiles())
         if (shown(tile) && tile.rect.width() > labelMinWidth && tile.rect.height() > labelMinHeight)
             drawLabel(painter, tile, fonts);
