@@ -7,6 +7,7 @@
 
 #include "Sondrel/explore/ExtensionFilterListModel.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -21,21 +22,12 @@ constexpr int sizeGap = 12;
 
 ExtensionFilterRowDelegate::ExtensionFilterRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-QFont ExtensionFilterRowDelegate::pathFont(const QFont& base) {
-    QFont font = base;
-    font.setPointSizeF(10.5);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont ExtensionFilterRowDelegate::pathFont() { return Typography::caption(); }
 
-QFont ExtensionFilterRowDelegate::sizeFont(const QFont& base) {
-    QFont font = base;
-    font.setPointSizeF(12);
-    return font;
-}
+QFont ExtensionFilterRowDelegate::sizeFont() { return Typography::figures(); }
 
 QSize ExtensionFilterRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int height = QFontMetrics(option.font).height() + lineSpacing + QFontMetrics(pathFont(option.font)).height();
+    const int height = QFontMetrics(option.font).height() + lineSpacing + QFontMetrics(pathFont()).height();
     return {200, height + 2 * verticalPadding};
 }
 
@@ -47,7 +39,7 @@ void ExtensionFilterRowDelegate::paint(QPainter* painter, const QStyleOptionView
 
     const QRect area = option.rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const QString size = index.data(ExtensionFilterListModel::sizeRole).toString();
-    const QFont sizeFace = sizeFont(option.font);
+    const QFont sizeFace = sizeFont();
     const int sizeWidth = QFontMetrics(sizeFace).horizontalAdvance(size);
     painter->setFont(sizeFace);
     painter->setPen(theme.secondary());
@@ -55,7 +47,7 @@ void ExtensionFilterRowDelegate::paint(QPainter* painter, const QStyleOptionView
 
     const int textWidth = std::max(0, area.width() - sizeWidth - sizeGap);
     const QFontMetrics nameMetrics(option.font);
-    const QFont pathFace = pathFont(option.font);
+    const QFont pathFace = pathFont();
     const QFontMetrics pathMetrics(pathFace);
     const int block = nameMetrics.height() + lineSpacing + pathMetrics.height();
     const int top = area.top() + (area.height() - block) / 2;

@@ -15,8 +15,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    static QFont pathFont(const QFont& base);
-    static QFont sizeFont(const QFont& base);
+    static QFont pathFont();
+    static QFont sizeFont();
 };
 
 } // namespace Sondrel

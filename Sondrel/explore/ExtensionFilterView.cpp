@@ -13,6 +13,7 @@
 #include "Sondrel/explore/ExtensionFilterRowDelegate.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -21,12 +22,6 @@ namespace {
 constexpr int headerHeight = 40;
 constexpr int headerPadding = 14;
 constexpr int headerSpacing = 10;
-
-QFont withSize(QFont font, qreal points, QFont::Weight weight = QFont::Normal) {
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
-}
 
 void setTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
@@ -54,10 +49,10 @@ ExtensionFilterView::ExtensionFilterView(QWidget* parent)
     headerRow->setContentsMargins(headerPadding, 0, headerPadding, 0);
     headerRow->setSpacing(headerSpacing);
     heading_->setObjectName("extensionFilterHeading");
-    heading_->setFont(withSize(font(), 13, QFont::DemiBold));
+    heading_->setFont(Typography::heading());
     heading_->setTextFormat(Qt::PlainText);
     summary_->setObjectName("extensionFilterSummary");
-    summary_->setFont(withSize(font(), 12));
+    summary_->setFont(Typography::figures());
     summary_->setTextFormat(Qt::PlainText);
     clear_->setObjectName("clearExtensionFilter");
     clear_->setAccessibleName(tr("Clear Filter"));
@@ -73,13 +68,14 @@ ExtensionFilterView::ExtensionFilterView(QWidget* parent)
     list_->setModel(rows_);
     list_->setItemDelegate(new ExtensionFilterRowDelegate(list_));
     list_->setFrameShape(QFrame::NoFrame);
+    list_->setFont(Typography::body());
     list_->setMouseTracking(true);
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     empty_->setObjectName("extensionFilterEmpty");
     empty_->setAlignment(Qt::AlignCenter);
-    empty_->setFont(withSize(font(), 12));
+    empty_->setFont(Typography::body());
     empty_->setTextFormat(Qt::PlainText);
     content_->addWidget(list_);
     content_->addWidget(empty_);

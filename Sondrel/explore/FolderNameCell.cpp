@@ -13,6 +13,7 @@
 #include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -30,9 +31,7 @@ std::optional<size_t> cloudIndexOf(const QStringList& tags) {
 } // namespace
 
 FolderNameCell::FolderNameCell(QObject* parent) : QStyledItemDelegate(parent) {
-    tagFont_ = QApplication::font();
-    tagFont_.setPixelSize(10);
-    tagFont_.setWeight(QFont::Medium);
+    tagFont_ = Typography::system(10, QFont::Medium);
 }
 
 FolderNameCell::TagLayout FolderNameCell::layOutTags(double room, std::span<const int> widths,

@@ -8,6 +8,7 @@
 #include "Sondrel/insights/ClutterBadge.h"
 #include "Sondrel/insights/ClutterSectionsModel.h"
 #include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/insights/SelectableInsightRow.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
 
@@ -114,9 +115,14 @@ void ClutterSectionsDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 
     if (line.row) {
         if (option.state & QStyle::State_Selected) {
+            // The selection of an insight row: a rounded rectangle in the accent colour, inside the card.
             QColor highlight = option.palette.color(QPalette::Highlight);
-            highlight.setAlphaF(0.25);
-            painter->fillRect(QRectF(rect).adjusted(1, 0, -1, 0), highlight);
+            highlight.setAlphaF(SelectableInsightRow::highlightOpacity);
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect).adjusted(sidePadding - SelectableInsightRow::horizontalMargin, 0,
+                                                       SelectableInsightRow::horizontalMargin - sidePadding, 0),
+                                 SelectableInsightRow::cornerRadius, SelectableInsightRow::cornerRadius);
+            painter->fillPath(shape, highlight);
         }
         const QFont font = smallFont(option);
         const QFontMetrics metrics(font);

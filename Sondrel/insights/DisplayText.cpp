@@ -12,6 +12,9 @@ namespace {
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// Line and paragraph separators break a line wherever text is laid out, like the controls do.
+bool isLineBreak(char32_t c) { return c == 0x2028 || c == 0x2029; }
+
 bool isBidiControl(char32_t c) {
     return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
@@ -42,7 +45,7 @@ QString displayText(std::string_view bytes) {
     QString out;
     out.reserve(text.size());
     for (char32_t c : text.toUcs4()) {
-        if (isControl(c) || isBidiControl(c))
+        if (isControl(c) || isLineBreak(c) || isBidiControl(c))
             appendEscaped(out, c);
         else
             out += QString::fromUcs4(&c, 1);

@@ -20,13 +20,7 @@ namespace {
 
 using LineKind = DuplicateSectionsModel::LineKind;
 
-QFont scaled(QFont font, double points, QFont::Weight weight) {
-    font.setPointSizeF(font.pointSizeF() * points / 12.0);
-    font.setWeight(weight);
-    return font;
-}
-
-QFont pathFont() { return scaled(Typography::body(), 11, QFont::Normal); }
+QFont pathFont() { return Typography::system(11); }
 QFont markFont() { return TagPill::font(); }
 QFont freedFont() {
     QFont font = Typography::figures();

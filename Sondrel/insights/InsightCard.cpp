@@ -33,22 +33,27 @@ constexpr int badgeGap = 4;
 constexpr int figurePoints = 24;
 constexpr int longestChip = 240;
 
-// One chip: its text in the small font on a rounded "field" fill; long texts are cut at the end.
+// One chip: its text in the small font on a rounded "field" fill. A chip never reaches past the room
+// its card has for it: a long text is cut in the middle, so that a name keeps its end and its size.
 class Chip final : public QWidget {
 public:
     Chip(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
-        QFont small = Typography::caption();
-        small.setWeight(QFont::Normal);
-        setFont(small);
+        setFont(Typography::system(10.5));
         setAccessibleName(text);
         setToolTip(text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     const QString& text() const { return text_; }
+    void setRoom(int room) {
+        if (room == room_) return;
+        room_ = room;
+        updateGeometry();
+    }
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
         // One spare pixel at either side: the advance is rounded, and a chip must never cut its own text.
-        return {std::min(metrics.horizontalAdvance(text_), longestChip) + 14, metrics.height() + 4};
+        const int natural = std::min(metrics.horizontalAdvance(text_), longestChip) + 14;
+        return {std::max(std::min(natural, room_), 14), metrics.height() + 4};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -65,11 +70,12 @@ protected:
         const QFontMetrics metrics(font());
         const bool fits = metrics.horizontalAdvance(text_) <= inner.width();
         painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine,
-                         fits ? text_ : metrics.elidedText(text_, Qt::ElideRight, inner.width()));
+                         fits ? text_ : metrics.elidedText(text_, Qt::ElideMiddle, inner.width()));
     }
 
 private:
     QString text_;
+    int room_ = QWIDGETSIZE_MAX;
 };
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
@@ -107,6 +113,8 @@ InsightCard::InsightCard(InsightCardModel card, Format format, std::function<voi
     if (open) connect(this, &QAbstractButton::clicked, this, [open = std::move(open)] { open(); });
 
     auto* face = new QVBoxLayout(this);
+    // The card's narrowest is its own minimum: the chips fit themselves to whatever width it is given.
+    face->setSizeConstraint(QLayout::SetNoConstraint);
     face->setContentsMargins(sidePadding, endPadding, sidePadding, endPadding);
     face->setSpacing(6);
 
@@ -139,7 +147,11 @@ InsightCard::InsightCard(InsightCardModel card, Format format, std::function<voi
 
     auto* chips = new FlowLayout(5, 5);
     // Chips carry rule names from an editable data file and names from disk: shown as plain, repaired text.
-    for (const QString& text : card_.chips) chips->addWidget(new Chip(displayText(text.toStdString()), this));
+    for (const QString& text : card_.chips) {
+        auto* chip = new Chip(displayText(text.toStdString()), this);
+        chips_.push_back(chip);
+        chips->addWidget(chip);
+    }
     face->addLayout(chips);
     face->addStretch(1);
 
@@ -148,9 +160,8 @@ InsightCard::InsightCard(InsightCardModel card, Format format, std::function<voi
         action_ = new QPushButton(this);
         action_->setText(*card_.action);
         action_->setObjectName("card-" + kindName + "-action");
-        QFont small = action_->font();
-        small.setPointSizeF(small.pointSizeF() - 1);
-        action_->setFont(small);
+        // A small control: the 11-point system font.
+        action_->setFont(Typography::system(11));
         connect(action_, &QPushButton::clicked, this, [onAction = std::move(onAction)] { onAction(); });
     }
 }
@@ -183,6 +194,7 @@ QSize InsightCard::minimumSizeHint() const {
 
 void InsightCard::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
+    for (QWidget* chip : chips_) static_cast<Chip*>(chip)->setRoom(width() - 2 * sidePadding);
     if (badge_) {
         // First that fits: tile, title and badge on one row, else the badge under them.
         const int oneRow = tileAndTitle_->sizeHint().width() + badgeGap + badge_->sizeHint().width() + 2 * sidePadding;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QString>
@@ -52,6 +53,7 @@ private:
     ClutterBadge* badge_ = nullptr;
     QGridLayout* top_ = nullptr;
     QPushButton* action_ = nullptr;
+    std::vector<QWidget*> chips_;
     bool badgeBelow_ = false;
 };
 

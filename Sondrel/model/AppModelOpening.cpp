@@ -45,7 +45,7 @@ void AppModel::chooseFolderToScan() {
     const bool busy = scanner_ && scanner_->isScanning();
     if (!busy && open({*chosen})) return;
     const QString message = busy ? tr("A scan is already running. Choose the folder again when it has finished.")
-                                 : tr("That folder can\u2019t be scanned.");
+                                 : tr("That folder can't be scanned.");
     setActionProblem(ActionProblem{EmptyStateKind::Case::itemChanged, message, std::nullopt,
                                    {ScanRootPaths::pathBytes(*chosen).value_or(std::string())}});
 }

@@ -24,11 +24,7 @@ QLabel* paragraph(const QString& text, const QColor& color, const QFont& font, Q
     return made;
 }
 
-QFont sized(double points) {
-    QFont font = Typography::body();
-    font.setPointSizeF(font.pointSizeF() * points / 12.0);
-    return font;
-}
+QFont sized(double points) { return Typography::system(points); }
 
 } // namespace
 

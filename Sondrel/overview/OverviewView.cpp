@@ -29,12 +29,7 @@ namespace Sondrel {
 
 namespace {
 
-QFont fontOf(double points, QFont::Weight weight = QFont::Normal) {
-    QFont font = Typography::body();
-    font.setPointSizeF(font.pointSizeF() * points / 12.0);
-    font.setWeight(weight);
-    return font;
-}
+QFont fontOf(double points, QFont::Weight weight = QFont::Normal) { return Typography::system(points, weight); }
 
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();

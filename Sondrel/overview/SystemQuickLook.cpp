@@ -12,6 +12,7 @@
 
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/Executor.h"
+#include "Sondrel/shell/Typography.h"
 #include "Sondrel/shell/WorkspaceOpening.h"
 #include "Sondrel/tray/FileUrl.h"
 
@@ -38,9 +39,7 @@ void SystemQuickLook::makeDialog() {
     title_ = new QLabel(dialog_);
     title_->setTextFormat(Qt::PlainText);
     title_->setObjectName(QStringLiteral("previewTitle"));
-    QFont bold = title_->font();
-    bold.setBold(true);
-    title_->setFont(bold);
+    title_->setFont(Typography::heading());
     pages_ = new QStackedWidget(dialog_);
     picture_ = new QLabel(pages_);
     picture_->setObjectName(QStringLiteral("previewImage"));
@@ -49,7 +48,7 @@ void SystemQuickLook::makeDialog() {
     text_ = new QPlainTextEdit(pages_);
     text_->setObjectName(QStringLiteral("previewText"));
     text_->setReadOnly(true);
-    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text_->setFont(Typography::monospaced(12));
     auto* factsPage = new QWidget(pages_);
     auto* factsLayout = new QVBoxLayout(factsPage);
     facts_ = new QLabel(factsPage);

@@ -20,6 +20,7 @@
 #include "Sondrel/reports/ReportRedactor.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 #include "Sondrel/views/TreemapState.h"
 #include "Sondrel/views/TreemapView.h"
 #include "Tarnwick/support/UserHome.h"
@@ -34,16 +35,11 @@ constexpr double sidePadding = 14;
 constexpr double bottomPadding = 12;
 constexpr double pathPointSize = 12;
 
-QFont pathFont() {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(pathPointSize);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont pathFont(const QPaintDevice* device) { return Typography::system(pathPointSize, QFont::DemiBold, device); }
 
 // The path wraps at any character: a long name has no spaces to break at, and nothing may be cut.
 std::unique_ptr<QTextLayout> pathLayout(const QString& path, double width, QPaintDevice* device) {
-    auto layout = std::make_unique<QTextLayout>(path, pathFont(), device);
+    auto layout = std::make_unique<QTextLayout>(path, pathFont(device), device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAnywhere);
     layout->setTextOption(option);

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/DateFormat.h"
 #include "Sondrel/model/PlatformWording.h"
 
 namespace Sondrel {
@@ -101,8 +102,8 @@ QString ReportFacts::scannedText() const {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
     const QLocale locale;
     //: The scan's date and time in a report: "1 May 2024 at 09:30".
-    return tr("%1 at %2").arg(locale.toString(local.date(), QLocale::LongFormat),
-                               locale.toString(local.time(), QLocale::ShortFormat));
+    return tr("%1 at %2").arg(locale.toString(local.date(), longDateFormat(locale)),
+                              locale.toString(local.time(), shortTimeFormat(locale)));
 }
 
 QString ReportFacts::completenessSentence() const {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -13,11 +14,7 @@ namespace {
 constexpr double lineSpacing = 3;
 constexpr double pointSize = 9.5;
 
-QFont factsFont() {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(pointSize);
-    return font;
-}
+QFont factsFont(const QPaintDevice* device) { return Typography::system(pointSize, QFont::Normal, device); }
 
 } // namespace
 
@@ -25,7 +22,7 @@ ReportFactsBlock::ReportFactsBlock(ReportFacts facts) : facts_(facts) {}
 
 double ReportFactsBlock::layout(double width, QPaintDevice* device) {
     lines_.clear();
-    const QFont font = factsFont();
+    const QFont font = factsFont(device);
     const QFontMetricsF metrics(font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

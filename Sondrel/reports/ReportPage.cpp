@@ -12,6 +12,7 @@
 #include "Sondrel/reports/PathParts.h"
 #include "Sondrel/shell/StorageBar.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {
@@ -26,22 +27,25 @@ constexpr double nameToFolder = 1;
 constexpr double rowPartSpacing = 10;
 constexpr double minimumFlexibleSpace = 8;
 
-QFont systemFont(double points, bool semibold = false) {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(points);
-    if (semibold) font.setWeight(QFont::DemiBold);
-    return font;
+// The page is drawn at 72 dots per inch: its sizes are true points.
+QFont systemFont(double points, const QPaintDevice* device, bool semibold = false) {
+    return Typography::system(points, semibold ? QFont::DemiBold : QFont::Normal, device);
 }
 
 struct Fonts {
-    QFont kicker = systemFont(11, true);
-    QFont title = systemFont(20, true);
-    QFont sizeLine = systemFont(12);
-    QFont headline = systemFont(15, true);
-    QFont heading = systemFont(13, true);
-    QFont name = systemFont(12);
-    QFont folder = systemFont(9.5);
-    QFont size = systemFont(12);
+    explicit Fonts(const QPaintDevice* device = nullptr)
+        : kicker(systemFont(11, device, true)), title(systemFont(20, device, true)), sizeLine(systemFont(12, device)),
+          headline(systemFont(15, device, true)), heading(systemFont(13, device, true)), name(systemFont(12, device)),
+          folder(systemFont(9.5, device)), size(Typography::systemFigures(12, QFont::Normal, device)) {}
+
+    QFont kicker;
+    QFont title;
+    QFont sizeLine;
+    QFont headline;
+    QFont heading;
+    QFont name;
+    QFont folder;
+    QFont size;
 };
 
 enum class PieceKind { header, bar, headline, heading, item, facts };
@@ -130,6 +134,7 @@ double ReportPage::layout(double width, QPaintDevice* device) {
     auto layout = std::make_unique<Layout>();
     layout->width = width;
     layout->device = device;
+    layout->fonts = Fonts(device);
     const Fonts& fonts = layout->fonts;
     const double contentWidth = std::max(0.0, width - 2 * inset);
     const QFontMetricsF kicker(fonts.kicker, device), titleMetrics(fonts.title, device),

@@ -10,6 +10,7 @@
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Spinner.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -22,13 +23,6 @@ void paintSecondary(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, Theme(widget->palette()).secondary());
     widget->setPalette(palette);
-}
-
-QFont sized(const QFont& base, double points, QFont::Weight weight = QFont::Normal) {
-    QFont font = base;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    return font;
 }
 
 } // namespace
@@ -61,14 +55,14 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
     auto* title = new QLabel(content.title, this);
     title->setObjectName("emptyStateTitle");
     title->setTextFormat(Qt::PlainText);
-    title->setFont(sized(font(), 15, QFont::DemiBold));
+    title->setFont(Typography::system(15, QFont::DemiBold));
     title->setAlignment(Qt::AlignCenter);
     stack->addWidget(title, 0, Qt::AlignHCenter);
 
     auto* explanation = new QLabel(content.explanation, this);
     explanation->setObjectName("emptyStateExplanation");
     explanation->setTextFormat(Qt::PlainText);
-    explanation->setFont(sized(font(), 12));
+    explanation->setFont(Typography::body());
     explanation->setWordWrap(true);
     explanation->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // Wrapped at its full width, so that the height the layout asks for is the height it gets.
@@ -88,6 +82,7 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
         spinner->setObjectName("emptyStateSpinner");
         auto* text = new QLabel(*busyText, busy);
         text->setTextFormat(Qt::PlainText);
+        text->setFont(Typography::body());
         paintSecondary(text);
         row->addWidget(spinner);
         row->addWidget(text);
@@ -113,8 +108,7 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
         snippetBar_->setFixedWidth(260);
         snippetLine_ = new QLabel(snippet);
         snippetLine_->setTextFormat(Qt::PlainText);
-        QFont line = sized(font(), 11.5);
-        snippetLine_->setFont(line);
+        snippetLine_->setFont(Typography::systemFigures(11.5));
         snippetLine_->setAlignment(Qt::AlignCenter);
         paintSecondary(snippetLine_);
         column->addWidget(snippetBar_, 0, Qt::AlignHCenter);

@@ -5,10 +5,9 @@
 #include <filesystem>
 
 #include <QCoreApplication>
-#include <QScreen>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <nlohmann/json.hpp>
 
@@ -28,21 +27,18 @@ double monotonicSeconds() {
     return double(started.nsecsElapsed()) / 1e9;
 }
 
-// The interval between display frames of the widget's screen; 60 Hz when unknown.
-int frameIntervalMs(QWidget* view) {
-    double rate = 60;
-    if (view != nullptr && view->screen() != nullptr && view->screen()->refreshRate() > 1)
-        rate = view->screen()->refreshRate();
-    return std::max(1, int(std::lround(1000.0 / rate)));
-}
-
 } // namespace
 
 FrameTimeRecorder::FrameTimeRecorder(Tarnwick::AppDirectories folders, Clock clock, QObject* parent)
     : QObject(parent), folders_(std::move(folders)), clock_(clock ? std::move(clock) : Clock(monotonicSeconds)) {
-    timer_ = new QTimer(this);
-    timer_->setTimerType(Qt::PreciseTimer);
-    connect(timer_, &QTimer::timeout, this, &FrameTimeRecorder::tick);
+    deadline_ = new QTimer(this);
+    deadline_->setSingleShot(true);
+    deadline_->setTimerType(Qt::PreciseTimer);
+    connect(deadline_, &QTimer::timeout, this, [this] {
+        if (!recording_) return;
+        if (clock_() > until_) end();
+        else armDeadline();
+    });
 }
 
 FrameTimeRecorder* FrameTimeRecorder::shared() {
@@ -55,22 +51,53 @@ FrameTimeRecorder* FrameTimeRecorder::shared() {
 
 void FrameTimeRecorder::start(QWidget* view, std::chrono::nanoseconds duration) {
     until_ = std::max(until_, clock_() + std::chrono::duration<double>(duration).count());
-    if (recording_) return;
-    recording_ = true;
-    last_.reset();
-    timer_->start(frameIntervalMs(view));
+    if (!recording_) {
+        recording_ = true;
+        last_.reset();
+        follow(view);
+    }
+    armDeadline();
 }
 
-void FrameTimeRecorder::tick() { frame(clock_()); }
+void FrameTimeRecorder::follow(QWidget* view) {
+    followed_ = view;
+    if (view != nullptr) view->installEventFilter(this);
+}
+
+void FrameTimeRecorder::armDeadline() {
+    const double left = std::max(0.0, until_ - clock_());
+    deadline_->start(int(std::min(std::ceil(left * 1000), 86'400'000.0)) + 1);
+}
+
+bool FrameTimeRecorder::eventFilter(QObject* watched, QEvent* event) {
+    // The filter sees a paint before the view draws it; the frame is taken when control is back in the
+    // event loop, that is once the window's whole update, flush included, has completed. Paints of one
+    // update count once.
+    if (recording_ && watched == followed_ && event->type() == QEvent::Paint && !paintPending_) {
+        paintPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                paintPending_ = false;
+                if (recording_) frame(clock_());
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void FrameTimeRecorder::frame(double timestamp) {
     if (last_) intervals_.push_back((timestamp - *last_) * 1000);
     last_ = timestamp;
-    if (clock_() > until_) {
-        timer_->stop();
-        recording_ = false;
-        finish();
-    }
+    if (clock_() > until_) end();
+}
+
+void FrameTimeRecorder::end() {
+    deadline_->stop();
+    if (followed_) followed_->removeEventFilter(this);
+    followed_.clear();
+    recording_ = false;
+    finish();
 }
 
 std::optional<FrameTimeRecorder::Summary> FrameTimeRecorder::summarise(std::vector<double> intervals) {

@@ -18,10 +18,11 @@ class QWidget;
 
 namespace Sondrel {
 
-// Measures how smoothly the window draws: asked to record for a while, it takes one time stamp per
-// display frame of the followed widget's screen, and when a recording ends it writes the summary of
-// every interval since it was made to "frames.json" in the "perf" folder of the application's cache
-// folder. Exists only when the application was launched with frame recording on. GUI thread only.
+// Measures how smoothly a view draws: asked to record for a while, it takes one time stamp each time a
+// paint of the followed view has completed (a raster window has no display link to follow), and when a
+// recording ends it writes the summary of every interval since it was made to "frames.json" in the
+// "perf" folder of the application's cache folder. Exists only when the application was launched with
+// frame recording on. GUI thread only.
 class FrameTimeRecorder : public QObject {
     Q_OBJECT
 
@@ -41,9 +42,11 @@ public:
     // The recorder of the process: made on first use when frame recording is on, else none.
     static FrameTimeRecorder* shared();
 
-    // Records until at least `duration` from now; overlapping requests extend one recording.
+    // Records until at least `duration` from now; overlapping requests extend one recording, which
+    // keeps following the view it started with. A recording with nothing painted after its end time
+    // ends at that time.
     void start(QWidget* view, std::chrono::nanoseconds duration);
-    // One display frame at `timestamp` seconds; the first of a recording only notes its time.
+    // One frame at `timestamp` seconds; the first of a recording only notes its time.
     void frame(double timestamp);
     bool isRecording() const { return recording_; }
     double until() const { return until_; }
@@ -56,12 +59,19 @@ public:
     void finish();
     std::string filePath() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void tick();
+    void follow(QWidget* view);
+    void armDeadline();
+    void end();
 
     Tarnwick::AppDirectories folders_;
     Clock clock_;
-    QTimer* timer_ = nullptr;
+    QTimer* deadline_ = nullptr;
+    QPointer<QWidget> followed_;
+    bool paintPending_ = false;
     bool recording_ = false;
     std::optional<double> last_;
     std::vector<double> intervals_;

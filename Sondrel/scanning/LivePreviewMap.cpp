@@ -17,6 +17,7 @@
 #include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Sondrel/scanning/LivePreviewAccessibility.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 #include "Tarnwick/layout/SquarifiedLayout.h"
 
 namespace Sondrel {
@@ -27,18 +28,14 @@ constexpr double labelPaddingX = 7;
 constexpr double labelPaddingY = 5;
 constexpr double stripeSpacing = 10;
 
-QFont nameFont(const QFont& base) {
-    QFont font = base;
-    font.setPointSizeF(12);
+// The map's own family (it follows a font change), at the sizes of the type scale.
+QFont nameFont(const QWidget& map) {
+    QFont font = Typography::sized(map.font(), 12, map.logicalDpiY());
     font.setWeight(QFont::DemiBold);
     return font;
 }
 
-QFont sizeFont(const QFont& base) {
-    QFont font = base;
-    font.setPointSizeF(11);
-    return font;
-}
+QFont sizeFont(const QWidget& map) { return Typography::sized(map.font(), 11, map.logicalDpiY()); }
 
 QRectF inset(const QRectF& rect) {
     const double width = std::max(0.0, rect.width() - LivePreviewMap::gap);
@@ -204,7 +201,7 @@ QString LivePreviewMap::accessibleValue(const PreviewTile& tile) {
 }
 
 QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width) const {
-    return sizeLine(tile, width, QFontMetricsF(sizeFont(font())));
+    return sizeLine(tile, width, QFontMetricsF(sizeFont(*this)));
 }
 
 QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const {
@@ -308,8 +305,8 @@ void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
         }
     }
     QPainter painter(&layer);
-    const LabelFonts fonts{nameFont(font()), sizeFont(font()), QFontMetricsF(nameFont(font())),
-                           QFontMetricsF(sizeFont(font())), theme.label()};
+    const LabelFonts fonts{nameFont(*this), sizeFont(*this), QFontMetricsF(nameFont(*this)),
+                           QFontMetricsF(sizeFont(*this)), theme.label()};
     for (const PreviewTile& tile : currentTiles())
         if (shown(tile) && tile.rect.width() > labelMinWidth && tile.rect.height() > labelMinHeight)
             drawLabel(painter, tile, fonts);

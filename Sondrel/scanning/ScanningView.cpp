@@ -1,7 +1,6 @@
 #include "Sondrel/scanning/ScanningView.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -19,17 +18,14 @@
 #include "Sondrel/scanning/FrameTimeRecorder.h"
 #include "Sondrel/scanning/ScanProgressBar.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
 namespace {
 
-QFont sized(const QFont& base, double points, QFont::Weight weight = QFont::Normal, bool digits = false) {
-    QFont font = base;
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    (void)digits; // the system font has no switch for even-width digits here
-    return font;
+QFont sized(double points, QFont::Weight weight = QFont::Normal, bool digits = false) {
+    return digits ? Typography::systemFigures(points, weight) : Typography::system(points, weight);
 }
 
 QLabel* label(QWidget* parent, const QFont& font, bool secondary) {
@@ -75,10 +71,10 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(11, 8, 11, 8);
         layout->setSpacing(1);
-        title_ = label(this, sized(font(), 15, QFont::DemiBold, true), false);
+        title_ = label(this, sized(15, QFont::DemiBold, true), false);
         detail_ = new MiddleElidedLabel(this);
         detail_->setTextFormat(Qt::PlainText);
-        detail_->setFont(sized(font(), 11));
+        detail_->setFont(sized(11));
         QPalette palette = detail_->palette();
         palette.setColor(QPalette::WindowText, Theme(this->palette()).secondary());
         detail_->setPalette(palette);
@@ -149,11 +145,11 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     header->setSpacing(8);
     auto* amounts = new QHBoxLayout;
     amounts->setSpacing(12);
-    bytes_ = label(this, sized(font(), 30, QFont::Bold, true), false);
+    bytes_ = label(this, sized(30, QFont::Bold, true), false);
     bytes_->setObjectName("scanBytes");
-    used_ = label(this, sized(font(), 13), true);
+    used_ = label(this, sized(13), true);
     used_->setObjectName("scanUsed");
-    estimate_ = label(this, sized(font(), 13, QFont::Normal, true), true);
+    estimate_ = label(this, sized(13, QFont::Normal, true), true);
     estimate_->setObjectName("scanEstimate");
     amounts->addWidget(bytes_, 0, Qt::AlignBaseline);
     amounts->addWidget(used_, 0, Qt::AlignBaseline);
@@ -170,9 +166,7 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     header->addWidget(counters_);
     auto* path = new MiddleElidedLabel(this);
     path->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(11);
-    path->setFont(mono);
+    path->setFont(Typography::monospaced(11));
     QPalette pathPalette = path->palette();
     pathPalette.setColor(QPalette::WindowText, Theme(palette()).secondary());
     path->setPalette(pathPalette);
@@ -243,8 +237,8 @@ QString ScanningView::counterWord(int64_t count, const char* singular, const cha
 
 void ScanningView::buildCounters(QWidget* parent) {
     auto* flow = new FlowLayout(22, 4, parent);
-    const QFont number = sized(font(), 11.5, QFont::DemiBold, true);
-    const QFont word = sized(font(), 11.5);
+    const QFont number = sized(11.5, QFont::DemiBold, true);
+    const QFont word = sized(11.5);
     for (int i = 0; i < 4; ++i) {
         auto* pair = new QWidget(parent);
         auto* row = new QHBoxLayout(pair);

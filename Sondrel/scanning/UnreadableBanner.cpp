@@ -18,12 +18,7 @@ namespace {
 
 constexpr double cornerRadius = 10;
 
-QFont titleFont() {
-    QFont font = Typography::body();
-    font.setPointSizeF(font.pointSizeF() * 12.5 / 12.0);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont titleFont() { return Typography::system(12.5, QFont::DemiBold); }
 
 void setColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();

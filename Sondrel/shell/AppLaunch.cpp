@@ -18,6 +18,7 @@
 #include "Sondrel/shell/DesktopMotion.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchScreen.h"
+#include "Sondrel/shell/Typography.h"
 #include "Sondrel/shell/WindowChrome.h"
 
 namespace Sondrel {
@@ -52,6 +53,8 @@ void AppLaunch::prepareApplication() {
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QApplication::setDesktopFileName(QStringLiteral("velorin"));
+    // Controls without a font of their own (buttons, fields, menus) take the body text's size.
+    QApplication::setFont(Typography::body());
 }
 
 AppLaunch::Parts AppLaunch::Parts::system() {

@@ -11,6 +11,7 @@
 #include "Sondrel/insights/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/model/PlatformWording.h"
 #include "Sondrel/scanning/EmptyStateView.h"
 #include "Sondrel/shell/InsightTitle.h"
 
@@ -45,11 +46,9 @@ QString InsightScreen::screenTitle() const { return insightTitle(kind_); }
 
 QString InsightScreen::screenHelp() const {
     if (kind_ == InsightKind::byType)
-        return tr("Files that aren\u2019t media, documents, archives, apps, developer or system files: mostly app data, "
+        return tr("Files that aren't media, documents, archives, apps, developer or system files: mostly app data, "
                   "databases, caches, logs and backups, and any file without an extension.");
-    if (kind_ == InsightKind::duplicates)
-        return tr("Files with identical contents, found by reading them. Keep one copy of each group; removing the "
-                  "others frees their space.");
+    if (kind_ == InsightKind::duplicates) return PlatformWording::linux().duplicatesHelp;
     return {};
 }
 

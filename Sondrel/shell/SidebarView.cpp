@@ -218,7 +218,8 @@ void SidebarView::rebuild() {
 void SidebarView::addRows() {
     const Theme theme(palette());
     for (const SidebarSection& section : sections_) {
-        if (section.title) {
+        // A heading with no row under it would head the next section's rows.
+        if (section.title && !section.items.empty()) {
             auto* header = new QLabel(*section.title, content_);
             header->setTextFormat(Qt::PlainText);
             header->setFont(Typography::caption());

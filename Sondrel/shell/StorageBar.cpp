@@ -11,6 +11,7 @@
 
 #include "Sondrel/model/ItemCategoryDisplay.h"
 #include "Sondrel/onboarding/HelpButton.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -27,11 +28,9 @@ constexpr double swatchSize = 8;
 constexpr double swatchToText = 5;
 constexpr double hatchPitch = 5;
 
-QFont legendFont() {
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(12);
-    return font;
-}
+// Names in the body font and sizes in the figures font, for the device drawn on (a screen or a report).
+QFont legendFont(const QPaintDevice* device) { return Typography::body(device); }
+QFont sizeFont(const QPaintDevice* device) { return Typography::figures(device); }
 
 QString blockName(const StorageSegment& segment) { return StorageBar::blockName(segment.category); }
 
@@ -52,15 +51,15 @@ struct Legend {
 // `help` is the room a help button takes after the size of the blocks that have one; empty where
 // nothing can be pressed (a report).
 Legend layoutLegend(std::span<const StorageSegment> segments, const StorageBar::Format& format, double width,
-                    const QFontMetricsF& metrics, QSizeF help) {
+                    const QFontMetricsF& metrics, const QFontMetricsF& figures, QSizeF help) {
     Legend legend;
-    const double lineHeight = std::max({metrics.height(), swatchSize, help.height()});
+    const double lineHeight = std::max({metrics.height(), figures.height(), swatchSize, help.height()});
     legend.lineHeight = lineHeight;
     double x = 0, y = 0;
     for (const StorageSegment& segment : segments) {
         LegendItem item{blockName(segment), format ? format(segment.bytes) : QString(), 0, {}, false};
         item.width = swatchSize + swatchToText + metrics.horizontalAdvance(item.name) + swatchToText +
-                     metrics.horizontalAdvance(item.size);
+                     figures.horizontalAdvance(item.size);
         item.hasHelp = !help.isEmpty() && !StorageBar::helpText(segment.category).isEmpty();
         if (item.hasHelp) item.width += swatchToText + help.width();
         if (x > 0 && x + item.width > width) {
@@ -177,8 +176,8 @@ std::vector<double> StorageBar::blockWidths(std::span<const uint64_t> bytes, dou
 
 double StorageBar::paintedHeight(std::span<const StorageSegment> segments, const Format& format, double width,
                                  QPaintDevice* device, QSizeF help) {
-    const QFontMetricsF metrics(legendFont(), device);
-    const Legend legend = layoutLegend(segments, format, width, metrics, help);
+    const QFontMetricsF metrics(legendFont(device), device), figures(sizeFont(device), device);
+    const Legend legend = layoutLegend(segments, format, width, metrics, figures, help);
     return barHeight + (legend.items.empty() ? 0 : barToLegend + legend.height);
 }
 
@@ -203,10 +202,9 @@ void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const St
     }
     painter.restore();
 
-    const QFont font = legendFont();
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
-    const Legend legend = layoutLegend(segments, format, rect.width(), metrics, help);
+    const QFont font = legendFont(painter.device()), sizes = sizeFont(painter.device());
+    const QFontMetricsF metrics(font, painter.device()), figures(sizes, painter.device());
+    const Legend legend = layoutLegend(segments, format, rect.width(), metrics, figures, help);
     const double lineHeight = legend.lineHeight;
     const QPointF legendTop(rect.left(), bar.bottom() + barToLegend);
     painter.setPen(theme.secondary());
@@ -222,8 +220,10 @@ void StorageBar::paint(QPainter& painter, const QRectF& rect, std::span<const St
         painter.restore();
         const double baseline = at.y() + (lineHeight - metrics.height()) / 2 + metrics.ascent();
         double textX = swatch.right() + swatchToText;
+        painter.setFont(font);
         painter.drawText(QPointF(textX, baseline), item.name);
         textX += metrics.horizontalAdvance(item.name) + swatchToText;
+        painter.setFont(sizes);
         painter.drawText(QPointF(textX, baseline), item.size);
     }
     painter.restore();
@@ -257,8 +257,8 @@ void StorageBar::makeHelpButtons() {
 void StorageBar::placeHelpButtons() {
     if (helps_.empty()) return;
     const QSizeF help = helpSize();
-    const QFontMetricsF metrics(legendFont(), this);
-    const Legend legend = layoutLegend(segments_, format_, width(), metrics, help);
+    const QFontMetricsF metrics(legendFont(this), this), figures(sizeFont(this), this);
+    const Legend legend = layoutLegend(segments_, format_, width(), metrics, figures, help);
     const QPointF legendTop(0, barHeight + barToLegend);
     auto button = helps_.begin();
     for (const LegendItem& item : legend.items) {

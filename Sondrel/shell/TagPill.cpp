@@ -23,12 +23,7 @@ TagPill::TagPill(ItemTag tag, QWidget* parent) : QWidget(parent), tag_(tag), tex
     setAccessibleName(text_);
 }
 
-QFont TagPill::font() {
-    QFont font = Typography::body();
-    font.setPointSizeF(font.pointSizeF() * 10.0 / 12.0);
-    font.setWeight(QFont::Medium);
-    return font;
-}
+QFont TagPill::font() { return Typography::system(10, QFont::Medium); }
 
 QColor TagPill::color(ItemTag tag, const Theme& theme) {
     switch (tag) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "Sondrel/insights/SecondaryLabel.h"
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 
@@ -40,12 +41,11 @@ QWidget* ToolbarButtonLabel::applyTo(QToolButton* button) const {
         row->addWidget(title);
     }
     if (secondaryText) {
-        auto* second = new QLabel(*secondaryText, content);
+        // In the secondary colour of whatever palette the button is shown in, as the window's appearance
+        // is often settled only after the toolbar is made.
+        QLabel* second = makeSecondaryLabel(*secondaryText, content);
         second->setObjectName(QStringLiteral("buttonSecondary"));
-        second->setTextFormat(Qt::PlainText);
-        QPalette palette = second->palette();
-        palette.setColor(QPalette::WindowText, theme.secondary());
-        second->setPalette(palette);
+        second->setFont(content->font());
         row->addWidget(second);
     }
     if (chevron) row->addWidget(symbolLabel(content, "chevron.down", chevronSize, theme.secondary()));

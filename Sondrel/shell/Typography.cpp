@@ -1,8 +1,11 @@
 #include "Sondrel/shell/Typography.h"
 
+#include <utility>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPagedPaintDevice>
 #include <QScreen>
 
 namespace Sondrel {
@@ -15,10 +18,20 @@ int screenDpiY() {
     return dpi > 0 ? static_cast<int>(dpi + 0.5) : 96;
 }
 
-QFont systemFont(double points, QFont::Weight weight) {
-    QFont font = Typography::sized(QGuiApplication::font(), points, screenDpiY());
-    font.setWeight(weight);
+int dpiOf(const QPaintDevice* device) { return device != nullptr ? device->logicalDpiY() : screenDpiY(); }
+
+// A PDF viewer searches and copies the characters its glyphs stand for; a ligature stands for "ﬁ", not
+// "fi". Scripts that need shaping are shaped all the same.
+QFont forDevice(QFont font, const QPaintDevice* device) {
+    if (dynamic_cast<const QPagedPaintDevice*>(device) != nullptr)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
     return font;
+}
+
+QFont make(QFont base, double points, QFont::Weight weight, const QPaintDevice* device) {
+    QFont font = Typography::sized(std::move(base), points, dpiOf(device));
+    font.setWeight(weight);
+    return forDevice(std::move(font), device);
 }
 
 } // namespace
@@ -36,19 +49,27 @@ bool Typography::hasEqualDigits(const QFont& font) {
     return true;
 }
 
-QFont Typography::system(double points, QFont::Weight weight) { return systemFont(points, weight); }
+QFont Typography::system(double points, QFont::Weight weight, const QPaintDevice* device) {
+    return make(QGuiApplication::font(), points, weight, device);
+}
 
-QFont Typography::heading() { return systemFont(13, QFont::DemiBold); }
-
-QFont Typography::body() { return systemFont(12, QFont::Normal); }
-
-QFont Typography::caption() { return systemFont(10.5, QFont::DemiBold); }
-
-QFont Typography::figures() {
-    QFont font = systemFont(12, QFont::Normal);
+QFont Typography::systemFigures(double points, QFont::Weight weight, const QPaintDevice* device) {
+    QFont font = system(points, weight, device);
     if (hasEqualDigits(font)) return font;
     font.setFamilies({QStringLiteral("DejaVu Sans")});
     return font;
 }
+
+QFont Typography::monospaced(double points, const QPaintDevice* device) {
+    return make(QFontDatabase::systemFont(QFontDatabase::FixedFont), points, QFont::Normal, device);
+}
+
+QFont Typography::heading(const QPaintDevice* device) { return system(13, QFont::DemiBold, device); }
+
+QFont Typography::body(const QPaintDevice* device) { return system(12, QFont::Normal, device); }
+
+QFont Typography::caption(const QPaintDevice* device) { return system(10.5, QFont::DemiBold, device); }
+
+QFont Typography::figures(const QPaintDevice* device) { return systemFigures(12, QFont::Normal, device); }
 
 } // namespace Sondrel

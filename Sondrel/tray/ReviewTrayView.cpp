@@ -45,12 +45,6 @@ constexpr double summaryShare = 0.5;
 // Below this the summary does not shrink, so that the action bar stays in view in a low window.
 constexpr int summaryFloor = 80;
 
-QFont resized(QFont font, double points, QFont::Weight weight) {
-    font.setPointSizeF(font.pointSizeF() * points / 12.0);
-    font.setWeight(weight);
-    return font;
-}
-
 QString countText(size_t count) {
     if (count == 1) return QCoreApplication::translate("ReviewTrayView", "1 item");
     return QCoreApplication::translate("ReviewTrayView", "%1 items").arg(QLocale().toString(static_cast<qulonglong>(count)));
@@ -230,7 +224,7 @@ void ReviewTrayView::makeContent() {
     const Theme theme(palette());
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
-    c.estimate = makePlainLabel({}, resized(Typography::figures(), 22, QFont::DemiBold), theme.label(), c.summary);
+    c.estimate = makePlainLabel({}, Typography::systemFigures(22, QFont::DemiBold), theme.label(), c.summary);
     c.estimate->setObjectName(QStringLiteral("trayEstimate"));
     bar->addWidget(c.estimate, 0, Qt::AlignBottom);
     c.count = makeSecondaryLabel({}, c.summary);

@@ -11,6 +11,7 @@
 
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/shell/Typography.h"
 #include "Sondrel/views/TileColor.h"
 #include "Sondrel/views/TileTextGeometry.h"
 #include "Tarnwick/model/ScanTree.h"
@@ -22,17 +23,16 @@ using Tarnwick::TreemapTile;
 
 namespace {
 
-// Sizes in the design's points, which are logical pixels: the image is given 96 dots per inch, where a
-// font point is exactly 4/3 of a pixel, and fonts are sized to the pixel sizes asked for.
+// Sizes in the design's points, which are logical pixels: the image is given 96 dots per inch, and fonts
+// are sized to the pixel sizes asked for.
 constexpr int dotsPerMeterAt96Dpi = 3780;
-constexpr double pointsPerPixel = 0.75;
 constexpr double stripeSpacing = 7;
 constexpr qreal stripeAlpha = 0.18;
 constexpr qreal sizeTextAlpha = 0.7;
 
-QFont fontOf(const QFont& system, double pixels, QFont::Weight weight) {
-    QFont font = system;
-    font.setPointSizeF(pixels * pointsPerPixel);
+// Layout runs away from the GUI thread: the font handed over is sized here, touching nothing global.
+QFont fontOf(const QFont& system, double pixels, QFont::Weight weight, const QPaintDevice* device) {
+    QFont font = Typography::sized(system, pixels, device->logicalDpiY());
     font.setWeight(weight);
     return font;
 }
@@ -43,7 +43,7 @@ struct TextStyle {
     QFontMetricsF metrics;
 
     TextStyle(const QFont& system, double pixels, QFont::Weight weight, const QPaintDevice* device)
-        : font(fontOf(system, pixels, weight)), metrics(font, device) {}
+        : font(fontOf(system, pixels, weight, device)), metrics(font, device) {}
 };
 
 // Diagonal white lines x + y = 7k in tile coordinates over `ground`, as a texture placed at each

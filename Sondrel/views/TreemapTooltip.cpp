@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/Typography.h"
 
 namespace Sondrel {
 
@@ -21,13 +22,7 @@ constexpr double cornerRadius = 8;
 // Any path that fits two lines of the panel is far shorter than this; longer ones are cut first.
 constexpr qsizetype longestShownPath = 600;
 
-// Sizes in the design's points, which are logical pixels.
-QFont fontOf(const QFont& base, double pixels, QFont::Weight weight) {
-    QFont font = base;
-    font.setPointSizeF(pixels * 0.75);
-    font.setWeight(weight);
-    return font;
-}
+QFont fontOf(double points, QFont::Weight weight) { return Typography::system(points, weight); }
 
 QStringList linesOf(const QString& text, const QFont& font, double width) {
     QTextLayout layout(text, font);
@@ -65,16 +60,16 @@ TreemapTooltip::TreemapTooltip(QWidget* parent) : QFrame(parent) {
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(4);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    name_ = addLabel(fontOf(base, 13, QFont::DemiBold));
-    path_ = addLabel(fontOf(base, 10.5, QFont::Normal));
+    name_ = addLabel(fontOf(13, QFont::DemiBold));
+    path_ = addLabel(fontOf(10.5, QFont::Normal));
     column->addWidget(name_);
     column->addWidget(path_);
     grid_ = new QGridLayout;
     grid_->setHorizontalSpacing(10);
     grid_->setVerticalSpacing(2);
     column->addLayout(grid_);
-    tags_ = addLabel(fontOf(base, 10.5, QFont::DemiBold));
-    hint_ = addLabel(fontOf(base, 10.5, QFont::DemiBold));
+    tags_ = addLabel(fontOf(10.5, QFont::DemiBold));
+    hint_ = addLabel(fontOf(10.5, QFont::DemiBold));
     column->addWidget(tags_);
     column->addWidget(hint_);
     hide();
@@ -104,7 +99,7 @@ void TreemapTooltip::fill() {
         delete item;
     }
     rowTitles_.clear();
-    const QFont rowFont = fontOf(font(), 12, QFont::Normal);
+    const QFont rowFont = fontOf(12, QFont::Normal);
     int row = 0;
     const auto addRow = [&](const QString& title, const QString& value) {
         QLabel* titleLabel = addLabel(rowFont);

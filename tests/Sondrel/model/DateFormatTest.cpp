@@ -1,6 +1,7 @@
 #include "Sondrel/model/DateFormatTest.h"
 
 #include <limits>
+#include <vector>
 
 #include <QLocale>
 #include <QtTest>
@@ -51,6 +52,37 @@ void DateFormatTest::abbreviatedDateWithAndWithoutTime() {
     // Before 1970.
     LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QCOMPARE(formatDateTime(-86400, false), QString("31 Dec 1969"));
+}
+
+void DateFormatTest::weekdaysAndSecondsComeOutOfFormats() {
+    struct Case {
+        const char* format;
+        const char* date;
+        const char* time;
+    };
+    // The weekday goes with the separator beside it; a literal letter, quoted text and other fields stay.
+    const std::vector<Case> cases{
+        {"dddd, d MMMM yyyy", "d MMMM yyyy", nullptr},
+        {"dddd, MMMM d, yyyy", "MMMM d, yyyy", nullptr},
+        {"dddd, d. MMMM yyyy", "d. MMMM yyyy", nullptr},
+        {"dddd d 'de' MMMM 'de' yyyy", "d 'de' MMMM 'de' yyyy", nullptr},
+        {"yyyy\u5e74M\u6708d\u65e5dddd", "yyyy\u5e74M\u6708d\u65e5", nullptr},
+        {"yyyy. MMMM d., dddd", "yyyy. MMMM d.", nullptr},
+        {"ddd d MMM", "d MMM", nullptr},
+        {"d MMMM yyyy", "d MMMM yyyy", nullptr},
+        {"HH:mm:ss", nullptr, "HH:mm"},
+        {"h:mm:ss AP", nullptr, "h:mm AP"},
+        {"HH.mm.ss.zzz", nullptr, "HH.mm"},
+        {"HH:mm", nullptr, "HH:mm"},
+        {"'s' HH:mm", nullptr, "'s' HH:mm"},
+    };
+    for (const Case& c : cases) {
+        const QString format = QString::fromUtf8(c.format);
+        if (c.date) QCOMPARE(Sondrel::withoutWeekday(format), QString::fromUtf8(c.date));
+        if (c.time) QCOMPARE(Sondrel::withoutSeconds(format), QString::fromUtf8(c.time));
+    }
+    QCOMPARE(Sondrel::longDateFormat(QLocale::c()), QString("d MMMM yyyy"));
+    QCOMPARE(Sondrel::shortTimeFormat(QLocale::c()), QString("HH:mm"));
 }
 
 void DateFormatTest::momentsOutOfRangeAreADash() {

@@ -7,5 +7,6 @@ class DateFormatTest : public QObject {
 
 private slots:
     void abbreviatedDateWithAndWithoutTime();
+    void weekdaysAndSecondsComeOutOfFormats();
     void momentsOutOfRangeAreADash();
 };

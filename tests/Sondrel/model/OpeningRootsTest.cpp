@@ -140,7 +140,7 @@ void OpeningRootsTest::openingAFolderEndsTheFirstRunFlow() {
 void OpeningRootsTest::choosingAFolderExplainsEveryRefusal() {
     Places places;
     const QString running = QStringLiteral("A scan is already running. Choose the folder again when it has finished.");
-    const QString cannot = QStringLiteral("That folder can\u2019t be scanned.");
+    const QString cannot = QStringLiteral("That folder can't be scanned.");
     struct Case {
         const char* name;
         std::string chosen;

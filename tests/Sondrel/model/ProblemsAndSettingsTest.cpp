@@ -49,9 +49,9 @@ void ProblemsAndSettingsTest::actionProblemLines() {
         {"no message", ActionProblem{EmptyStateKind::Case::itemChanged, std::nullopt, std::nullopt, {"/srv/a"}},
          {"Action problem (itemChanged): ", {"/srv/a"}}},
         {"rescan path first",
-         ActionProblem{EmptyStateKind::Case::itemChanged, QStringLiteral("That folder can\u2019t be scanned."),
+         ActionProblem{EmptyStateKind::Case::itemChanged, QStringLiteral("That folder can't be scanned."),
                        "/srv", {"/srv/a", "/srv/b"}},
-         {"Action problem (itemChanged): That folder can\u2019t be scanned.", {"/srv", "/srv/a", "/srv/b"}}},
+         {"Action problem (itemChanged): That folder can't be scanned.", {"/srv", "/srv/a", "/srv/b"}}},
     };
     for (const Case& c : cases) {
         ModelFixture fixture;

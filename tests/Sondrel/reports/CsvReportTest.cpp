@@ -74,7 +74,7 @@ void CsvReportTest::theWholeFileByteForByte() {
         "\xEF\xBB\xBF"
         "Velorin report,Largest files\r\n"
         "Scanned location,/home/u/Projects\r\n"
-        "Scanned,\"Wednesday, 1 May 2024 at 09:30\"\r\n"
+        "Scanned,1 May 2024 at 09:30\r\n"
         "Scan complete,Yes\r\n"
         "Unreadable items,2\r\n"
         "Estimates,\"Sizes are on disk. What removing items would free is an estimate: clones, hard links, local "

@@ -271,6 +271,20 @@ void PdfReportTest::theTextIsVector() {
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
 }
 
+void PdfReportTest::aSearchForAWordFindsItWhereALigatureCouldStand() {
+    std::vector<InsightRow> items{row("/srv/inner,file.bin", 4'000'000), row("/srv/official.dat", 3'000'000),
+                                  row("/srv/affluent flow.log", 2'000'000)};
+    ReportPage p = page(items);
+    const auto pdf = makePDFReport(p);
+    QVERIFY(pdf.has_value());
+    const QString text = pdfText(pdf->bytes);
+    if (text.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
+    for (const char* expected : {"inner,file.bin", "official.dat", "affluent flow.log", "file"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
+    for (const char16_t ligature : {u'\uFB00', u'\uFB01', u'\uFB02', u'\uFB03', u'\uFB04'})
+        QVERIFY2(!text.contains(QChar(ligature)), qPrintable(text));
+}
+
 void PdfReportTest::aDarkPaletteStillGivesAWhitePage() {
     const QPalette saved = QGuiApplication::palette();
     QGuiApplication::setPalette(QPalette(QColor(Qt::white), QColor(30, 30, 30)));

@@ -19,6 +19,7 @@ private slots:
     void theTitle();
     void itemLinesShowHomeAsTildeOrTokens();
     void theTextIsVector();
+    void aSearchForAWordFindsItWhereALigatureCouldStand();
     void aDarkPaletteStillGivesAWhitePage();
     void writesTheGalleryReports();
     void theModelsReportComesOnlyForTheScanItBeganWith();

@@ -122,6 +122,34 @@ void ReportFactsTest::thePairsAndLinesOfAnIncompleteScan() {
     QCOMPARE(pairs[3].second, lines[3]);
 }
 
+void ReportFactsTest::theScanDateHasNoWeekdayAndNoSeconds_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("C") << QLocale::c() << "17 December 2026";
+    QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "17 December 2026";
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "December 17, 2026";
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "17. Dezember 2026";
+    QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan) << "2026年12月17日";
+}
+
+void ReportFactsTest::theScanDateHasNoWeekdayAndNoSeconds() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, date);
+    QLocale::setDefault(locale);
+    // A Thursday, at 18:45:37 local time.
+    const QDateTime moment(QDate(2026, 12, 17), QTime(18, 45, 37));
+    ReportFacts f = facts(0, 0, 0);
+    f.scannedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(moment.toMSecsSinceEpoch()));
+    const QString scanned = f.pairs().at(0).second;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QVERIFY2(scanned.startsWith(date + " at "), qPrintable(scanned));
+    QCOMPARE(scanned.mid(date.size() + 4), locale.toString(QTime(18, 45), locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"))));
+    QVERIFY2(!scanned.contains(locale.dayName(4)) && !scanned.contains(locale.dayName(4, QLocale::ShortFormat)), qPrintable(scanned));
+    QVERIFY2(!scanned.contains("37"), qPrintable(scanned));
+    if (locale == QLocale::c() || locale.territory() == QLocale::UnitedKingdom)
+        QCOMPARE(f.lines().at(0), QString("Scanned 17 December 2026 at 18:45."));
+}
+
 void ReportFactsTest::binaryUnitsAndEquality() {
     QCOMPARE(facts(0, 1, 1'073'741'824, true, true).cloudOnlySentence(),
              QString("1 item (1 GiB) is only in the cloud and takes no space on this computer."));

@@ -16,5 +16,7 @@ private slots:
     void theSentences_data();
     void theSentences();
     void thePairsAndLinesOfAnIncompleteScan();
+    void theScanDateHasNoWeekdayAndNoSeconds_data();
+    void theScanDateHasNoWeekdayAndNoSeconds();
     void binaryUnitsAndEquality();
 };

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +110,51 @@ void FrameTimeRecorderTest::theFileStaysInsideTheCacheFolder() {
     std::filesystem::create_directory_symlink(base + "/elsewhere", base + "/c/Sondrel/perf");
     record(base + "/c");
     QVERIFY(std::filesystem::is_empty(base + "/elsewhere"));
+}
+
+void FrameTimeRecorderTest::completedPaintsOfTheFollowedViewAreTheFrames() {
+    QTemporaryDir temp;
+    double now = 10;
+    FrameTimeRecorder recorder(foldersWithCache(temp.path().toStdString()), [&] { return now; });
+    QWidget window;
+    window.resize(200, 100);
+    auto* view = new QWidget(&window);
+    auto* other = new QWidget(&window);
+    view->setGeometry(0, 0, 100, 100);
+    other->setGeometry(100, 0, 100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    recorder.start(view, 500ms);
+    const auto paint = [](QWidget* widget, double& clock, double at) {
+        clock = at;
+        widget->repaint();
+        QCoreApplication::processEvents();
+    };
+    paint(view, now, 10.1);
+    paint(view, now, 10.116);
+    paint(other, now, 10.2); // not the followed view
+    QCOMPARE(recorder.intervals().size(), std::size_t(1));
+    QVERIFY(std::abs(recorder.intervals().front() - 16) < 1e-6);
+    // Nothing ticks between paints: an idle view adds no frames.
+    QTest::qWait(20);
+    QCOMPARE(recorder.intervals().size(), std::size_t(1));
+    // The first paint after the end time is the last frame; later paints are not followed.
+    paint(view, now, 10.7);
+    QVERIFY(!recorder.isRecording());
+    QCOMPARE(recorder.intervals().size(), std::size_t(2));
+    paint(view, now, 10.8);
+    QCOMPARE(recorder.intervals().size(), std::size_t(2));
+    QCOMPARE(nlohmann::json::parse(readFile(recorder.filePath()))["frames"].get<int>(), 2);
+
+    // A recording in which nothing is painted after its end ends on time all the same.
+    recorder.start(view, 10ms);
+    paint(view, now, 10.801);
+    paint(view, now, 10.805);
+    now = 11;
+    QTRY_VERIFY(!recorder.isRecording());
+    QCOMPARE(nlohmann::json::parse(readFile(recorder.filePath()))["frames"].get<int>(), 3);
 }
 
 void FrameTimeRecorderTest::withoutTheOptionNothingRecords() {

@@ -9,5 +9,6 @@ private slots:
     void summariesTakeNearestRanks();
     void recordingsExtendAndCountEverything();
     void theFileStaysInsideTheCacheFolder();
+    void completedPaintsOfTheFollowedViewAreTheFrames();
     void withoutTheOptionNothingRecords();
 };

@@ -9,6 +9,7 @@
 #include "Sondrel/insights/InsightTableDataSource.h"
 #include "Sondrel/insights/InsightTableView.h"
 #include "Sondrel/model/AppModel.h"
+#include "Sondrel/model/PlatformWording.h"
 #include "Sondrel/model/MemoryDefaultsStore.h"
 #include "Sondrel/shell/DestinationPlaceholder.h"
 #include "Sondrel/shell/InsightScreen.h"
@@ -91,7 +92,9 @@ void InsightScreenTest::branchesFollowTheModel() {
         QVERIFY2(shownClasses(screen) == row.parts, qPrintable(QString::fromLatin1(row.name) + u':' + shownClasses(screen).join(u',')));
     }
     AppModel model(std::make_shared<MemoryDefaultsStore>());
-    QVERIFY(InsightScreen(model, InsightKind::byType).screenHelp().startsWith(QStringLiteral("Files that aren\u2019t media, ")));
+    QVERIFY(InsightScreen(model, InsightKind::byType).screenHelp().startsWith(QStringLiteral("Files that aren't media, ")));
+    QVERIFY(InsightScreen(model, InsightKind::duplicates).screenHelp().startsWith(QStringLiteral("Only file contents are compared. ")));
+    QCOMPARE(InsightScreen(model, InsightKind::duplicates).screenHelp(), PlatformWording::linux().duplicatesHelp);
     QVERIFY(InsightScreen(model, InsightKind::largestFiles).screenHelp().isEmpty());
     QCOMPARE(InsightScreen(model, InsightKind::bigForgotten).screenTitle(), QStringLiteral("Big & forgotten"));
 }

@@ -1,5 +1,6 @@
 #include "Sondrel/shell/SidebarSectionTest.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QtTest>
 
@@ -185,6 +186,26 @@ void SidebarSectionTest::emptySectionsStayListed() {
     QCOMPARE(sections.size(), 4u);
     QVERIFY(sections[2].items.empty());
     QVERIFY(sections[3].items.empty());
+}
+
+void SidebarSectionTest::theViewHidesHeadingsWithoutRows() {
+    const auto headings = [](const SidebarView& view) {
+        QStringList texts;
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Insights") || label->text() == QStringLiteral("Cloud") ||
+                label->text() == QStringLiteral("Drives"))
+                texts << label->text();
+        return texts;
+    };
+    SidebarView view([](const Destination&) {});
+    Inputs inputs;
+    inputs.volumes = {volume("disk", 100, 10)};
+    view.show(SidebarSection::sections(inputs), Destination::overview());
+    QCOMPARE(headings(view), (QStringList{"Insights", "Drives"}));
+    inputs.photosEstimateTotal = 1'000;
+    inputs.volumes.clear();
+    view.show(SidebarSection::sections(inputs), Destination::overview());
+    QCOMPARE(headings(view), (QStringList{"Insights", "Cloud"}));
 }
 
 void SidebarSectionTest::theViewSelectsTheDestinationAndReportsPicks() {

@@ -14,6 +14,7 @@ private slots:
     void meterIsReadAsAWholePercentage_data();
     void meterIsReadAsAWholePercentage();
     void emptySectionsStayListed();
+    void theViewHidesHeadingsWithoutRows();
     void theViewSelectsTheDestinationAndReportsPicks();
     void newFiguresKeepTheRowsAndNewRowsRebuildThem();
 };

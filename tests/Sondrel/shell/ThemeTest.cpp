@@ -3,8 +3,14 @@
 #include <set>
 #include <string>
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPdfWriter>
 #include <QtTest>
+
+#include "Sondrel/explore/ExtensionFilterRowDelegate.h"
+#include "Sondrel/scanning/EmptyStateView.h"
 
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
@@ -92,6 +98,32 @@ void ThemeTest::fontsAreSizedInDeviceIndependentPixels() {
     QCOMPARE(Sondrel::Typography::caption().weight(), QFont::DemiBold);
     QVERIFY(Sondrel::Typography::caption().pointSizeF() < body.pointSizeF());
     QVERIFY(Sondrel::Typography::heading().pointSizeF() > body.pointSizeF());
+}
+
+void ThemeTest::screensAndReportsShareOneScale() {
+    using Sondrel::Typography;
+    // A report at 72 dots per inch: its pixels are true points, and a PDF's text is set without ligatures.
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(72);
+    QCOMPARE(Typography::system(9.5, QFont::Normal, &pdf).pointSizeF(), 9.5);
+    QVERIFY(Typography::body(&pdf).styleStrategy() & QFont::PreferNoShaping);
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.setDotsPerMeterX(2835);
+    picture.setDotsPerMeterY(2835);
+    QVERIFY(!(Typography::body(&picture).styleStrategy() & QFont::PreferNoShaping));
+    QVERIFY(!(Typography::body().styleStrategy() & QFont::PreferNoShaping));
+
+    // On screen a text the design gives 12 points is as large as the body text, and a line set
+    // smaller stays smaller than the line above it.
+    const Sondrel::EmptyStateView empty(Sondrel::EmptyStateKind::nothingFound(Sondrel::InsightKind::duplicates), {},
+                                        nullptr, std::nullopt);
+    const QLabel* explanation = empty.findChild<QLabel*>("emptyStateExplanation");
+    QVERIFY(explanation != nullptr);
+    QCOMPARE(QFontInfo(explanation->font()).pixelSize(), QFontInfo(Typography::body()).pixelSize());
+    QVERIFY(Sondrel::ExtensionFilterRowDelegate::pathFont().pointSizeF() < Typography::body().pointSizeF());
+    QCOMPARE(Typography::system(12).pointSizeF(), Typography::body().pointSizeF());
 }
 
 void ThemeTest::everySymbolHasAnIcon() {

@@ -12,5 +12,6 @@ private slots:
     void labelsReadOnEveryCategoryFill();
     void forcedAppearancesAreLightAndDark();
     void fontsAreSizedInDeviceIndependentPixels();
+    void screensAndReportsShareOneScale();
     void everySymbolHasAnIcon();
 };

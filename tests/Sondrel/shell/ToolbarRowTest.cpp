@@ -14,6 +14,7 @@
 #include "Sondrel/shell/ScanMenuButton.h"
 #include "Sondrel/shell/ToolbarActions.h"
 #include "Sondrel/shell/ToolbarChoiceMenu.h"
+#include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/ToolbarFilterMenu.h"
 #include "Sondrel/shell/WindowContext.h"
 #include "Tarnwick/support/SampleTrees.h"
@@ -489,4 +490,16 @@ void ToolbarRowTest::incompleteNoteIsOneLine() {
     note.resize(4000, note.sizeHint().height());
     QCoreApplication::processEvents();
     QCOMPARE(note.shownText(), QString(text).replace('\n', ' '));
+}
+
+void ToolbarRowTest::theSearchKeyIsSecondaryInEitherAppearance() {
+    WindowContext context;
+    QWidget window;
+    ToolbarActions actions(ToolbarActions::Inputs{}, context, &window);
+    const QLabel* key = actions.findChild<QLabel*>("buttonSecondary");
+    QVERIFY(key != nullptr);
+    for (const bool dark : {true, false, true}) {
+        window.setPalette(Theme::appearancePalette(dark));
+        QCOMPARE(key->palette().color(QPalette::WindowText), Theme(Theme::appearancePalette(dark)).secondary());
+    }
 }

@@ -16,4 +16,5 @@ private slots:
     void filterMenuFollowsTheActiveFilter();
     void rescanScopeTexts();
     void incompleteNoteIsOneLine();
+    void theSearchKeyIsSecondaryInEitherAppearance();
 };
