@@ -17,6 +17,7 @@
 #include "Sondrel/shell/InsightTitle.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -41,7 +42,7 @@ public:
         small.setWeight(QFont::Normal);
         setFont(small);
         setAccessibleName(text);
-        setToolTip(text);
+        setToolTip(plainTipText(text));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     const QString& text() const { return text_; }

@@ -19,6 +19,7 @@
 #include "Sondrel/scanning/FrameTimeRecorder.h"
 #include "Sondrel/scanning/ScanProgressBar.h"
 #include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -50,7 +51,7 @@ public:
     using QLabel::QLabel;
     void setFullText(const QString& text) {
         full_ = text;
-        setToolTip(text);
+        setToolTip(plainTipText(text));
         elide();
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }

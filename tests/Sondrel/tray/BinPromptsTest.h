@@ -12,4 +12,6 @@ private slots:
     void turnOnAlertReadsAsDesigned();
     void deleteInTextFieldTable();
     void sampleBinMovesNothing();
+    void namesShowAsWrittenTable_data();
+    void namesShowAsWrittenTable();
 };
