@@ -6,8 +6,11 @@
 //
 // Prints `scanned items=<n> tray=<m>` and `ready`; after the confirming line `plan accepted=<n>
 // inside=<n> left=<n>`, per target `moved<TAB><path><TAB><path in the Trash><TAB><scanned|replaced>`,
-// `skipped<TAB><path><TAB><reason>` or `also<TAB><path>`, and last `result moved=<n> skipped=<n>
-// also_removed=<n> freed=<bytes> seconds=<plan and move>`. Bytes are escaped as \xNN.
+// `skipped<TAB><path><TAB><reason>` (holdsProtected followed by its sentence, failed by the Bin's
+// reason) or `also<TAB><path>`, and last `result moved=<n> skipped=<n> also_removed=<n>
+// freed=<bytes> planned=<bytes> seconds=<plan and move>`: freed is what left (a folder's bytes as they
+// were right before it moved), planned the scan's figure that the confirmation showed. Bytes are
+// escaped as \xNN.
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include "EscapedBytes.h"
+#include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Sondrel/tray/TrayPaths.h"
@@ -43,6 +47,8 @@ const char* caseName(BinSkip::Reason reason) {
     case BinSkip::Reason::gone: return "gone";
     case BinSkip::Reason::changed: return "changed";
     case BinSkip::Reason::failed: return "failed";
+    case BinSkip::Reason::holdsProtected: return "holdsProtected";
+    case BinSkip::Reason::holdsDrive: return "holdsDrive";
     }
     return "?";
 }
@@ -141,10 +147,14 @@ int main(int argc, char** argv) {
             const BinSkip& skip = result.skipped[nextSkip++];
             std::string reason = caseName(skip.reason);
             if (skip.reason == BinSkip::Reason::failed) reason += ": " + skip.failure.toStdString();
+            // The sentence says which protected folder it holds.
+            if (skip.reason == BinSkip::Reason::holdsProtected) {
+                reason += skip.text().mid(displayText(skip.name).size()).toStdString();
+            }
             std::printf("skipped\t%s\t%s\n", escapedBytes(target.path).c_str(), escapedBytes(reason).c_str());
         }
     }
-    std::printf("result moved=%zu skipped=%zu also_removed=%d freed=%" PRIu64 " seconds=%.3f\n", result.moved.size(),
-                result.skipped.size(), result.alsoRemoved, result.freed, seconds);
+    std::printf("result moved=%zu skipped=%zu also_removed=%d freed=%" PRIu64 " planned=%" PRIu64 " seconds=%.3f\n",
+                result.moved.size(), result.skipped.size(), result.alsoRemoved, result.freed, plan.total, seconds);
     return 0;
 }

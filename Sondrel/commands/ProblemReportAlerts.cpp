@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -25,6 +26,7 @@ std::unique_ptr<QMessageBox> ProblemReportAlerts::makeFileAlert(const PlatformWo
     alert->setInformativeText(tr("%1 makes a file with its version, the version of %2 and its log, with every file "
                                  "and folder name hidden. It sends nothing: you choose whether to email the file.")
                                   .arg(appBundleName(), wording.system));
+    keepLabelsPlain(*alert);
     auto* paths = new QCheckBox(tr("Include file paths from this session (they show folder and file names)"));
     paths->setObjectName(QStringLiteral("reportProblemPaths"));
     alert->setCheckBox(paths);
@@ -45,6 +47,8 @@ std::unique_ptr<QMessageBox> ProblemReportAlerts::composeAlert(const PlatformWor
     alert->setText(title);
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(tr("Attach %1 to an email to send it.").arg(zipFileName));
+    // The file's name is shown as written.
+    keepLabelsPlain(*alert);
     QPushButton* compose = alert->addButton(tr("Compose Email"), QMessageBox::AcceptRole);
     compose->setObjectName(QStringLiteral("reportProblemCompose"));
     alert->addButton(tr("Done"), QMessageBox::RejectRole);

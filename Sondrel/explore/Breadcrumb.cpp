@@ -14,6 +14,7 @@
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {
@@ -228,7 +229,7 @@ void Breadcrumb::addCurrent(int32_t node, double room) {
     setTextColor(current_, Theme(palette()).label());
     const QString name = nameOf(node);
     current_->setText(QFontMetrics(current_->font()).elidedText(name, Qt::ElideMiddle, int(std::floor(room))));
-    if (current_->text() != name) current_->setToolTip(name);
+    if (current_->text() != name) current_->setToolTip(plainTipText(name));
     row_->addWidget(current_, 0, Qt::AlignVCenter);
     current_->show();
 }

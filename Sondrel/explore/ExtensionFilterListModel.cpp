@@ -2,6 +2,7 @@
 
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -29,8 +30,8 @@ QVariant ExtensionFilterListModel::data(const QModelIndex& index, int role) cons
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return displayText(shown->name);
-    case pathRole:
-    case Qt::ToolTipRole: return displayText(shown->path);
+    case pathRole: return displayText(shown->path);
+    case Qt::ToolTipRole: return plainTipText(displayText(shown->path));
     case sizeRole: return formatByteCount(shown->size.allocated, useBinaryUnits_);
     default: return {};
     }

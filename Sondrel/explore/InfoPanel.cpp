@@ -14,6 +14,7 @@
 #include "Sondrel/shell/TagPill.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -111,7 +112,7 @@ void InfoPanel::setModel(const InfoPanelModel& model, bool useBinaryUnits, const
     const QFont body = Typography::body();
     const QString titleText = model.title();
     title_->setText(QFontMetrics(title_->font()).elidedText(titleText, Qt::ElideMiddle, panelWidth - 2 * padding));
-    title_->setToolTip(titleText);
+    title_->setToolTip(plainTipText(titleText));
 
     for (ItemTag tag : model.tags) tagLayout_->insertWidget(tagLayout_->count() - 1, new TagPill(tag, tagRow_));
     tagRow_->setVisible(!model.tags.empty());

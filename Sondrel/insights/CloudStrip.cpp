@@ -13,6 +13,7 @@
 #include "Sondrel/scanning/FlowLayout.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -38,7 +39,7 @@ public:
         const QFont titleFont = Typography::sized(Typography::heading(), 15, logicalDpiY());
         heading->setFont(titleFont);
         heading->setText(QFontMetrics(titleFont).elidedText(title, Qt::ElideMiddle, longestTitle));
-        heading->setToolTip(title);
+        heading->setToolTip(plainTipText(title));
         heading->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(heading);
         QLabel* below = makeSecondaryLabel(detail, this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -50,7 +51,7 @@ QVariant ClutterSectionsModel::data(const QModelIndex& index, int role) const {
         return found.row->detail ? displayText(found.row->path) + QStringLiteral(", ") + *found.row->detail
                                  : displayText(found.row->path);
     case Qt::ToolTipRole:
-        return found.row ? QVariant(displayText(found.row->path)) : QVariant(found.group->explanation);
+        return found.row ? QVariant(plainTipText(displayText(found.row->path))) : QVariant(found.group->explanation);
     case isHeaderRole:
         return found.row == nullptr;
     case rowIdRole:

@@ -20,6 +20,7 @@
 #include "Sondrel/model/PlatformWording.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {
@@ -149,7 +150,7 @@ void DuplicatesFilterBar::refresh() {
                   "Turn them on below, or choose a folder to search all of it.");
     }
     scope_->setText(scope_->fontMetrics().elidedText(text, Qt::ElideRight, scopeWidth));
-    scope_->setToolTip(help);
+    scope_->setToolTip(plainTipText(help));
     defaultArea_->setVisible(scope.has_value());
 
     cloud_->setChecked(search_.includeCloudFolders && search_.includeCloudFolders());

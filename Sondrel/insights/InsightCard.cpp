@@ -17,6 +17,7 @@
 #include "Sondrel/shell/InsightTitle.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -40,7 +41,7 @@ public:
     Chip(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
         setFont(Typography::system(10.5));
         setAccessibleName(text);
-        setToolTip(text);
+        setToolTip(plainTipText(text));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     const QString& text() const { return text_; }

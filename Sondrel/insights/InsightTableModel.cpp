@@ -4,6 +4,7 @@
 
 #include "Sondrel/explore/FolderTableModel.h"
 #include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -65,7 +66,8 @@ QVariant InsightTableModel::data(const QModelIndex& index, int role) const {
     const InsightRow& row = *line->row;
     switch (role) {
     case Qt::DisplayRole: return InsightTableDataSource::cellText(column, row, binary_, data_->home);
-    case Qt::ToolTipRole: return column == InsightColumn::name ? QVariant(displayText(row.path)) : QVariant();
+    case Qt::ToolTipRole:
+        return column == InsightColumn::name ? QVariant(plainTipText(displayText(row.path))) : QVariant();
     case FolderTableModel::tagsRole: return column == InsightColumn::name ? QVariant(tagTexts(row)) : QVariant();
     case headerRole: return false;
     default: return {};

@@ -9,6 +9,7 @@
 
 #include "Sondrel/onboarding/HelpButton.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -49,7 +50,7 @@ QString ScreenTitle::title() const { return title_; }
 void ScreenTitle::setTitle(const QString& title) {
     title_ = title;
     label_->setAccessibleName(title);
-    label_->setToolTip(title);
+    label_->setToolTip(plainTipText(title));
     updateGeometry();
     fit();
 }

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Sondrel/shell/PlainLabel.h"
+
 namespace Sondrel {
 
 QMessageBox* PhotosAlert::make(QWidget* parent, const QString& message) {
@@ -14,6 +16,7 @@ QMessageBox* PhotosAlert::make(QWidget* parent, const QString& message) {
     alert->setTextFormat(Qt::PlainText);
     alert->setText(QMessageBox::tr("Include Photos library?"));
     alert->setInformativeText(message);
+    keepLabelsPlain(*alert);
     QPushButton* confirm = alert->addButton(QMessageBox::tr("Continue"), QMessageBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("photosContinue"));
     QPushButton* notNow = alert->addButton(QMessageBox::tr("Not Now"), QMessageBox::RejectRole);

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Sondrel/shell/PlainLabel.h"
+
 namespace Sondrel {
 
 namespace {
@@ -39,6 +41,7 @@ std::unique_ptr<QMessageBox> SettingsDialogs::photosAlert(const QString& explana
     alert->setText(tr("Include Photos library?"));
     alert->setInformativeText(explanation);
     alert->setTextFormat(Qt::PlainText);
+    keepLabelsPlain(*alert);
     QPushButton* proceed = alert->addButton(tr("Continue"), QMessageBox::AcceptRole);
     QPushButton* notNow = alert->addButton(tr("Not Now"), QMessageBox::RejectRole);
     alert->setDefaultButton(proceed);
@@ -53,6 +56,7 @@ std::unique_ptr<QMessageBox> SettingsDialogs::clearAlert(QWidget* parent) {
     alert->setText(tr("Clear all saved scans?"));
     alert->setInformativeText(tr("This removes the app's own saved results. Your files aren't touched."));
     alert->setTextFormat(Qt::PlainText);
+    keepLabelsPlain(*alert);
     alert->addButton(tr("Clear Saved Scans"), QMessageBox::DestructiveRole);
     QPushButton* cancel = alert->addButton(QMessageBox::Cancel);
     alert->setDefaultButton(cancel);

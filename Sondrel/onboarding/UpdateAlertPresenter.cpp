@@ -19,6 +19,8 @@ QMessageBox* UpdateAlertPresenter::makeAvailableAlert(const QString& version, co
     auto* box = new QMessageBox(parent_);
     box->setObjectName(QStringLiteral("updateAvailable"));
     box->setIcon(QMessageBox::Information);
+    // The version comes from the server: shown as written.
+    box->setTextFormat(Qt::PlainText);
     box->setText(tr("%1 %2 is available.").arg(appName_, version));
     QPushButton* open = box->addButton(tr("Open Download Page"), QMessageBox::AcceptRole);
     box->addButton(tr("Later"), QMessageBox::RejectRole);
@@ -37,6 +39,7 @@ void UpdateAlertPresenter::updateAvailable(const QString& version, const QUrl& p
 void UpdateAlertPresenter::upToDate(const QString& version) {
     auto* box = new QMessageBox(QMessageBox::Information, QString(), tr("%1 %2 is the latest version.").arg(appName_, version),
                                 QMessageBox::Ok, parent_);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -23,6 +23,7 @@
 #include "Sondrel/shell/StorageBar.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 #include "Tarnwick/cloud/CloudSummary.h"
 
 namespace Sondrel {
@@ -55,7 +56,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
 // outside (volume labels, folder names) must never widen the screen.
 QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent, const char* name) {
     auto* label = plainLabel(text, font, color, parent, name);
-    label->setToolTip(text);
+    label->setToolTip(plainTipText(text));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(40);
     return label;
@@ -184,7 +185,7 @@ void OverviewView::followAge() {
 void OverviewView::showSizeLine() {
     if (!sizeLine_ || !model_) return;
     sizeLine_->setText(model_->sizeLine());
-    sizeLine_->setToolTip(sizeLine_->text());
+    sizeLine_->setToolTip(plainTipText(sizeLine_->text()));
     sizeLine_->setAccessibleName(sizeLine_->text());
 }
 

@@ -6,6 +6,7 @@
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -32,7 +33,7 @@ IncompleteScanNote::IncompleteScanNote(QString text, const QString& identifier, 
     QPalette labelPalette = label_->palette();
     labelPalette.setColor(QPalette::WindowText, secondary);
     label_->setPalette(labelPalette);
-    label_->setToolTip(text_);
+    label_->setToolTip(plainTipText(text_));
     label_->setMinimumWidth(0);
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(icon_, 0, Qt::AlignVCenter);
@@ -53,7 +54,7 @@ void IncompleteScanNote::resizeEvent(QResizeEvent* event) {
 void IncompleteScanNote::setText(QString text) {
     text_ = std::move(text);
     setAccessibleName(text_);
-    label_->setToolTip(text_);
+    label_->setToolTip(plainTipText(text_));
     elide();
 }
 

@@ -17,6 +17,7 @@
 #include "Sondrel/scanning/FlowLayout.h"
 #include "Sondrel/scanning/FrameTimeRecorder.h"
 #include "Sondrel/scanning/ScanProgressBar.h"
+#include "Sondrel/shell/PlainLabel.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
 
@@ -46,7 +47,7 @@ public:
     using QLabel::QLabel;
     void setFullText(const QString& text) {
         full_ = text;
-        setToolTip(text);
+        setToolTip(plainTipText(text));
         elide();
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }

@@ -28,6 +28,7 @@
 #include "Sondrel/shell/Typography.h"
 #include "Sondrel/shell/WindowContext.h"
 #include "Sondrel/shell/WindowOverlays.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -189,7 +190,7 @@ void ApplicationWindow::followPage(QWidget* page) {
         return;
     }
     toolbarTitle_->setText(title);
-    toolbarTitle_->setToolTip(chrome != nullptr ? chrome->screenHelp() : QString());
+    toolbarTitle_->setToolTip(chrome != nullptr ? plainTipText(chrome->screenHelp()) : QString());
     if (chrome == nullptr) return;
     chrome->onTitleChanged = [this, page = QPointer<QWidget>(page), chrome] {
         if (page == nullptr || (content_.kind == ContentChoice::Kind::main && page != main_->page())) return;

@@ -1,6 +1,7 @@
 #include "Sondrel/shell/PlainLabel.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 namespace Sondrel {
 
@@ -12,6 +13,14 @@ QLabel* makePlainLabel(const QString& text, const QFont& font, const QColor& col
     colours.setColor(QPalette::WindowText, color);
     label->setPalette(colours);
     return label;
+}
+
+void keepLabelsPlain(QWidget& widget) {
+    for (QLabel* label : widget.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+}
+
+QString plainTipText(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
 }
 
 } // namespace Sondrel

@@ -13,6 +13,7 @@
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -67,7 +68,7 @@ void SidebarRow::setItem(SidebarItem item) {
     item_ = std::move(item);
     setAccessibleName(item_.title + (item_.detail ? QStringLiteral(", ") + *item_.detail : QString()));
     setAccessibleDescription(item_.accessibleValue());
-    setToolTip(item_.title);
+    setToolTip(plainTipText(item_.title));
     update();
 }
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "Sondrel/shell/PlainLabel.h"
+
 namespace Sondrel {
 
 namespace {
@@ -21,6 +23,8 @@ std::unique_ptr<QMessageBox> makeAlert(QMessageBox::Icon icon, const QString& ti
     alert->setText(title);
     alert->setInformativeText(message);
     alert->setTextFormat(Qt::PlainText);
+    // Names are shown as written: the informative text would otherwise read markup.
+    keepLabelsPlain(*alert);
     alert->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     return alert;
 }

@@ -27,6 +27,16 @@ QString BinSkip::text(const PlatformWording& wording) const {
     case Reason::gone: return tr("%1: no longer there.").arg(shown);
     case Reason::changed: return tr("%1: changed since the scan. Rescan, then try again.").arg(shown);
     case Reason::failed: return tr("%1: couldn't be moved. %2").arg(shown, failure);
+    case Reason::holdsProtected:
+        switch (held) {
+        case Held::home: return tr("%1: holds your home folder, which Velorin never moves.").arg(shown);
+        case Held::userFolder:
+            return tr("%1: holds your %2 folder, which Velorin never moves.").arg(shown, displayText(heldName));
+        case Held::bin: return tr("%1: holds the Bin, which Velorin never moves.").arg(shown);
+        case Held::appFolder: return tr("%1: holds the folder where Velorin keeps its own files, which it never moves.").arg(shown);
+        }
+        return {};
+    case Reason::holdsDrive: return tr("%1: holds a mounted drive, which Velorin never moves.").arg(shown);
     }
     return {};
 }

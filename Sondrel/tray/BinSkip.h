@@ -22,19 +22,30 @@ struct BinSkip {
         gone,              // nothing is at the path any more
         changed,           // something else is at the path now
         failed,            // the Bin refused; `failure` says why
+        holdsProtected,    // a folder that holds one that is never moved; `held` says which
+        holdsDrive,        // a folder that holds a mounted drive
     };
+
+    // What a folder left out as holdsProtected holds.
+    enum class Held : uint8_t { home, userFolder, bin, appFolder };
 
     std::string name; // the item's name as exact bytes
     Reason reason = Reason::gone;
     QString failure;  // for `failed` only: the reason the Bin gave
+    Held held = Held::home;
+    std::string heldName = {}; // for holdsProtected of a user folder: that folder's name as exact bytes
 
     static BinSkip failedWith(std::string name, QString failure) { return {std::move(name), Reason::failed, std::move(failure)}; }
+    static BinSkip holding(std::string name, Held held, std::string heldName = {}) {
+        return {std::move(name), Reason::holdsProtected, {}, held, std::move(heldName)};
+    }
 
     // The name, shown through displayText, followed by the reason's sentence.
     QString text(const PlatformWording& wording = PlatformWording::linux()) const;
 
     bool operator==(const BinSkip& other) const {
-        return name == other.name && reason == other.reason && (reason != Reason::failed || failure == other.failure);
+        return name == other.name && reason == other.reason && (reason != Reason::failed || failure == other.failure) &&
+               (reason != Reason::holdsProtected || (held == other.held && heldName == other.heldName));
     }
 };
 

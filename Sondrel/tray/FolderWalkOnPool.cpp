@@ -13,6 +13,7 @@
 
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/Executor.h"
+#include "Sondrel/shell/PlainLabel.h"
 
 namespace Sondrel {
 
@@ -23,7 +24,7 @@ struct WalkState {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    bool answer = true; // a walk that never answered counts as finding something
+    FolderOnDisk answer; // a walk that never answered counts as one that could not look through
     QPointer<QEventLoop> loop;
 };
 
@@ -42,11 +43,11 @@ FolderWalk folderWalkOnPool(FolderWalk walk, Executor& pool, std::chrono::millis
         QEventLoop loop;
         state->loop = &loop;
         pool.run([walk, path, state] {
-            const bool answer = walk(path);
+            FolderOnDisk answer = walk(path);
             {
                 std::scoped_lock lock(state->mutex);
                 state->finished = true;
-                state->answer = answer;
+                state->answer = std::move(answer);
             }
             state->done.notify_all();
             QMetaObject::invokeMethod(qApp, [state] {
@@ -58,6 +59,7 @@ FolderWalk folderWalkOnPool(FolderWalk walk, Executor& pool, std::chrono::millis
         dialog.setObjectName(QStringLiteral("checkingFolder"));
         dialog.setWindowTitle(QApplication::applicationDisplayName());
         dialog.setLabelText(QObject::tr("Checking %1\u2026").arg(displayText(lastComponent(path))));
+        keepLabelsPlain(dialog); // the folder's name as written
         dialog.setCancelButton(nullptr);
         dialog.setRange(0, 0);
         dialog.setWindowModality(Qt::ApplicationModal);

@@ -4,11 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "Sondrel/tray/TrayDiskServices.h"
+
 namespace Sondrel {
 
 class Executor;
 
-using FolderWalk = std::function<bool(const std::string& path)>;
+using FolderWalk = std::function<FolderOnDisk(const std::string& path)>;
 
 // Runs a folder walk on `pool` while the GUI thread keeps painting, and answers when the walk does. User
 // input waits meanwhile, so that nothing the user does lands between the walk and what the caller does

@@ -54,15 +54,27 @@ ProtectedPathTable ProtectedPathTable::linux(const std::string& home, const std:
     table.homeFolderNames = designHomeFolderNames;
     table.homeFolderNames.insert({"Templates", "Videos", ".config", ".local", ".cache"});
     const std::string homePath = withoutTrailingSlashes(home);
+    // Root's home is a system folder to everyone else, and to root the home it works in: the folder
+    // itself stays protected (it lies directly in "/"), what it holds is judged as in any home.
+    if (homePath == "/root") table.systemTopLevelNames.erase("root");
+    using Kind = Place::Kind;
+    if (homePath.starts_with('/')) {
+        table.places.push_back({homePath, Kind::home});
+        for (const std::string& name : table.homeFolderNames)
+            table.places.push_back({(homePath == "/" ? std::string() : homePath) + "/" + name, Kind::userFolder});
+    }
     for (const std::string& folder : userDirs) {
         const std::string path = withoutTrailingSlashes(folder);
         // A user folder directly in the home is protected by name, wherever the home lies; one deeper
         // down is protected as it stands.
         if (parentOf(path) == homePath) table.homeFolderNames.insert(lastPathComponent(path));
         else table.protectedTrees.push_back(path);
+        table.places.push_back({path, Kind::userFolder});
     }
     for (const std::string& folder : appDirs) table.protectedTrees.push_back(withoutTrailingSlashes(folder));
     for (const std::string& folder : trashDirs) table.protectedTrees.push_back(withoutTrailingSlashes(folder));
+    for (const std::string& folder : trashDirs) table.places.push_back({withoutTrailingSlashes(folder), Kind::bin});
+    for (const std::string& folder : appDirs) table.places.push_back({withoutTrailingSlashes(folder), Kind::appFolder});
     return table;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +31,20 @@ struct ProtectedPathTable {
     std::set<std::string> homeFolderNames;                // standard folders in a home
     std::vector<std::string> protectedTrees;              // absolute folders protected with all they hold
 
+    // A folder that a move never takes along inside another one, and what it is to the user.
+    struct Place {
+        enum class Kind : uint8_t { home, userFolder, bin, appFolder };
+        std::string path;
+        Kind kind = Kind::home;
+        bool operator==(const Place&) const = default;
+    };
+    // The home, its standard and user folders, the Trash folders and the application's folders, in
+    // that order: the plan and the move leave out a folder that is or holds one of them on disk.
+    std::vector<Place> places;
+
     // Exactly the design's rules and names.
     static ProtectedPathTable macOS();
-    // The program's rules: `home` the user's home, `userDirs` the folders of user-dirs.dirs, `appDirs`
+    // The program's rules (the home's folders are judged as in any home, even when it is /root): `home` the user's home, `userDirs` the folders of user-dirs.dirs, `appDirs`
     // the application's own folders, `trashDirs` every Trash folder.
     static ProtectedPathTable linux(const std::string& home, const std::vector<std::string>& userDirs,
                                     const std::vector<std::string>& appDirs, const std::vector<std::string>& trashDirs);

@@ -1,7 +1,10 @@
 #include "Sondrel/tray/ProtectedPaths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace Sondrel {
 
@@ -131,7 +134,14 @@ bool isProtectedOnDisk(std::string_view path, std::optional<std::string_view> ro
                        const ProtectedPathTable& table) {
     if (isProtectedPath(path, root, home, table)) return true;
     const std::optional<std::string> canonical = canonicalForm(path);
-    if (!canonical) return true;
+    if (!canonical) {
+        // Nothing at the path (its folder may have gone with it): there is nothing to protect, and the
+        // check of the disk right before the move calls it gone. Anything else that cannot be resolved
+        // stays protected.
+        struct stat status {};
+        const bool vanished = ::lstat(std::string(path).c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+        return !vanished;
+    }
     const std::optional<std::string> canonicalHome = resolved(std::string(home));
     const std::optional<std::string> canonicalRoot = root ? resolved(std::string(*root)) : std::nullopt;
     const std::string_view resolvedHome = canonicalHome ? std::string_view(*canonicalHome) : home;

@@ -21,7 +21,8 @@ bool isProtectedInVolume(const std::vector<std::string_view>& components, bool a
 
 // isProtectedPath of the path as given and of its canonical form (the parent with links resolved, the
 // last name never followed), each against the given and the canonical root and home. A path whose
-// canonical form cannot be made is protected.
+// canonical form cannot be made is protected, unless nothing is there any more (its folder gone too):
+// then the text alone decides.
 bool isProtectedOnDisk(std::string_view path, std::optional<std::string_view> root, std::string_view home,
                        const ProtectedPathTable& table);
 

@@ -46,7 +46,7 @@ ReviewTray::ReviewTray(QObject* parent)
 
 ReviewTray::ReviewTray(Executor& walkPool, QObject* parent)
     : ReviewTray(TrayDiskServices::live(), std::make_shared<SystemBin>(), std::make_shared<SystemWorkspace>(), parent) {
-    services_.folderHoldsCloudOnDisk = folderWalkOnPool(std::move(services_.folderHoldsCloudOnDisk), walkPool);
+    services_.folderOnDisk = folderWalkOnPool(std::move(services_.folderOnDisk), walkPool);
 }
 
 ReviewTray::ReviewTray(TrayDiskServices services, std::shared_ptr<BinMoving> bin, QObject* parent)
@@ -368,6 +368,16 @@ bool isSyncedItem(const TrayItem& item, const std::vector<std::string>& syncedFo
 
 QUrl fileUrl(std::string_view path) { return fileUrlOfBytes(path); }
 
+BinSkip::Held heldOf(ProtectedPathTable::Place::Kind kind) {
+    switch (kind) {
+    case ProtectedPathTable::Place::Kind::home: return BinSkip::Held::home;
+    case ProtectedPathTable::Place::Kind::userFolder: return BinSkip::Held::userFolder;
+    case ProtectedPathTable::Place::Kind::bin: return BinSkip::Held::bin;
+    case ProtectedPathTable::Place::Kind::appFolder: return BinSkip::Held::appFolder;
+    }
+    return BinSkip::Held::home;
+}
+
 Tarnwick::EntryKind entryKindOf(const TrayItem& item) {
     if (item.isFolder()) return Tarnwick::EntryKind::directory;
     if (item.flags.contains(NodeFlags::symlink)) return Tarnwick::EntryKind::symlink;
@@ -396,22 +406,37 @@ bool ReviewTray::hasTargets(const std::set<std::string>& selection) const {
     });
 }
 
-std::optional<BinSkip::Reason> ReviewTray::reasonFromScan(const TrayItem& item, const std::optional<std::string>& root,
-                                                          const std::string& home) const {
+std::optional<BinSkip> ReviewTray::reasonFromScan(const TrayItem& item, const std::optional<std::string>& root,
+                                                  const std::string& home, const OnDisk& disk) const {
     using enum BinSkip::Reason;
+    const auto skip = [&](BinSkip::Reason reason) { return BinSkip{item.name, reason, {}}; };
     // A later scan found another object at its path: what would move is not what the user gathered.
-    if (item.status == TrayItem::Status::changed) return changed;
-    if (item.flags.intersects(notLocal)) return cloudOnly;
-    if (services_.isProtected(item.path, root, home)) return protectedFolder;
+    if (item.status == TrayItem::Status::changed) return skip(changed);
+    if (item.flags.intersects(notLocal)) return skip(cloudOnly);
+    if (services_.isProtected(item.path, root, home)) return skip(protectedFolder);
     if (item.isFolder()) {
+        // What a folder holds goes with it: a mounted drive, or a folder that is never moved, reached by
+        // any path (a link, a bind mount) to it or to a folder above it.
+        if (disk.drivesInside && disk.drivesInside(item.path)) return skip(holdsDrive);
+        if (const std::optional<ProtectedPlaces::Found> found = disk.places.find(item.identity)) {
+            if (found->itself) return skip(protectedFolder);
+            return BinSkip::holding(item.name, heldOf(found->place.kind), lastPathComponent(found->place.path));
+        }
         const std::optional<int32_t> node = tree_ ? tree_->nodeAtPath(item.path) : std::nullopt;
-        if (!node) return needsRescan;
-        if (tree_->flags(*node).intersects(notListed)) return couldntLookInside;
-        if (subtreeHoldsCloudItems(*node, *tree_)) return holdsCloudOnly;
+        if (!node) return skip(needsRescan);
+        if (tree_->flags(*node).intersects(notListed)) return skip(couldntLookInside);
+        if (subtreeHoldsCloudItems(*node, *tree_)) return skip(holdsCloudOnly);
     }
     // A volume answer that cannot be read counts as a volume.
-    if (services_.isVolume(item.path).value_or(true)) return protectedFolder;
+    if (services_.isVolume(item.path).value_or(true)) return skip(protectedFolder);
     return std::nullopt;
+}
+
+ReviewTray::OnDisk ReviewTray::onDiskNow(const std::string& home) const {
+    OnDisk disk;
+    if (services_.protectedPlaces) disk.places = services_.protectedPlaces(home);
+    if (services_.drivesInside) disk.drivesInside = services_.drivesInside();
+    return disk;
 }
 
 TrayItemOnDisk ReviewTray::onDisk(const TrayItem& item) const {
@@ -440,10 +465,11 @@ BinPlan ReviewTray::plan(const std::vector<std::string>& selection, std::optiona
                          const std::string& home) {
     BinPlan plan;
     const std::vector<TrayItem> chosen = targets(selection);
+    const OnDisk disk = onDiskNow(home);
     std::vector<TrayItem> accepted;
     for (const TrayItem& item : chosen) {
-        if (const std::optional<BinSkip::Reason> reason = reasonFromScan(item, root, home)) {
-            plan.leftOut.push_back({item.name, *reason, {}});
+        if (std::optional<BinSkip> skip = reasonFromScan(item, root, home, disk)) {
+            plan.leftOut.push_back(std::move(*skip));
             continue;
         }
         if (isInsideFolderItem(item.path, accepted)) {
@@ -471,11 +497,14 @@ ReviewTray::MoveResult ReviewTray::moveToBin(const BinPlan& confirmed, const std
                                              std::optional<std::string> root, const std::string& home) {
     MoveResult result;
     std::vector<TrayItem> moved;
+    // The moved items as they left: a folder with the bytes measured right before it moved.
+    std::vector<TrayItem> left;
+    const OnDisk disk = onDiskNow(home);
     for (const TrayItem& item : targets(selection)) {
         if (isInsideFolderItem(item.path, moved)) continue; // it went with its folder
         const auto skip = [&](BinSkip::Reason reason) { result.skipped.push_back({item.name, reason, {}}); };
-        if (const std::optional<BinSkip::Reason> reason = reasonFromScan(item, root, home)) {
-            skip(*reason);
+        if (std::optional<BinSkip> fromScan = reasonFromScan(item, root, home, disk)) {
+            result.skipped.push_back(std::move(*fromScan));
             continue;
         }
         // Only what the user confirmed moves, and only as the object the plan saw.
@@ -488,8 +517,21 @@ ReviewTray::MoveResult ReviewTray::moveToBin(const BinPlan& confirmed, const std
             skip(*reason);
             continue;
         }
-        if (item.isFolder() ? services_.folderHoldsCloudOnDisk(item.path) : services_.datalessOnDisk(item.path)) {
-            skip(item.isFolder() ? BinSkip::Reason::holdsCloudOnly : BinSkip::Reason::cloudOnly);
+        TrayItem leaving = item;
+        if (item.isFolder()) {
+            const FolderOnDisk folder = services_.folderOnDisk(item.path);
+            if (folder.finding == FolderOnDisk::Finding::mountedDrive) {
+                skip(BinSkip::Reason::holdsDrive);
+                continue;
+            }
+            if (folder.finding != FolderOnDisk::Finding::nothing) {
+                skip(BinSkip::Reason::holdsCloudOnly);
+                continue;
+            }
+            // The user chose the folder, so it moves as it is now; what it frees is what it holds now.
+            if (folder.allocated) leaving.size.allocated = *folder.allocated;
+        } else if (services_.datalessOnDisk(item.path)) {
+            skip(BinSkip::Reason::cloudOnly);
             continue;
         }
         // The walk of a big folder takes a while: the item is checked again right before it moves.
@@ -511,8 +553,11 @@ ReviewTray::MoveResult ReviewTray::moveToBin(const BinPlan& confirmed, const std
         }
         result.moved.push_back(std::move(entry));
         moved.push_back(item);
+        left.push_back(std::move(leaving));
     }
-    result.freed = bytesFreed(moved);
+    // The scan's figures where nothing changed (a file that changed does not move; a folder's measure
+    // equals the scan's when nothing in it did), else the measure taken right before the move.
+    result.freed = bytesFreed(left);
     std::vector<TrayItem> kept;
     for (const TrayItem& item : items_) {
         const bool wasMoved = std::ranges::any_of(moved, [&](const TrayItem& m) { return m.path == item.path; });

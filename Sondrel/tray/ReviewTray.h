@@ -43,7 +43,7 @@ public:
         std::vector<BinMoved> moved;
         int alsoRemoved = 0; // tray items taken out because they lay inside a moved folder
         std::vector<BinSkip> skipped;
-        uint64_t freed = 0;
+        uint64_t freed = 0; // what left: the scan's figures, or a folder's bytes as they were right before it moved
         bool operator==(const MoveResult&) const = default;
     };
 
@@ -141,8 +141,14 @@ private:
     void setEstimate(uint64_t estimate);
     void setWarnings(std::vector<TrayWarning> warnings);
     bool isGoneFromScan(const std::string& path, const Tarnwick::ScanTree& tree) const;
-    std::optional<BinSkip::Reason> reasonFromScan(const TrayItem& item, const std::optional<std::string>& root,
-                                                  const std::string& home) const;
+    // What the disk says of the folders a plan or a move may take along, read once for all its targets.
+    struct OnDisk {
+        ProtectedPlaces places;
+        std::function<bool(const std::string& path)> drivesInside;
+    };
+    OnDisk onDiskNow(const std::string& home) const;
+    std::optional<BinSkip> reasonFromScan(const TrayItem& item, const std::optional<std::string>& root,
+                                          const std::string& home, const OnDisk& disk) const;
     std::optional<BinSkip::Reason> reasonOnDisk(const TrayItem& item);
     TrayItemOnDisk onDisk(const TrayItem& item) const;
 

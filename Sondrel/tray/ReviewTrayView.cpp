@@ -471,6 +471,7 @@ std::unique_ptr<QMessageBox> makeOpeningFinderWindowsAlert(int count, QWidget* p
         QCoreApplication::translate("ReviewTrayView", "The items are in %1 different folders, and %2 shows each folder in its own window.")
             .arg(count)
             .arg(wording.fileManager));
+    keepLabelsPlain(*alert);
     QPushButton* open = alert->addButton(QCoreApplication::translate("ReviewTrayView", "Open Windows"), QMessageBox::AcceptRole);
     open->setObjectName(QStringLiteral("openWindowsConfirm"));
     QPushButton* cancel = alert->addButton(QCoreApplication::translate("ReviewTrayView", "Cancel"), QMessageBox::RejectRole);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "Sondrel/tray/ProtectedPaths.h"
 #include "Tarnwick/cloud/CloudLocationFinder.h"
@@ -32,13 +33,13 @@ std::optional<std::string> canonicalFolder(const std::string& path) {
     return (resolved == "/" ? std::string() : resolved) + text.substr(slash);
 }
 
-// A mount point at or below the folder: moving the folder would carry another file system with it.
-bool holdsMountPoint(const std::string& folder) {
-    const std::vector<Tarnwick::MountInfoEntry> mounts = Tarnwick::readMountInfo();
+// A mount point below the folder (or, `orItself`, at it): moving the folder would carry another file
+// system with it. True when the table could not be read.
+bool holdsMountPoint(const std::string& folder, const std::vector<Tarnwick::MountInfoEntry>& mounts, bool orItself) {
     if (mounts.empty()) return true;
     const std::string prefix = folder == "/" ? folder : folder + "/";
     for (const Tarnwick::MountInfoEntry& mount : mounts)
-        if (mount.mountPoint == folder || mount.mountPoint.starts_with(prefix)) return true;
+        if (mount.mountPoint.starts_with(prefix) || (orItself && mount.mountPoint == folder)) return true;
     return false;
 }
 
@@ -79,32 +80,53 @@ std::optional<Tarnwick::FileIdentity> liveIdentityOnDisk(const std::string& path
 
 bool liveDatalessOnDisk(const std::string&) { return false; }
 
-bool liveFolderHoldsCloudOnDisk(const std::string& path) {
+FolderOnDisk liveFolderOnDisk(const std::string& path) {
+    using Finding = FolderOnDisk::Finding;
     struct stat folder {};
-    if (::lstat(path.c_str(), &folder) != 0) return true;
-    if (!Tarnwick::MaterializationGuard::isInstalled()) return true;
+    if (::lstat(path.c_str(), &folder) != 0) return {Finding::unreadable, std::nullopt};
+    if (!Tarnwick::MaterializationGuard::isInstalled()) return {Finding::unreadable, std::nullopt};
     const std::optional<std::string> canonical = canonicalFolder(path);
-    if (!canonical || holdsMountPoint(*canonical)) return true;
+    if (!canonical) return {Finding::unreadable, std::nullopt};
+    if (holdsMountPoint(*canonical, Tarnwick::readMountInfo(), true)) return {Finding::mountedDrive, std::nullopt};
     Walk walk(path);
-    if (!walk.isOpen()) return true;
+    if (!walk.isOpen()) return {Finding::unreadable, std::nullopt};
+    // The bytes as the scan counts them: files, links and special files, a file of several links once.
+    uint64_t allocated = 0;
+    std::unordered_set<Tarnwick::FileIdentity> linked;
     for (;;) {
         errno = 0;
         FTSENT* entry = walk.next();
         // The end of the walk, or a failure of the walk itself.
-        if (!entry) return errno != 0;
+        if (!entry) {
+            if (errno != 0) return {Finding::unreadable, std::nullopt};
+            return {Finding::nothing, allocated};
+        }
         switch (entry->fts_info) {
         case FTS_DNR:
         case FTS_ERR:
-        case FTS_NS: return true;
+        case FTS_NS: return {Finding::unreadable, std::nullopt};
         case FTS_DP: continue;
         case FTS_D:
             // A bind mount keeps the device: the mount flag tells it, for folders where mounts live.
-            if (entry->fts_level > 0 && isMountRoot(entry->fts_accpath)) return true;
-            [[fallthrough]];
-        default:
-            if (entry->fts_statp->st_dev != folder.st_dev) return true;
+            if (entry->fts_level > 0 && isMountRoot(entry->fts_accpath)) return {Finding::mountedDrive, std::nullopt};
+            if (entry->fts_statp->st_dev != folder.st_dev) return {Finding::mountedDrive, std::nullopt};
+            continue;
+        default: {
+            const struct stat& status = *entry->fts_statp;
+            if (status.st_dev != folder.st_dev) return {Finding::mountedDrive, std::nullopt};
+            if (status.st_nlink >= 2 && !linked.insert({Tarnwick::encodedDevice(status.st_dev), status.st_ino}).second) continue;
+            allocated += static_cast<uint64_t>(status.st_blocks) * 512;
+        }
         }
     }
+}
+
+std::function<bool(const std::string& path)> liveDrivesInside() {
+    return [mounts = Tarnwick::readMountInfo()](const std::string& path) {
+        const std::optional<std::string> canonical = canonicalFolder(path);
+        // The top of a drive itself is the volume check's: the plan calls it protected.
+        return !canonical || holdsMountPoint(*canonical, mounts, false);
+    };
 }
 
 std::vector<std::string> liveSyncedFolders() {
@@ -149,7 +171,11 @@ Tarnwick::ValidationOutcome liveItemOnDisk(const TrayItemOnDisk& check) {
 
 std::optional<bool> liveIsVolume(const std::string& path) {
     struct statx status {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &status) != 0) return std::nullopt;
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &status) != 0) {
+        // Nothing there: no volume either, and the check of the disk right before the move says gone.
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        return std::nullopt;
+    }
     if (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     const std::optional<std::string> canonical = canonicalFolder(path);
     const std::vector<Tarnwick::MountInfoEntry> mounts = Tarnwick::readMountInfo();
@@ -162,14 +188,16 @@ std::optional<bool> liveIsVolume(const std::string& path) {
 TrayDiskServices TrayDiskServices::live(ProtectedPathTable table) {
     return {liveIdentityOnDisk,
             liveDatalessOnDisk,
-            liveFolderHoldsCloudOnDisk,
+            liveFolderOnDisk,
             liveSyncedFolders,
             liveItemOnDisk,
             liveIsVolume,
-            [table = std::move(table)](const std::string& path, const std::optional<std::string>& root, const std::string& home) {
+            [table](const std::string& path, const std::optional<std::string>& root, const std::string& home) {
                 const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
                 return isProtectedOnDisk(path, rootView, home, table);
-            }};
+            },
+            liveDrivesInside,
+            [table](const std::string& home) { return ProtectedPlaces::onDisk(table, home); }};
 }
 
 TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTree> tree) {
@@ -181,7 +209,7 @@ TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTr
         return tree->identity(*node);
     };
     services.datalessOnDisk = [](const std::string&) { return false; };
-    services.folderHoldsCloudOnDisk = [](const std::string&) { return false; };
+    services.folderOnDisk = [](const std::string&) { return FolderOnDisk{FolderOnDisk::Finding::nothing, std::nullopt}; };
     services.syncedFolders = [] { return std::vector<std::string>{}; };
     services.itemOnDisk = [identity = services.identityOnDisk](const TrayItemOnDisk& check) {
         const std::optional<Tarnwick::FileIdentity> found = identity(check.item.path);
@@ -194,6 +222,8 @@ TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTr
         const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
         return isProtectedPath(path, rootView, home, table);
     };
+    services.drivesInside = [] { return [](const std::string&) { return false; }; };
+    services.protectedPlaces = [](const std::string&) { return ProtectedPlaces(); };
     return services;
 }
 

@@ -1,6 +1,7 @@
 #include "Tarnwick/platform/FreedesktopTrash.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,30 @@ bool isOwnPrivateFolder(int fd, uid_t uid) {
            (status.st_mode & 0777) == 0700;
 }
 
+// A folder of the user's own that nobody else can write in: another user, or anyone in a group, could
+// otherwise take items out of it or plant their own.
+bool isOwnClosedFolder(int fd, uid_t uid) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == uid && (status.st_mode & 022) == 0;
+}
+
+TrashFailure notOwnTrash() {
+    return {EPERM, "Its Trash folder belongs to someone else or others can write in it, so Velorin doesn't use it."};
+}
+
+std::optional<FileIdentity> identityOf(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return std::nullopt;
+    return FileIdentity{encodedDevice(status.st_dev), status.st_ino};
+}
+
+// A mount point strictly inside `folder` (a canonical path), or the mounts cannot be read.
+bool holdsMountPoint(const std::vector<MountInfoEntry>& mounts, const std::string& folder) {
+    if (mounts.empty()) return true;
+    const std::string prefix = folder == "/" ? folder : folder + "/";
+    return std::ranges::any_of(mounts, [&](const MountInfoEntry& mount) { return mount.mountPoint.starts_with(prefix); });
+}
+
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
@@ -166,6 +191,7 @@ struct FreedesktopTrash::TrashFolder {
     std::string path;
     Descriptor files;
     Descriptor info;
+    std::vector<FileIdentity> own; // the Trash folder itself, its files and its info folder
 };
 
 FreedesktopTrash::Calls FreedesktopTrash::Calls::system() {
@@ -319,7 +345,12 @@ std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::wit
     if (!files.isOpen()) return std::unexpected(failure(errno));
     Descriptor info(openOrMakeFolder(trashFD, "info", true));
     if (!info.isOpen()) return std::unexpected(failure(errno));
-    return TrashFolder{std::move(trashPath), std::move(files), std::move(info)};
+    if (!isOwnClosedFolder(files.get(), environment_.uid) || !isOwnClosedFolder(info.get(), environment_.uid))
+        return std::unexpected(notOwnTrash());
+    std::vector<FileIdentity> own;
+    for (const int fd : {trashFD, files.get(), info.get()})
+        if (const std::optional<FileIdentity> identity = identityOf(fd)) own.push_back(*identity);
+    return TrashFolder{std::move(trashPath), std::move(files), std::move(info), std::move(own)};
 }
 
 std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::homeTrashFolder() const {
@@ -358,6 +389,7 @@ std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::tra
                                                                                      const std::string& data) const {
     Descriptor trash(openOrMakeFolder(dataFD, "Trash", true));
     if (!trash.isOpen()) return std::unexpected(failure(errno));
+    if (!isOwnClosedFolder(trash.get(), environment_.uid)) return std::unexpected(notOwnTrash());
     return withSubfolders(trash.get(), joined(data, "Trash"));
 }
 
@@ -410,7 +442,11 @@ std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::top
 
 std::expected<std::string, TrashFailure> FreedesktopTrash::moveInto(const TrashFolder& trash, int parentFD,
                                                                     const std::string& name,
-                                                                    const std::string& pathField) const {
+                                                                    const std::string& pathField,
+                                                                    FileIdentity identity) const {
+    // Into its own files folder the info folder would go without a complaint from the system.
+    if (std::ranges::find(trash.own, identity) != trash.own.end())
+        return std::unexpected(failure(EINVAL, "It is part of the Trash itself."));
     const std::string text = infoText(pathField, environment_.clock());
     for (int attempt = 1; attempt <= mostNameAttempts; ++attempt) {
         const std::string candidate = candidateName(name, attempt);
@@ -475,6 +511,18 @@ std::expected<std::string, TrashFailure> FreedesktopTrash::move(std::string_view
     if ((status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT))
         return std::unexpected(failure(EBUSY, "A drive is mounted there."));
     const std::string canonicalPath = joined(canonicalParent, name);
+    const std::vector<MountInfoEntry> mounts = readMountInfo(environment_.mountInfoPath);
+    // A folder that holds a mount point would take the drive mounted there along: the table of mounts
+    // says where they are, without a walk.
+    if (kind == EntryKind::directory) {
+        if (std::ranges::any_of(mounts, [&](const MountInfoEntry& mount) { return mount.mountPoint == canonicalPath; }))
+            return std::unexpected(failure(EBUSY, "A drive is mounted there."));
+        if (holdsMountPoint(mounts, canonicalPath))
+            return std::unexpected(failure(EBUSY, mounts.empty() ? "Velorin can't read the table of mounted drives, so it "
+                                                                   "can't tell whether a drive is mounted inside it."
+                                                                 : "A drive is mounted inside it, and Velorin never moves "
+                                                                   "a drive."));
+    }
 
     const std::optional<std::string> data = dataHome();
     if (!data) return std::unexpected(failure(ENOENT, "There is no home folder to keep the Bin in."));
@@ -482,11 +530,10 @@ std::expected<std::string, TrashFailure> FreedesktopTrash::move(std::string_view
     if (homePlacement && homePlacement->sameAs(placement)) {
         std::expected<TrashFolder, TrashFailure> trash = homeTrashFolder();
         if (!trash) return std::unexpected(std::move(trash.error()));
-        return moveInto(*trash, parentFD.get(), name, percentEncoded(canonicalPath));
+        return moveInto(*trash, parentFD.get(), name, percentEncoded(canonicalPath), identity);
     }
 
-    const std::optional<MountInfoEntry> mount =
-        mountOf(readMountInfo(environment_.mountInfoPath), placement, canonicalPath);
+    const std::optional<MountInfoEntry> mount = mountOf(mounts, placement, canonicalPath);
     if (!mount) return std::unexpected(failure(ENOENT, "Velorin couldn't find its drive among the mounted drives."));
     const std::string& top = mount->mountPoint;
     std::string relative;
@@ -496,7 +543,7 @@ std::expected<std::string, TrashFailure> FreedesktopTrash::move(std::string_view
     std::expected<TrashFolder, TrashFailure> trash =
         topTrashFolder(top, placement.mountID.value_or(static_cast<uint64_t>(mount->mountID)));
     if (!trash) return std::unexpected(std::move(trash.error()));
-    return moveInto(*trash, parentFD.get(), name, percentEncoded(relative));
+    return moveInto(*trash, parentFD.get(), name, percentEncoded(relative), identity);
 }
 
 } // namespace Tarnwick

@@ -32,7 +32,9 @@ struct TrashFailure {
 //
 // Every step works through descriptors: the item's parent is pinned first, the item is compared with
 // the identity the caller checked, and it is renamed out of that same descriptor; Trash folders are
-// opened without following links and used only through *at calls.
+// opened without following links and used only through *at calls, and only when they are the user's
+// own and nobody else can write in them. A folder that is or holds a mount point (by the table of
+// mounts) and the Trash's own folders are never moved.
 class FreedesktopTrash {
 public:
     // The system calls that tests replace to bring about failures without mounts or permissions. Each
@@ -93,7 +95,7 @@ private:
     std::expected<TrashFolder, TrashFailure> withSubfolders(int trashFD, std::string trashPath) const;
     int openOrMakeFolder(int dirfd, const char* name, bool makeOnly0700) const;
     std::expected<std::string, TrashFailure> moveInto(const TrashFolder& trash, int parentFD, const std::string& name,
-                                                      const std::string& pathField) const;
+                                                      const std::string& pathField, FileIdentity identity) const;
 
     Environment environment_;
     Calls calls_;

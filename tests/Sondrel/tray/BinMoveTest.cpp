@@ -1,9 +1,11 @@
 #include "Sondrel/tray/BinMoveTest.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@
 #include "Sondrel/tray/SystemBin.h"
 #include "Sondrel/tray/TrayTree.h"
 #include "Tarnwick/platform/FreedesktopTrash.h"
+#include "Tarnwick/platform/XdgEnvironment.h"
+#include "Tarnwick/support/AppDirectories.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/MaterializationGuard.h"
 #include "Tarnwick/scan/ScanClock.h"
@@ -40,6 +44,11 @@ struct FakeDisk {
     std::shared_ptr<const Tarnwick::ScanTree> tree;
     std::map<std::string, std::optional<FileIdentity>> identities; // nothing: gone
     std::set<std::string> dataless, holdingCloud, edited, volumes, volumeUnreadable;
+    std::set<std::string> holdingDrive, walkFindsDrive; // by the table of mounts; by the walk only
+    std::map<std::string, uint64_t> measured;           // a folder's bytes as the walk finds them now
+    ProtectedPlaces places;
+    std::vector<std::string> homesAsked;
+    int mountTableReads = 0;
     std::vector<std::string> synced;
 
     std::optional<FileIdentity> identity(const std::string& path) const {
@@ -61,7 +70,22 @@ struct Fixture {
         TrayDiskServices services;
         services.identityOnDisk = [disk = disk](const std::string& path) { return disk->identity(path); };
         services.datalessOnDisk = [disk = disk](const std::string& path) { return disk->dataless.contains(path); };
-        services.folderHoldsCloudOnDisk = [disk = disk](const std::string& path) { return disk->holdingCloud.contains(path); };
+        services.folderOnDisk = [disk = disk](const std::string& path) {
+            using Finding = FolderOnDisk::Finding;
+            if (disk->holdingCloud.contains(path)) return FolderOnDisk{Finding::cloudOnly, std::nullopt};
+            if (disk->walkFindsDrive.contains(path)) return FolderOnDisk{Finding::mountedDrive, std::nullopt};
+            const auto measured = disk->measured.find(path);
+            return FolderOnDisk{Finding::nothing,
+                                measured == disk->measured.end() ? std::nullopt : std::optional(measured->second)};
+        };
+        services.drivesInside = [disk = disk] {
+            ++disk->mountTableReads;
+            return [disk](const std::string& path) { return disk->holdingDrive.contains(path); };
+        };
+        services.protectedPlaces = [disk = disk](const std::string& home) {
+            disk->homesAsked.push_back(home);
+            return disk->places;
+        };
         services.syncedFolders = [disk = disk] { return disk->synced; };
         services.itemOnDisk = [disk = disk](const TrayItemOnDisk& check) {
             const std::optional<FileIdentity> now = disk->identity(check.item.path);
@@ -359,6 +383,81 @@ void BinMoveTest::scratchCopyAndRemoveMoved() {
     QCOMPARE(f.trayPaths(), std::vector<std::string>{"/home/me/work/e"});
 }
 
+void BinMoveTest::foldersHoldingProtectedPlacesStay() {
+    Fixture f(TrayTree("/home/me/work")
+                  .folder("/home/me/work/holder")
+                  .file("/home/me/work/holder/x", 1)
+                  .folder("/home/me/work/docs-above")
+                  .folder("/home/me/work/state-above")
+                  .folder("/home/me/work/bin-above")
+                  .folder("/home/me/work/home-again")
+                  .folder("/home/me/work/fine", 5)
+                  .build());
+    const auto identity = [&](const std::string& path) { return f.disk->identity(path).value(); };
+    using Place = ProtectedPathTable::Place;
+    f.disk->places.add(identity("/home/me/work/holder"), {{"/home/me/work/holder/home", Place::Kind::home}, false});
+    f.disk->places.add(identity("/home/me/work/docs-above"), {{"/home/me/work/docs-above/s/Documents", Place::Kind::userFolder}, false});
+    f.disk->places.add(identity("/home/me/work/state-above"), {{"/home/me/work/state-above/Sondrel", Place::Kind::appFolder}, false});
+    f.disk->places.add(identity("/home/me/work/bin-above"), {{"/home/me/work/bin-above/Trash", Place::Kind::bin}, false});
+    f.disk->places.add(identity("/home/me/work/home-again"), {{"/home/me", Place::Kind::home}, true}); // a bind mount of it
+    f.gather({"/home/me/work/holder", "/home/me/work/holder/x", "/home/me/work/docs-above", "/home/me/work/state-above",
+              "/home/me/work/bin-above", "/home/me/work/home-again", "/home/me/work/fine"});
+    const BinPlan plan = f.tray->plan({}, "/home/me/work", "/home/me");
+    const std::vector<BinSkip> leftOut{
+        BinSkip::holding("holder", BinSkip::Held::home, "home"),
+        BinSkip::holding("bin-above", BinSkip::Held::bin, "Trash"),
+        BinSkip::holding("docs-above", BinSkip::Held::userFolder, "Documents"),
+        {"home-again", Reason::protectedFolder, {}},
+        BinSkip::holding("state-above", BinSkip::Held::appFolder, "Sondrel"),
+    };
+    QCOMPARE(plan.leftOut, leftOut);
+    // The item inside a folder left out is not taken along: it is a target of its own.
+    QCOMPARE(plan.names, (std::vector<std::string>{"fine", "x"}));
+    QCOMPARE(plan.inside, 0);
+    QCOMPARE(plan.leftOut[2].text(), QString("docs-above: holds your Documents folder, which Velorin never moves."));
+    QCOMPARE(plan.leftOut[0].text(), QString("holder: holds your home folder, which Velorin never moves."));
+    const auto result = f.tray->moveToBin(plan, {}, "/home/me/work", "/home/me");
+    QCOMPARE(result.skipped, leftOut);
+    QCOMPARE(movedPaths(result), (std::vector<std::string>{"/home/me/work/fine", "/home/me/work/holder/x"}));
+    QCOMPARE(result.alsoRemoved, 0);
+    // The places are looked up once for the plan and once for the move, for the home given.
+    QCOMPARE(f.disk->homesAsked, (std::vector<std::string>{"/home/me", "/home/me"}));
+}
+
+void BinMoveTest::foldersHoldingADriveStay() {
+    Fixture f(TrayTree("/home/me/work").folder("/home/me/work/usb-inside").folder("/home/me/work/bound").folder("/home/me/work/fine").build());
+    f.disk->holdingDrive = {"/home/me/work/usb-inside"};
+    f.disk->walkFindsDrive = {"/home/me/work/bound"}; // mounted after the plan
+    f.gather({"/home/me/work/usb-inside", "/home/me/work/bound", "/home/me/work/fine"});
+    const BinPlan plan = f.tray->plan({}, "/home/me/work", "/home/me");
+    QCOMPARE(plan.leftOut, (std::vector<BinSkip>{{"usb-inside", Reason::holdsDrive, {}}}));
+    QCOMPARE(plan.leftOut[0].text(), QString("usb-inside: holds a mounted drive, which Velorin never moves."));
+    const auto result = f.tray->moveToBin(plan, {}, "/home/me/work", "/home/me");
+    QCOMPARE(result.skipped, (std::vector<BinSkip>{{"bound", Reason::holdsDrive, {}}, {"usb-inside", Reason::holdsDrive, {}}}));
+    QCOMPARE(movedPaths(result), std::vector<std::string>{"/home/me/work/fine"});
+    QCOMPARE(f.disk->mountTableReads, 2); // once for the plan, once for the move
+}
+
+void BinMoveTest::freedIsWhatLeft() {
+    Fixture f(TrayTree("/home/me/work")
+                  .folder("/home/me/work/same", 4096)
+                  .folder("/home/me/work/grew", 4096)
+                  .folder("/home/me/work/unmeasured", 300)
+                  .file("/home/me/work/file", 20)
+                  .build());
+    f.gather({"/home/me/work/same", "/home/me/work/grew", "/home/me/work/unmeasured", "/home/me/work/file"});
+    const BinPlan plan = f.tray->plan({}, "/home/me/work", "/home/me");
+    QCOMPARE(plan.total, uint64_t{4096 + 4096 + 300 + 20});
+    // Between the confirmation and the move a 50 MB file lands in one folder.
+    f.disk->measured = {{"/home/me/work/same", 4096}, {"/home/me/work/grew", 4096 + 50'000'000}};
+    const auto result = f.tray->moveToBin(plan, {}, "/home/me/work", "/home/me");
+    QCOMPARE(result.moved.size(), size_t{4});
+    QCOMPARE(result.freed, uint64_t{4096 + 4096 + 50'000'000 + 300 + 20});
+    // The confirmation keeps the scan's figure.
+    QVERIFY(plan.confirmationText(false).message.contains(QStringLiteral("About 9 KB on this computer")));
+    QVERIFY(moveReportText(result.moved, 0, {}, result.freed, false, false).message.startsWith(QStringLiteral("About 50 MB is freed")));
+}
+
 void BinMoveTest::liveMoveIntoTheTrash() {
     QVERIFY(Tarnwick::MaterializationGuard::install().has_value());
     QTemporaryDir temp;
@@ -421,4 +520,184 @@ void BinMoveTest::liveMoveIntoTheTrash() {
     QVERIFY(::lstat((root + "/target/kept").c_str(), &status) == 0); // the link moved, not its target
     QVERIFY(::lstat((root + "/swapped").c_str(), &status) == 0);
     QVERIFY(::lstat((root + "/edited").c_str(), &status) == 0);
+}
+
+namespace {
+
+// A home of its own for a live test: real folders under a temporary folder, with the XDG variables
+// set inside it, a protected-path table made from them as the program makes its own, and a tray that
+// moves into that home's Trash.
+struct LiveHome {
+    QTemporaryDir temp;
+    std::string base = temp.path().toStdString();
+    std::string root = base + "/scan";
+    std::string home;
+    std::map<std::string, std::string> variables;
+
+    static void folders(const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) QVERIFY2(::mkdir(path.c_str(), 0755) == 0, path.c_str());
+    }
+    static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+    Tarnwick::XdgEnvironment environment() const {
+        return Tarnwick::XdgEnvironment(
+            [variables = variables](std::string_view name) -> std::optional<std::string> {
+                const auto found = variables.find(std::string(name));
+                if (found == variables.end()) return std::nullopt;
+                return found->second;
+            },
+            home);
+    }
+    std::string trash() const { return environment().dataHome() + "/Trash"; }
+    ProtectedPathTable table() const {
+        const Tarnwick::XdgEnvironment xdg = environment();
+        const Tarnwick::AppDirectories app(xdg);
+        return ProtectedPathTable::linux(home, xdg.userDirectories(), {app.applicationSupport(), app.caches(), app.logs()},
+                                         {trash()});
+    }
+    std::shared_ptr<const Tarnwick::ScanTree> scan() const {
+        const auto examined = Tarnwick::ScanOptions::defaultStatPath(root);
+        if (!examined) return nullptr;
+        Tarnwick::ScanSession session(Tarnwick::ScanRoot::folder(root),
+                                      Tarnwick::ScanOptions(Tarnwick::ScanScope(root, examined->identity.device)),
+                                      Tarnwick::AdaptiveLister::standard(), std::make_shared<Tarnwick::SystemScanClock>(),
+                                      std::nullopt);
+        const auto outcome = session.result().get();
+        return outcome ? outcome->tree : nullptr;
+    }
+    std::unique_ptr<ReviewTray> tray(const std::shared_ptr<const Tarnwick::ScanTree>& tree,
+                                     const std::vector<std::string>& paths) const {
+        Tarnwick::FreedesktopTrash::Environment trashEnvironment;
+        trashEnvironment.home = home;
+        trashEnvironment.xdgDataHome = environment().dataHome();
+        trashEnvironment.uid = ::getuid();
+        auto made = std::make_unique<ReviewTray>(TrayDiskServices::live(table()),
+                                                 std::make_shared<SystemBin>(Tarnwick::FreedesktopTrash(trashEnvironment)),
+                                                 std::make_shared<FakeWorkspace>());
+        std::vector<TrayItem> items;
+        for (const std::string& path : paths) items.push_back(TrayTree::itemAt(*tree, path));
+        made->setItems(items);
+        made->adoptTree(tree);
+        made->recompute();
+        return made;
+    }
+};
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+} // namespace
+
+// The home below a chosen folder, a Documents folder named in user-dirs.dirs deeper in the home, the
+// application's own state folder and the Trash each stay where they are with the folder that holds
+// them: left out by the plan and by the move, with a sentence that says what they hold.
+void BinMoveTest::liveProtectedFoldersNeverLeaveWithTheirParent() {
+    QVERIFY(Tarnwick::MaterializationGuard::install().has_value());
+    LiveHome h;
+    const std::string r = h.root;
+    h.home = r + "/x/home";
+    h.variables = {{"HOME", h.home},
+                   {"XDG_CONFIG_HOME", h.home + "/.config"},
+                   {"XDG_STATE_HOME", r + "/s/state"},
+                   {"XDG_DATA_HOME", r + "/d/share"},
+                   {"XDG_CACHE_HOME", h.home + "/.cache"}};
+    LiveHome::folders({r, r + "/x", h.home, h.home + "/.config", h.home + "/stuff", h.home + "/stuff/Documents", r + "/s",
+                       r + "/s/state", r + "/s/state/" + std::string(Tarnwick::AppDirectories::folderName), r + "/d",
+                       r + "/d/share", r + "/plain"});
+    QVERIFY(::mkdir((r + "/d/share/Trash").c_str(), 0700) == 0);
+    LiveHome::write(h.home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/stuff/Documents\"\n");
+    LiveHome::write(h.home + "/stuff/Documents/report.txt", "keep me");
+    LiveHome::write(r + "/x/other.txt", "beside the home");
+    LiveHome::write(r + "/plain/old.log", "old");
+    QCOMPARE(h.environment().userDirectories(), std::vector<std::string>{h.home + "/stuff/Documents"});
+    const auto tree = h.scan();
+    QVERIFY(tree);
+    const auto tray = h.tray(tree, {r + "/x", h.home, h.home + "/stuff", r + "/s", r + "/d", r + "/plain"});
+
+    const BinPlan plan = tray->plan({}, r, h.home);
+    const std::vector<BinSkip> leftOut{
+        BinSkip::holding("x", BinSkip::Held::home, "home"),
+        BinSkip::holding("s", BinSkip::Held::appFolder, std::string(Tarnwick::AppDirectories::folderName)),
+        BinSkip::holding("d", BinSkip::Held::bin, "Trash"),
+        {"home", Reason::protectedFolder, {}},
+        BinSkip::holding("stuff", BinSkip::Held::userFolder, "Documents"),
+    };
+    QCOMPARE(plan.leftOut, leftOut);
+    QCOMPARE(plan.names, std::vector<std::string>{"plain"});
+    const auto result = tray->moveToBin(plan, {}, r, h.home);
+    QCOMPARE(result.skipped, leftOut);
+    QCOMPARE(movedPaths(result), std::vector<std::string>{r + "/plain"});
+    QCOMPARE(result.alsoRemoved, 0);
+    QVERIFY(exists(h.home + "/stuff/Documents/report.txt"));
+    QVERIFY(exists(r + "/x/other.txt"));
+    QVERIFY(exists(r + "/s/state/" + std::string(Tarnwick::AppDirectories::folderName)));
+    QVERIFY(exists(r + "/d/share/Trash/files/plain"));
+
+    // The home known by a link to it: the text of the path says nothing, the device and inode do.
+    const std::string linked = h.base + "/linked-home";
+    QVERIFY(::symlink(h.home.c_str(), linked.c_str()) == 0);
+    h.home = linked;
+    const auto again = h.tray(tree, {r + "/x"});
+    const BinPlan throughLink = again->plan({}, r, linked);
+    QCOMPARE(throughLink.leftOut, (std::vector<BinSkip>{BinSkip::holding("x", BinSkip::Held::home, "linked-home")}));
+}
+
+// An item that vanished after the plan, alone or with its folder, is reported as gone, never as
+// protected, and shows missing in the tray.
+void BinMoveTest::liveVanishedItemsAreGone() {
+    QVERIFY(Tarnwick::MaterializationGuard::install().has_value());
+    LiveHome h;
+    const std::string r = h.root;
+    h.home = h.base + "/home";
+    h.variables = {{"HOME", h.home}, {"XDG_DATA_HOME", h.home + "/.local/share"}};
+    LiveHome::folders({h.home, r, r + "/kept", r + "/vanishing"});
+    LiveHome::write(r + "/kept/alone", "a");
+    LiveHome::write(r + "/vanishing/with-folder", "b");
+    const auto tree = h.scan();
+    QVERIFY(tree);
+    const auto tray = h.tray(tree, {r + "/kept/alone", r + "/vanishing/with-folder"});
+    const BinPlan plan = tray->plan({}, r, h.home);
+    QCOMPARE(plan.names.size(), size_t{2});
+    QVERIFY(::unlink((r + "/kept/alone").c_str()) == 0);
+    std::filesystem::remove_all(r + "/vanishing");
+    // Planned again now, neither is called protected.
+    const BinPlan later = tray->plan({}, r, h.home);
+    QVERIFY(later.leftOut.empty());
+    const auto result = tray->moveToBin(plan, {}, r, h.home);
+    QCOMPARE(result.skipped, (std::vector<BinSkip>{{"alone", Reason::gone, {}}, {"with-folder", Reason::gone, {}}}));
+    QVERIFY(result.moved.empty());
+    for (const TrayItem& item : tray->items()) QCOMPARE(item.status, TrayItem::Status::missing);
+}
+
+// A folder that grew after the scan still moves, as the user chose it, and the report's figure is
+// what left; the confirmation keeps the scan's figure.
+void BinMoveTest::liveFreedIsWhatLeft() {
+    QVERIFY(Tarnwick::MaterializationGuard::install().has_value());
+    LiveHome h;
+    const std::string r = h.root;
+    h.home = h.base + "/home";
+    h.variables = {{"HOME", h.home}, {"XDG_DATA_HOME", h.home + "/.local/share"}};
+    LiveHome::folders({h.home, r, r + "/grew", r + "/same"});
+    LiveHome::write(r + "/grew/small", std::string(3000, 's'));
+    LiveHome::write(r + "/same/small", std::string(3000, 's'));
+    const auto tree = h.scan();
+    QVERIFY(tree);
+    const uint64_t grewScanned = tree->size(*tree->nodeAtPath(r + "/grew")).allocated;
+    const uint64_t sameScanned = tree->size(*tree->nodeAtPath(r + "/same")).allocated;
+    const auto tray = h.tray(tree, {r + "/grew", r + "/same"});
+    const BinPlan plan = tray->plan({}, r, h.home);
+    QCOMPARE(plan.total, grewScanned + sameScanned);
+    // 50 MB land in the folder between the confirmation and the move.
+    const int fd = ::open((r + "/grew/big").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::posix_fallocate(fd, 0, 50 * 1000 * 1000), 0);
+    ::close(fd);
+    struct stat big {};
+    QVERIFY(::stat((r + "/grew/big").c_str(), &big) == 0);
+    const auto result = tray->moveToBin(plan, {}, r, h.home);
+    QCOMPARE(result.moved.size(), size_t{2});
+    QCOMPARE(result.freed, grewScanned + sameScanned + uint64_t(big.st_blocks) * 512);
+    QVERIFY(result.freed >= uint64_t{50'000'000});
 }

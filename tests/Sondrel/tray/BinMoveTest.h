@@ -17,5 +17,11 @@ private slots:
     void showAllAsksForManyFolders();
     void showAllSkipsGoneAndReplacedItems();
     void scratchCopyAndRemoveMoved();
+    void foldersHoldingProtectedPlacesStay();
+    void foldersHoldingADriveStay();
+    void freedIsWhatLeft();
     void liveMoveIntoTheTrash();
+    void liveProtectedFoldersNeverLeaveWithTheirParent();
+    void liveVanishedItemsAreGone();
+    void liveFreedIsWhatLeft();
 };

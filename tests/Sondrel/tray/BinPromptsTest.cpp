@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QProxyStyle>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "Sondrel/tray/BinPlan.h"
 #include "Sondrel/tray/BinPrompts.h"
 #include "Sondrel/tray/DeleteKeyGuard.h"
 #include "Sondrel/tray/SampleBin.h"
@@ -192,4 +194,52 @@ void BinPromptsTest::sampleBinMovesNothing() {
     const auto moved = bin.moveToBin({"/nonexistent/a", {}, Tarnwick::EntryKind::file});
     QVERIFY(moved.has_value());
     QVERIFY(!moved->has_value());
+}
+
+void BinPromptsTest::namesShowAsWrittenTable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a heading") << QStringLiteral("<h1>tmp.log");
+    QTest::newRow("a link") << QStringLiteral("<a href=\"https://example.com/\">click</a>.txt");
+    QTest::newRow("bold after text") << QStringLiteral("old <b>build</b>");
+    QTest::newRow("an image") << QStringLiteral("<img src=\"/etc/passwd\">");
+    QTest::newRow("an entity") << QStringLiteral("caf&eacute; &lt;x&gt;");
+    QTest::newRow("a table") << QStringLiteral("<table><tr><td>x</td></tr></table>");
+}
+
+// Every label of the three prompts shows a name as written: Qt 6.4 leaves the informative text
+// reading markup unless each label is told otherwise.
+void BinPromptsTest::namesShowAsWrittenTable() {
+    QFETCH(QString, name);
+    const std::string bytes = name.toStdString();
+    BinPlan plan;
+    plan.names = {bytes};
+    plan.mayFreeLittle = {bytes};
+    plan.leftOut = {{bytes, BinSkip::Reason::gone, {}}, {bytes, BinSkip::Reason::protectedFolder, {}}};
+    const BinPromptText confirmation = plan.confirmationText(false);
+    const BinPromptText report = moveReportText({{"/x/" + bytes, bytes, std::nullopt, true}}, 0,
+                                                {BinSkip::failedWith(bytes, QStringLiteral("<b>failed</b>"))}, 10, false, false);
+    struct Alert {
+        const char* what;
+        std::unique_ptr<QMessageBox> box;
+    };
+    std::vector<Alert> alerts;
+    alerts.push_back({"confirmation", makeConfirmMoveAlert(name, confirmation.message, nullptr)});
+    alerts.push_back({"report", makeMoveReportAlert(name, report.message, true, nullptr)});
+    alerts.push_back({"turn-on question", makeTurnOnAlert(nullptr)});
+    for (Alert& alert : alerts) {
+        alert.box->show();
+        QApplication::processEvents();
+        int withText = 0;
+        for (const QLabel* label : alert.box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            ++withText;
+            QVERIFY2(label->textFormat() == Qt::PlainText, alert.what);
+        }
+        QVERIFY2(withText == 2, alert.what);
+        if (std::string_view(alert.what) != "turn-on question") {
+            QCOMPARE(alert.box->text(), name);
+            QVERIFY2(alert.box->informativeText().contains(name), alert.what);
+        }
+        alert.box->hide();
+    }
 }

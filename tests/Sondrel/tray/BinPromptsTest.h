@@ -13,4 +13,6 @@ private slots:
     void buttonsKeepTheirOrderOnEveryDesktop();
     void deleteInTextFieldTable();
     void sampleBinMovesNothing();
+    void namesShowAsWrittenTable_data();
+    void namesShowAsWrittenTable();
 };

@@ -28,7 +28,8 @@ QProgressDialog* visibleCheckingDialog() {
 
 void FolderWalkOnPoolTest::answersFromThePool() {
     ThreadPoolExecutor pool(ThreadPoolExecutor::Priority::userInitiated, 1);
-    for (const bool answer : {true, false}) {
+    for (const FolderOnDisk answer : {FolderOnDisk{FolderOnDisk::Finding::cloudOnly, std::nullopt},
+                                      FolderOnDisk{FolderOnDisk::Finding::nothing, uint64_t{4096}}}) {
         std::thread::id walkedOn;
         std::string walked;
         const FolderWalk walk = folderWalkOnPool(
@@ -51,7 +52,7 @@ void FolderWalkOnPoolTest::windowKeepsTurningWhileTheWalkRuns() {
     const FolderWalk walk = folderWalkOnPool(
         [&](const std::string&) {
             release.wait();
-            return false;
+            return FolderOnDisk{FolderOnDisk::Finding::nothing, uint64_t{0}};
         },
         pool, 20ms);
 
@@ -70,7 +71,7 @@ void FolderWalkOnPoolTest::windowKeepsTurningWhileTheWalkRuns() {
         }
     });
     watcher.start();
-    QCOMPARE(walk(std::string("/data/Pro\njects/")), false);
+    QCOMPARE(walk(std::string("/data/Pro\njects/")).finding, FolderOnDisk::Finding::nothing);
     watcher.stop();
 
     QVERIFY(turns > 1);

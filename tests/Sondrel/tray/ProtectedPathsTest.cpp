@@ -3,13 +3,18 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "Sondrel/tray/ProtectedPaths.h"
+#include "Sondrel/tray/ProtectedPlaces.h"
+#include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 
 using namespace Sondrel;
@@ -160,6 +165,7 @@ void ProtectedPathsTest::linksOnDisk() {
     QVERIFY(::mkdir((h + "/Projects").c_str(), 0755) == 0);
     QVERIFY(::symlink(h.c_str(), (h + "/work").c_str()) == 0);
     QVERIFY(::symlink("/usr", (h + "/sys").c_str()) == 0);
+    QVERIFY(::symlink((h + "/loop").c_str(), (h + "/loop").c_str()) == 0);
     const ProtectedPathTable table = ProtectedPathTable::linux(h, {}, {}, {});
     struct DiskCase {
         std::string path;
@@ -172,7 +178,8 @@ void ProtectedPathsTest::linksOnDisk() {
         {h + "/work", h + "/work", true},           // the scanned folder itself
         {h + "/sys/lib", std::nullopt, true},       // really /usr/lib
         {h + "/sys", std::nullopt, false},          // moving it moves the link
-        {h + "/gone/x", std::nullopt, true},        // its parent no longer exists
+        {h + "/gone/x", std::nullopt, false},       // nothing there, its folder gone too: the move calls it gone
+        {h + "/loop/x", std::nullopt, true},        // a folder that cannot be resolved
         {h + "/Projects/app", std::nullopt, false},
     };
     for (const DiskCase& c : cases) {
@@ -181,4 +188,103 @@ void ProtectedPathsTest::linksOnDisk() {
     }
     // A link to the home seen as the home.
     QVERIFY(isProtectedOnDisk(h + "/work/Documents", std::nullopt, h + "/work", table));
+}
+
+namespace {
+
+Tarnwick::FileIdentity identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {Tarnwick::encodedDevice(status.st_dev), status.st_ino};
+}
+
+void makeFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) QVERIFY2(::mkdir(folder.c_str(), 0755) == 0, folder.c_str());
+}
+
+} // namespace
+
+void ProtectedPathsTest::rootsOwnHome() {
+    const ProtectedPathTable asRoot = ProtectedPathTable::linux("/root", {}, {}, {});
+    check({{"/root", true},
+           {"/root/", true},
+           {"/root/.config", true},
+           {"/root/Documents", true},
+           {"/root/old-build", false},
+           {"/root/old-build/x", false},
+           {"/root/.cache/thing", false},
+           {"/rootless/x", false},
+           {"/usr/x", true}},
+          std::nullopt, "/root", asRoot);
+    // To anyone else /root stays a system folder, all of it.
+    const ProtectedPathTable asUser = ProtectedPathTable::linux("/home/me", {}, {}, {});
+    check({{"/root", true}, {"/root/old-build", true}, {"/root/old-build/x", true}}, std::nullopt, "/home/me", asUser);
+}
+
+void ProtectedPathsTest::placesOnDisk() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const std::string base = temp.path().toStdString();
+    const std::string home = base + "/outer/home";
+    const std::string documents = home + "/stuff/Documents";
+    const std::string state = base + "/app/state/Sondrel";
+    const std::string trash = base + "/data/share/Trash";
+    makeFolders({base + "/outer", home, home + "/stuff", documents, home + "/.config", base + "/app", base + "/app/state",
+                 state, base + "/data", base + "/data/share", trash, base + "/other"});
+    QVERIFY(::symlink((base + "/outer").c_str(), (base + "/link").c_str()) == 0);
+    // The home as the process sees it: through a link.
+    const std::string linkedHome = base + "/link/home";
+    const ProtectedPathTable table = ProtectedPathTable::linux(linkedHome, {linkedHome + "/stuff/Documents"}, {state}, {trash});
+    const ProtectedPlaces places = ProtectedPlaces::onDisk(table, linkedHome);
+    using Kind = ProtectedPathTable::Place::Kind;
+    const auto found = [&](const std::string& path) { return places.find(identityOf(path)); };
+    QCOMPARE(found(home)->place.kind, Kind::home);
+    QVERIFY(found(home)->itself);
+    QCOMPARE(found(base + "/outer")->place.kind, Kind::home); // the link's target holds the home
+    QVERIFY(!found(base + "/outer")->itself);
+    QCOMPARE(found(home + "/stuff")->place.kind, Kind::userFolder);
+    QCOMPARE(found(home + "/stuff")->place.path, linkedHome + "/stuff/Documents");
+    QVERIFY(!found(home + "/stuff")->itself);
+    QVERIFY(found(documents)->itself);
+    QCOMPARE(found(home + "/.config")->place.kind, Kind::userFolder);
+    QCOMPARE(found(base + "/app")->place.kind, Kind::appFolder);
+    QCOMPARE(found(base + "/app/state")->place.kind, Kind::appFolder);
+    QCOMPARE(found(base + "/data/share")->place.kind, Kind::bin);
+    QCOMPARE(found(base)->place.kind, Kind::home); // the first place it holds names it
+    QVERIFY(!found(base + "/other"));
+    // A place that does not exist holds nothing and is nothing.
+    const ProtectedPlaces none = ProtectedPlaces::onDisk(ProtectedPathTable::linux(base + "/nowhere", {}, {}, {}), base + "/nowhere");
+    QVERIFY(!none.find(identityOf(base)));
+    QVERIFY(ProtectedPlaces().empty());
+}
+
+// A bind mount of the home shows the home's own device and inode, but its path says nothing of
+// where the home really lies: the other mounts of the same file system do. Mounted in a child
+// process with a mount namespace of its own.
+void ProtectedPathsTest::placesThroughABindMount() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const std::string base = temp.path().toStdString();
+    const std::string holder = base + "/holder";
+    const std::string home = holder + "/home";
+    const std::string view = base + "/view";
+    makeFolders({holder, home, view, base + "/other"});
+    const Tarnwick::FileIdentity holderIdentity = identityOf(holder);
+    const Tarnwick::FileIdentity otherIdentity = identityOf(base + "/other");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(home.c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(77);
+        // The home as the process knows it is the bind mount; realpath stops there.
+        const ProtectedPlaces places = ProtectedPlaces::onDisk(ProtectedPathTable::linux(view, {}, {}, {}), view);
+        const std::optional<ProtectedPlaces::Found> above = places.find(holderIdentity);
+        const bool held = above && !above->itself && above->place.kind == ProtectedPathTable::Place::Kind::home;
+        ::_exit(held && !places.find(otherIdentity) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) QSKIP("mounting is not permitted here");
+    QCOMPARE(WEXITSTATUS(status), 0);
 }

@@ -10,4 +10,7 @@ private slots:
     void linuxTable();
     void linuxTableFromUserDirs();
     void linksOnDisk();
+    void rootsOwnHome();
+    void placesOnDisk();
+    void placesThroughABindMount();
 };

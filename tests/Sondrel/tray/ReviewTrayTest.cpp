@@ -20,7 +20,7 @@ std::unique_ptr<ReviewTray> newTray() {
     TrayDiskServices unused;
     unused.identityOnDisk = [](const std::string&) { return std::nullopt; };
     unused.datalessOnDisk = [](const std::string&) { return true; };
-    unused.folderHoldsCloudOnDisk = [](const std::string&) { return true; };
+    unused.folderOnDisk = [](const std::string&) { return FolderOnDisk{FolderOnDisk::Finding::cloudOnly, std::nullopt}; };
     unused.syncedFolders = [] { return std::vector<std::string>{}; };
     return std::make_unique<ReviewTray>(unused, std::make_shared<SampleBin>());
 }
@@ -296,7 +296,9 @@ void ReviewTrayTest::sampleServicesAnswerFromTheTree() {
     QCOMPARE(services.identityOnDisk("/r/f"), std::optional(tree->identity(*tree->nodeAtPath("/r/f"))));
     QVERIFY(!services.identityOnDisk("/r/none"));
     QVERIFY(!services.datalessOnDisk("/r/f"));
-    QVERIFY(!services.folderHoldsCloudOnDisk("/r/a"));
+    QCOMPARE(services.folderOnDisk("/r/a").finding, FolderOnDisk::Finding::nothing);
+    QVERIFY(!services.drivesInside()("/r/a"));
+    QVERIFY(services.protectedPlaces("/r").empty());
     QVERIFY(services.syncedFolders().empty());
     const auto moved = tray.bin().moveToBin({"/r/f", tree->identity(*tree->nodeAtPath("/r/f")), Tarnwick::EntryKind::file});
     QVERIFY(moved && !moved->has_value());

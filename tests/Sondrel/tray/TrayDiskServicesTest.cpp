@@ -29,15 +29,20 @@ void makeFile(const std::string& path) { std::ofstream(path) << "x"; }
 
 void installGuard() { QVERIFY(Tarnwick::MaterializationGuard::install().has_value()); }
 
+using Finding = FolderOnDisk::Finding;
+
+bool mayMove(const std::string& folder) { return liveFolderOnDisk(folder).finding == Finding::nothing; }
+
 // Mounts something inside `folder` in a mount namespace of a child process of its own, and asks the
-// folder check there. The answer, or cannotMount with nothing checked.
+// folder check there. The finding (plus 10 when the table of mounts says the folder holds no mount),
+// or cannotMount with nothing checked.
 int checkWithMount(const std::string& folder, const std::function<int()>& mount) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount() != 0)
             ::_exit(cannotMount);
-        ::_exit(liveFolderHoldsCloudOnDisk(folder) ? 1 : 0);
+        ::_exit(static_cast<int>(liveFolderOnDisk(folder).finding) + (liveDrivesInside()(folder) ? 0 : 10));
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -73,9 +78,9 @@ void TrayDiskServicesTest::folderCheckNeedsTheGuard() {
     QTemporaryDir temp;
     const Tarnwick::IoPolicy policy = Tarnwick::IoPolicy::system();
     policy.set(Tarnwick::IoPolicy::materializeDatalessFiles, Tarnwick::IoPolicy::processScope, 0);
-    QVERIFY(liveFolderHoldsCloudOnDisk(temp.path().toStdString()));
+    QVERIFY(!mayMove(temp.path().toStdString()));
     installGuard();
-    QVERIFY(!liveFolderHoldsCloudOnDisk(temp.path().toStdString()));
+    QVERIFY(mayMove(temp.path().toStdString()));
 }
 
 void TrayDiskServicesTest::folderCheckOfAnOrdinaryFolder() {
@@ -87,8 +92,9 @@ void TrayDiskServicesTest::folderCheckOfAnOrdinaryFolder() {
     makeFile(folder + "/deeper/file");
     QVERIFY(::symlink("/", (folder + "/link-to-root").c_str()) == 0); // never followed
     QVERIFY(::symlink("/nowhere", (folder + "/dangling").c_str()) == 0);
-    QVERIFY(!liveFolderHoldsCloudOnDisk(folder));
-    QVERIFY(liveFolderHoldsCloudOnDisk(folder + "/gone"));
+    QVERIFY(mayMove(folder));
+    QCOMPARE(liveFolderOnDisk(folder + "/gone"), (FolderOnDisk{Finding::unreadable, std::nullopt}));
+    QVERIFY(!liveDrivesInside()(folder));
 }
 
 void TrayDiskServicesTest::folderCheckRefusesAFolderHoldingAMount() {
@@ -104,14 +110,47 @@ void TrayDiskServicesTest::folderCheckRefusesAFolderHoldingAMount() {
         return ::mount("velorin-test", (folder + "/drive").c_str(), "tmpfs", 0, nullptr);
     });
     if (tmpfs == cannotMount) QSKIP("mounting is not permitted here");
-    QCOMPARE(tmpfs, 1);
+    // A mounted drive, not a cloud item, by the walk and by the table of mounts.
+    QCOMPARE(tmpfs, static_cast<int>(Finding::mountedDrive));
     const int bind = checkWithMount(folder, [&] {
         return ::mount(sibling.c_str(), (folder + "/drive").c_str(), nullptr, MS_BIND, nullptr);
     });
-    QCOMPARE(bind, 1);
+    QCOMPARE(bind, static_cast<int>(Finding::mountedDrive));
     // The folder's own sibling, holding no mount, is fine in the same namespace.
     QCOMPARE(checkWithMount(sibling, [&] {
                  return ::mount("velorin-test", (folder + "/drive").c_str(), "tmpfs", 0, nullptr);
              }),
-             0);
+             10 + static_cast<int>(Finding::nothing));
+}
+
+void TrayDiskServicesTest::folderCheckMeasuresWhatItHolds() {
+    installGuard();
+    QTemporaryDir temp;
+    const std::string root = temp.path().toStdString() + "/tree";
+    const std::string folder = root + "/folder";
+    makeFolder(root);
+    makeFolder(folder);
+    makeFolder(folder + "/deeper");
+    std::ofstream(folder + "/a") << std::string(10000, 'a');
+    std::ofstream(folder + "/deeper/b") << std::string(70000, 'b');
+    QVERIFY(::link((folder + "/deeper/b").c_str(), (folder + "/b-again").c_str()) == 0);
+    QVERIFY(::symlink("a", (folder + "/link").c_str()) == 0);
+    const auto examined = Tarnwick::ScanOptions::defaultStatPath(root);
+    QVERIFY(examined);
+    Tarnwick::ScanSession session(Tarnwick::ScanRoot::folder(root),
+                                  Tarnwick::ScanOptions(Tarnwick::ScanScope(root, examined->identity.device)),
+                                  Tarnwick::AdaptiveLister::standard(), std::make_shared<Tarnwick::SystemScanClock>(),
+                                  std::nullopt);
+    const auto outcome = session.result().get();
+    QVERIFY(outcome && outcome->tree);
+    // Unchanged, the measure is the scan's figure: files, links and a file of two links once.
+    const uint64_t scanned = outcome->tree->size(*outcome->tree->nodeAtPath(folder)).allocated;
+    const FolderOnDisk unchanged = liveFolderOnDisk(folder);
+    QCOMPARE(unchanged.finding, Finding::nothing);
+    QCOMPARE(unchanged.allocated, std::optional(scanned));
+    // Grown by a file, it measures what it holds now.
+    std::ofstream(folder + "/deeper/new") << std::string(200000, 'n');
+    struct stat added {};
+    QVERIFY(::stat((folder + "/deeper/new").c_str(), &added) == 0);
+    QCOMPARE(liveFolderOnDisk(folder).allocated, std::optional(scanned + uint64_t(added.st_blocks) * 512));
 }

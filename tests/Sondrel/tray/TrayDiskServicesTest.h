@@ -10,4 +10,5 @@ private slots:
     void folderCheckNeedsTheGuard();
     void folderCheckOfAnOrdinaryFolder();
     void folderCheckRefusesAFolderHoldingAMount();
+    void folderCheckMeasuresWhatItHolds();
 };

@@ -540,3 +540,146 @@ TEST(FreedesktopTrashOtherDrive, RefusesAPlantedOrForeignTrashAndNeverCopies) {
         EXPECT_FALSE(exists(tree.trash() + "/files/item"));
     }
 }
+
+// The Trash's own folders never go into it: today's system lets the info folder be renamed into the
+// files folder without a complaint.
+TEST(FreedesktopTrash, NeverMovesTheTrashsOwnFolders) {
+    HomeTree tree;
+    const FreedesktopTrash trash(tree.environment());
+    const std::string first = makeFile(tree.items + "/first", "x");
+    const Scanned firstItem = scanned(first);
+    ASSERT_TRUE(trash.move(first, firstItem.identity, firstItem.kind).has_value());
+    for (const std::string& own : {tree.trash() + "/info", tree.trash() + "/files", tree.trash()}) {
+        SCOPED_TRACE(own);
+        const Scanned item = scanned(own);
+        const auto outcome = trash.move(own, item.identity, item.kind);
+        ASSERT_FALSE(outcome.has_value());
+        EXPECT_EQ(outcome.error().reason, "It is part of the Trash itself.");
+        EXPECT_EQ(scanned(own).identity, item.identity);
+    }
+    EXPECT_EQ(namesIn(tree.trash() + "/files"), std::vector<std::string>{"first"});
+    EXPECT_EQ(namesIn(tree.trash() + "/info"), std::vector<std::string>{"first.trashinfo"});
+}
+
+// The home Trash is the user's own: one that another user owns, or that others or a group can write
+// in, is not used (they could take the items out or plant their own), and the item stays.
+TEST(FreedesktopTrash, UsesOnlyAHomeTrashOfTheUsersOwn) {
+    const bool canChown = ::getuid() == 0;
+    struct Case {
+        const char* what;
+        std::string folder; // below the Trash; empty: the Trash itself
+        mode_t mode;
+        bool foreignOwner;
+    };
+    const std::vector<Case> cases = {
+        {"the Trash open to everyone", "", 0777, false},
+        {"the Trash open to its group", "", 0770, false},
+        {"files open to others", "files", 0703, false},
+        {"info open to its group", "info", 0730, false},
+        {"the Trash of another user", "", 0700, true},
+        {"files of another user", "files", 0700, true},
+        {"info of another user", "info", 0700, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.foreignOwner && !canChown) continue; // giving a folder away needs root
+        HomeTree tree;
+        for (const std::string& folder : {tree.home + "/.local", tree.dataHome, tree.trash(), tree.trash() + "/files",
+                                          tree.trash() + "/info"})
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string changed = c.folder.empty() ? tree.trash() : tree.trash() + "/" + c.folder;
+        ASSERT_EQ(::chmod(changed.c_str(), c.mode), 0);
+        if (c.foreignOwner) {
+            ASSERT_EQ(::chown(changed.c_str(), ::getuid() + 4242, ::getgid()), 0);
+        }
+        const std::string path = makeFile(tree.items + "/item", "stay");
+        const Scanned item = scanned(path);
+        const auto outcome = FreedesktopTrash(tree.environment()).move(path, item.identity, item.kind);
+        ASSERT_FALSE(outcome.has_value());
+        EXPECT_EQ(outcome.error().error, EPERM);
+        EXPECT_EQ(outcome.error().reason,
+                  "Its Trash folder belongs to someone else or others can write in it, so Velorin doesn't use it.");
+        EXPECT_EQ(contentsOf(path), "stay");
+        EXPECT_TRUE(namesIn(tree.trash() + "/files").empty());
+        EXPECT_TRUE(namesIn(tree.trash() + "/info").empty());
+    }
+    // The user's own Trash readable by others is fine.
+    HomeTree tree;
+    for (const std::string& folder : {tree.home + "/.local", tree.dataHome, tree.trash()}) ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = makeFile(tree.items + "/item", "go");
+    const Scanned item = scanned(path);
+    const auto moved = FreedesktopTrash(tree.environment()).move(path, item.identity, item.kind);
+    ASSERT_TRUE(moved.has_value()) << moved.error().reason;
+}
+
+// A folder that holds a mount point is refused by the table of mounts alone: here a table that says
+// so, without mounting anything.
+TEST(FreedesktopTrash, RefusesAFolderThatTheMountTableShowsHoldingAMount) {
+    HomeTree tree;
+    const std::string outer = tree.temp.folder("items/outer");
+    tree.temp.folder("items/outer/deep");
+    tree.temp.folder("items/outer/deep/point");
+    makeFile(tree.items + "/outer/file", "x");
+    char* resolved = ::realpath(outer.c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const std::string canonical = resolved;
+    std::free(resolved);
+    std::string escaped;
+    for (const char c : canonical + "/deep/point") escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
+    const std::string table = makeFile(tree.temp / "mountinfo", "22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                                                                 "97 22 0:50 / " + escaped +
+                                                                 " rw,relatime - tmpfs velorin-test rw\n");
+    FreedesktopTrash::Environment environment = tree.environment();
+    environment.mountInfoPath = table;
+    const FreedesktopTrash trash(environment);
+    for (const std::string& folder : {outer, outer + "/deep"}) {
+        SCOPED_TRACE(folder);
+        const Scanned item = scanned(folder);
+        const auto outcome = trash.move(folder, item.identity, item.kind);
+        ASSERT_FALSE(outcome.has_value());
+        EXPECT_EQ(outcome.error().error, EBUSY);
+        EXPECT_EQ(outcome.error().reason, "A drive is mounted inside it, and Velorin never moves a drive.");
+    }
+    const Scanned point = scanned(outer + "/deep/point");
+    EXPECT_EQ(trash.move(outer + "/deep/point", point.identity, point.kind).error().reason, "A drive is mounted there.");
+    // A file beside the mount, and a folder when the table cannot be read.
+    const Scanned file = scanned(outer + "/file");
+    EXPECT_TRUE(trash.move(outer + "/file", file.identity, file.kind).has_value());
+    environment.mountInfoPath = tree.temp / "no-such-table";
+    const Scanned deep = scanned(outer + "/deep");
+    EXPECT_EQ(FreedesktopTrash(environment).move(outer + "/deep", deep.identity, deep.kind).error().error, EBUSY);
+    EXPECT_TRUE(exists(outer + "/deep/point"));
+    EXPECT_EQ(namesIn(tree.trash() + "/files"), std::vector<std::string>{"file"});
+}
+
+// With real mounts, in a mount namespace of the test's own: a folder that holds a drive, or a bind
+// mount of the Trash's info folder, stays where it is, and so does every mount.
+TEST(FreedesktopTrashOtherDrive, NeverMovesAFolderThatHoldsAMount) {
+    HomeTree tree;
+    const std::string holder = tree.temp.folder("items/holder");
+    const std::string drive = tree.temp.folder("items/holder/drive");
+    SecondDrive mount(drive);
+    if (!mount.mounted()) GTEST_SKIP() << mount.reason();
+    makeFile(drive + "/on-the-drive", "kept");
+    const FreedesktopTrash trash(tree.environment());
+    Scanned item = scanned(holder);
+    auto outcome = trash.move(holder, item.identity, item.kind);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error().reason, "A drive is mounted inside it, and Velorin never moves a drive.");
+    EXPECT_EQ(contentsOf(holder + "/drive/on-the-drive"), "kept");
+
+    // The Trash's info folder bound into a folder: moving that folder would put info into files.
+    const std::string first = makeFile(tree.items + "/first", "x");
+    const Scanned firstItem = scanned(first);
+    ASSERT_TRUE(trash.move(first, firstItem.identity, firstItem.kind).has_value());
+    const std::string sneaky = tree.temp.folder("items/sneaky");
+    const std::string view = tree.temp.folder("items/sneaky/view");
+    ASSERT_EQ(::mount((tree.trash() + "/info").c_str(), view.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    item = scanned(sneaky);
+    outcome = trash.move(sneaky, item.identity, item.kind);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error().reason, "A drive is mounted inside it, and Velorin never moves a drive.");
+    EXPECT_EQ(namesIn(tree.trash() + "/files"), std::vector<std::string>{"first"});
+    EXPECT_EQ(namesIn(view), std::vector<std::string>{"first.trashinfo"});
+    ::umount2(view.c_str(), MNT_DETACH);
+}
