@@ -282,17 +282,18 @@ void InsightsCoordinatorTest::theTableShowsTheListsTheMapperMade() {
     fixture.work.insights[0].finish(mapped);
     fixture.runAll();
 
-    // The model holds the mapper's own storage, and the table is handed it.
+    // The model holds the mapper's lists (its own storage, or the equal list it already held, which
+    // it keeps so that no one redraws), and the table is handed the model's storage without a copy.
     const AppModel& model = *fixture.model;
-    QCOMPARE(model.insightRows().at(InsightKind::largestFiles).get(), mapped.rows.at(InsightKind::largestFiles).get());
-    QCOMPARE(model.insightRows().at(InsightKind::emptyFolders).get(), mapped.rows.at(InsightKind::emptyFolders).get());
-    QCOMPARE(model.emptyFiles().get(), mapped.emptyFiles.get());
-    QCOMPARE(model.clutterGroups().get(), mapped.clutterGroups.get());
+    QVERIFY(*model.insightRows().at(InsightKind::largestFiles) == *mapped.rows.at(InsightKind::largestFiles));
+    QVERIFY(*model.insightRows().at(InsightKind::emptyFolders) == *mapped.rows.at(InsightKind::emptyFolders));
+    QVERIFY(*model.emptyFiles() == *mapped.emptyFiles);
+    QVERIFY(*model.clutterGroups() == *mapped.clutterGroups);
     InsightScreen screen(*fixture.model, InsightKind::largestFiles);
     const auto* table = screen.findChild<InsightTableView*>();
     QVERIFY(table);
     QCOMPARE(table->data().sections.size(), size_t(1));
-    QCOMPARE(table->data().sections[0].rows.get(), mapped.rows.at(InsightKind::largestFiles).get());
+    QCOMPARE(table->data().sections[0].rows.get(), model.insightRows().at(InsightKind::largestFiles).get());
     const int reloads = table->reloadCount();
 
     // The same lists again change nothing: no property tells, nothing is reloaded.

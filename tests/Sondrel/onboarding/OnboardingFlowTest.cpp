@@ -439,6 +439,8 @@ void OnboardingFlowTest::firstLaunchFinishesOnceAndScansTheStartupDisk() {
         const CallLog calls = makeCallLog();
         auto scanner = std::make_shared<FakeScanCoordinator>(model, nullptr, calls);
         model.setScanner(scanner);
+        // A build that checks for updates: the extras step offers the check.
+        model.updater = std::make_shared<FakeUpdaterController>(calls);
         AppModelShell shell(model, std::nullopt);
         ApplicationWindow window(shell, [] {}, [] {});
         window.setAttribute(Qt::WA_DontShowOnScreen);
