@@ -33,24 +33,6 @@ constexpr size_t keptForReuse = 16;
 constexpr size_t largestReused = 1024;
 // The listing threads' nice value, above that of the merging thread and of the window.
 constexpr int workerNiceness = 5;
-// In a narrow tree (a deep chain of folders) each folder waits for the one above it to be listed
-// and merged: one thread waiting for the other at every level. Sleeping and being woken costs tens
-// of microseconds each way, far more than listing a small folder, so a thread out of work first
-// watches for more this long. Only one worker watches at a time, so an idle scan burns little.
-constexpr auto watchBeforeSleeping = std::chrono::microseconds(50);
-
-// Watches `ready` until it holds or the time is up; true when it held.
-template <typename Ready>
-bool watchBriefly(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + watchBeforeSleeping;
-    for (;;) {
-        for (int spin = 0; spin < 32; ++spin) {
-            if (ready()) return true;
-            cpuRelax();
-        }
-        if (std::chrono::steady_clock::now() >= until) return ready();
-    }
-}
 
 // Developer is strongest, then apps, then system; every other category ties.
 int strength(ItemCategory category) {
@@ -343,7 +325,6 @@ void ScanEngine::workerLoop(size_t slot) {
     std::unique_lock lock(workMutex_);
     while (!stopping_) {
         if (work_.empty() || control_->isPaused()) {
-            if (!control_->isPaused() && watchForWork(lock)) continue;
             ++idleWorkers_;
             workersWake_.wait(lock);
             --idleWorkers_;
@@ -373,20 +354,6 @@ void ScanEngine::workerLoop(size_t slot) {
         taken.clear();
         lockSoon(lock);
     }
-}
-
-// Called with the lock held and no work queued; returns with the lock held again. True when work
-// (or the end) came while watching.
-bool ScanEngine::watchForWork(std::unique_lock<std::mutex>& lock) {
-    if (workerWatching_.exchange(true, std::memory_order_acquire)) return false;
-    lock.unlock();
-    const bool came = watchBriefly([this] {
-        return queuedWork_.load(std::memory_order_relaxed) > 0 || stopping_.load(std::memory_order_relaxed);
-    });
-    workerWatching_.store(false, std::memory_order_release);
-    lockSoon(lock);
-    // Work pushed between the last look and the lock found no idle worker to wake: look again.
-    return came || !work_.empty();
 }
 
 void ScanEngine::takeWork(std::vector<WorkItem>& taken) {
@@ -505,7 +472,6 @@ ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vec
     {
         std::unique_lock lock(resultsMutex_);
         std::optional<std::chrono::steady_clock::time_point> gatheredBy;
-        bool watchedForListings = false;
         while (!control_->isCancelled() && requests_.empty() && !starved_.load()) {
             const size_t waiting = listingsWaiting_.load();
             if (waiting > 0) {
@@ -513,14 +479,6 @@ ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vec
                 const auto now = std::chrono::steady_clock::now();
                 if (!gatheredBy) gatheredBy = now + gatherFor;
                 if (now >= *gatheredBy) break;
-            }
-            if (waiting == 0 && !watchedForListings) {
-                // Nothing to merge yet: watch briefly for the next listing before sleeping.
-                watchedForListings = true;
-                lock.unlock();
-                watchBriefly([this] { return listingsWaiting_.load() > 0 || control_->isCancelled(); });
-                lock.lock();
-                continue;
             }
             // Announced before looking again: a worker that hands over after this look sees it and wakes us.
             builderWaiting_.store(true);
@@ -742,9 +700,7 @@ void ScanEngine::pushWork(std::vector<WorkItem>& items, std::vector<Listing>* me
         lockSoon(lock);
         for (WorkItem& item : items) work_.push_back(std::move(item));
         queuedWork_.store(work_.size(), std::memory_order_relaxed);
-        // A watching worker takes the work without a wake-up; should it stop watching first, it
-        // looks at the queue again under this lock before it sleeps.
-        idle = workerWatching_.load(std::memory_order_relaxed) ? 0 : idleWorkers_.load(std::memory_order_relaxed);
+        idle = idleWorkers_.load(std::memory_order_relaxed);
     }
     // One worker is woken; it wakes the next while folders are left (see the worker loop).
     if (idle > 0) workersWake_.notify_one();

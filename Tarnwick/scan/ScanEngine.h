@@ -141,7 +141,6 @@ private:
     static int64_t openFolderBudget();
     void workerLoop(size_t slot);
     // Under workMutex_: moves the next folders (one, or a few while many wait) into `taken`.
-    bool watchForWork(std::unique_lock<std::mutex>& lock);
     void takeWork(std::vector<WorkItem>& taken);
     // Puts taken folders from `from` on back at the front of the queue (the scan was paused).
     void giveBack(std::vector<WorkItem>& taken, size_t from);
@@ -206,8 +205,6 @@ private:
     // Changed under workMutex_; read without it as hints.
     std::atomic<size_t> idleWorkers_ = 0;
     std::atomic<size_t> queuedWork_ = 0;
-    // A worker out of work is watching for more before it sleeps (at most one at a time).
-    std::atomic<bool> workerWatching_ = false;
 
     // Per worker: merged listings waiting for it to free or reuse them, under their own lock.
     struct SpentListings {
