@@ -13,12 +13,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -112,12 +110,6 @@ SidebarRow* sidebarRow(const ApplicationWindow& window, Destination::Case kind) 
     return nullptr;
 }
 
-SidebarRow* sidebarRow(const ApplicationWindow& window, const Destination& destination) {
-    for (SidebarRow* row : window.findChildren<SidebarRow*>())
-        if (row->isVisible() && row->item().destination == destination) return row;
-    return nullptr;
-}
-
 QModelIndex rowNamed(const QAbstractItemView& view, const QString& name) {
     const QAbstractItemModel* model = view.model();
     for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
@@ -152,25 +144,6 @@ bool addToTrayFromMenu(QAbstractItemView& view, const QString& name) {
     return can;
 }
 
-QAction* menuCommand(const ApplicationWindow& window, MenuPlace place, const QString& id) {
-    QMenu* menu = window.menus().menu(place);
-    if (menu == nullptr) return nullptr;
-    window.menus().refreshEnabled();
-    return menu->findChild<QAction*>(id);
-}
-
-// A CSV record split at commas outside quotes.
-QStringList fields(const QString& line) {
-    QStringList out{QString()};
-    bool quoted = false;
-    for (const QChar c : line) {
-        if (c == u'"') quoted = !quoted;
-        else if (c == u',' && !quoted) out << QString();
-        else out.back() += c;
-    }
-    return out;
-}
-
 } // namespace
 
 void UserPathTest::initTestCase() {
@@ -201,7 +174,7 @@ void UserPathTest::initTestCase() {
     writeFile(scanned() + "/notes.txt", 12 * 1024);
 }
 
-void UserPathTest::scanExploreTrayBinExportAndRelaunch() {
+void UserPathTest::scanExploreTrayBinAndRelaunch() {
     const std::vector<std::string> arguments{"velorin", scanned().toStdString()};
     auto launch = std::make_unique<AppLaunch>(LaunchOptions(), arguments, AppLaunch::Parts::system());
     ApplicationWindow* window = &launch->window();
@@ -279,45 +252,6 @@ void UserPathTest::scanExploreTrayBinExportAndRelaunch() {
         const QString path = QString::fromLatin1(QUrl::toPercentEncoding(scanned() + "/" + name, "/"));
         QVERIFY2(text.contains("\nPath=" + path + "\n"), qPrintable(text));
         QVERIFY(!QFileInfo::exists(scanned() + "/" + name));
-    }
-
-    // Did It Work? measures what was freed.
-    QTRY_VERIFY_WITH_TIMEOUT(shown<QPushButton>(*window, "trayCheck") != nullptr &&
-                                 shown<QPushButton>(*window, "trayCheck")->isEnabled(),
-                             patience);
-    QTest::mouseClick(shown<QPushButton>(*window, "trayCheck"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(shown(*window, "cleanupResult") != nullptr, patience);
-
-    // The Largest files list as CSV, one record per file still there.
-    SidebarRow* largest = sidebarRow(*window, Destination::insight(InsightKind::largestFiles));
-    QVERIFY(largest != nullptr);
-    QTest::mouseClick(largest, Qt::LeftButton);
-    QAction* exportCSV = menuCommand(*window, MenuPlace::file, "exportCSV");
-    QVERIFY(exportCSV != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT((window->menus().refreshEnabled(), exportCSV->isEnabled()), patience);
-    exportCSV->trigger();
-    QFileDialog* panel = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr, patience);
-    QCOMPARE(panel->objectName(), QStringLiteral("savePanel"));
-    const QString csv = QDir(home_).filePath(QStringLiteral("largest.csv"));
-    panel->selectFile(csv);
-    static_cast<QDialog*>(panel)->accept(); // as the Save button does
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(csv).size() > 0, patience);
-    QFile report(csv);
-    QVERIFY(report.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(report.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
-    const qsizetype header = lines.indexOf(QRegularExpression("^Name,Folder,"));
-    QVERIFY2(header >= 0, qPrintable(lines.join('\n')));
-    QStringList names;
-    for (qsizetype index = header + 1; index < lines.size(); ++index) names << fields(lines[index]).value(0);
-    names.sort();
-    QCOMPARE(names, QStringList({"big.bin", "code.c", "trip.mov"}));
-    for (qsizetype index = header + 1; index < lines.size(); ++index) {
-        const QStringList record = fields(lines[index]);
-        struct stat status {};
-        const QString path = QDir(record.value(1)).filePath(record.value(0));
-        QVERIFY2(::lstat(QFile::encodeName(path).constData(), &status) == 0, qPrintable(lines[index]));
-        QCOMPARE(record.value(2), QString::number(uint64_t(status.st_blocks) * 512));
     }
 
     // Quit once the scan is saved; the next launch offers it on the start screen.

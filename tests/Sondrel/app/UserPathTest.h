@@ -11,7 +11,7 @@ class UserPathTest : public QObject {
 
 private slots:
     void initTestCase();
-    void scanExploreTrayBinExportAndRelaunch();
+    void scanExploreTrayBinAndRelaunch();
 
 private:
     QString home_;
