@@ -306,11 +306,15 @@ void InsightsCoordinatorTest::theTableShowsTheListsTheMapperMade() {
     QTest::qWait(0);
     QCOMPARE(table->reloadCount(), reloads);
 
-    // A new mapping of the same files is new storage, told and handed on.
+    // A new mapping of the same files is new storage holding equal lists: stored silently, the
+    // storage already held kept.
+    const auto held = model.insightRows().at(InsightKind::largestFiles);
     const InsightDisplay again = displayOf(*tree, {"p/big.bin"});
     fixture.coordinator.applyInsights(again);
-    QVERIFY(wasTold(AppModelProperty::insightRows));
-    QTRY_COMPARE(table->data().sections[0].rows.get(), again.rows.at(InsightKind::largestFiles).get());
+    QVERIFY(!wasTold(AppModelProperty::insightRows));
+    QCOMPARE(model.insightRows().at(InsightKind::largestFiles).get(), held.get());
+    QTest::qWait(0);
+    QCOMPARE(table->reloadCount(), reloads);
     QCOMPARE(rowsOf(model, InsightKind::largestFiles), std::vector<std::string>{"/home/u/p/big.bin"});
 }
 
