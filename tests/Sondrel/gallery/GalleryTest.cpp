@@ -38,6 +38,7 @@
 #include "Sondrel/shell/ToolbarFilterMenu.h"
 #include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/WindowChrome.h"
+#include "Sondrel/views/TreemapView.h"
 #include "Sondrel/shell/WindowContext.h"
 #include "Sondrel/shell/WindowOverlays.h"
 #include "Sondrel/tray/ReviewTray.h"
@@ -72,6 +73,14 @@ void showWindow(AppLaunch& launch) {
     launch.start({});
     WindowChrome::sizeWithin(&window, {}, std::nullopt);
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // A map lays its tiles out in the background: a loaded machine must not draw it empty.
+    const bool laidOut = QTest::qWaitFor([&window] {
+        for (const TreemapView* map : window.findChildren<TreemapView*>())
+            if (map->isVisible() && map->tree() && (map->pending() > 0 || map->tiles().empty())) return false;
+        return true;
+    }, 10'000);
+    QVERIFY2(laidOut, "a map was still empty");
     QCoreApplication::processEvents();
 }
 
