@@ -3,8 +3,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +23,11 @@ constexpr int ioprioClassBestEffort = 2;
 constexpr int ioprioWhoProcess = 1;
 constexpr int utilityNice = 10;
 constexpr int utilityIoLevel = 7;
+// Small files end by the thousand a second; waking the handling thread for each one cost more
+// than reading them. Ended reads are handed over in batches, but never held longer than a
+// progress display could notice.
+constexpr size_t handOffBatch = 64;
+constexpr auto handOffDelay = std::chrono::milliseconds(10);
 
 // What the readers and the handling thread share during one pass.
 struct Pass {
@@ -30,6 +36,13 @@ struct Pass {
     std::vector<size_t> endedReads; // handed over in the order they ended
     size_t next = 0;                // the next index to start
     size_t running = 0;
+    std::chrono::steady_clock::time_point lastHandOff = std::chrono::steady_clock::now();
+
+    // Called with the mutex held, after a read ended.
+    bool handOffDue(size_t count) const {
+        return endedReads.size() >= handOffBatch || next >= count ||
+               std::chrono::steady_clock::now() - lastHandOff >= handOffDelay;
+    }
 };
 
 } // namespace
@@ -59,7 +72,10 @@ bool ReaderTeam::run(size_t count, const std::function<void(size_t, std::stop_to
             lock.lock();
             --pass.running;
             pass.endedReads.push_back(index);
-            pass.ended.notify_one();
+            if (pass.handOffDue(count)) {
+                pass.lastHandOff = std::chrono::steady_clock::now();
+                pass.ended.notify_one();
+            }
         }
     };
     std::vector<std::jthread> readers;
@@ -73,8 +89,9 @@ bool ReaderTeam::run(size_t count, const std::function<void(size_t, std::stop_to
     while (handled < count && !stopped) {
         {
             std::unique_lock lock(pass.mutex);
-            if (!pass.ended.wait(lock, halt.get_token(), [&] { return !pass.endedReads.empty(); }))
-                break; // stopped while waiting
+            // The timeout collects reads that ended too soon after a hand-off to make one of their own.
+            pass.ended.wait_for(lock, halt.get_token(), handOffDelay, [&] { return !pass.endedReads.empty(); });
+            if (halt.stop_requested()) break; // stopped while waiting
             batch.swap(pass.endedReads);
         }
         for (const size_t index : batch) {
