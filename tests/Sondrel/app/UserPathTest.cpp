@@ -290,9 +290,9 @@ void UserPathTest::scanExploreTrayBinAndRelaunch() {
         QVERIFY(!QFileInfo::exists(scanned() + "/" + name));
     }
 
-    // Movies is cleared away outside the app, as the user would in the file manager; Did It Work? rescans
-    // without leaving the tray and shows what went.
-    // The rescan after the move has ended once the check can run.
+    // Once the rescan after the move has ended and the check can run, Movies is cleared away outside the
+    // app, as the user would in the file manager; Did It Work? rescans without leaving the tray and shows
+    // what went.
     QTRY_COMPARE_WITH_TIMEOUT(shownText(*window, "trayCount"), QStringLiteral("1 item"), patience);
     QTRY_VERIFY_WITH_TIMEOUT(shown<QPushButton>(*window, "trayCheck") != nullptr &&
                                  shown<QPushButton>(*window, "trayCheck")->isEnabled(),
