@@ -1,7 +1,8 @@
 // What the GUI thread pays for a list of a million largest files: storing a newly mapped list of the same
 // rows in the model, as applying an insights report does, and one observed refresh of the screen that
 // shows the list; and for 50,000 groups of identical files (150,000 copies), storing a new search's groups. The lists are made before the clock starts, as the mapping makes them off the GUI thread;
-// the CPU time is the GUI thread's own.
+// the CPU time is the GUI thread's own. The row-by-row comparison that finds a mapping unchanged runs
+// where the pass ran, and is measured on its own.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "Sondrel/insights/InsightDisplay.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/ObservedRefresh.h"
 #include "Sondrel/shell/InsightScreen.h"
@@ -36,16 +38,39 @@ std::vector<InsightRow> makeRows(int64_t count) {
     return rows;
 }
 
-// Two mappings of the same files: equal rows in storage of their own, the case that costs a row-by-row
-// comparison wherever lists are compared by value.
+InsightDisplay displayOf(SharedRows rows) {
+    InsightDisplay display;
+    display.rows.emplace(InsightKind::largestFiles, std::move(rows));
+    return display;
+}
+
+// Two mappings of the same files, each made in storage of its own. The second is compared with the shown
+// display where its pass ran (before the clock starts), so the GUI thread is handed the storage it holds,
+// as the coordinator hands it on.
 void BM_ApplyInsightRows(benchmark::State& state) {
     AppModel model(nullptr);
     const std::vector<InsightRow> made = makeRows(state.range(0));
-    const SharedRows mappings[] = {sharedRows(made), sharedRows(made)};
+    const InsightDisplay shown = displayOf(sharedRows(made));
+    InsightDisplay again = displayOf(sharedRows(made));
+    again.keepEqualListsOf(shown);
+    const SharedRows mappings[] = {shown.rows.at(InsightKind::largestFiles), again.rows.at(InsightKind::largestFiles)};
     size_t next = 0;
     for (auto _ : state) {
         model.setInsightRows({{InsightKind::largestFiles, mappings[next]}});
         next = 1 - next;
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Where that comparison went: the pass's own thread, finding the new mapping equal to the shown one.
+void BM_KeepEqualListsOffTheGuiThread(benchmark::State& state) {
+    const std::vector<InsightRow> made = makeRows(state.range(0));
+    const InsightDisplay shown = displayOf(sharedRows(made));
+    const SharedRows fresh = sharedRows(made);
+    for (auto _ : state) {
+        InsightDisplay again = displayOf(fresh);
+        again.keepEqualListsOf(shown);
+        benchmark::DoNotOptimize(again.rows.at(InsightKind::largestFiles).get());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -94,4 +119,5 @@ void BM_ApplyDuplicateGroups(benchmark::State& state) {
 
 BENCHMARK(BM_ApplyDuplicateGroups)->Arg(50'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ApplyInsightRows)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_KeepEqualListsOffTheGuiThread)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RefreshInsightScreen)->Arg(1'000'000)->Unit(benchmark::kMicrosecond)->UseRealTime();

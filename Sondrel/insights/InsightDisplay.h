@@ -31,6 +31,11 @@ struct InsightDisplay {
     SharedClutterGroups clutterGroups;
     std::map<InsightKind, InsightTotal> totals; // every kind but duplicates
     LeftOut largestLeftOut; // largest files of the whole report that lie in system areas
+
+    // Takes the storage of every list of `shown` that holds the same rows as this display's. Run where
+    // the display is made, off the GUI thread, so that the model finds the storage it already holds and
+    // compares nothing row by row there.
+    void keepEqualListsOf(const InsightDisplay& shown);
 };
 
 } // namespace Sondrel

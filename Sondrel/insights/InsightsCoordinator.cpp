@@ -64,10 +64,15 @@ struct InsightsCoordinator::PreparedInsights {
     static PreparedInsights of(InsightDisplay display) { return {true, std::move(display)}; }
 };
 
-QFuture<InsightsCoordinator::PreparedInsights> InsightsCoordinator::prepared(QFuture<InsightDisplay> display) {
-    return display.then(QtFuture::Launch::Sync, [](QFuture<InsightDisplay> made) {
+QFuture<InsightsCoordinator::PreparedInsights> InsightsCoordinator::prepared(QFuture<InsightDisplay> display,
+                                                                         std::shared_ptr<const InsightDisplay> shown) {
+    return display.then(QtFuture::Launch::Sync, [shown = std::move(shown)](QFuture<InsightDisplay> made) mutable {
+        // Let go here, on the pool: the last reference to a whole disk's lists may be this one.
+        const std::shared_ptr<const InsightDisplay> held = std::exchange(shown, nullptr);
         if (made.isCanceled() || made.resultCount() < 1) return PreparedInsights{};
-        return PreparedInsights::of(made.result());
+        InsightDisplay result = made.result();
+        if (held) result.keepEqualListsOf(*held);
+        return PreparedInsights::of(std::move(result));
     });
 }
 
@@ -189,7 +194,8 @@ void InsightsCoordinator::startInsights() {
     if (environment_.syncedFolders) input.syncedFolders = environment_.syncedFolders(environment_.homePath);
     const uint64_t treeGeneration = tree->generation();
     const int64_t items = tree->nodeCount();
-    whenDone(Kind::insights, prepared(environment_.computeInsights(model->userInitiatedExecutor(), stop, std::move(input))),
+    whenDone(Kind::insights,
+             prepared(environment_.computeInsights(model->userInitiatedExecutor(), stop, std::move(input)), display_),
              [generation, treeGeneration, items, started](InsightsCoordinator& self, PreparedInsights made) {
                  if (!made.made || !self.isCurrent(Kind::insights, generation, treeGeneration)) return;
                  self.applyPrepared(std::move(made));
@@ -213,7 +219,7 @@ void InsightsCoordinator::remapInsights() {
                             [shown = display_, settings, tree, now](std::stop_token) {
                                 return InsightMapper::display(shown->all, settings, *tree, now);
                             });
-    whenDone(Kind::insights, prepared(std::move(work)),
+    whenDone(Kind::insights, prepared(std::move(work), display_),
              [generation, treeGeneration](InsightsCoordinator& self, PreparedInsights made) {
                  if (made.made && self.isCurrent(Kind::insights, generation, treeGeneration))
                      self.applyPrepared(std::move(made));

@@ -105,8 +105,9 @@ private:
     std::shared_ptr<const Tarnwick::ScanTree> activeTree() const;
     struct PreparedInsights;
 
-    // The display a pass made, waited for off the GUI thread.
-    static QFuture<PreparedInsights> prepared(QFuture<InsightDisplay> display);
+    // The display a pass made, waited for off the GUI thread, holding the storage of every list of `shown`
+    // (the display last applied, if any) that it made again unchanged.
+    static QFuture<PreparedInsights> prepared(QFuture<InsightDisplay> display, std::shared_ptr<const InsightDisplay> shown);
     void applyPrepared(PreparedInsights prepared);
     // Stops the kind's pass and makes a new stop source for the next one.
     std::stop_token replacePass(Kind kind);

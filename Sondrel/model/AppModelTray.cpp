@@ -60,10 +60,11 @@ std::vector<std::string> topmost(const std::set<std::string>& folders) {
 class FolderRescans : public QObject {
 public:
     using Step = std::function<bool(const std::string& folder)>;
+    using FolderOnly = std::function<bool(const std::string& folder)>;
 
-    FolderRescans(AppModel* model, ScanCoordinator* scanner, std::vector<std::string> folders, bool folderOnly,
+    FolderRescans(AppModel* model, ScanCoordinator* scanner, std::vector<std::string> folders, FolderOnly folderOnly,
                   std::function<void(const std::string&)> before, Step after, std::function<void()> done)
-        : QObject(model), model_(model), scanner_(scanner), folders_(std::move(folders)), folderOnly_(folderOnly),
+        : QObject(model), model_(model), scanner_(scanner), folders_(std::move(folders)), folderOnly_(std::move(folderOnly)),
           before_(std::move(before)), after_(std::move(after)), done_(std::move(done)) {
         connect(&scanner->observation, &ObservationRegistrar::changed, this, [this](int) { maybeContinue(); });
     }
@@ -76,7 +77,7 @@ private:
         const std::string& folder = folders_[index_];
         if (before_) before_(folder);
         waiting_ = true;
-        scanner_->rescanFolder(folder, folderOnly_);
+        scanner_->rescanFolder(folder, folderOnly_(folder));
         maybeContinue();
     }
 
@@ -98,7 +99,7 @@ private:
     QPointer<AppModel> model_;
     QPointer<ScanCoordinator> scanner_;
     std::vector<std::string> folders_;
-    bool folderOnly_;
+    FolderOnly folderOnly_;
     std::function<void(const std::string&)> before_;
     Step after_;
     std::function<void()> done_;
@@ -280,7 +281,7 @@ bool AppModel::rescanAfterMove(const std::vector<BinMoved>& moved) {
     auto noted = std::make_shared<std::optional<EmptyStateKind>>();
     QPointer<AppModel> self(this);
     auto* rescans = new FolderRescans(
-        this, coordinator, kept, true, [self, noted](const std::string&) { *noted = self->scanProblem(); },
+        this, coordinator, kept, [](const std::string&) { return true; }, [self, noted](const std::string&) { *noted = self->scanProblem(); },
         [self, noted, root](const std::string& folder) {
             if (!self) return false;
             const std::optional<Tarnwick::ScanResult> now = self->activeScan();
@@ -362,7 +363,13 @@ void AppModel::checkCleanup(std::function<void()> done) {
     };
     const std::vector<std::string> kept = topmost(folders);
     if (kept.empty()) return finish();
-    auto* rescans = new FolderRescans(this, scanner(), kept, false, {},
+    // The scan's own folder is read again as a folder: a full scan would take the window off the tray to
+    // the scanning screen and then the Overview, where the result is never seen. A root that has moved
+    // still gets its full scan, which ends the check without a result.
+    const Tarnwick::ScanRoot scanned = activeScan()->root;
+    const bool rootInPlace = resolvedRoot(scanned) == scanned;
+    const auto folderOnly = [root, rootInPlace](const std::string& folder) { return rootInPlace && folder == root; };
+    auto* rescans = new FolderRescans(this, scanner(), kept, folderOnly, {},
                                       [self, lost, root](const std::string&) {
                                           std::optional<Tarnwick::ScanResult> now;
                                           if (self) now = self->activeScan();

@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -110,6 +112,12 @@ SidebarRow* sidebarRow(const ApplicationWindow& window, Destination::Case kind) 
     return nullptr;
 }
 
+SidebarRow* sidebarRow(const ApplicationWindow& window, const Destination& destination) {
+    for (SidebarRow* row : window.findChildren<SidebarRow*>())
+        if (row->isVisible() && row->item().destination == destination) return row;
+    return nullptr;
+}
+
 QModelIndex rowNamed(const QAbstractItemView& view, const QString& name) {
     const QAbstractItemModel* model = view.model();
     for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
@@ -142,6 +150,34 @@ bool addToTrayFromMenu(QAbstractItemView& view, const QString& name) {
     if (can) add->trigger();
     menu->close();
     return can;
+}
+
+// The lines of the visible cleanup panel, top to bottom.
+QStringList cleanupLines(const QWidget& root) {
+    QStringList lines;
+    if (const QWidget* panel = shown(root, "cleanupResult"))
+        for (const QLabel* line : panel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) lines << line->text();
+    return lines;
+}
+
+// The File menu's command, with its enabled state brought up to date as opening the menu does.
+QAction* fileCommand(const ApplicationWindow& window, const QString& id) {
+    QMenu* menu = window.menus().menu(MenuPlace::file);
+    if (menu == nullptr) return nullptr;
+    window.menus().refreshEnabled();
+    return menu->findChild<QAction*>(id);
+}
+
+// A CSV record split at commas outside quotes.
+QStringList fields(const QString& line) {
+    QStringList out{QString()};
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == u'"') quoted = !quoted;
+        else if (c == u',' && !quoted) out << QString();
+        else out.back() += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -253,6 +289,67 @@ void UserPathTest::scanExploreTrayBinAndRelaunch() {
         QVERIFY2(text.contains("\nPath=" + path + "\n"), qPrintable(text));
         QVERIFY(!QFileInfo::exists(scanned() + "/" + name));
     }
+
+    // Once the rescan after the move has ended and the check can run, Movies is cleared away outside the
+    // app, as the user would in the file manager; Did It Work? rescans without leaving the tray and shows
+    // what went.
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(*window, "trayCount"), QStringLiteral("1 item"), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(shown<QPushButton>(*window, "trayCheck") != nullptr &&
+                                 shown<QPushButton>(*window, "trayCheck")->isEnabled(),
+                             patience);
+    const QString movies = formatByteCount(onDisk(scanned() + "/Movies"), false);
+    QCOMPARE(shownText(*window, "trayEstimate"), movies);
+    QVERIFY(QDir(scanned() + "/Movies").removeRecursively());
+    QTest::mouseClick(shown<QPushButton>(*window, "trayCheck"), Qt::LeftButton);
+    const auto checkState = [&] {
+        return QStringLiteral("tray shown: %1, checking: %2, button: %3")
+            .arg(shown(*window, "screen-reviewTray") != nullptr)
+            .arg(shown(*window, "trayChecking") != nullptr)
+            .arg(shown<QPushButton>(*window, "trayCheck") != nullptr && shown<QPushButton>(*window, "trayCheck")->isEnabled());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(cleanupLines(*window).size() >= 3, qPrintable(checkState()), patience);
+    const QStringList lines = cleanupLines(*window);
+    QVERIFY2(lines.contains("Estimated: " + movies), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("Gone from the scanned folders: " + movies), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.back().startsWith("Free space on the drive: "), qPrintable(lines.join('\n')));
+    QVERIFY2(!lines.front().startsWith(QStringLiteral("Nothing here has been removed yet.")), qPrintable(lines.join('\n')));
+    QCOMPARE(shownText(*window, "trayCount"), QStringLiteral("1 item"));
+
+    // The Largest files list as CSV through File › Export, saved in a folder of the user's: one record per
+    // file still there, with its size on disk.
+    SidebarRow* largest = sidebarRow(*window, Destination::insight(InsightKind::largestFiles));
+    QVERIFY(largest != nullptr);
+    QTest::mouseClick(largest, Qt::LeftButton);
+    QAction* exportCSV = fileCommand(*window, "exportCSV");
+    QVERIFY(exportCSV != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT((window->menus().refreshEnabled(), exportCSV->isEnabled()), patience);
+    exportCSV->trigger();
+    QFileDialog* panel = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((panel = qobject_cast<QFileDialog*>(shownDialog("savePanel"))) != nullptr, patience);
+    const QString reports = QDir(home_).filePath(QStringLiteral("Reports"));
+    QVERIFY(QDir().mkpath(reports));
+    // The user goes to the folder and saves under the name proposed.
+    panel->setDirectory(reports);
+    const QString csv = QDir(reports).filePath(QStringLiteral("Largest files.csv"));
+    QCOMPARE(panel->selectedFiles(), QStringList{csv});
+    static_cast<QDialog*>(panel)->accept(); // as the Save button does
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(csv).size() > 0, patience);
+    QFile report(csv);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QStringList records = QString::fromUtf8(report.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    const qsizetype header = records.indexOf(QRegularExpression("Name,Folder,.*"));
+    QVERIFY2(header >= 0, qPrintable(records.join('\n')));
+    QStringList names;
+    for (qsizetype index = header + 1; index < records.size(); ++index) {
+        const QStringList record = fields(records[index]);
+        names << record.value(0);
+        struct stat status {};
+        const QString path = QDir(record.value(1)).filePath(record.value(0));
+        QVERIFY2(::lstat(QFile::encodeName(path).constData(), &status) == 0, qPrintable(records[index]));
+        QCOMPARE(record.value(2), QString::number(uint64_t(status.st_blocks) * 512));
+    }
+    names.sort();
+    QCOMPARE(names, QStringList({"big.bin", "code.c"}));
 
     // Quit once the scan is saved; the next launch offers it on the start screen.
     const QDir scans(dataHome() + "/Sondrel/Scans");

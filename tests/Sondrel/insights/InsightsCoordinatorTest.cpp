@@ -318,6 +318,35 @@ void InsightsCoordinatorTest::theTableShowsTheListsTheMapperMade() {
     QCOMPARE(rowsOf(model, InsightKind::largestFiles), std::vector<std::string>{"/home/u/p/big.bin"});
 }
 
+// A pass that makes a shown list again, a full one or a re-mapping, arrives with the storage already
+// held: its rows were compared where the pass ran, so the GUI thread compares storage only. A list that
+// changed arrives in storage of its own and is told.
+void InsightsCoordinatorTest::aPassMakingAListAgainHandsOnTheStorageHeld() {
+    Fixture fixture;
+    const auto tree = fixture.showSample();
+    fixture.coordinator.scanResultDidChange(false);
+    fixture.work.insights[0].finish(displayOf(*tree, {"p/big.bin"}));
+    fixture.runAll();
+    const AppModel& model = *fixture.model;
+    const SharedRows held = model.insightRows().at(InsightKind::largestFiles);
+    std::vector<int> told;
+    QObject::connect(&model.observation, &ObservationRegistrar::changed, [&told](int id) { told.push_back(id); });
+
+    fixture.coordinator.startInsights();
+    fixture.work.insights.back().finish(displayOf(*tree, {"p/big.bin"}));
+    fixture.runAll();
+    QCOMPARE(fixture.coordinator.display()->rows.at(InsightKind::largestFiles).get(), held.get());
+    QCOMPARE(model.insightRows().at(InsightKind::largestFiles).get(), held.get());
+    QCOMPARE(std::ranges::count(told, int(AppModelProperty::insightRows)), 0);
+
+    fixture.changeSettings([](AppSettings& settings) { settings.insights.emptyFoldersInclude = Tarnwick::SearchArea::library; });
+    fixture.runAll();
+    QCOMPARE(rowsOf(model, InsightKind::emptyFolders), std::vector<std::string>{"/home/u/empty"});
+    QCOMPARE(fixture.coordinator.display()->rows.at(InsightKind::largestFiles).get(), held.get());
+    QCOMPARE(model.insightRows().at(InsightKind::largestFiles).get(), held.get());
+    QCOMPARE(std::ranges::count(told, int(AppModelProperty::insightRows)), 1);
+}
+
 void InsightsCoordinatorTest::binaryUnitsRebuildTheCardsOnly() {
     Fixture fixture;
     const auto tree = fixture.showSample();

@@ -13,6 +13,7 @@ private slots:
     void includeAreaChangesRemapUnlessAFullPassIsDue();
     void insightsResultsKeepTheDuplicateRows();
     void theTableShowsTheListsTheMapperMade();
+    void aPassMakingAListAgainHandsOnTheStorageHeld();
     void binaryUnitsRebuildTheCardsOnly();
     void couldFreeAndCloudFollowTheInsights();
     void onlyTheNewestDuplicateCheckCounts();

@@ -234,3 +234,16 @@ void TrayFlowTest::cleanupCheck() {
     QVERIFY(f.model->cleanupResult());
     QCOMPARE(f.model->cleanupResult()->reasons, std::vector<CleanupGapReason>{CleanupGapReason::of(CleanupGapReason::Kind::nothingRemoved)});
 }
+
+// An item straight inside the scanned folder: its folder is read again as a folder, as after a move, so
+// the window stays on the tray where the result is shown; a full scan would leave it for the Overview.
+void TrayFlowTest::cleanupCheckKeepsTheWindowWithAnItemAtTheTop() {
+    Flow f;
+    f.withScanner();
+    f.gather({root() + "/other.bin", root() + "/Downloads/a.zip"});
+    bool finished = false;
+    f.model->checkCleanup([&] { finished = true; });
+    QTRY_VERIFY(finished);
+    QCOMPARE(*f.calls, std::vector<std::string>{"scanner.rescan " + root() + " folderOnly"});
+    QVERIFY(f.model->cleanupResult());
+}

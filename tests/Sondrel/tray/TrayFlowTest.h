@@ -18,4 +18,5 @@ private slots:
     void insightRowMenuGathersAndMoves();
     void launchPrefill();
     void cleanupCheck();
+    void cleanupCheckKeepsTheWindowWithAnItemAtTheTop();
 };
