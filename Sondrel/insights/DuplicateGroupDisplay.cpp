@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/NumberLocale.h"
 
 namespace Sondrel {
 
@@ -36,7 +37,7 @@ bool isSynced(const InsightRow& copy) {
 DuplicateGroupDisplay::Texts DuplicateGroupDisplay::Texts::current(const PlatformWording& wording) {
     return {tr("%L1 copies · %2 each"), tr("%L1 copies · %2 each · same contents, different names"),
             tr("Estimated space freed: %1"), tr("These copies may share storage, so less may be freed."),
-            wording.syncedCopyNote, QLocale()};
+            wording.syncedCopyNote, numberLocale(QLocale())};
 }
 
 std::optional<QString> DuplicateGroupDisplay::noteFor(const DuplicateGroupRow& group, const PlatformWording& wording) {
@@ -71,9 +72,8 @@ DuplicateGroupDisplay DuplicateGroupDisplay::make(const std::shared_ptr<const Du
     const QString perCopy = formatByteCount(group.sizePerCopy, binary, texts.locale);
     // The count in the texts' locale, as "%L1" would write it in the default one.
     const QString count = texts.locale.toString(qlonglong(group.copies.size()));
-    display.summary = (group.isVerified && hasDifferentNames(group) ? texts.differentNames : texts.summary)
-                          .arg(count)
-                          .arg(perCopy);
+    display.summary =
+        (group.isVerified && hasDifferentNames(group) ? texts.differentNames : texts.summary).arg(count, perCopy);
     if (group.isVerified) display.freed = texts.freed.arg(formatByteCount(group.estimatedFreed, binary, texts.locale));
     display.note = noteFor(group, texts);
     display.copies.reserve(group.copies.size());

@@ -33,7 +33,7 @@ struct DuplicateGroupDisplay {
         QString freed;            // %1
         QString sharedStorage;
         QString syncedCopy;
-        QLocale locale; // the default locale when the texts were looked up
+        QLocale locale; // writes numbers as the default locale did when the texts were looked up
 
         static Texts current(const PlatformWording& wording = PlatformWording::linux());
     };
