@@ -59,17 +59,15 @@ QString number(const QLocale& locale, Rounded rounded) {
 
 QString translated(const char* text) { return QCoreApplication::translate("Sondrel::ByteCountFormat", text); }
 
-} // namespace
-
-QString formatByteCount(uint64_t count, bool binaryUnits) { return formatByteCount(count, binaryUnits, QLocale()); }
-
-QString formatByteCount(uint64_t count, bool binaryUnits, const QLocale& locale) {
+// `word` gives the translated "1 byte" (true) or "%1 bytes" (false).
+template <class Word>
+QString formatIn(uint64_t count, bool binaryUnits, const QLocale& locale, const Word& word) {
     constexpr uint64_t largestSigned = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (count > largestSigned) count = largestSigned;
     const uint64_t base = binaryUnits ? 1024 : 1000;
     if (count < base) {
-        if (count == 1) return translated("1 byte");
-        return translated("%1 bytes").arg(locale.toString(static_cast<qulonglong>(count)));
+        if (count == 1) return word(true);
+        return word(false).arg(locale.toString(static_cast<qulonglong>(count)));
     }
     const Rounded rounded = roundToUnit(count, base);
     const auto unit = QLatin1String((binaryUnits ? binaryUnitTexts : unitTexts)[static_cast<size_t>(rounded.unit)]);
@@ -78,6 +76,17 @@ QString formatByteCount(uint64_t count, bool binaryUnits, const QLocale& locale)
     text.reserve(text.size() + 1 + unit.size());
     text.append(u' ').append(unit);
     return text;
+}
+
+} // namespace
+
+QString formatByteCount(uint64_t count, bool binaryUnits) {
+    return formatIn(count, binaryUnits, QLocale(), [](bool one) { return translated(one ? "1 byte" : "%1 bytes"); });
+}
+
+QString formatByteCount(uint64_t count, bool binaryUnits, const ByteCountWords& words) {
+    return formatIn(count, binaryUnits, words.locale,
+                    [&words](bool one) -> const QString& { return one ? words.oneByte : words.bytes; });
 }
 
 QString formatExactByteCount(uint64_t count) {

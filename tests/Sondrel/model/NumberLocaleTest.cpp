@@ -42,10 +42,27 @@ void NumberLocaleTest::writesSizesAndCountsAsTheLocaleItCopies() {
         counts.push_back(count);
     for (const QLocale& locale : locales) {
         const QLocale copy = numberLocale(locale);
+        const ByteCountWords copied{QStringLiteral("1 byte"), QStringLiteral("%1 bytes"), copy};
+        const ByteCountWords original{copied.oneByte, copied.bytes, locale};
         for (const uint64_t count : counts) {
             for (const bool binary : {false, true})
-                QCOMPARE(formatByteCount(count, binary, copy), formatByteCount(count, binary, locale));
+                QCOMPARE(formatByteCount(count, binary, copied), formatByteCount(count, binary, original));
             QCOMPARE(copy.toString(qlonglong(count % 100'000)), locale.toString(qlonglong(count % 100'000)));
         }
     }
+}
+
+// Words looked up once write every size as looking them up for each does.
+void NumberLocaleTest::wordsLookedUpOnceWriteAsTheDefault() {
+    const QLocale before;
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        const ByteCountWords words = ByteCountWords::current();
+        for (const uint64_t count : {uint64_t(0), uint64_t(1), uint64_t(2), uint64_t(999), uint64_t(1'023),
+                                     uint64_t(1'050'000), uint64_t(1'234'567'890'123)})
+            for (const bool binary : {false, true})
+                QCOMPARE(formatByteCount(count, binary, words), formatByteCount(count, binary));
+    }
+    QLocale::setDefault(before);
 }

@@ -7,4 +7,5 @@ class NumberLocaleTest : public QObject {
 
 private slots:
     void writesSizesAndCountsAsTheLocaleItCopies();
+    void wordsLookedUpOnceWriteAsTheDefault();
 };
