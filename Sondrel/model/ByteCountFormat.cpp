@@ -1,4 +1,5 @@
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/ByteCountWords.h"
 
 #include <array>
 #include <limits>
@@ -82,6 +83,10 @@ QString formatIn(uint64_t count, bool binaryUnits, const QLocale& locale, const 
 
 QString formatByteCount(uint64_t count, bool binaryUnits) {
     return formatIn(count, binaryUnits, QLocale(), [](bool one) { return translated(one ? "1 byte" : "%1 bytes"); });
+}
+
+QString formatByteCount(uint64_t count, bool binaryUnits, const QLocale& locale) {
+    return formatIn(count, binaryUnits, locale, [](bool one) { return translated(one ? "1 byte" : "%1 bytes"); });
 }
 
 QString formatByteCount(uint64_t count, bool binaryUnits, const ByteCountWords& words) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QLocale>
 #include <QString>
 
@@ -16,5 +18,8 @@ struct ByteCountWords {
     // The current translations and a copy of the default locale that writes numbers as it does.
     static ByteCountWords current();
 };
+
+// `formatByteCount` (ByteCountFormat.h) with the words and the locale looked up once for a whole list.
+QString formatByteCount(uint64_t count, bool binaryUnits, const ByteCountWords& words);
 
 } // namespace Sondrel

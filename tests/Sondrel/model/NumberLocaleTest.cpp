@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/ByteCountWords.h"
 #include "Sondrel/model/NumberLocale.h"
 
 using namespace Sondrel;
