@@ -36,7 +36,7 @@ bool isSynced(const InsightRow& copy) {
 DuplicateGroupDisplay::Texts DuplicateGroupDisplay::Texts::current(const PlatformWording& wording) {
     return {tr("%L1 copies · %2 each"), tr("%L1 copies · %2 each · same contents, different names"),
             tr("Estimated space freed: %1"), tr("These copies may share storage, so less may be freed."),
-            wording.syncedCopyNote, QLocale()};
+            wording.syncedCopyNote, ByteCountWords::current()};
 }
 
 std::optional<QString> DuplicateGroupDisplay::noteFor(const DuplicateGroupRow& group, const PlatformWording& wording) {
@@ -68,13 +68,12 @@ DuplicateGroupDisplay DuplicateGroupDisplay::make(const std::shared_ptr<const Du
     DuplicateGroupDisplay display;
     display.id = group.id;
     display.name = group.name;
-    const QString perCopy = formatByteCount(group.sizePerCopy, binary, texts.locale);
+    const QString perCopy = formatByteCount(group.sizePerCopy, binary, texts.sizes);
     // The count in the texts' locale, as "%L1" would write it in the default one.
-    const QString count = texts.locale.toString(qlonglong(group.copies.size()));
-    display.summary = (group.isVerified && hasDifferentNames(group) ? texts.differentNames : texts.summary)
-                          .arg(count)
-                          .arg(perCopy);
-    if (group.isVerified) display.freed = texts.freed.arg(formatByteCount(group.estimatedFreed, binary, texts.locale));
+    const QString count = texts.sizes.locale.toString(qlonglong(group.copies.size()));
+    display.summary =
+        (group.isVerified && hasDifferentNames(group) ? texts.differentNames : texts.summary).arg(count, perCopy);
+    if (group.isVerified) display.freed = texts.freed.arg(formatByteCount(group.estimatedFreed, binary, texts.sizes));
     display.note = noteFor(group, texts);
     display.copies.reserve(group.copies.size());
     for (size_t index = 0; index < group.copies.size(); ++index)

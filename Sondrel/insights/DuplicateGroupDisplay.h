@@ -10,6 +10,7 @@
 
 #include "Sondrel/insights/DuplicateCopyDisplay.h"
 #include "Sondrel/insights/DuplicateGroupRow.h"
+#include "Sondrel/model/ByteCountWords.h"
 #include "Sondrel/model/PlatformWording.h"
 
 namespace Sondrel {
@@ -33,7 +34,7 @@ struct DuplicateGroupDisplay {
         QString freed;            // %1
         QString sharedStorage;
         QString syncedCopy;
-        QLocale locale; // the default locale when the texts were looked up
+        ByteCountWords sizes; // its locale writes the counts too
 
         static Texts current(const PlatformWording& wording = PlatformWording::linux());
     };

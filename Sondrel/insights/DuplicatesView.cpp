@@ -95,14 +95,20 @@ std::vector<DuplicateGroupDisplay> sortedDisplays(const SharedGroups& shared, bo
                                                   const DuplicateGroupDisplay::Texts& texts) {
     const std::vector<DuplicateGroupRow>& groups = *shared;
     const std::vector<size_t> positions = sortedPositions(groups, sort);
+    std::vector<size_t> places(positions.size());
+    for (size_t place = 0; place < positions.size(); ++place) places[positions[place]] = place;
     std::vector<DuplicateGroupDisplay> displays(positions.size());
-    // Composing the texts is most of the work left: pieces of the list on several threads.
+    // Composing the texts is most of the work left: pieces of the list on several threads. Each piece
+    // reads its groups in the order they are stored, which the memory follows far better than the
+    // sorted one, and shares the list through an owner of its own, so that the threads do not all
+    // count references on one counter.
     const size_t pieces = (positions.size() + pieceSize - 1) / pieceSize;
     const auto makePiece = [&](size_t piece) {
-        const size_t end = std::min(positions.size(), (piece + 1) * pieceSize);
+        const auto owner = std::make_shared<const SharedGroups>(shared);
+        const size_t end = std::min(groups.size(), (piece + 1) * pieceSize);
         for (size_t index = piece * pieceSize; index < end; ++index)
-            displays[index] = DuplicateGroupDisplay::make(
-                std::shared_ptr<const DuplicateGroupRow>(shared, &groups[positions[index]]), binary, texts);
+            displays[places[index]] = DuplicateGroupDisplay::make(
+                std::shared_ptr<const DuplicateGroupRow>(owner, &groups[index]), binary, texts);
     };
     if (pieces <= 1) {
         for (size_t piece = 0; piece < pieces; ++piece) makePiece(piece);

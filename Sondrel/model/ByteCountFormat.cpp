@@ -1,4 +1,5 @@
 #include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/ByteCountWords.h"
 
 #include <array>
 #include <limits>
@@ -11,6 +12,8 @@ namespace Sondrel {
 namespace {
 
 constexpr std::array<const char*, 7> unitTexts{"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+// The same units written in binary mode: a unit letter and "B" become the letter, "i" and "B".
+constexpr std::array<const char*, 7> binaryUnitTexts{"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
 constexpr int exabyteUnit = 6;
 constexpr std::array<uint64_t, 3> powersOfTen{1, 10, 100};
 
@@ -57,31 +60,38 @@ QString number(const QLocale& locale, Rounded rounded) {
 
 QString translated(const char* text) { return QCoreApplication::translate("Sondrel::ByteCountFormat", text); }
 
-// The binary rewrite: a unit letter and "B" that end the text become the letter, "i" and "B"
-// ("GB" → "GiB"); the same as replacing "([KMGTPE])B$" with "$1iB", without a regular expression.
-void markBinaryUnit(QString& text) {
-    const qsizetype size = text.size();
-    if (size < 2 || text[size - 1] != u'B') return;
-    if (!QStringView(u"KMGTPE").contains(text[size - 2])) return;
-    text.insert(size - 1, u'i');
-}
-
-} // namespace
-
-QString formatByteCount(uint64_t count, bool binaryUnits) { return formatByteCount(count, binaryUnits, QLocale()); }
-
-QString formatByteCount(uint64_t count, bool binaryUnits, const QLocale& locale) {
+// `word` gives the translated "1 byte" (true) or "%1 bytes" (false).
+template <class Word>
+QString formatIn(uint64_t count, bool binaryUnits, const QLocale& locale, const Word& word) {
     constexpr uint64_t largestSigned = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (count > largestSigned) count = largestSigned;
     const uint64_t base = binaryUnits ? 1024 : 1000;
     if (count < base) {
-        if (count == 1) return translated("1 byte");
-        return translated("%1 bytes").arg(locale.toString(static_cast<qulonglong>(count)));
+        if (count == 1) return word(true);
+        return word(false).arg(locale.toString(static_cast<qulonglong>(count)));
     }
     const Rounded rounded = roundToUnit(count, base);
-    QString text = number(locale, rounded) + u' ' + QLatin1String(unitTexts[static_cast<size_t>(rounded.unit)]);
-    if (binaryUnits) markBinaryUnit(text);
+    const auto unit = QLatin1String((binaryUnits ? binaryUnitTexts : unitTexts)[static_cast<size_t>(rounded.unit)]);
+    // Appended in place: whole lists of sizes are formatted at once, and each temporary was an allocation.
+    QString text = number(locale, rounded);
+    text.reserve(text.size() + 1 + unit.size());
+    text.append(u' ').append(unit);
     return text;
+}
+
+} // namespace
+
+QString formatByteCount(uint64_t count, bool binaryUnits) {
+    return formatIn(count, binaryUnits, QLocale(), [](bool one) { return translated(one ? "1 byte" : "%1 bytes"); });
+}
+
+QString formatByteCount(uint64_t count, bool binaryUnits, const QLocale& locale) {
+    return formatIn(count, binaryUnits, locale, [](bool one) { return translated(one ? "1 byte" : "%1 bytes"); });
+}
+
+QString formatByteCount(uint64_t count, bool binaryUnits, const ByteCountWords& words) {
+    return formatIn(count, binaryUnits, words.locale,
+                    [&words](bool one) -> const QString& { return one ? words.oneByte : words.bytes; });
 }
 
 QString formatExactByteCount(uint64_t count) {
