@@ -26,12 +26,18 @@ std::string workingFolder() {
 
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
 
+constexpr int windowHeaps = 2;
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace Sondrel;
     // The window scans: its scan workers' heaps grow as the command-line tool's do.
     Tarnwick::tuneAllocatorForScanning();
+    // The scan, the duplicate search, the insight lists and the saved scan each run on threads of
+    // their own. With a heap per thread, what one pass left free is still resident while the next
+    // pass fills fresh heaps, and it adds to the window's peak; with two, the next pass reuses it.
+    Tarnwick::limitAllocatorHeaps(windowHeaps);
     LaunchOptions::keepProcessArguments(argc, argv);
     const std::vector<std::string> rawArguments = argumentsOf(argc, argv);
     beginLaunchInterval();

@@ -11,4 +11,6 @@ void tuneAllocatorForScanning() {
     mallopt(M_TOP_PAD, growthStep);
 }
 
+void limitAllocatorHeaps(int heaps) { mallopt(M_ARENA_MAX, heaps); }
+
 } // namespace Tarnwick

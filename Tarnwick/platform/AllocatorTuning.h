@@ -8,4 +8,10 @@ namespace Tarnwick {
 // process's, so a program's main() chooses it, never the library.
 void tuneAllocatorForScanning();
 
+// For programs that run pass after pass on short-lived worker threads: the allocator keeps at most
+// `heaps` heaps instead of up to one for each thread that ran at once (eight per core). Memory that a
+// finished pass freed stays resident in its threads' heaps, out of reach of the next pass's threads
+// while they have heaps of their own. Like the growth step, the setting is the whole process's.
+void limitAllocatorHeaps(int heaps);
+
 } // namespace Tarnwick
