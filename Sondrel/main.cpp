@@ -26,7 +26,7 @@ std::string workingFolder() {
 
 std::vector<std::string> argumentsOf(int argc, char** argv) { return {argv, argv + argc}; }
 
-constexpr int windowHeaps = 2;
+constexpr int windowHeaps = 4;
 
 } // namespace
 
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     Tarnwick::tuneAllocatorForScanning();
     // The scan, the duplicate search, the insight lists and the saved scan each run on threads of
     // their own. With a heap per thread, what one pass left free is still resident while the next
-    // pass fills fresh heaps, and it adds to the window's peak; with two, the next pass reuses it.
+    // pass fills fresh heaps, and it adds to the window's peak; with a few, the next pass reuses it.
+    // Four keep nearly all of that saving (two saved 4 MB more) with half as many threads to a heap.
     Tarnwick::limitAllocatorHeaps(windowHeaps);
     LaunchOptions::keepProcessArguments(argc, argv);
     const std::vector<std::string> rawArguments = argumentsOf(argc, argv);
