@@ -34,6 +34,10 @@ constexpr size_t largestReused = 1024;
 // The listing threads' nice value, above that of the merging thread and of the window.
 constexpr int workerNiceness = 5;
 
+// What a worker's claimed folder resolves to when the builder could not append it (the tree is
+// full): its listing, and those of the folders below it that the worker went on into, are dropped.
+constexpr int32_t droppedClaimedFolder = -2;
+
 // Developer is strongest, then apps, then system; every other category ties.
 int strength(ItemCategory category) {
     switch (category) {
@@ -195,6 +199,10 @@ ScanEngine::Result ScanEngine::walk(const std::shared_ptr<ScanControl>& control,
         produced.clear();
         bool endedEarly = false;
         for (Listing& listing : batch) {
+            if (listing.item.node == WorkItem::nodeOfClaimedFolder) {
+                listing.item.node = claimedNodes_[listing.worker];
+                if (listing.item.node == droppedClaimedFolder) continue;
+            }
             if (listing.item.node == 0 && !listing.result) {
                 const ListingError error = listing.result.error();
                 stopWorkers();
@@ -303,6 +311,7 @@ std::optional<int> ScanEngine::startWorkers(int64_t count) {
         handedOver_.push_back(std::make_unique<HandedOver>());
     }
     workerCount_ = size_t(count);
+    claimedNodes_.assign(size_t(count), droppedClaimedFolder);
     workers_.reserve(size_t(count));
     for (int64_t i = 0; i < count; ++i) {
         try {
@@ -342,7 +351,14 @@ void ScanEngine::workerLoop(size_t slot) {
                 break;
             }
             try {
-                listFolder(std::move(taken[index]), slot, room);
+                // Only a worker that holds no other folder goes on down, so none waits behind it.
+                std::optional<WorkItem> next = listFolder(std::move(taken[index]), slot, room, index + 1 == taken.size());
+                // A claimed folder is listed even when a pause came meanwhile: its parent's listing
+                // was handed over without it, and the builder waits for it.
+                while (next && !stopping_) {
+                    reclaimSpent(slot, room.reusable);
+                    next = listFolder(std::move(*next), slot, room, true);
+                }
             } catch (const std::bad_alloc&) {
                 // Not even the listing's hand-over could be had: the folder would never be
                 // merged, so the walk is ended instead of waiting for it.
@@ -394,17 +410,20 @@ void ScanEngine::reclaimSpent(size_t slot, std::vector<PreparedListing>& reusabl
         PreparedListing& room = reusable.emplace_back(std::move(*listing.result));
         room.kept.clear();
         room.folderPaths.clear();
+        room.listsFirstFolder = false;
         room.failed.clear();
         room.handle.reset();
     }
 }
 
-void ScanEngine::listFolder(WorkItem item, size_t slot, WorkerRoom& room) {
+std::optional<ScanEngine::WorkItem> ScanEngine::listFolder(WorkItem item, size_t slot, WorkerRoom& room,
+                                                          bool mayDescend) {
     // The room of an unusually large folder's entries is not kept.
     constexpr size_t largestRoomKept = 4096;
     ListedEntries& listed = room.listed;
     std::vector<PreparedListing>& reusable = room.reusable;
     std::expected<PreparedListing, ListingError> result = std::unexpected(ListingError::vanished());
+    std::optional<WorkItem> next;
     try {
         // Only the root may be reached through a symbolic link.
         const FolderLocation where{item.path, item.base, std::string_view(item.path).substr(item.belowBase),
@@ -419,6 +438,7 @@ void ScanEngine::listFolder(WorkItem item, size_t slot, WorkerRoom& room) {
             }
             prepare(item, listed.entries(), prepared, room.path);
             if (opened && !prepared.folderPaths.empty()) prepared.handle = keptOpen(std::move(opened), item.node == 0);
+            if (mayDescend) next = claimedFolder(item, prepared);
             result = std::move(prepared);
         } else {
             result = std::unexpected(outcome.error());
@@ -427,9 +447,34 @@ void ScanEngine::listFolder(WorkItem item, size_t slot, WorkerRoom& room) {
         // Memory ran out for this folder: it is recorded as unreadable, and the scan goes on.
         result = std::unexpected(ListingError::other(ENOMEM));
         reusable.clear();
+        next.reset();
     }
     listed.clear(largestRoomKept);
     handOver(Listing{std::move(item), std::move(result), slot});
+    return next;
+}
+
+std::optional<ScanEngine::WorkItem> ScanEngine::claimedFolder(const WorkItem& folder, PreparedListing& prepared) const {
+    // The folder is the one a worker would take next from the queue, had the builder queued it:
+    // with folders queued already, they come first.
+    if (prepared.folderPaths.empty() || queuedWork_.load(std::memory_order_relaxed) > 0 || control_->isPaused() ||
+        stopping_.load(std::memory_order_relaxed))
+        return std::nullopt;
+    WorkItem next;
+    next.node = WorkItem::nodeOfClaimedFolder;
+    next.inherited = itemCategoryFromRaw(prepared.kept.ownCategory[prepared.firstFolderEntry]);
+    // Opened from this folder when it is kept open, else from where this folder was opened.
+    if (prepared.handle) {
+        next.base = prepared.handle;
+        next.belowBase = static_cast<uint32_t>(folder.path.size() + (folder.path.ends_with('/') ? 0 : 1));
+    } else if (folder.base) {
+        next.base = folder.base;
+        next.belowBase = folder.belowBase;
+    }
+    // The builder needs no path for a folder it does not queue.
+    next.path = std::move(prepared.folderPaths.front());
+    prepared.listsFirstFolder = true;
+    return next;
 }
 
 std::shared_ptr<const FolderHandle> ScanEngine::keptOpen(std::shared_ptr<const FolderHandle> opened,
@@ -449,12 +494,15 @@ std::shared_ptr<const FolderHandle> ScanEngine::keptOpen(std::shared_ptr<const F
 
 void ScanEngine::handOver(Listing&& listing) {
     HandedOver& mine = *handedOver_[listing.worker];
+    const bool queues = queuesFolders(listing);
     size_t waiting = 0;
     {
         std::lock_guard guard(mine.mutex);
         // A listing that comes after the end stays with the caller, which frees it outside the lock.
         if (stopping_) return;
         mine.listings.push_back(std::move(listing));
+        // Counted before the listing itself, so that a builder that sees the listing sees this too.
+        if (queues) queueingListingsWaiting_.fetch_add(1);
         waiting = listingsWaiting_.fetch_add(1) + 1;
     }
     // The first listing of a batch starts the builder's gathering time.
@@ -465,7 +513,15 @@ void ScanEngine::handOver(Listing&& listing) {
 }
 
 bool ScanEngine::builderNeededSoon(size_t listingsWaiting) const {
-    return listingsWaiting >= fullBatch || queuedWork_.load(std::memory_order_relaxed) < workerCount_;
+    // Idle workers wait for the folders only the builder can queue; listings that queue none (a
+    // chain's levels, which their workers go on into themselves) can gather.
+    return listingsWaiting >= fullBatch || (queuedWork_.load(std::memory_order_relaxed) < workerCount_ &&
+                                            queueingListingsWaiting_.load() > 0);
+}
+
+bool ScanEngine::queuesFolders(const Listing& listing) {
+    if (!listing.result) return false;
+    return listing.result->folderPaths.size() > (listing.result->listsFirstFolder ? 1 : 0);
 }
 
 ScanEngine::BatchEnd ScanEngine::takeBatch(std::vector<Listing>& batch, std::vector<Request>& requests) {
@@ -501,6 +557,8 @@ void ScanEngine::collectHandedOver(std::vector<Listing>& batch) {
     for (const std::unique_ptr<HandedOver>& worker : handedOver_) {
         std::lock_guard guard(worker->mutex);
         if (worker->listings.empty()) continue;
+        const auto queueing = std::count_if(worker->listings.begin(), worker->listings.end(), queuesFolders);
+        queueingListingsWaiting_.fetch_sub(size_t(queueing));
         listingsWaiting_.fetch_sub(worker->listings.size());
         if (batch.empty()) {
             batch.swap(worker->listings);
@@ -609,7 +667,10 @@ void ScanEngine::prepare(const WorkItem& folder, std::span<ListedEntry> entries,
         const std::optional<ItemCategory> found = combined(
             folder.inherited, inFolder->category(path, entry->name, directory, package, wantsSiblings ? siblings : none));
         prepared.kept.add(*entry, flags, directory ? found : std::optional(classifier.category(entry->name, found)));
-        if (directory && !flags.contains(NodeFlags::excluded)) prepared.folderPaths.push_back(path);
+        if (directory && !flags.contains(NodeFlags::excluded)) {
+            if (prepared.folderPaths.empty()) prepared.firstFolderEntry = prepared.kept.size() - 1;
+            prepared.folderPaths.push_back(path);
+        }
     }
 }
 
@@ -636,16 +697,22 @@ void ScanEngine::mergeEntries(Listing& listing, std::vector<WorkItem>& produced)
     const std::shared_ptr<const FolderHandle>& base = prepared.handle ? prepared.handle : rootHandle_;
     const std::string_view basePath = prepared.handle ? std::string_view(folder.path) : options_.scope.rootPath;
     const auto belowBase = static_cast<uint32_t>(basePath.size() + (basePath.ends_with('/') ? 0 : 1));
+    // Until it is appended, the folder its worker lists itself has no node: the tree may be full.
+    if (prepared.listsFirstFolder) claimedNodes_[listing.worker] = droppedClaimedFolder;
     size_t nextFolderPath = 0, nextClone = 0;
     for (size_t i = 0; i < appended; ++i) {
         const NodeFlags flags = kept.flags[i];
         if (flags.contains(NodeFlags::directory)) {
             ++stats_.folders;
-            if (!flags.contains(NodeFlags::excluded)) {
-                produced.push_back(WorkItem{first + static_cast<int32_t>(i),
-                                            std::move(prepared.folderPaths[nextFolderPath++]),
-                                            itemCategoryFromRaw(kept.ownCategory[i]), base,
-                                            base ? belowBase : 0});
+            if (flags.contains(NodeFlags::excluded)) continue;
+            const auto node = first + static_cast<int32_t>(i);
+            if (prepared.listsFirstFolder && nextFolderPath == 0) {
+                ++nextFolderPath;
+                claimedNodes_[listing.worker] = node;
+                unmerged_.insert(node);
+            } else {
+                produced.push_back(WorkItem{node, std::move(prepared.folderPaths[nextFolderPath++]),
+                                            itemCategoryFromRaw(kept.ownCategory[i]), base, base ? belowBase : 0});
             }
         } else {
             ++stats_.files;

@@ -48,7 +48,10 @@ struct EngineOutput {
 // Workers take folders (a few at a time while many wait) under one lock and hand listings back
 // through a slot of their own, so that they rarely wait for each other or for the builder. The
 // builder sleeps between batches and is woken only when it is needed soon: few folders left to
-// list, many listings waiting, or a request.
+// list and a listing that queues more, many listings waiting, or a request. A worker that finds
+// nothing queued goes on into the first subfolder of the folder it just listed, so that a narrow,
+// deep tree does not wait for the builder at every level; the subfolders it goes into have passed
+// every decision the builder's would (scope, mount points, packages), as all listed folders have.
 //
 // After a cancelled or cut-short walk, workers still listing are not waited for when run returns:
 // each holds the engine (and so the lister and the control) until it leaves, and a listing that
@@ -56,6 +59,10 @@ struct EngineOutput {
 class ScanEngine final : public PreviewSource, public std::enable_shared_from_this<ScanEngine> {
 public:
     struct WorkItem {
+        // The node of a folder that its parent's worker lists itself is not known to that worker:
+        // it is the node the builder gives the first folder of the worker's previous listing.
+        static constexpr int32_t nodeOfClaimedFolder = -1;
+
         int32_t node = 0;
         std::string path;
         std::optional<ItemCategory> inherited;
@@ -73,6 +80,11 @@ public:
         ScanTreeBuilder::ListingColumns kept;
         // One per kept directory that is to be listed, in entry order.
         std::vector<std::string> folderPaths;
+        // The kept entry of the first of `folderPaths`.
+        size_t firstFolderEntry = 0;
+        // The worker that prepared it lists the first of `folderPaths` itself, next, instead of
+        // leaving it to be queued: a chain of folders then costs no wake-up per level.
+        bool listsFirstFolder = false;
         std::vector<ListedEntry::Failed> failed;
         // The folder, kept open when folders below it are to be listed and the budget of open
         // folders allows (always for the root).
@@ -154,7 +166,12 @@ private:
         // Where entry paths are built.
         std::string path;
     };
-    void listFolder(WorkItem item, size_t slot, WorkerRoom& room);
+    // Gives the folder below that the worker is to list next itself, when it may descend and
+    // takes one (see claimedFolder).
+    std::optional<WorkItem> listFolder(WorkItem item, size_t slot, WorkerRoom& room, bool mayDescend);
+    // The first folder of `prepared` to be listed by this worker next, when nothing is queued for
+    // idle workers to take instead; marks `prepared` so that the builder does not queue it.
+    std::optional<WorkItem> claimedFolder(const WorkItem& folder, PreparedListing& prepared) const;
     // Keeps `opened` for the folders below it when the budget allows.
     std::shared_ptr<const FolderHandle> keptOpen(std::shared_ptr<const FolderHandle> opened, bool isRoot) const;
 
@@ -182,6 +199,8 @@ private:
     void joinWorkers();
     // Whether the builder thread should be woken for this many listings waiting now.
     bool builderNeededSoon(size_t listingsWaiting) const;
+    // Whether merging the listing queues folders for other workers.
+    static bool queuesFolders(const Listing& listing);
     // Moves every handed-over listing into `batch`.
     void collectHandedOver(std::vector<Listing>& batch);
     // Gives a worker's listing to the builder thread; once the walk has stopped it is left to the caller.
@@ -220,8 +239,10 @@ private:
         std::vector<Listing> listings;
     };
     std::vector<std::unique_ptr<HandedOver>> handedOver_; // filled before the workers start
-    // How many listings all of them hold; changed under the lock of the one that changes.
+    // How many listings all of them hold, and how many of those queue folders when merged;
+    // changed under the lock of the one that changes.
     std::atomic<size_t> listingsWaiting_ = 0;
+    std::atomic<size_t> queueingListingsWaiting_ = 0;
 
     // Guarded by resultsMutex_: requests and the finished tree. The builder thread waits on
     // builderWake_ and says so in builderWaiting_ (set under the lock, read without it).
@@ -259,6 +280,8 @@ private:
     // Folders queued and not merged yet: at the end, those left were not listed in full.
     std::unordered_set<int32_t> unmerged_;
     std::vector<std::vector<Listing>> returning_; // per worker, reused between batches
+    // Per worker: the node of the folder it lists itself after its last merged listing.
+    std::vector<int32_t> claimedNodes_;
     std::vector<ScanIssue> issues_;
     EngineStats stats_;
     // The root folder, open: the way down to a folder whose parent was not kept open starts here.

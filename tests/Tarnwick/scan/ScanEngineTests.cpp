@@ -366,6 +366,9 @@ TEST(ScanEngine, CancelMarksEveryUnmergedFolderIncomplete) {
     auto engine = ScanEngine::create(scan.lister, options);
     auto future = scan.start(engine);
     scan.lister->waitUntilAsked("/r/a");
+    // The worker goes on into "/r/a" before the root's listing is merged; a snapshot is answered
+    // only after it is.
+    ASSERT_EQ(engine->waitForSnapshot()->nodeCount(), 4);
     scan.control->cancel();
     auto output = future.get();
     scan.lister->releaseEverything();
@@ -379,6 +382,55 @@ TEST(ScanEngine, CancelMarksEveryUnmergedFolderIncomplete) {
     EXPECT_EQ(tree.size(0), (SizePair{7, 8}));
     // After the end a snapshot is the final tree, at once.
     EXPECT_EQ(engine->waitForSnapshot(), output->tree);
+}
+
+// Holds the builder thread in its first report (made when the root is queued) until the lister
+// has been asked for `awaited`, and says whether it was.
+class ReceiverWaitingForAFolder final : public Tarnwick::ProgressReceiver {
+public:
+    ReceiverWaitingForAFolder(const ScriptedLister& lister, std::string awaited)
+        : lister_(lister), awaited_(std::move(awaited)) {}
+    void report(const EngineStats&) override {
+        if (reports_++ == 0) asked_ = lister_.waitUntilAsked(awaited_, std::chrono::seconds(10));
+    }
+    bool asked() const { return asked_; }
+
+private:
+    const ScriptedLister& lister_;
+    std::string awaited_;
+    int reports_ = 0;
+    bool asked_ = false;
+};
+
+// A worker that finds nothing queued lists the first subfolder of the folder it just listed
+// itself, level after level, without waiting for the builder thread to merge; what it goes into
+// has passed the scope like every folder, and the tree is the same.
+TEST(ScanEngine, AWorkerGoesDownAChainWithoutWaitingForTheBuilder) {
+    Scan scan;
+    scan.lister->set("/r", {folderEntry("other", 2, 2), folderEntry("skip", 3), folderEntry("a", 4),
+                            folderEntry("z", 5), fileEntry("f", 1, 1, 6)});
+    scan.lister->set("/r/a", {folderEntry("tmp", 7), folderEntry("b", 8)});
+    scan.lister->set("/r/a/b", {folderEntry("c", 9)});
+    scan.lister->set("/r/a/b/c", {fileEntry("bottom", 10, 16, 10)});
+    scan.lister->set("/r/z", {fileEntry("g", 100, 128, 11)});
+    auto options = scriptedOptions("/r", scan.stat);
+    options.scope.userExclusions = {"/r/skip"};
+    options.scope.excludedPrefixes = {"/r/a/tmp"};
+    auto engine = ScanEngine::create(scan.lister, options);
+    ReceiverWaitingForAFolder receiver(*scan.lister, "/r/a/b/c");
+    auto output = engine->run(scan.control, receiver);
+    EXPECT_TRUE(receiver.asked());
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->completed);
+    const ScanTree& tree = *output->tree;
+    for (const char* path : {"/r/other", "/r/a/tmp"}) EXPECT_FALSE(nodeAt(tree, path)) << path;
+    for (const char* path : {"/r/other", "/r/skip", "/r/a/tmp"}) EXPECT_EQ(scan.lister->callCount(path), 0u) << path;
+    for (const char* path : {"/r/a", "/r/a/b", "/r/a/b/c", "/r/z"}) EXPECT_EQ(scan.lister->callCount(path), 1u) << path;
+    const auto bottom = nodeAt(tree, "/r/a/b/c/bottom");
+    ASSERT_TRUE(bottom);
+    EXPECT_EQ(tree.size(*nodeAt(tree, "/r/a")), (SizePair{10, 16}));
+    EXPECT_EQ(tree.size(0), (SizePair{111, 145}));
+    EXPECT_TRUE(tree.flags(*nodeAt(tree, "/r/skip")).contains(NodeFlags::excluded));
 }
 
 TEST(ScanEngine, RequestsBeforeTheRunWaitAndAfterItAreAnsweredAtOnce) {
@@ -455,7 +507,10 @@ struct WideRoot {
     std::shared_ptr<ScanEngine> engine;
 
     WideRoot() {
-        std::vector<RawEntry> top;
+        // The worker that lists the root may go on into its first folder at once; that is this
+        // empty one, so that the others are taken from the queue, several at a time.
+        std::vector<RawEntry> top{folderEntry("a", 99)};
+        scan.lister->set("/r/a", {});
         for (int i = 0; i < folders; ++i) {
             top.push_back(folderEntry(name(i), uint64_t(100 + i)));
             scan.lister->set("/r/" + name(i), {fileEntry("f", 1, 2, uint64_t(1000 + i))});
@@ -482,9 +537,11 @@ TEST(ScanEngine, PauseHoldsFoldersAWorkerHasAlreadyTaken) {
     wide.scan.lister->waitUntilAsked("/r/d00");
     wide.scan.control->pause();
     wide.scan.lister->release("/r/d00");
-    for (int i = 0; i < 10000 && wide.engine->waitForSnapshot()->nodeCount() < 1 + WideRoot::folders + 1; ++i) {
+    // The root, "a", the folders and the file of "/r/d00".
+    const int32_t nodes = 1 + 1 + WideRoot::folders + 1;
+    for (int i = 0; i < 10000 && wide.engine->waitForSnapshot()->nodeCount() < nodes; ++i) {
     }
-    EXPECT_EQ(wide.engine->waitForSnapshot()->nodeCount(), 1 + WideRoot::folders + 1);
+    EXPECT_EQ(wide.engine->waitForSnapshot()->nodeCount(), nodes);
     EXPECT_EQ(wide.foldersListed(), 1u);
     wide.scan.control->resume();
     auto output = future.get();

@@ -163,6 +163,9 @@ TEST(ScanSession, CancelledScanEndsWithAnIncompleteResult) {
     s.lister->hold("/r/a");
     s.session->start();
     s.lister->waitUntilAsked("/r/a");
+    // The worker goes on into "/r/a" before the root's listing is merged; a snapshot is answered
+    // only after it is.
+    ASSERT_EQ(s.session->snapshot().get()->nodeCount(), 3);
     s.session->cancel();
     auto outcome = s.session->result().get();
     s.lister->release("/r/a");
@@ -360,6 +363,9 @@ TEST(ScanSession, WaitUntilThreadsLeftCoversWorkersStillListing) {
     s.lister->hold("/r/a");
     s.session->start();
     s.lister->waitUntilAsked("/r/a");
+    // The worker goes on into "/r/a" before the root's listing is merged; a snapshot is answered
+    // only after it is.
+    ASSERT_EQ(s.session->snapshot().get()->nodeCount(), 3);
     s.session->cancel();
     ASSERT_TRUE(s.session->result().get());
     EXPECT_FALSE(s.session->waitUntilThreadsLeft(50ms));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -74,6 +75,11 @@ public:
     void waitUntilAsked(const std::string& path) const {
         std::unique_lock guard(lock_);
         changed_.wait(guard, [&] { return asked_.contains(path); });
+    }
+    // False when the path was not asked for within `limit`.
+    bool waitUntilAsked(const std::string& path, std::chrono::milliseconds limit) const {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, limit, [&] { return asked_.contains(path); });
     }
     void waitForCalls(size_t count) const {
         std::unique_lock guard(lock_);
