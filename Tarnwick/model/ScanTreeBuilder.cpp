@@ -7,7 +7,7 @@
 
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 #include "Tarnwick/support/ShortCopy.h"
 #include "Tarnwick/text/Utf8.h"
 

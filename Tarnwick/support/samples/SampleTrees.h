@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Tarnwick/cloud/CloudLocation.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 #include "Tarnwick/model/RawEntry.h"
 #include "Tarnwick/scan/ScanResult.h"
 #include "Tarnwick/scan/VolumeInfo.h"

@@ -1,4 +1,4 @@
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 #include <cmath>
 #include <memory>
