@@ -382,9 +382,4 @@ const std::vector<CloudLocation>& cloudLocations() {
     return locations;
 }
 
-std::optional<ItemCategory> fileCategory(const RawEntry& entry) {
-    if (entry.kind != EntryKind::file) return std::nullopt;
-    return itemCategoryFromRaw(static_cast<uint8_t>(entry.identity.inode % 8));
-}
-
 } // namespace Tarnwick::SampleTrees
