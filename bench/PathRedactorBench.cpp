@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 #include "Tarnwick/support/Sha256.h"
 
 namespace {

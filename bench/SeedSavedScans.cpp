@@ -21,7 +21,7 @@
 #include "Sondrel/model/QSettingsDefaultsStore.h"
 #include "SyntheticTree.h"
 #include "Tarnwick/store/ScanStore.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
 
 namespace {

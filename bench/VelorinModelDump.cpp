@@ -45,7 +45,7 @@
 #include "Sondrel/model/AppSettings.h"
 #include "Sondrel/model/ModelParts.h"
 #include "Sondrel/model/ScanRootPaths.h"
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/model/MemoryDefaultsStore.h"

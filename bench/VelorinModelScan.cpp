@@ -23,7 +23,7 @@
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Tarnwick/scan/VolumeCatalog.h"
 #include "Tarnwick/store/ScanStore.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
 
 using namespace Sondrel;

@@ -16,7 +16,7 @@
 #include "Ellesmoor/photos/PicturesFolderSource.h"
 #include "Tarnwick/platform/SharedMimeDatabase.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 
 using namespace Ellesmoor;
 

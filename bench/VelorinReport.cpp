@@ -49,7 +49,7 @@
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/ScanScope.h"
 #include "Tarnwick/scan/ScanSession.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace {

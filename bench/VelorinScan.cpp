@@ -31,7 +31,7 @@
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/ScanSession.h"
 #include "Tarnwick/scan/SystemMountTable.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 #include "Tarnwick/support/UserHome.h"
 #include "velorin-scan/DuplicatesMode.h"
 #include "velorin-scan/FindMode.h"

@@ -18,7 +18,7 @@
 #include "Sondrel/reports/ProblemReport.h"
 #include "Sondrel/shell/AppBundleName.h"
 #include "Sondrel/shell/SystemWorkspace.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 
 namespace Sondrel {
 

@@ -13,7 +13,7 @@
 #include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 
 namespace Sondrel {
 

@@ -22,7 +22,7 @@
 #include "Sondrel/scanning/EmptyStateKind.h"
 #include "Sondrel/views/ColorMode.h"
 #include "Tarnwick/classify/FileKind.h"
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 #include "Tarnwick/model/SortKey.h"
 
 namespace Tarnwick {

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 #include "Tarnwick/model/SortKey.h"
 
 namespace Sondrel {

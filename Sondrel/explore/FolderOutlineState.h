@@ -11,7 +11,7 @@
 #include "Sondrel/explore/FolderTableDataSource.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 
 namespace Sondrel {
 

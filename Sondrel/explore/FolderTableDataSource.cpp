@@ -8,7 +8,7 @@
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/DateFormat.h"
-#include "Tarnwick/model/BirthTime.h"
+#include "Tarnwick/model/values/BirthTime.h"
 #include "Tarnwick/model/ChildSorter.h"
 
 namespace Sondrel {

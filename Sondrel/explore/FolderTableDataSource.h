@@ -18,7 +18,7 @@
 #include "Sondrel/model/Executor.h"
 #include "Sondrel/model/LastOpenedCache.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 #include "Tarnwick/model/SortKey.h"
 
 namespace Sondrel {

@@ -6,7 +6,7 @@
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/DateFormat.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {
 

@@ -10,8 +10,8 @@
 
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/model/PlatformWording.h"
-#include "Tarnwick/cloud/Residency.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/cloud/residency/Residency.h"
+#include "Tarnwick/model/values/SizePair.h"
 
 namespace Sondrel {
 

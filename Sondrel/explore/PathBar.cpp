@@ -13,7 +13,7 @@
 #include "Sondrel/shell/Icons.h"
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/Typography.h"
-#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/values/NodeFlags.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {

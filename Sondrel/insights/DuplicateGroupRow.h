@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Sondrel/insights/InsightRow.h"
-#include "Tarnwick/model/FileTimestamp.h"
+#include "Tarnwick/model/values/FileTimestamp.h"
 
 namespace Sondrel {
 

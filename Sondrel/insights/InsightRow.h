@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "Sondrel/insights/ItemTag.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/SizePair.h"
 
 namespace Sondrel {
 

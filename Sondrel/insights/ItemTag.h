@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/values/NodeFlags.h"
 
 // The tags shown beside an item wherever it is listed; every list derives them here so that they read the
 // same words in the same order everywhere.

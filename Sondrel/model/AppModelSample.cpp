@@ -6,7 +6,7 @@
 
 #include "Sondrel/shell/SampleContent.h"
 #include "Sondrel/tray/ReviewTray.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {
 

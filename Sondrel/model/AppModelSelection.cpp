@@ -13,7 +13,7 @@
 #include "Sondrel/insights/DisplayText.h"
 #include "Sondrel/model/Pasteboard.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
-#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/cloud/residency/Residency.h"
 
 namespace Sondrel {
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "Sondrel/shell/Theme.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 // Name and colour of each file category, the same on the storage bar and its legend, the folder
 // table, the treemap and the scanning screen's live map. Defined for the eight categories only.

@@ -19,7 +19,7 @@
 #include "Sondrel/tray/ItemActions.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/SystemMountTable.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
 #include "Tarnwick/support/UserHome.h"
 

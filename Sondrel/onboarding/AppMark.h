@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QWidget>
 
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 namespace Sondrel {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "Sondrel/shell/SampleContent.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel::SampleOverview {
 

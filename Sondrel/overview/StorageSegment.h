@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 namespace Sondrel {
 

@@ -12,7 +12,7 @@
 #include "Sondrel/reports/PathParts.h"
 #include "Sondrel/reports/ReportRedactor.h"
 #include "Sondrel/tray/TrayStatusLabel.h"
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 #include "Tarnwick/text/Utf8.h"
 
 namespace Sondrel {

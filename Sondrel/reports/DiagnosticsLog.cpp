@@ -13,7 +13,7 @@
 
 #include "Sondrel/model/DefaultsStore.h"
 #include "Sondrel/model/QSettingsDefaultsStore.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {

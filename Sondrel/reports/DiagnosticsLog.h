@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Tarnwick/scan/ScanResult.h"
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 
 namespace Sondrel {
 

@@ -12,7 +12,7 @@
 #include "Sondrel/overview/StorageSegment.h"
 #include "Sondrel/reports/ReportFacts.h"
 #include "Sondrel/reports/ReportFactsBlock.h"
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 
 class QPaintDevice;
 class QPainter;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 
 namespace Sondrel {
 

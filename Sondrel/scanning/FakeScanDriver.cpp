@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/scanning/ScanningView.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {
 

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 
 class QTimer;
 class QWidget;

@@ -2,7 +2,7 @@
 
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/ScreenChoice.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 #include "Sondrel/model/ItemCategoryDisplay.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {
 

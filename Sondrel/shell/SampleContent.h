@@ -10,7 +10,7 @@
 #include "Sondrel/insights/InsightRow.h"
 #include "Sondrel/model/InsightKind.h"
 #include "Sondrel/overview/InsightCardModel.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 // The fixed insight content of the sample-data mode: clutter groups, duplicate groups, the rows of every
 // insight list and the Overview's cards, all under the sample home. Nothing here reads a disk. The

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "Tarnwick/model/EntryKind.h"
-#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/values/EntryKind.h"
+#include "Tarnwick/model/values/FileIdentity.h"
 
 namespace Sondrel {
 

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "Sondrel/model/PlatformWording.h"
-#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/values/FileIdentity.h"
 #include "Sondrel/tray/BinMoved.h"
 #include "Sondrel/tray/BinSkip.h"
 #include "Sondrel/tray/TrayWarning.h"

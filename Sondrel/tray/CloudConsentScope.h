@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/values/NodeFlags.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {

@@ -13,7 +13,7 @@
 
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/model/Executor.h"
-#include "Tarnwick/model/BirthTime.h"
+#include "Tarnwick/model/values/BirthTime.h"
 #include "Sondrel/overview/CloudConsentPresenting.h"
 #include "Sondrel/overview/CloudProviderName.h"
 #include "Sondrel/overview/QuickLookPresenting.h"

@@ -15,10 +15,10 @@
 #include "Sondrel/model/PlatformWording.h"
 #include "Sondrel/tray/ActionOutcome.h"
 #include "Tarnwick/cloud/CloudLocationFinder.h"
-#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/cloud/residency/Residency.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/scan/PackageDetector.h"
-#include "Tarnwick/support/ItemValidator.h"
+#include "Tarnwick/support/paths/ItemValidator.h"
 
 namespace Sondrel {
 

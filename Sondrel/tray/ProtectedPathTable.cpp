@@ -5,7 +5,7 @@
 #include "Sondrel/tray/TrayWarning.h"
 #include "Tarnwick/platform/FreedesktopTrash.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {

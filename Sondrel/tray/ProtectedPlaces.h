@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "Sondrel/tray/ProtectedPathTable.h"
-#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/values/FileIdentity.h"
 
 namespace Sondrel {
 

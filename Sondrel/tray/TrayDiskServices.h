@@ -10,8 +10,8 @@
 #include "Sondrel/tray/ProtectedPathTable.h"
 #include "Sondrel/tray/ProtectedPlaces.h"
 #include "Sondrel/tray/TrayItem.h"
-#include "Tarnwick/model/FileIdentity.h"
-#include "Tarnwick/support/ItemValidator.h"
+#include "Tarnwick/model/values/FileIdentity.h"
+#include "Tarnwick/support/paths/ItemValidator.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Sondrel/insights/ItemTag.h"
-#include "Tarnwick/model/FileIdentity.h"
-#include "Tarnwick/model/FileTimestamp.h"
-#include "Tarnwick/model/NodeFlags.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/FileIdentity.h"
+#include "Tarnwick/model/values/FileTimestamp.h"
+#include "Tarnwick/model/values/NodeFlags.h"
+#include "Tarnwick/model/values/SizePair.h"
 
 namespace Sondrel {
 

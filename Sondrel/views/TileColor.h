@@ -8,7 +8,7 @@
 
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/views/ColorMode.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 namespace Tarnwick {
 class ScanTree;

@@ -10,7 +10,7 @@
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/views/ColorMode.h"
 #include "Tarnwick/layout/TreemapTile.h"
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 
 namespace Tarnwick {
 class ScanTree;

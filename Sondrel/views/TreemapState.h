@@ -9,7 +9,7 @@
 
 #include "Sondrel/views/ColorMode.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 
 class QMenu;
 

@@ -23,7 +23,7 @@
 #include "Sondrel/views/TreemapState.h"
 #include "Tarnwick/layout/TreemapTile.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 
 class QMenu;
 class QVariantAnimation;

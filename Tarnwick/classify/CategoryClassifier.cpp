@@ -1,7 +1,7 @@
 #include "Tarnwick/classify/CategoryClassifier.h"
 
 #include "Tarnwick/platform/SharedMimeDatabase.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/support/UserHome.h"
 #include "Tarnwick/text/CaseMapping.h"
 

@@ -11,7 +11,7 @@
 #include "Tarnwick/classify/FileTypeMap.h"
 #include "Tarnwick/classify/LocationList.h"
 #include "Tarnwick/rules/ClutterRuleSet.h"
-#include "Tarnwick/scan/EntryClassifier.h"
+#include "Tarnwick/scan/base/EntryClassifier.h"
 
 namespace Tarnwick {
 

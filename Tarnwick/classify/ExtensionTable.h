@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Tarnwick/classify/ExtensionCache.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 namespace Tarnwick {
 

@@ -13,7 +13,7 @@
 #include "Tarnwick/classify/ExtensionCache.h"
 #include "Tarnwick/classify/ExtensionTable.h"
 #include "Tarnwick/classify/ShortExtensionSlots.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 #include "Tarnwick/model/ResourceBundle.h"
 #include "Tarnwick/platform/TypeDatabase.h"
 #include "Tarnwick/support/JsonError.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/LocalizedCompare.h"
 #include "Tarnwick/text/Utf8.h"

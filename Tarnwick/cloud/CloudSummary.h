@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Tarnwick/cloud/CloudLocation.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/SizePair.h"
 
 namespace Tarnwick {
 

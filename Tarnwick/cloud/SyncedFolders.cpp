@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/text/CanonicalText.h"
 
 namespace Tarnwick {

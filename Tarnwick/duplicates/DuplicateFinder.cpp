@@ -6,7 +6,7 @@
 #include "Tarnwick/duplicates/DuplicateSearchArea.h"
 #include "Tarnwick/duplicates/ReaderTeam.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 namespace Tarnwick {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Tarnwick/model/FileIdentity.h"
-#include "Tarnwick/model/FileTimestamp.h"
+#include "Tarnwick/model/values/FileIdentity.h"
+#include "Tarnwick/model/values/FileTimestamp.h"
 
 namespace Tarnwick {
 

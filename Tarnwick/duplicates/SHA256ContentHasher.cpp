@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/cloud/residency/Residency.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/support/Sha256.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 namespace Tarnwick {
 

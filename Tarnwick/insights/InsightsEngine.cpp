@@ -7,7 +7,7 @@
 #include "Tarnwick/insights/LargestFileList.h"
 #include "Tarnwick/insights/ListAreas.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 namespace Tarnwick::InsightsEngine {
 

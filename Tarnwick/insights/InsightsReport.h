@@ -6,11 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Tarnwick/insights/ClutterMatch.h"
+#include "Tarnwick/rules/ClutterMatch.h"
 #include "Tarnwick/insights/ForgottenItem.h"
 #include "Tarnwick/insights/SearchArea.h"
-#include "Tarnwick/model/ItemCategory.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/ItemCategory.h"
+#include "Tarnwick/model/values/SizePair.h"
 
 namespace Tarnwick {
 

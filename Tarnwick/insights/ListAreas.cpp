@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Tarnwick/insights/ContainerFolders.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 namespace Tarnwick {
 

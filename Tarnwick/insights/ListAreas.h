@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Tarnwick/insights/ClutterMatch.h"
+#include "Tarnwick/rules/ClutterMatch.h"
 #include "Tarnwick/insights/SearchArea.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/platform/UserFolderTable.h"

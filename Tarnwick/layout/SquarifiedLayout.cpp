@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/values/NodeFlags.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Tarnwick::SquarifiedLayout {

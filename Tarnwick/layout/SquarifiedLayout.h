@@ -7,7 +7,7 @@
 #include "Tarnwick/layout/LayoutRect.h"
 #include "Tarnwick/layout/TreemapRect.h"
 #include "Tarnwick/layout/TreemapTile.h"
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 
 namespace Tarnwick {
 class ScanTree;

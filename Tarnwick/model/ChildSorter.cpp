@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Tarnwick/model/BirthTime.h"
+#include "Tarnwick/model/values/BirthTime.h"
 #include "Tarnwick/model/NameTable.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/text/CanonicalText.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 #include "Tarnwick/model/SortKey.h"
 
 namespace Tarnwick {

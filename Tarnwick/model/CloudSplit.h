@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/values/NodeFlags.h"
 
 namespace Tarnwick {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "Tarnwick/cloud/Residency.h"
-#include "Tarnwick/model/EntryKind.h"
-#include "Tarnwick/model/FileIdentity.h"
-#include "Tarnwick/model/FileTimestamp.h"
+#include "Tarnwick/cloud/residency/Residency.h"
+#include "Tarnwick/model/values/EntryKind.h"
+#include "Tarnwick/model/values/FileIdentity.h"
+#include "Tarnwick/model/values/FileTimestamp.h"
 
 namespace Tarnwick {
 

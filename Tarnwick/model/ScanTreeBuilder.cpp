@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "Tarnwick/model/PathJoin.h"
+#include "Tarnwick/model/SampleFileCategory.h"
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/support/SampleTrees.h"
 #include "Tarnwick/support/ShortCopy.h"
 #include "Tarnwick/text/Utf8.h"
 

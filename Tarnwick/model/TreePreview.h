@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Tarnwick/model/ItemCategory.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/ItemCategory.h"
+#include "Tarnwick/model/values/SizePair.h"
 #include "Tarnwick/support/SharedList.h"
 
 namespace Tarnwick {

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Tarnwick/model/BirthTime.h"
+#include "Tarnwick/model/values/BirthTime.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/support/ShortCopy.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Tarnwick/model/EntryKind.h"
-#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/values/EntryKind.h"
+#include "Tarnwick/model/values/FileIdentity.h"
 
 namespace Tarnwick {
 

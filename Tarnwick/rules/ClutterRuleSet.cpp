@@ -9,7 +9,7 @@
 
 #include "Tarnwick/platform/RegularFileReader.h"
 #include "Tarnwick/rules/PropertyList.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/support/JsonReading.h"
 #include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/Utf8.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Tarnwick/cloud/SyncedFolders.h"
-#include "Tarnwick/insights/ClutterCaution.h"
-#include "Tarnwick/insights/ClutterMatch.h"
+#include "Tarnwick/rules/ClutterCaution.h"
+#include "Tarnwick/rules/ClutterMatch.h"
 #include "Tarnwick/model/ResourceBundle.h"
 #include "Tarnwick/rules/ClutterCompiled.h"
 #include "Tarnwick/rules/ClutterGlob.h"

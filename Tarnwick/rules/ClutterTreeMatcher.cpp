@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/text/Utf8.h"
 
 namespace Tarnwick {

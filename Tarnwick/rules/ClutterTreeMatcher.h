@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Tarnwick/cloud/SyncedFolders.h"
-#include "Tarnwick/insights/ClutterMatch.h"
+#include "Tarnwick/rules/ClutterMatch.h"
 #include "Tarnwick/rules/ClutterRuleSet.h"
 
 namespace Tarnwick {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Tarnwick/model/ScanTree.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/SizePair.h"
 #include "Tarnwick/model/TreePreview.h"
 
 namespace Tarnwick {

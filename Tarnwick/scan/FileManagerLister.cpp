@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Tarnwick/model/BirthTime.h"
+#include "Tarnwick/model/values/BirthTime.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/ResourceFork.h"
 #include "Tarnwick/scan/ListingRetry.h"

@@ -11,7 +11,7 @@
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/platform/ThreadName.h"
 #include "Tarnwick/platform/ThreadPriority.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/scan/ScanMounts.h"
 #include "Tarnwick/support/CpuRelax.h"
 #include "Tarnwick/support/RunAside.h"

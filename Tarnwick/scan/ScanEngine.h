@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "Tarnwick/model/CloneKey.h"
-#include "Tarnwick/model/FileIdentity.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/FileIdentity.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
 #include "Tarnwick/model/TreePreview.h"

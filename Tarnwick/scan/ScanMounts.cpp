@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 namespace Tarnwick {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Tarnwick/model/RawEntry.h"
-#include "Tarnwick/scan/EntryClassifier.h"
+#include "Tarnwick/scan/base/EntryClassifier.h"
 #include "Tarnwick/scan/MaterializationGuard.h"
 #include "Tarnwick/scan/MountTable.h"
 #include "Tarnwick/scan/PackageDetector.h"

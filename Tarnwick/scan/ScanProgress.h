@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/SizePair.h"
 #include "Tarnwick/model/TreePreview.h"
 #include "Tarnwick/scan/ScanClock.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/support/JsonReading.h"
 
 namespace Tarnwick {

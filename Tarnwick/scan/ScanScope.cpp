@@ -5,7 +5,7 @@
 
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/scan/MountTable.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 namespace Tarnwick {
 

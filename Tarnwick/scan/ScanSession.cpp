@@ -7,7 +7,7 @@
 
 #include "Tarnwick/model/SubtreeReplacement.h"
 #include "Tarnwick/platform/ThreadName.h"
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 #include "Tarnwick/scan/ScanEngine.h"
 #include "Tarnwick/scan/SerialQueue.h"
 #include "Tarnwick/support/ThreadLauncher.h"

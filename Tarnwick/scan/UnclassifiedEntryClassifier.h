@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tarnwick/scan/EntryClassifier.h"
+#include "Tarnwick/scan/base/EntryClassifier.h"
 
 namespace Tarnwick {
 

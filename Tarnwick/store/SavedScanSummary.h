@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/SizePair.h"
 #include "Tarnwick/scan/ScanRoot.h"
 
 namespace Tarnwick {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/SizePair.h"
 #include "Tarnwick/scan/ScanIssue.h"
 #include "Tarnwick/scan/ScanResult.h"
 #include "Tarnwick/scan/ScanRoot.h"

@@ -11,7 +11,7 @@
 #include "Tarnwick/store/FileCalls.h"
 #include "Tarnwick/store/SavedScanSummary.h"
 #include "Tarnwick/store/ScanStoreError.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
 
 namespace Tarnwick {

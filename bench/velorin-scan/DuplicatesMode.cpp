@@ -12,7 +12,7 @@
 #include "Tarnwick/duplicates/SHA256ContentHasher.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 
 using namespace Tarnwick;
 

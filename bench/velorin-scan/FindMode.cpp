@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Tarnwick/search/NameIndex.h"
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 
 using namespace Tarnwick;
 

@@ -7,8 +7,8 @@
 
 #include "Tarnwick/insights/InsightsEngine.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
-#include "Tarnwick/scan/PathNormalization.h"
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 
 namespace VelorinScan {
 

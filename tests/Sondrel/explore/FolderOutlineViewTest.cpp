@@ -20,7 +20,7 @@
 #include "Sondrel/model/ManualExecutor.h"
 #include "Sondrel/model/MemoryDefaultsStore.h"
 #include "Tarnwick/model/TreeFixtures.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;
 using namespace TreeFixtures;

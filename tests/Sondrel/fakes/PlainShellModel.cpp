@@ -7,7 +7,7 @@
 #include "Sondrel/model/GuiExecutor.h"
 #include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/model/Pasteboard.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {
 

@@ -16,7 +16,7 @@
 #include "Sondrel/model/ManualExecutor.h"
 #include "Sondrel/model/MemoryDefaultsStore.h"
 #include "Sondrel/tray/ItemActions.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 #include "Sondrel/shell/Theme.h"
 
 using namespace Sondrel;

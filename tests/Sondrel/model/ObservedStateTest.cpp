@@ -8,7 +8,7 @@
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/ModelFixture.h"
 #include "Sondrel/tray/ReviewTray.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;

@@ -9,7 +9,7 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/SampleContent.h"
 #include "Sondrel/tray/ReviewTray.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;
 using namespace std::chrono_literals;

@@ -21,7 +21,7 @@
 
 #include "Sondrel/model/MemoryDefaultsStore.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 
 using namespace Sondrel;
 

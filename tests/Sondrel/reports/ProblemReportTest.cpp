@@ -16,7 +16,7 @@
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/reports/ProblemReport.h"
 #include "Tarnwick/platform/SmallDisk.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 
 using namespace Sondrel;
 

@@ -7,7 +7,7 @@
 
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/scanning/ScanCoordinatorModel.h"
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 
 // The application model as the scan coordinator sees it, recording what it is told.
 class FakeScanModel final : public Sondrel::ScanCoordinatorModel {

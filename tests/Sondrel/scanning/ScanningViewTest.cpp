@@ -9,7 +9,7 @@
 #include "Sondrel/scanning/FakeScanDriver.h"
 #include "Sondrel/scanning/ScanProgressBar.h"
 #include "Sondrel/scanning/ScanningView.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;
 using Tarnwick::ScanProgress;

@@ -9,7 +9,7 @@
 #include "Sondrel/model/MemoryDefaultsStore.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/shell/AppModelShell.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;
 using Case = EmptyStateKind::Case;

@@ -13,7 +13,7 @@
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/tray/ItemActions.h"
 #include "Tarnwick/scan/PackageDetector.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/SystemLog.h"
 
 namespace Sondrel::Testing {

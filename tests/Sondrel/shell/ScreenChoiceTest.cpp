@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "Sondrel/shell/ScreenChoice.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;
 

@@ -17,7 +17,7 @@
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/ToolbarFilterMenu.h"
 #include "Sondrel/shell/WindowContext.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 #include "Sondrel/fakes/FakeCoordinators.h"
 
 using namespace Sondrel;

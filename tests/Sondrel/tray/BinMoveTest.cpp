@@ -20,7 +20,7 @@
 #include "Sondrel/tray/TrayTree.h"
 #include "Tarnwick/platform/FreedesktopTrash.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/MaterializationGuard.h"
 #include "Tarnwick/scan/ScanClock.h"

@@ -30,7 +30,7 @@
 #include "Sondrel/tray/DiskTree.h"
 #include "Sondrel/tray/FileUrl.h"
 #include "Sondrel/tray/ItemActions.h"
-#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/cloud/residency/Residency.h"
 
 using namespace Sondrel;
 using Sondrel::Testing::FakeWorkspace;

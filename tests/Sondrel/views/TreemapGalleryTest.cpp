@@ -7,7 +7,7 @@
 #include "Sondrel/model/ThreadPoolExecutor.h"
 #include "Sondrel/views/TreemapTooltip.h"
 #include "Sondrel/views/TreemapView.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace {
 

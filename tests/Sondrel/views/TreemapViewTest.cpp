@@ -10,7 +10,7 @@
 #include "Sondrel/views/TreemapHarness.h"
 #include "Sondrel/views/TreemapTrees.h"
 #include "Tarnwick/layout/SquarifiedLayout.h"
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace TreemapTrees;
 using Sondrel::TreemapView;

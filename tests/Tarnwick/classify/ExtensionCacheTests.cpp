@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarnwick/classify/ExtensionCache.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 using namespace Tarnwick;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/cloud/residency/Residency.h"
 #include "Tarnwick/cloud/SyncedFolders.h"
 
 using namespace Tarnwick;

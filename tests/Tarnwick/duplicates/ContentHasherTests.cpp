@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/cloud/residency/Residency.h"
 #include "Tarnwick/duplicates/SHA256ContentHasher.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/support/Sha256.h"

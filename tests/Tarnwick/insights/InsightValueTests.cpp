@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "Tarnwick/insights/ClutterCaution.h"
+#include "Tarnwick/rules/ClutterCaution.h"
 #include "Tarnwick/insights/ContainerFolders.h"
-#include "Tarnwick/insights/ClutterMatch.h"
+#include "Tarnwick/rules/ClutterMatch.h"
 #include "Tarnwick/insights/ForgottenItem.h"
 #include "Tarnwick/insights/InsightSettings.h"
 #include "Tarnwick/insights/InsightsReport.h"

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "Tarnwick/model/EntryKind.h"
-#include "Tarnwick/model/FileIdentity.h"
-#include "Tarnwick/model/FileTimestamp.h"
-#include "Tarnwick/model/ItemCategory.h"
-#include "Tarnwick/model/NodeFlags.h"
-#include "Tarnwick/model/SizeMode.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/EntryKind.h"
+#include "Tarnwick/model/values/FileIdentity.h"
+#include "Tarnwick/model/values/FileTimestamp.h"
+#include "Tarnwick/model/values/ItemCategory.h"
+#include "Tarnwick/model/values/NodeFlags.h"
+#include "Tarnwick/model/values/SizeMode.h"
+#include "Tarnwick/model/values/SizePair.h"
 
 using namespace Tarnwick;
 using nlohmann::json;

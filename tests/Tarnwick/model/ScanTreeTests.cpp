@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Tarnwick/model/BirthTime.h"
+#include "Tarnwick/model/values/BirthTime.h"
 #include "Tarnwick/model/PathJoin.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "TreeFixtures.h"

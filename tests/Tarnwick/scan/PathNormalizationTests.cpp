@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 TEST(PathNormalization, Cases) {
     const std::pair<const char*, const char*> cases[] = {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../scan/TempFolder.h"
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 
 using namespace Tarnwick;
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "Tarnwick/platform/DeviceNumber.h"
-#include "Tarnwick/support/ItemValidator.h"
+#include "Tarnwick/support/paths/ItemValidator.h"
 #include "Tarnwick/scan/TempFolder.h"
 
 using namespace Tarnwick;

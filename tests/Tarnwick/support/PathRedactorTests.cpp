@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 #include "Tarnwick/support/Sha256.h"
 
 using namespace Tarnwick;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 #include "Tarnwick/text/Utf8.h"
 
 using namespace Tarnwick;

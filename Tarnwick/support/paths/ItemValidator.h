@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Tarnwick/model/EntryKind.h"
-#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/values/EntryKind.h"
+#include "Tarnwick/model/values/FileIdentity.h"
 
 namespace Tarnwick {
 

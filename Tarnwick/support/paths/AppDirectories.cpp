@@ -1,4 +1,4 @@
-#include "Tarnwick/support/AppDirectories.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
 
 #include <climits>
 #include <cstdlib>

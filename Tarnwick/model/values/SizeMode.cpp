@@ -1,4 +1,4 @@
-#include "Tarnwick/model/SizeMode.h"
+#include "Tarnwick/model/values/SizeMode.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "Tarnwick/scan/PathNormalization.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 #include <vector>
 

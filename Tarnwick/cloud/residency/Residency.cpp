@@ -1,4 +1,4 @@
-#include "Tarnwick/cloud/Residency.h"
+#include "Tarnwick/cloud/residency/Residency.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/model/values/SizePair.h"
 
 #include <nlohmann/json.hpp>
 

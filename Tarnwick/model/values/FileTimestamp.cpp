@@ -1,4 +1,4 @@
-#include "Tarnwick/model/FileTimestamp.h"
+#include "Tarnwick/model/values/FileTimestamp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "Tarnwick/cloud/CloudLocation.h"
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 #include "Tarnwick/model/RawEntry.h"
+#include "Tarnwick/model/SampleFileCategory.h"
 #include "Tarnwick/scan/ScanResult.h"
 #include "Tarnwick/scan/VolumeInfo.h"
 
@@ -29,10 +30,5 @@ const std::vector<VolumeInfo>& volumes();
 
 // One cloud drive inside the sample home folder.
 const std::vector<CloudLocation>& cloudLocations();
-
-// Sample files carry their category in the low three bits of their inode number; other kinds have none.
-// This describes the listings of a sample scan driver, not the tree of sampleResult(), whose inodes
-// are numbered one after another: a driver that replays that tree passes the tree's own categories.
-std::optional<ItemCategory> fileCategory(const RawEntry& entry);
 
 } // namespace Tarnwick::SampleTrees

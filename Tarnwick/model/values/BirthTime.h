@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Tarnwick/model/FileTimestamp.h"
+#include "Tarnwick/model/values/FileTimestamp.h"
 
 namespace Tarnwick {
 

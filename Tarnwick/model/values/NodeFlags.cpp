@@ -1,4 +1,4 @@
-#include "Tarnwick/model/NodeFlags.h"
+#include "Tarnwick/model/values/NodeFlags.h"
 
 #include <nlohmann/json.hpp>
 

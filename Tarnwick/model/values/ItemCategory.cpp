@@ -1,4 +1,4 @@
-#include "Tarnwick/model/ItemCategory.h"
+#include "Tarnwick/model/values/ItemCategory.h"
 
 #include <nlohmann/json.hpp>
 

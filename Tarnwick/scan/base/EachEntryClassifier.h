@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tarnwick/scan/FolderEntryClassifier.h"
+#include "Tarnwick/scan/base/FolderEntryClassifier.h"
 
 namespace Tarnwick {
 

@@ -1,4 +1,4 @@
-#include "Tarnwick/model/FileIdentity.h"
+#include "Tarnwick/model/values/FileIdentity.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "Tarnwick/insights/ClutterCaution.h"
-#include "Tarnwick/model/SizePair.h"
+#include "Tarnwick/rules/ClutterCaution.h"
+#include "Tarnwick/model/values/SizePair.h"
 #include "Tarnwick/rules/ClutterRule.h"
 
 namespace Tarnwick {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Tarnwick/model/ItemCategory.h"
-#include "Tarnwick/scan/SiblingNames.h"
+#include "Tarnwick/model/values/ItemCategory.h"
+#include "Tarnwick/scan/base/SiblingNames.h"
 
 namespace Tarnwick {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "Tarnwick/model/ItemCategory.h"
-#include "Tarnwick/scan/EachEntryClassifier.h"
-#include "Tarnwick/scan/SiblingNames.h"
+#include "Tarnwick/model/values/ItemCategory.h"
+#include "Tarnwick/scan/base/EachEntryClassifier.h"
+#include "Tarnwick/scan/base/SiblingNames.h"
 
 namespace Tarnwick {
 

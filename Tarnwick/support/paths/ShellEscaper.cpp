@@ -1,4 +1,4 @@
-#include "Tarnwick/support/ShellEscaper.h"
+#include "Tarnwick/support/paths/ShellEscaper.h"
 
 #include <cstdint>
 

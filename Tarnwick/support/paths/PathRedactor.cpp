@@ -1,4 +1,4 @@
-#include "Tarnwick/support/PathRedactor.h"
+#include "Tarnwick/support/paths/PathRedactor.h"
 
 #include <unicode/uchar.h>
 

@@ -1,4 +1,4 @@
-#include "Tarnwick/model/EntryKind.h"
+#include "Tarnwick/model/values/EntryKind.h"
 
 #include <nlohmann/json.hpp>
 

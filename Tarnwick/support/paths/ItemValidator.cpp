@@ -1,4 +1,4 @@
-#include "Tarnwick/support/ItemValidator.h"
+#include "Tarnwick/support/paths/ItemValidator.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "Tarnwick/support/SampleTrees.h"
+#include "Tarnwick/support/samples/SampleTrees.h"
 
 #include <cmath>
 #include <memory>
@@ -380,11 +380,6 @@ const std::vector<CloudLocation>& cloudLocations() {
         {CloudProvider::iCloudDrive(), "iCloud Drive", "/Users/sample/Library/Mobile Documents"},
     };
     return locations;
-}
-
-std::optional<ItemCategory> fileCategory(const RawEntry& entry) {
-    if (entry.kind != EntryKind::file) return std::nullopt;
-    return itemCategoryFromRaw(static_cast<uint8_t>(entry.identity.inode % 8));
 }
 
 } // namespace Tarnwick::SampleTrees

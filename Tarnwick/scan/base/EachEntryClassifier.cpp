@@ -1,6 +1,6 @@
-#include "Tarnwick/scan/EachEntryClassifier.h"
+#include "Tarnwick/scan/base/EachEntryClassifier.h"
 
-#include "Tarnwick/scan/EntryClassifier.h"
+#include "Tarnwick/scan/base/EntryClassifier.h"
 
 namespace Tarnwick {
 
