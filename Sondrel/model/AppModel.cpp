@@ -21,10 +21,10 @@
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/scanning/AppModelScanLink.h"
 #include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/tray/FolderWindowsAlert.h"
 #include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/tray/TrashNames.h"
 #include "Sondrel/tray/ReviewTray.h"
-#include "Sondrel/tray/ReviewTrayView.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {

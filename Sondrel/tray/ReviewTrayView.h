@@ -15,7 +15,6 @@
 #include "Sondrel/tray/TrayWarning.h"
 
 class QLabel;
-class QMessageBox;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -89,14 +88,5 @@ private:
     std::optional<std::vector<TrayWarning>> shownWarnings_;
     bool shownBinary_ = false;
 };
-
-// Asks whether the file manager may open one window for each of `count` folders; true only for
-// "Open Windows".
-bool confirmOpeningFinderWindows(int count);
-// The same alert, made but not run, so that its texts and buttons can be looked at.
-std::unique_ptr<QMessageBox> makeOpeningFinderWindowsAlert(int count, QWidget* parent,
-                                                           const PlatformWording& wording = PlatformWording::linux());
-// Whether "Open Windows" ended an alert made above.
-bool opensWindows(const QMessageBox& alert);
 
 } // namespace Sondrel

@@ -20,6 +20,7 @@
 #include "Sondrel/shell/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
 #include "Sondrel/tray/CleanupPanel.h"
+#include "Sondrel/tray/FolderWindowsAlert.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include <QVBoxLayout>
 #include "Sondrel/tray/ReviewTrayView.h"

@@ -12,6 +12,7 @@
 #include "Sondrel/model/ByteCountFormat.h"
 #include "Sondrel/model/MemoryPasteboard.h"
 #include "Sondrel/tray/CleanupPanel.h"
+#include "Sondrel/tray/FolderWindowsAlert.h"
 #include "Sondrel/tray/ReviewTrayView.h"
 #include "Sondrel/tray/TrayFlow.h"
 #include "Sondrel/tray/TrayTableModel.h"
