@@ -13,7 +13,7 @@
 #include <QThread>
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/model/base/ObservedRefresh.h"
 #include "Sondrel/shell/InsightScreen.h"
 
 using namespace Sondrel;

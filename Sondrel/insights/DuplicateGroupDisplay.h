@@ -10,7 +10,7 @@
 
 #include "Sondrel/insights/DuplicateCopyDisplay.h"
 #include "Sondrel/insights/DuplicateGroupRow.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 
 namespace Sondrel {
 

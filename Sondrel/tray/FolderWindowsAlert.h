@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 
 class QMessageBox;
 class QWidget;
