@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "Sondrel/explore/ExploreInputs.h"
+#include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/explore/view/ExploreToolbar.h"
 #include "Sondrel/explore/FolderOutlineState.h"
 #include "Sondrel/shell/kit/ScreenChrome.h"
