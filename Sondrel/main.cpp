@@ -13,7 +13,7 @@
 #include "Sondrel/shell/LaunchPaths.h"
 #include "Sondrel/shell/QuitSignals.h"
 #include "Sondrel/shell/SingleInstance.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Tarnwick/platform/AllocatorTuning.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <benchmark/benchmark.h>
 #include <QLocale>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/LastOpenedCache.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Tarnwick/insights/LastUsedProvider.h"
 
 namespace {

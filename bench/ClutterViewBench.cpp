@@ -12,8 +12,8 @@
 #include <QPainter>
 
 #include "Sondrel/insights/ClutterSections.h"
-#include "Sondrel/insights/ClutterView.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/insights/view/ClutterView.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 
 using namespace Sondrel;
 

@@ -14,8 +14,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "Sondrel/insights/DuplicateSectionsList.h"
-#include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/insights/view/DuplicateSectionsList.h"
+#include "Sondrel/insights/view/DuplicatesView.h"
 
 using namespace Sondrel;
 

@@ -21,14 +21,14 @@
 #include <QApplication>
 #include <QScrollBar>
 
-#include "Sondrel/explore/ExploreView.h"
+#include "Sondrel/explore/view/ExploreView.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/explore/FolderOutlineView.h"
+#include "Sondrel/explore/view/FolderOutlineView.h"
 #include "Sondrel/explore/FolderTableModel.h"
-#include "Sondrel/explore/FolderTreeView.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
-#include "Sondrel/views/TreemapView.h"
+#include "Sondrel/explore/view/FolderTreeView.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
+#include "Sondrel/views/view/TreemapView.h"
 #include "Tarnwick/model/RawEntry.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"

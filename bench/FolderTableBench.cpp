@@ -19,12 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include "Sondrel/explore/FolderTableDataSource.h"
-#include "Sondrel/explore/FolderOutlineView.h"
+#include "Sondrel/explore/view/FolderOutlineView.h"
 #include "Sondrel/explore/FolderTableModel.h"
-#include "Sondrel/explore/FolderTreeView.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/explore/view/FolderTreeView.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "SyntheticFolder.h"
 
 namespace {

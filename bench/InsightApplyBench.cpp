@@ -15,7 +15,7 @@
 
 #include "Sondrel/insights/InsightDisplay.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/model/base/ObservedRefresh.h"
 #include "Sondrel/shell/InsightScreen.h"
 
 using namespace Sondrel;

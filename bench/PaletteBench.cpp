@@ -4,11 +4,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "Sondrel/commands/CommandPalette.h"
+#include "Sondrel/commands/view/CommandPalette.h"
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/PaletteResults.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "SyntheticTree.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Tarnwick/search/NameIndex.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <QColorSpace>
 #include <QImage>
 
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "Sondrel/reports/CsvReport.h"
-#include "Sondrel/reports/ImageExport.h"
-#include "Sondrel/reports/PdfReport.h"
+#include "Sondrel/reports/export/ImageExport.h"
+#include "Sondrel/reports/export/PdfReport.h"
 #include "Sondrel/reports/ReportFacts.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
 

@@ -15,8 +15,8 @@
 
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/tray/ReviewTray.h"
-#include "Sondrel/tray/ReviewTrayView.h"
-#include "Sondrel/tray/TrayTableView.h"
+#include "Sondrel/tray/view/ReviewTrayView.h"
+#include "Sondrel/tray/view/TrayTableView.h"
 
 using namespace Sondrel;
 

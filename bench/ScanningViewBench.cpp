@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QPainter>
 
-#include "Sondrel/scanning/ScanningView.h"
+#include "Sondrel/scanning/view/ScanningView.h"
 
 namespace {
 

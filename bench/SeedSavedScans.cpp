@@ -17,8 +17,8 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/model/AppSettings.h"
-#include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/base/AppSettings.h"
+#include "Sondrel/model/base/QSettingsDefaultsStore.h"
 #include "SyntheticTree.h"
 #include "Tarnwick/store/ScanStore.h"
 #include "Tarnwick/support/paths/AppDirectories.h"

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/MainWindow.h"
 #include "Sondrel/model/AppModel.h"

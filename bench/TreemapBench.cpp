@@ -11,9 +11,9 @@
 
 #include <QPainter>
 
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/views/TileRenderer.h"
-#include "Sondrel/views/TreemapView.h"
+#include "Sondrel/views/view/TreemapView.h"
 #include "Tarnwick/layout/SquarifiedLayout.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"

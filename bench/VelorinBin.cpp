@@ -22,7 +22,7 @@
 #include <unistd.h>
 
 #include "EscapedBytes.h"
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/insights/ItemTag.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Sondrel/tray/TrayPaths.h"

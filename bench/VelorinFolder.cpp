@@ -25,8 +25,8 @@
 #include <QTemporaryDir>
 
 #include "Sondrel/explore/FolderTableDataSource.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "SyntheticFolder.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/ScanClock.h"

@@ -19,8 +19,8 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/insights/TimingLog.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/model/base/TimingLog.h"
 #include "Sondrel/model/AppModel.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/ScanSession.h"

@@ -42,13 +42,13 @@
 #include <QTimer>
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/AppSettings.h"
+#include "Sondrel/model/base/AppSettings.h"
 #include "Sondrel/model/ModelParts.h"
 #include "Sondrel/model/ScanRootPaths.h"
 #include "Tarnwick/support/paths/ShellEscaper.h"
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/LaunchOptions.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Tarnwick/scan/VolumeCatalog.h"
 #include "Tarnwick/store/ScanStore.h"
 #include "Tarnwick/support/paths/AppDirectories.h"

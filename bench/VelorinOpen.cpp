@@ -11,7 +11,7 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/shell/SystemWorkspace.h"
+#include "Sondrel/shell/system/SystemWorkspace.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "Sondrel/commands/ExpandTilde.h"
 #include "Sondrel/commands/ProblemReportAlerts.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/InsightsCoordinator.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Sondrel/reports/ProblemReport.h"
-#include "Sondrel/shell/AppBundleName.h"
-#include "Sondrel/shell/SystemWorkspace.h"
+#include "Sondrel/model/base/AppBundleName.h"
+#include "Sondrel/shell/system/SystemWorkspace.h"
 #include "Tarnwick/support/paths/AppDirectories.h"
 
 namespace Sondrel {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Sondrel/commands/AppCommand.h"
+#include "Sondrel/model/AppCommand.h"
 #include "Sondrel/commands/ShortcutTable.h"
 
 namespace Sondrel {

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Sondrel/shell/AppBundleName.h"
-#include "Sondrel/shell/PlainLabel.h"
+#include "Sondrel/model/base/AppBundleName.h"
+#include "Sondrel/shell/style/PlainLabel.h"
 
 namespace Sondrel {
 

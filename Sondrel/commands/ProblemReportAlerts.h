@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Sondrel/commands/ProblemReportPrompts.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 
 class QCheckBox;
 class QMessageBox;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Sondrel/commands/CommandRegistry.h"
-#include "Sondrel/shell/MenuCommand.h"
+#include "Sondrel/commands/MenuCommand.h"
 
 namespace Sondrel {
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Tarnwick/scan/ScanResult.h"
 
 class QMenu;

@@ -10,10 +10,10 @@
 #include <QVariant>
 #include <nlohmann/json.hpp>
 
-#include "Sondrel/model/DefaultsStore.h"
-#include "Sondrel/model/Executor.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/DefaultsStore.h"
+#include "Sondrel/model/base/Executor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "Tarnwick/classify/FileKindClassifier.h"
 #include "Tarnwick/model/ScanTree.h"
 

@@ -18,7 +18,7 @@
 
 #include "Sondrel/explore/ExploreLayout.h"
 #include "Sondrel/explore/ExtensionFilterResult.h"
-#include "Sondrel/model/Observation.h"
+#include "Sondrel/model/base/Observation.h"
 #include "Sondrel/scanning/EmptyStateKind.h"
 #include "Sondrel/views/ColorMode.h"
 #include "Tarnwick/classify/FileKind.h"

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 
 #include "Sondrel/explore/FileKindTitle.h"
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/insights/ItemTag.h"
-#include "Sondrel/overview/CountText.h"
+#include "Sondrel/model/base/CountText.h"
 #include "Tarnwick/classify/FileKindClassifier.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/text/CaseMapping.h"

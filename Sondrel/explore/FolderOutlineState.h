@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "Sondrel/explore/FolderTableDataSource.h"
-#include "Sondrel/model/LastOpenedCache.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/values/SizeMode.h"
 

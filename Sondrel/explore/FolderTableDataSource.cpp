@@ -4,10 +4,10 @@
 
 #include <QLocale>
 
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/insights/ItemTag.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/DateFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/DateFormat.h"
 #include "Tarnwick/model/values/BirthTime.h"
 #include "Tarnwick/model/ChildSorter.h"
 

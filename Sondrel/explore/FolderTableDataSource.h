@@ -15,8 +15,8 @@
 
 #include "Sondrel/explore/FolderColumn.h"
 #include "Sondrel/explore/FolderKindText.h"
-#include "Sondrel/model/Executor.h"
-#include "Sondrel/model/LastOpenedCache.h"
+#include "Sondrel/model/base/Executor.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/values/SizeMode.h"
 #include "Tarnwick/model/SortKey.h"

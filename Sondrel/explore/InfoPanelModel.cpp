@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/DateFormat.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/DateFormat.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "Sondrel/insights/ItemTag.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Tarnwick/cloud/residency/Residency.h"
 #include "Tarnwick/model/values/SizePair.h"
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "Sondrel/insights/InsightMapper.h"
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 
 namespace Sondrel {
 

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 
 namespace Sondrel {
 

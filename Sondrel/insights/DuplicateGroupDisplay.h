@@ -10,8 +10,8 @@
 
 #include "Sondrel/insights/DuplicateCopyDisplay.h"
 #include "Sondrel/insights/DuplicateGroupRow.h"
-#include "Sondrel/model/ByteCountWords.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/ByteCountWords.h"
+#include "Sondrel/model/base/PlatformWording.h"
 
 namespace Sondrel {
 

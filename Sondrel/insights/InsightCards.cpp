@@ -2,9 +2,9 @@
 #include <QCoreApplication>
 
 #include "Sondrel/insights/InsightMapper.h"
-#include "Sondrel/model/AppSettings.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/overview/CountText.h"
+#include "Sondrel/model/base/AppSettings.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/CountText.h"
 
 namespace Sondrel::InsightMapper {
 

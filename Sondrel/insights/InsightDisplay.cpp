@@ -1,6 +1,6 @@
 #include "Sondrel/insights/InsightDisplay.h"
 
-#include "Sondrel/model/SharedLists.h"
+#include "Sondrel/model/base/SharedLists.h"
 
 namespace Sondrel {
 

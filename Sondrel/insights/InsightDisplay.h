@@ -7,8 +7,8 @@
 
 #include "Sondrel/insights/ClutterGroup.h"
 #include "Sondrel/insights/InsightRow.h"
-#include "Sondrel/model/InsightKind.h"
-#include "Sondrel/model/InsightTotal.h"
+#include "Sondrel/model/base/InsightKind.h"
+#include "Sondrel/model/base/InsightTotal.h"
 #include "Tarnwick/insights/InsightsReport.h"
 
 namespace Sondrel {

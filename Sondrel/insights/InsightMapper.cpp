@@ -13,7 +13,7 @@
 #include <QLocale>
 
 #include "Sondrel/insights/ItemTag.h"
-#include "Sondrel/model/ItemCategoryDisplay.h"
+#include "Sondrel/model/base/ItemCategoryDisplay.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/support/WorkTeam.h"
 #include "Tarnwick/text/CanonicalText.h"

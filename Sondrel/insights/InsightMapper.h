@@ -12,8 +12,8 @@
 #include "Sondrel/insights/DuplicateDisplay.h"
 #include "Sondrel/insights/DuplicatesPhase.h"
 #include "Sondrel/insights/InsightDisplay.h"
-#include "Sondrel/model/PlatformWording.h"
-#include "Sondrel/overview/InsightCardModel.h"
+#include "Sondrel/model/base/PlatformWording.h"
+#include "Sondrel/insights/InsightCardModel.h"
 #include "Tarnwick/insights/InsightSettings.h"
 #include "Tarnwick/rules/ClutterRule.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/Executor.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/Executor.h"
 #include "Tarnwick/support/UserHome.h"
 #include "Tarnwick/text/CanonicalText.h"
 #include "Tarnwick/text/CollationKeys.h"

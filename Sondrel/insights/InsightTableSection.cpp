@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include "Sondrel/model/SharedLists.h"
+#include "Sondrel/model/base/SharedLists.h"
 
 namespace Sondrel {
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "Sondrel/insights/InsightDisplay.h"
-#include "Sondrel/model/InsightKind.h"
+#include "Sondrel/model/base/InsightKind.h"
 
 namespace Sondrel {
 

@@ -11,7 +11,7 @@
 
 #include "Sondrel/insights/DuplicateRequest.h"
 #include "Sondrel/insights/InsightDisplay.h"
-#include "Sondrel/model/Executor.h"
+#include "Sondrel/model/base/Executor.h"
 #include "Tarnwick/duplicates/DuplicateProgress.h"
 #include "Tarnwick/insights/InsightSettings.h"
 #include "Tarnwick/insights/LastUsedProvider.h"

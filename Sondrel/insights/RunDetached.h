@@ -10,7 +10,7 @@
 #include <QFuture>
 #include <QPromise>
 
-#include "Sondrel/model/Executor.h"
+#include "Sondrel/model/base/Executor.h"
 
 namespace Sondrel {
 

@@ -1,13 +1,13 @@
 // The composition roots: the running application's model and the standalone one.
 #include "Sondrel/model/AppModel.h"
 
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/model/LastOpenedCache.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
 #include "Sondrel/model/ModelParts.h"
 #include "Sondrel/model/NetworkCapacityReader.h"
 #include "Sondrel/onboarding/UpdaterController.h"
-#include "Sondrel/overview/PhotosCoordinator.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/PhotosCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
 
 namespace Sondrel {

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "Sondrel/model/ScanRootPaths.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Tarnwick/scan/VolumeCatalog.h"
 
 namespace Sondrel {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "Sondrel/shell/SampleContent.h"
+#include "Sondrel/overview/SampleContent.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 

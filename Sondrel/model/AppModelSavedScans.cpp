@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "Sondrel/model/MountChangeSource.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 
 namespace Sondrel {
 

@@ -2,8 +2,8 @@
 #include "Sondrel/model/AppModel.h"
 
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/model/LastOpenedCache.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
 #include "Sondrel/overview/OverviewViewModel.h"
 #include "Sondrel/tray/ReviewTray.h"
 

@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/overview/AgoText.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/model/base/AgoText.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/scanning/ScanningViewModel.h"
-#include "Sondrel/shell/ScreenChoice.h"
+#include "Sondrel/model/ScreenChoice.h"
 
 namespace Sondrel {
 

@@ -10,9 +10,9 @@
 #include <QStringList>
 
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/Pasteboard.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/Pasteboard.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Tarnwick/cloud/residency/Residency.h"
 
 namespace Sondrel {

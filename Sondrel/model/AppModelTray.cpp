@@ -6,10 +6,10 @@
 #include <QPointer>
 
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/tray/CleanupResult.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/support/UserHome.h"

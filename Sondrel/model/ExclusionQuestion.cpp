@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 
 namespace Sondrel {
 

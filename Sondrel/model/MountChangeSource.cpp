@@ -1,6 +1,6 @@
 #include "Sondrel/model/MountChangeSource.h"
 
-#include "Sondrel/shell/MountWatcher.h"
+#include "Sondrel/shell/system/MountWatcher.h"
 
 namespace Sondrel {
 

@@ -1,7 +1,7 @@
 #include "Sondrel/model/NetworkCapacityReader.h"
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/VolumeCapacity.h"
+#include "Sondrel/model/base/VolumeCapacity.h"
 
 namespace Sondrel {
 

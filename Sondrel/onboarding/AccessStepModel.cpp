@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "Ellesmoor/FullDiskAccessProbe.h"
-#include "Sondrel/model/Executor.h"
+#include "Sondrel/model/base/Executor.h"
 #include "Sondrel/onboarding/SystemRelauncher.h"
 #include "Tarnwick/scan/BulkAttributeLister.h"
 #include "Tarnwick/support/UserHome.h"

@@ -11,7 +11,7 @@
 
 #include "Ellesmoor/FDAStatus.h"
 #include "Ellesmoor/GuardedFolderTable.h"
-#include "Sondrel/model/Observation.h"
+#include "Sondrel/model/base/Observation.h"
 
 class QTimer;
 

@@ -1,6 +1,6 @@
 #include "Sondrel/onboarding/OnboardingModel.h"
 
-#include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/model/base/AppBundleName.h"
 
 namespace Sondrel {
 

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 
-#include "Sondrel/model/Observation.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/Observation.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Sondrel/onboarding/OnboardingStep.h"
 
 namespace Sondrel {

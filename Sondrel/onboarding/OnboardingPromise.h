@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 
 namespace Sondrel {
 

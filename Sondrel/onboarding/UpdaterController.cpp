@@ -6,7 +6,7 @@
 #include "Sondrel/onboarding/UpdateAlertPresenter.h"
 #include "Sondrel/onboarding/UpdaterBridge.h"
 #include "Sondrel/reports/ProblemReport.h"
-#include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/model/base/AppBundleName.h"
 
 namespace Sondrel {
 

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 
 namespace Sondrel {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "Sondrel/overview/CloudConsentPresenting.h"
+#include "Sondrel/tray/CloudConsentPresenting.h"
 
 namespace Sondrel {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Tarnwick/cloud/CloudSummary.h"
 
 namespace Sondrel {

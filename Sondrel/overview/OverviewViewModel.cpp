@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/VolumeCapacity.h"
-#include "Sondrel/overview/AgoText.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/VolumeCapacity.h"
+#include "Sondrel/model/base/AgoText.h"
 
 namespace Sondrel {
 

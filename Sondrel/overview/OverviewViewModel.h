@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QString>
 
-#include "Sondrel/model/PlatformWording.h"
-#include "Sondrel/overview/InsightCardModel.h"
+#include "Sondrel/model/base/PlatformWording.h"
+#include "Sondrel/insights/InsightCardModel.h"
 #include "Sondrel/overview/PhotosEstimate.h"
 #include "Sondrel/overview/StorageSegment.h"
 #include "Sondrel/scanning/UnreadableBannerModel.h"

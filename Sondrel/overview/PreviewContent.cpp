@@ -8,7 +8,7 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/tray/ItemActions.h"
 
 namespace Sondrel {

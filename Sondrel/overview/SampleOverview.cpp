@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/shell/SampleContent.h"
+#include "Sondrel/overview/SampleContent.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel::SampleOverview {

@@ -10,10 +10,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/Executor.h"
-#include "Sondrel/shell/Typography.h"
-#include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/Executor.h"
+#include "Sondrel/shell/style/Typography.h"
+#include "Sondrel/shell/system/WorkspaceOpening.h"
 #include "Sondrel/tray/FileUrl.h"
 
 namespace Sondrel {

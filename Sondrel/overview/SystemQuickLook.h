@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "Sondrel/overview/PreviewContent.h"
-#include "Sondrel/overview/QuickLookPresenting.h"
+#include "Sondrel/tray/QuickLookPresenting.h"
 
 class QDialog;
 class QLabel;

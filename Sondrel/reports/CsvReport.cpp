@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/reports/ReportFacts.h"
 #include "Sondrel/reports/PathParts.h"
 #include "Sondrel/reports/ReportRedactor.h"

@@ -11,8 +11,8 @@
 #include <QUuid>
 #include <QVariant>
 
-#include "Sondrel/model/DefaultsStore.h"
-#include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/base/DefaultsStore.h"
+#include "Sondrel/model/base/QSettingsDefaultsStore.h"
 #include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/UserHome.h"
 

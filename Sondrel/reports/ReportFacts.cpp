@@ -6,9 +6,9 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/DateFormat.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/DateFormat.h"
+#include "Sondrel/model/base/PlatformWording.h"
 
 namespace Sondrel {
 

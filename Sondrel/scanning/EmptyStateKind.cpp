@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/model/base/AppBundleName.h"
 
 namespace Sondrel {
 

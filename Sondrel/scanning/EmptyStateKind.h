@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "Sondrel/model/InsightKind.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/InsightKind.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Sondrel/scanning/EmptyStateContent.h"
 
 namespace Sondrel {

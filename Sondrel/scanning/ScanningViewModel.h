@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "Sondrel/model/Observation.h"
+#include "Sondrel/model/base/Observation.h"
 #include "Sondrel/scanning/ScanControls.h"
 #include "Tarnwick/scan/ScanClock.h"
 #include "Tarnwick/scan/ScanProgress.h"

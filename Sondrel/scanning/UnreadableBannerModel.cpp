@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include "Sondrel/overview/CountText.h"
+#include "Sondrel/model/base/CountText.h"
 
 namespace Sondrel {
 

@@ -8,8 +8,8 @@
 
 #include "Sondrel/explore/FileKindTitle.h"
 #include "Sondrel/onboarding/HelpMenuItem.h"
-#include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/ScanMenuButton.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/ScanMenuButton.h"
 #include "Sondrel/shell/ShellModel.h"
 
 namespace Sondrel {

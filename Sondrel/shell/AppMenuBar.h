@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-#include "Sondrel/shell/MenuCommand.h"
+#include "Sondrel/commands/MenuCommand.h"
 
 class QAction;
 class QMenu;

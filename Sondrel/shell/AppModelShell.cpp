@@ -4,15 +4,15 @@
 
 #include <QUrl>
 
-#include "Sondrel/commands/ContextMenuBuilder.h"
-#include "Sondrel/commands/MoveToBinKey.h"
+#include "Sondrel/commands/view/ContextMenuBuilder.h"
+#include "Sondrel/commands/view/MoveToBinKey.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/model/DefaultsStore.h"
-#include "Sondrel/model/LastOpenedCache.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/model/base/DefaultsStore.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/overview/PhotosCoordinator.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/PhotosCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/tray/ReviewTray.h"
 
 namespace Sondrel {

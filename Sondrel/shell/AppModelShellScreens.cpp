@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/scanning/UnreadableBannerModel.h"
-#include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/shell/system/WorkspaceOpening.h"
 #include "Sondrel/tray/FileUrl.h"
 #include "Sondrel/tray/ItemActions.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 
 namespace Sondrel {

@@ -2,8 +2,8 @@
 
 #include <QProcess>
 
-#include "Sondrel/model/Executor.h"
-#include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/model/base/Executor.h"
+#include "Sondrel/shell/state/WindowContext.h"
 
 namespace Sondrel {
 

@@ -1,6 +1,6 @@
 #include "Sondrel/shell/DestinationPlaceholder.h"
 
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 
 namespace Sondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sondrel/model/Destination.h"
+#include "Sondrel/model/base/Destination.h"
 #include "Sondrel/shell/PlaceholderScreen.h"
 
 namespace Sondrel {

@@ -2,18 +2,18 @@
 
 #include <QVBoxLayout>
 
-#include "Sondrel/insights/ClutterView.h"
-#include "Sondrel/insights/DuplicatesCheckingView.h"
-#include "Sondrel/insights/DuplicatesFilterBar.h"
-#include "Sondrel/insights/InsightPathBar.h"
-#include "Sondrel/insights/InsightComputingView.h"
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/insights/ListAreaBar.h"
+#include "Sondrel/insights/view/ClutterView.h"
+#include "Sondrel/insights/view/DuplicatesCheckingView.h"
+#include "Sondrel/insights/view/DuplicatesFilterBar.h"
+#include "Sondrel/insights/view/InsightPathBar.h"
+#include "Sondrel/insights/view/InsightComputingView.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/insights/view/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ObservedRefresh.h"
-#include "Sondrel/model/PlatformWording.h"
-#include "Sondrel/scanning/EmptyStateView.h"
-#include "Sondrel/shell/InsightTitle.h"
+#include "Sondrel/model/base/ObservedRefresh.h"
+#include "Sondrel/model/base/PlatformWording.h"
+#include "Sondrel/scanning/view/EmptyStateView.h"
+#include "Sondrel/model/base/InsightTitle.h"
 
 namespace Sondrel {
 

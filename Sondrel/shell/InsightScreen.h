@@ -4,13 +4,13 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/insights/view/DuplicatesView.h"
 #include "Sondrel/insights/InsightDisplay.h"
-#include "Sondrel/insights/InsightTableView.h"
+#include "Sondrel/insights/view/InsightTableView.h"
 
 #include "Sondrel/model/InsightContent.h"
-#include "Sondrel/model/InsightKind.h"
-#include "Sondrel/shell/ScreenChrome.h"
+#include "Sondrel/model/base/InsightKind.h"
+#include "Sondrel/shell/kit/ScreenChrome.h"
 
 class QVBoxLayout;
 

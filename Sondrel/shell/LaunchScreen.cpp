@@ -1,7 +1,7 @@
 #include "Sondrel/shell/LaunchScreen.h"
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/shell/ScreenChoice.h"
+#include "Sondrel/model/ScreenChoice.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {

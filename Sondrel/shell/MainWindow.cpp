@@ -4,13 +4,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/model/base/ObservedRefresh.h"
 #include "Sondrel/shell/ScreenPages.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/SidebarView.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/TopStrip.h"
-#include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/shell/state/WindowContext.h"
 
 namespace Sondrel {
 

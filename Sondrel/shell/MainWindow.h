@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "Sondrel/shell/ScreenChoice.h"
+#include "Sondrel/model/ScreenChoice.h"
 
 class QSplitter;
 class QStackedWidget;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 
 namespace Sondrel {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/style/Typography.h"
 
 namespace Sondrel {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "Sondrel/model/ScreenID.h"
-#include "Sondrel/shell/ScreenChrome.h"
+#include "Sondrel/shell/kit/ScreenChrome.h"
 
 namespace Sondrel {
 

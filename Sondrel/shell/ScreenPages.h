@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "Sondrel/shell/ScreenChoice.h"
+#include "Sondrel/model/ScreenChoice.h"
 
 namespace Sondrel {
 

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/onboarding/SettingsView.h"
+#include "Sondrel/onboarding/view/SettingsView.h"
 
 namespace Sondrel {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "Sondrel/shell/ScreenChrome.h"
+#include "Sondrel/shell/kit/ScreenChrome.h"
 
 namespace Sondrel {
 

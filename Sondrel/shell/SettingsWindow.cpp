@@ -5,7 +5,7 @@
 
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/onboarding/UpdaterController.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 
 namespace Sondrel {
 

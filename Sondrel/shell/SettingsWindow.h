@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Sondrel/onboarding/SettingsView.h"
+#include "Sondrel/onboarding/view/SettingsView.h"
 
 namespace Sondrel {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Sondrel/model/Destination.h"
+#include "Sondrel/model/base/Destination.h"
 
 namespace Sondrel {
 

@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/VolumeCapacity.h"
-#include "Sondrel/shell/InsightTitle.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/VolumeCapacity.h"
+#include "Sondrel/model/base/InsightTitle.h"
 
 namespace Sondrel {
 

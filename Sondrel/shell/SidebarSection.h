@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Sondrel/model/InsightKind.h"
+#include "Sondrel/model/base/InsightKind.h"
 #include "Sondrel/shell/SidebarItem.h"
 #include "Tarnwick/cloud/CloudSummary.h"
 #include "Tarnwick/scan/VolumeInfo.h"

@@ -10,10 +10,10 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/Typography.h"
-#include "Sondrel/shell/PlainLabel.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/style/Typography.h"
+#include "Sondrel/shell/style/PlainLabel.h"
 
 namespace Sondrel {
 

@@ -6,7 +6,7 @@
 
 #include <QScrollArea>
 
-#include "Sondrel/model/Destination.h"
+#include "Sondrel/model/base/Destination.h"
 #include "Sondrel/shell/SidebarSection.h"
 
 class QVBoxLayout;

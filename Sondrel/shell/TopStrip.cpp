@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Sondrel/shell/Spinner.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/kit/Spinner.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/style/Typography.h"
 
 namespace Sondrel {
 

@@ -12,7 +12,7 @@
 #include <QSplitter>
 #include <QTimer>
 
-#include "Sondrel/model/DefaultsStore.h"
+#include "Sondrel/model/base/DefaultsStore.h"
 #include "Sondrel/model/LaunchOptions.h"
 
 namespace Sondrel {

@@ -11,12 +11,12 @@
 
 #include <utility>
 
-#include "Sondrel/commands/CommandPalette.h"
-#include "Sondrel/explore/InfoPanel.h"
+#include "Sondrel/commands/view/CommandPalette.h"
+#include "Sondrel/explore/view/InfoPanel.h"
 #include "Sondrel/shell/ShellModel.h"
-#include "Sondrel/shell/Spinner.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/kit/Spinner.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/style/Typography.h"
 
 namespace Sondrel {
 

@@ -7,10 +7,10 @@
 #include <QObject>
 #include <QPointer>
 
-#include "Sondrel/commands/CommandPalette.h"
+#include "Sondrel/commands/view/CommandPalette.h"
 #include "Sondrel/explore/InfoPanelModel.h"
 #include "Sondrel/model/ActionProblem.h"
-#include "Sondrel/scanning/UnreadableItemsSheet.h"
+#include "Sondrel/scanning/view/UnreadableItemsSheet.h"
 #include "Tarnwick/scan/ScanRoot.h"
 
 class QWidget;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Sondrel/scanning/LaunchOverviewModel.h"
+#include "Sondrel/model/LaunchOverviewModel.h"
 #include "Tarnwick/scan/ScanRoot.h"
 
 namespace Sondrel {

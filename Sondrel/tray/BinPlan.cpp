@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QStringList>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 
 namespace Sondrel {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Tarnwick/model/values/FileIdentity.h"
 #include "Sondrel/tray/BinMoved.h"
 #include "Sondrel/tray/BinSkip.h"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "Sondrel/shell/PlainLabel.h"
+#include "Sondrel/shell/style/PlainLabel.h"
 
 namespace Sondrel {
 

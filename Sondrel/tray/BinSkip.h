@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 
 namespace Sondrel {
 

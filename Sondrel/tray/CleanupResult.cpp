@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 #include "Tarnwick/text/CanonicalText.h"
 
 namespace Sondrel {

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Sondrel/tray/TrayItem.h"
 
 namespace Sondrel {

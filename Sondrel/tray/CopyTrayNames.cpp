@@ -3,8 +3,8 @@
 #include <QMimeData>
 #include <QStringList>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/Pasteboard.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/Pasteboard.h"
 #include "Sondrel/tray/ReviewTray.h"
 
 namespace Sondrel {

@@ -11,9 +11,9 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/Executor.h"
-#include "Sondrel/shell/PlainLabel.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/Executor.h"
+#include "Sondrel/shell/style/PlainLabel.h"
 
 namespace Sondrel {
 

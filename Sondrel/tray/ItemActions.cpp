@@ -12,12 +12,12 @@
 #include <QPointer>
 
 #include "Sondrel/insights/ItemTag.h"
-#include "Sondrel/model/Executor.h"
+#include "Sondrel/model/base/Executor.h"
 #include "Tarnwick/model/values/BirthTime.h"
-#include "Sondrel/overview/CloudConsentPresenting.h"
-#include "Sondrel/overview/CloudProviderName.h"
-#include "Sondrel/overview/QuickLookPresenting.h"
-#include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/tray/CloudConsentPresenting.h"
+#include "Sondrel/tray/CloudProviderName.h"
+#include "Sondrel/tray/QuickLookPresenting.h"
+#include "Sondrel/shell/system/WorkspaceOpening.h"
 #include "Sondrel/tray/CloudConsentScope.h"
 #include "Sondrel/tray/FileUrl.h"
 

@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "Sondrel/explore/InfoPanelModel.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Sondrel/tray/ActionOutcome.h"
 #include "Tarnwick/cloud/CloudLocationFinder.h"
 #include "Tarnwick/cloud/residency/Residency.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "Sondrel/model/SharedLists.h"
+#include "Sondrel/model/base/SharedLists.h"
 #include "Sondrel/tray/FileUrl.h"
 #include "Sondrel/tray/FolderWalkOnPool.h"
 #include "Sondrel/tray/SampleBin.h"
 #include "Sondrel/tray/SystemBin.h"
 #include "Sondrel/tray/TrayPaths.h"
-#include "Sondrel/shell/SystemWorkspace.h"
+#include "Sondrel/shell/system/SystemWorkspace.h"
 #include "Tarnwick/platform/FreedesktopTrash.h"
 #include "Tarnwick/support/UserHome.h"
 

@@ -14,8 +14,8 @@
 #include <QObject>
 
 #include "Sondrel/insights/DuplicateGroupRow.h"
-#include "Sondrel/model/Observation.h"
-#include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/model/base/Observation.h"
+#include "Sondrel/shell/system/WorkspaceOpening.h"
 #include "Sondrel/tray/ActionOutcome.h"
 #include "Sondrel/tray/BinPlan.h"
 #include "Sondrel/tray/BinMoving.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/shell/Typography.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/shell/style/Typography.h"
 #include "Sondrel/tray/TrayStatusLabel.h"
 #include "Tarnwick/support/UserHome.h"
 

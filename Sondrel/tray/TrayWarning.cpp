@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 
 namespace Sondrel {
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Sondrel/model/ItemCategoryDisplay.h"
+#include "Sondrel/model/base/ItemCategoryDisplay.h"
 #include "Tarnwick/model/ScanTree.h"
 
 namespace Sondrel {

@@ -6,7 +6,7 @@
 
 #include <QBrush>
 
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/views/ColorMode.h"
 #include "Tarnwick/model/values/ItemCategory.h"
 

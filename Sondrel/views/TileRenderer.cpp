@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Sondrel/insights/DisplayText.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/shell/Typography.h"
+#include "Sondrel/model/base/DisplayText.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/shell/style/Typography.h"
 #include "Sondrel/views/TileColor.h"
 #include "Sondrel/views/TileTextGeometry.h"
 #include "Tarnwick/model/ScanTree.h"

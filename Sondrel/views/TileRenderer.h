@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QSizeF>
 
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/views/ColorMode.h"
 #include "Tarnwick/layout/TreemapTile.h"
 #include "Tarnwick/model/values/SizeMode.h"

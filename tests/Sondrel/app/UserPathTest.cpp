@@ -24,7 +24,7 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "Sondrel/model/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/shell/AppLaunch.h"
 #include "Sondrel/shell/AppMenuBar.h"

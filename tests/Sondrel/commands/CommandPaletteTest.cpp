@@ -7,10 +7,10 @@
 #include <QScrollArea>
 #include <QtTest>
 
-#include "Sondrel/commands/CommandPalette.h"
+#include "Sondrel/commands/view/CommandPalette.h"
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/CommandsFixture.h"
-#include "Sondrel/commands/PaletteRowButton.h"
+#include "Sondrel/commands/view/PaletteRowButton.h"
 #include "common/StoredTree.h"
 #include "Tarnwick/search/NameIndex.h"
 

@@ -7,7 +7,7 @@
 #include "Sondrel/commands/FullPaths.h"
 #include "Sondrel/commands/RegistryMenuCommands.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/shell/Icons.h"
+#include "Sondrel/shell/style/Icons.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;

@@ -9,9 +9,9 @@
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/CommandsFixture.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/model/Pasteboard.h"
+#include "Sondrel/model/base/Pasteboard.h"
 #include "Sondrel/onboarding/UpdaterController.h"
-#include "Sondrel/shell/Icons.h"
+#include "Sondrel/shell/style/Icons.h"
 #include "Sondrel/tray/ItemActions.h"
 
 using namespace Sondrel;

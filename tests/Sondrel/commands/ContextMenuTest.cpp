@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "Sondrel/commands/CommandsFixture.h"
-#include "Sondrel/commands/ContextMenuBuilder.h"
+#include "Sondrel/commands/view/ContextMenuBuilder.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 
 using namespace Sondrel;

@@ -8,7 +8,7 @@
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/CommandsFixture.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;

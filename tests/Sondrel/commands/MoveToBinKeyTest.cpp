@@ -8,13 +8,13 @@
 #include <QtTest>
 
 #include "Sondrel/commands/CommandsFixture.h"
-#include "Sondrel/commands/MoveToBinKey.h"
+#include "Sondrel/commands/view/MoveToBinKey.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/insights/ClutterView.h"
-#include "Sondrel/insights/DuplicateSectionsList.h"
-#include "Sondrel/insights/DuplicatesView.h"
-#include "Sondrel/tray/ReviewTrayView.h"
-#include "Sondrel/tray/TrayTableView.h"
+#include "Sondrel/insights/view/ClutterView.h"
+#include "Sondrel/insights/view/DuplicateSectionsList.h"
+#include "Sondrel/insights/view/DuplicatesView.h"
+#include "Sondrel/tray/view/ReviewTrayView.h"
+#include "Sondrel/tray/view/TrayTableView.h"
 #include "Sondrel/tray/BinPrompts.h"
 
 using namespace Sondrel;

@@ -8,10 +8,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Sondrel/explore/Breadcrumb.h"
+#include "Sondrel/explore/view/Breadcrumb.h"
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 
 using namespace Sondrel;
 using namespace ExploreTrees;

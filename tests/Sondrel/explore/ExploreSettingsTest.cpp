@@ -12,8 +12,8 @@
 
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 
 using namespace Sondrel;
 using namespace ExploreTrees;

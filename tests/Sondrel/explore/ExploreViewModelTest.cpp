@@ -9,7 +9,7 @@
 
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 
 using namespace Sondrel;
 using namespace ExploreTrees;

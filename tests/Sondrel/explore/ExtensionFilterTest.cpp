@@ -12,7 +12,7 @@
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/explore/FileKindTitle.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Tarnwick/classify/FileKindClassifier.h"
 
 using namespace Sondrel;

@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "Sondrel/explore/ExtensionFilterView.h"
+#include "Sondrel/explore/view/ExtensionFilterView.h"
 #include "Sondrel/explore/ExploreTrees.h"
 
 using namespace Sondrel;

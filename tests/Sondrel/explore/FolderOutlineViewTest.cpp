@@ -12,13 +12,13 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "Sondrel/explore/FolderNameCell.h"
-#include "Sondrel/explore/FolderOutlineView.h"
-#include "Sondrel/explore/FolderPercentCell.h"
+#include "Sondrel/explore/view/FolderNameCell.h"
+#include "Sondrel/explore/view/FolderOutlineView.h"
+#include "Sondrel/explore/view/FolderPercentCell.h"
 #include "Sondrel/explore/FolderTableModel.h"
-#include "Sondrel/explore/FolderTreeView.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/explore/view/FolderTreeView.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Tarnwick/model/TreeFixtures.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 

@@ -8,7 +8,7 @@
 
 #include "Sondrel/explore/FolderTableDataSource.h"
 #include "Sondrel/fakes/FakeLastUsedProvider.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Tarnwick/model/ChildSorter.h"
 #include "Tarnwick/model/TreeFixtures.h"
 

@@ -5,8 +5,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "Sondrel/explore/InfoPanel.h"
-#include "Sondrel/shell/TagPill.h"
+#include "Sondrel/explore/view/InfoPanel.h"
+#include "Sondrel/shell/kit/TagPill.h"
 #include "Sondrel/explore/InfoPanelModel.h"
 
 using namespace Sondrel;

@@ -7,9 +7,9 @@
 
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/explore/ExploreViewModel.h"
-#include "Sondrel/explore/PathBar.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/explore/view/PathBar.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 
 using namespace Sondrel;
 using namespace ExploreTrees;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Sondrel/insights/InsightsCoordinator.h"
+#include "Sondrel/model/InsightsCoordinator.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/onboarding/UpdaterController.h"
-#include "Sondrel/overview/PhotosCoordinator.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/PhotosCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/tray/ReviewTray.h"
 
 namespace Sondrel::Testing {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "Sondrel/shell/WorkspaceOpening.h"
+#include "Sondrel/shell/system/WorkspaceOpening.h"
 
 namespace Sondrel::Testing {
 

@@ -4,9 +4,9 @@
 
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/GuiExecutor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
 #include "Sondrel/model/LaunchOptions.h"
-#include "Sondrel/model/Pasteboard.h"
+#include "Sondrel/model/base/Pasteboard.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace Sondrel {

@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-#include "Sondrel/model/Observation.h"
+#include "Sondrel/model/base/Observation.h"
 #include "Sondrel/shell/ShellModel.h"
 
 namespace Sondrel {

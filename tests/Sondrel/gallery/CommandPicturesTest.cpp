@@ -9,15 +9,15 @@
 #include <QStyleFactory>
 #include <QtTest>
 
-#include "Sondrel/commands/ContextMenuBuilder.h"
+#include "Sondrel/commands/view/ContextMenuBuilder.h"
 #include "Sondrel/commands/ProblemReportAlerts.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/tray/ItemActions.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 

@@ -14,16 +14,16 @@
 #include <QtTest>
 
 #include "Sondrel/gallery/GalleryDump.h"
-#include "Sondrel/insights/CloudStrip.h"
-#include "Sondrel/insights/ClutterView.h"
-#include "Sondrel/insights/DuplicatesCheckingView.h"
-#include "Sondrel/insights/InsightCard.h"
-#include "Sondrel/insights/InsightComputingView.h"
-#include "Sondrel/insights/ListAreaBar.h"
+#include "Sondrel/insights/view/CloudStrip.h"
+#include "Sondrel/insights/view/ClutterView.h"
+#include "Sondrel/insights/view/DuplicatesCheckingView.h"
+#include "Sondrel/insights/view/InsightCard.h"
+#include "Sondrel/insights/view/InsightComputingView.h"
+#include "Sondrel/insights/view/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::ClutterLabel;

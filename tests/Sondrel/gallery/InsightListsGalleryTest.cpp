@@ -8,19 +8,19 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "Sondrel/explore/FolderTreeView.h"
-#include "Sondrel/insights/CustomMinimumSheet.h"
-#include "Sondrel/insights/DuplicatesFilterBar.h"
-#include "Sondrel/insights/DuplicatesView.h"
-#include "Sondrel/insights/InsightPathBar.h"
-#include "Sondrel/insights/InsightTableView.h"
-#include "Sondrel/insights/SelectableInsightRow.h"
+#include "Sondrel/explore/view/FolderTreeView.h"
+#include "Sondrel/insights/view/CustomMinimumSheet.h"
+#include "Sondrel/insights/view/DuplicatesFilterBar.h"
+#include "Sondrel/insights/view/DuplicatesView.h"
+#include "Sondrel/insights/view/InsightPathBar.h"
+#include "Sondrel/insights/view/InsightTableView.h"
+#include "Sondrel/insights/view/SelectableInsightRow.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/TagPill.h"
-#include "Sondrel/shell/Typography.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/kit/TagPill.h"
+#include "Sondrel/shell/style/Typography.h"
 
 using namespace Sondrel;
 

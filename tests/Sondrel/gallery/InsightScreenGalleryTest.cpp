@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QtTest>
 
-#include "Sondrel/insights/ClutterView.h"
-#include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/insights/view/ClutterView.h"
+#include "Sondrel/insights/view/DuplicatesView.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/InsightScreen.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 

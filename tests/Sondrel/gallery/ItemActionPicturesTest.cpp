@@ -14,7 +14,7 @@
 
 #include "Sondrel/overview/CloudConsentAlert.h"
 #include "Sondrel/overview/SystemQuickLook.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/fakes/FakeWorkspace.h"
 
 using namespace Sondrel;

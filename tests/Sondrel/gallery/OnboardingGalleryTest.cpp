@@ -7,13 +7,13 @@
 #include <QStyleFactory>
 #include <QtTest>
 
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/onboarding/AccessStepModel.h"
 #include "Sondrel/onboarding/AppRelaunching.h"
-#include "Sondrel/onboarding/OnboardingFlow.h"
+#include "Sondrel/onboarding/view/OnboardingFlow.h"
 #include "Sondrel/onboarding/OnboardingModel.h"
-#include "Sondrel/onboarding/PhotosAlert.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/onboarding/view/PhotosAlert.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 

@@ -6,12 +6,12 @@
 #include <QStyleFactory>
 #include <QtTest>
 
-#include "Sondrel/commands/CommandPalette.h"
+#include "Sondrel/commands/view/CommandPalette.h"
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
 #include "Sondrel/shell/WindowOverlays.h"
 #include "Tarnwick/search/NameIndex.h"

@@ -12,7 +12,7 @@
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/reports/ReportWriter.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 

@@ -9,13 +9,13 @@
 #include <QtTest>
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/onboarding/HelpButton.h"
-#include "Sondrel/onboarding/HelpWindow.h"
-#include "Sondrel/onboarding/SettingsView.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/shell/kit/HelpButton.h"
+#include "Sondrel/onboarding/view/HelpWindow.h"
+#include "Sondrel/onboarding/view/SettingsView.h"
 #include "Sondrel/settings/SettingsTabTitle.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/SettingsWindow.h"
 
 using namespace Sondrel;

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "Sondrel/gallery/GalleryDump.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/start/LaunchOverviewView.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/start/view/LaunchOverviewView.h"
 
 using namespace Sondrel;
 using Tarnwick::ScanRoot;

@@ -13,16 +13,17 @@
 
 #include "Sondrel/gallery/GalleryDump.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 #include "Sondrel/model/ScreenID.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/WindowChrome.h"
-#include "Sondrel/tray/CleanupPanel.h"
+#include "Sondrel/tray/view/CleanupPanel.h"
+#include "Sondrel/tray/FolderWindowsAlert.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include <QVBoxLayout>
-#include "Sondrel/tray/ReviewTrayView.h"
+#include "Sondrel/tray/view/ReviewTrayView.h"
 
 using namespace Sondrel;
 

@@ -13,13 +13,13 @@
 
 #include "Sondrel/insights/CardEdges.h"
 #include "Sondrel/insights/ClutterSections.h"
-#include "Sondrel/insights/ClutterSectionsModel.h"
-#include "Sondrel/insights/ClutterView.h"
-#include "Sondrel/insights/ListAreaBar.h"
+#include "Sondrel/insights/view/ClutterSectionsModel.h"
+#include "Sondrel/insights/view/ClutterView.h"
+#include "Sondrel/insights/view/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::ClutterLabel;

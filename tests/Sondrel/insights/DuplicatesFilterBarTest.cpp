@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/insights/CustomMinimumSheet.h"
-#include "Sondrel/insights/DuplicatesFilterBar.h"
-#include "Sondrel/insights/ListAreaBar.h"
+#include "Sondrel/insights/view/CustomMinimumSheet.h"
+#include "Sondrel/insights/view/DuplicatesFilterBar.h"
+#include "Sondrel/insights/view/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Tarnwick/support/UserHome.h"
 
 using namespace Sondrel;

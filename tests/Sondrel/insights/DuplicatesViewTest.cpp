@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/insights/CustomMinimumSheet.h"
-#include "Sondrel/insights/DuplicateCardDelegate.h"
-#include "Sondrel/insights/DuplicateSectionsList.h"
+#include "Sondrel/insights/view/CustomMinimumSheet.h"
+#include "Sondrel/insights/view/DuplicateCardDelegate.h"
+#include "Sondrel/insights/view/DuplicateSectionsList.h"
 #include "Sondrel/insights/DuplicateSectionsModel.h"
-#include "Sondrel/insights/DuplicatesView.h"
+#include "Sondrel/insights/view/DuplicatesView.h"
 #include "Sondrel/insights/MinimumChoice.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 
 using namespace Sondrel;
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/insights/CloudStrip.h"
-#include "Sondrel/insights/InsightCard.h"
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/scanning/FlowLayout.h"
+#include "Sondrel/insights/view/CloudStrip.h"
+#include "Sondrel/insights/view/InsightCard.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/scanning/view/FlowLayout.h"
 
 using namespace Sondrel;
 

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "Sondrel/insights/InsightMapper.h"
-#include "Sondrel/model/AppSettings.h"
+#include "Sondrel/model/base/AppSettings.h"
 
 using namespace Sondrel;
 using Tarnwick::ClutterLabel;

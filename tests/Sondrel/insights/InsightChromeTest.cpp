@@ -10,13 +10,13 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Sondrel/insights/DuplicatesCheckingView.h"
-#include "Sondrel/shell/Spinner.h"
-#include "Sondrel/insights/InsightComputingView.h"
-#include "Sondrel/insights/ScreenHeader.h"
-#include "Sondrel/insights/ScreenTitle.h"
-#include "Sondrel/onboarding/HelpButton.h"
-#include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/insights/view/DuplicatesCheckingView.h"
+#include "Sondrel/shell/kit/Spinner.h"
+#include "Sondrel/insights/view/InsightComputingView.h"
+#include "Sondrel/shell/kit/ScreenHeader.h"
+#include "Sondrel/shell/kit/ScreenTitle.h"
+#include "Sondrel/shell/kit/HelpButton.h"
+#include "Sondrel/shell/state/WindowContext.h"
 
 using namespace Sondrel;
 

@@ -10,12 +10,12 @@
 #include <QtTest>
 
 #include "Sondrel/fakes/FakeCoordinators.h"
-#include "Sondrel/insights/InsightPathBar.h"
-#include "Sondrel/insights/InsightRowMenu.h"
-#include "Sondrel/insights/SelectableInsightRow.h"
+#include "Sondrel/insights/view/InsightPathBar.h"
+#include "Sondrel/insights/view/InsightRowMenu.h"
+#include "Sondrel/insights/view/SelectableInsightRow.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 
 using namespace Sondrel;
 

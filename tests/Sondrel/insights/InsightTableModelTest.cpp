@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "Sondrel/insights/InsightTableDataSource.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 
 using namespace Sondrel;
 using Key = InsightSort::Key;

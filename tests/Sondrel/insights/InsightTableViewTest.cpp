@@ -9,11 +9,11 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "Sondrel/explore/FolderTreeView.h"
-#include "Sondrel/insights/InsightTableView.h"
+#include "Sondrel/explore/view/FolderTreeView.h"
+#include "Sondrel/insights/view/InsightTableView.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 
 using namespace Sondrel;
 

@@ -11,11 +11,11 @@
 
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/insights/InsightMapper.h"
-#include "Sondrel/insights/InsightTableView.h"
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/insights/TimingLog.h"
+#include "Sondrel/insights/view/InsightTableView.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/model/base/TimingLog.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/shell/InsightScreen.h"
 #include "Tarnwick/duplicates/DuplicateFinder.h"
 

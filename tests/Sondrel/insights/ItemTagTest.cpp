@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-#include "Sondrel/insights/DisplayText.h"
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/insights/InsightRow.h"
 #include "Sondrel/insights/ItemTag.h"
 

@@ -10,7 +10,7 @@
 
 #include "Sondrel/insights/ProgressRelay.h"
 #include "Sondrel/insights/RunDetached.h"
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 
 using namespace Sondrel;
 using Tarnwick::DuplicateProgress;

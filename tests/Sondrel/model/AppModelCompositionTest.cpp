@@ -7,14 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Sondrel/insights/InsightsCoordinator.h"
-#include "Sondrel/model/LastOpenedCache.h"
-#include "Sondrel/model/ModelCallbacks.h"
+#include "Sondrel/model/InsightsCoordinator.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
+#include "Sondrel/model/base/ModelCallbacks.h"
 #include "Sondrel/model/ModelFixture.h"
 #include "Sondrel/model/ModelParts.h"
-#include "Sondrel/model/VolumeCapacity.h"
+#include "Sondrel/model/base/VolumeCapacity.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/support/samples/SampleTrees.h"

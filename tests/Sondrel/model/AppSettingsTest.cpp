@@ -6,9 +6,9 @@
 #include <QtTest>
 #include <nlohmann/json.hpp>
 
-#include "Sondrel/model/AppSettings.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/base/AppSettings.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/QSettingsDefaultsStore.h"
 
 using namespace Sondrel;
 using Tarnwick::SearchArea;

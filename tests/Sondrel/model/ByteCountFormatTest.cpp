@@ -9,9 +9,9 @@
 #include <QLocale>
 #include <QtTest>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/ItemCategoryDisplay.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/ItemCategoryDisplay.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::ItemCategory;

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QtTest>
 
-#include "Sondrel/model/DateFormat.h"
+#include "Sondrel/model/base/DateFormat.h"
 
 using Sondrel::formatDateTime;
 

@@ -18,8 +18,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/model/QSettingsDefaultsStore.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/QSettingsDefaultsStore.h"
 #include "Tarnwick/platform/SmallDisk.h"
 
 using namespace Sondrel;

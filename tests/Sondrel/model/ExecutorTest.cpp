@@ -13,11 +13,11 @@
 #include <QThread>
 #include <QtTest>
 
-#include "Sondrel/model/Executor.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/RequestCounter.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/Executor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/RequestCounter.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 
 using namespace Sondrel;
 

@@ -8,10 +8,10 @@
 #include <QtTest>
 
 #include "Sondrel/fakes/FakeLastUsedProvider.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/LastOpenedCache.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 
 using namespace Sondrel;
 using Entry = LastOpenedCache::Entry;

@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-#include "Sondrel/model/InsightKind.h"
+#include "Sondrel/model/base/InsightKind.h"
 #include "Sondrel/model/LaunchOptions.h"
 #include "Sondrel/model/ScreenID.h"
 #include "Sondrel/scanning/EmptyStateKind.h"

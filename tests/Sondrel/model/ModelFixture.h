@@ -7,9 +7,9 @@
 #include "Sondrel/fakes/FakeCoordinators.h"
 #include "Sondrel/fakes/FakeDiagnosticsLog.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 
 namespace Sondrel::Testing {
 

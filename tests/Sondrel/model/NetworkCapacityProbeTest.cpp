@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-#include "Sondrel/model/NetworkCapacityProbe.h"
+#include "Sondrel/model/base/NetworkCapacityProbe.h"
 
 using namespace Sondrel;
 using Capacity = NetworkCapacityProbe::Capacity;

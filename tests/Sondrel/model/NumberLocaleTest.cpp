@@ -7,9 +7,9 @@
 #include <QLocale>
 #include <QtTest>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/ByteCountWords.h"
-#include "Sondrel/model/NumberLocale.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/ByteCountWords.h"
+#include "Sondrel/model/base/NumberLocale.h"
 
 using namespace Sondrel;
 

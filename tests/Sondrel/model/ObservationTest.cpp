@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "Sondrel/model/Observation.h"
-#include "Sondrel/model/ObservedRefresh.h"
+#include "Sondrel/model/base/Observation.h"
+#include "Sondrel/model/base/ObservedRefresh.h"
 
 using Sondrel::ObservationRegistrar;
 using Sondrel::ObservedRefresh;

@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include "Sondrel/model/MemoryPasteboard.h"
-#include "Sondrel/model/SystemPasteboard.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
+#include "Sondrel/model/base/SystemPasteboard.h"
 
 using namespace Sondrel;
 

@@ -7,7 +7,7 @@
 
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/shell/SampleContent.h"
+#include "Sondrel/overview/SampleContent.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 

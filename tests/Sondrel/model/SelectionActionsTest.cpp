@@ -9,7 +9,7 @@
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/ExclusionQuestion.h"
 #include "Sondrel/model/ModelFixture.h"
-#include "Sondrel/model/SystemPasteboard.h"
+#include "Sondrel/model/base/SystemPasteboard.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;

@@ -9,13 +9,13 @@
 #include <QtTest>
 
 #include "Ellesmoor/SystemSettingsLinks.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/onboarding/AccessStep.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/onboarding/view/AccessStep.h"
 #include "Sondrel/onboarding/AccessStepModel.h"
-#include "Sondrel/onboarding/AppIconDragSource.h"
+#include "Sondrel/onboarding/view/AppIconDragSource.h"
 #include "Sondrel/onboarding/AppRelaunching.h"
 #include "Sondrel/onboarding/SystemRelauncher.h"
-#include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/model/base/AppBundleName.h"
 
 using namespace Sondrel;
 using Ellesmoor::FDAStatus;

@@ -8,11 +8,11 @@
 #include <QtTest>
 
 #include "Sondrel/commands/CommandRegistry.h"
-#include "Sondrel/onboarding/HelpButton.h"
-#include "Sondrel/onboarding/HelpContent.h"
+#include "Sondrel/shell/kit/HelpButton.h"
+#include "Sondrel/onboarding/view/HelpContent.h"
 #include "Sondrel/onboarding/HelpMenuItem.h"
-#include "Sondrel/onboarding/HelpView.h"
-#include "Sondrel/onboarding/HelpWindow.h"
+#include "Sondrel/onboarding/view/HelpView.h"
+#include "Sondrel/onboarding/view/HelpWindow.h"
 
 using namespace Sondrel;
 using Rows = std::vector<HelpContent::Shortcut>;

@@ -7,12 +7,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "Sondrel/onboarding/OnboardingButton.h"
+#include "Sondrel/onboarding/view/OnboardingButton.h"
 #include "Sondrel/onboarding/OnboardingModel.h"
 #include "Sondrel/onboarding/OnboardingPromise.h"
-#include "Sondrel/onboarding/OnboardingText.h"
-#include "Sondrel/shell/AppBundleName.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/onboarding/view/OnboardingText.h"
+#include "Sondrel/model/base/AppBundleName.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 

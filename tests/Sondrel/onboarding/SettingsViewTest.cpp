@@ -18,10 +18,10 @@
 
 #include "Sondrel/fakes/FakeSettingsPrompts.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/model/ScanRootPaths.h"
-#include "Sondrel/onboarding/SettingsView.h"
+#include "Sondrel/onboarding/view/SettingsView.h"
 #include "Sondrel/settings/SettingsTabTitle.h"
 
 using namespace Sondrel;

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "Sondrel/overview/CloudScreenModel.h"
-#include "Sondrel/overview/CloudView.h"
+#include "Sondrel/overview/view/CloudView.h"
 
 using namespace Sondrel;
 using Tarnwick::CloudLocation;

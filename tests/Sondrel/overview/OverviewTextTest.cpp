@@ -7,9 +7,9 @@
 #include <QLocale>
 #include <QtTest>
 
-#include "Sondrel/model/PlatformWording.h"
-#include "Sondrel/overview/AgoText.h"
-#include "Sondrel/overview/CountText.h"
+#include "Sondrel/model/base/PlatformWording.h"
+#include "Sondrel/model/base/AgoText.h"
+#include "Sondrel/model/base/CountText.h"
 
 using namespace Sondrel;
 

@@ -13,12 +13,12 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Sondrel/insights/InsightCard.h"
-#include "Sondrel/overview/OverviewView.h"
-#include "Sondrel/scanning/IncompleteScanNote.h"
+#include "Sondrel/insights/view/InsightCard.h"
+#include "Sondrel/overview/view/OverviewView.h"
+#include "Sondrel/scanning/view/IncompleteScanNote.h"
 #include "Sondrel/overview/SampleOverview.h"
-#include "Sondrel/shell/SampleContent.h"
-#include "Sondrel/shell/ScreenChoice.h"
+#include "Sondrel/overview/SampleContent.h"
+#include "Sondrel/model/ScreenChoice.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
 

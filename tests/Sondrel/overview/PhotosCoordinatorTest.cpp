@@ -8,9 +8,9 @@
 
 #include "Sondrel/fakes/FakeDiagnosticsLog.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/overview/PhotosCoordinator.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/model/PhotosCoordinator.h"
 
 using namespace Sondrel;
 using Ellesmoor::PhotosAuthorizationStatus;

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/overview/PhotosView.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/overview/view/PhotosView.h"
 
 using namespace Sondrel;
 using Ellesmoor::PhotosAssetType;

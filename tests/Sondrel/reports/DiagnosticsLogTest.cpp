@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Tarnwick/support/paths/AppDirectories.h"
 

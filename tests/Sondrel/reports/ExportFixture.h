@@ -12,9 +12,9 @@
 
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 #include "Sondrel/reports/ReportFixtures.h"
 
 // A model over hand-run executors showing a small scan, for the export tests.

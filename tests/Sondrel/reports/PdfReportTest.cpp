@@ -13,10 +13,10 @@
 #include <QtTest>
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/reports/ModelReports.h"
-#include "Sondrel/reports/PdfReport.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/reports/export/ModelReports.h"
+#include "Sondrel/reports/export/PdfReport.h"
 #include "Sondrel/reports/ReportFixtures.h"
 #include "Tarnwick/support/UserHome.h"
 

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Sondrel/model/SystemPasteboard.h"
+#include "Sondrel/model/base/SystemPasteboard.h"
 #include "Sondrel/reports/ExportFixture.h"
 #include "Sondrel/reports/ReportWriter.h"
 #include "Sondrel/tray/ReviewTray.h"

@@ -8,9 +8,9 @@
 
 #include "Sondrel/overview/OverviewViewModel.h"
 #include "Sondrel/reports/ExportFixture.h"
-#include "Sondrel/reports/ImageExport.h"
-#include "Sondrel/reports/ReportPage.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/reports/export/ImageExport.h"
+#include "Sondrel/reports/export/ReportPage.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 using namespace ReportFixtures;

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/scanning/EmptyStateView.h"
-#include "Sondrel/scanning/ScanProgressBar.h"
-#include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/Spinner.h"
+#include "Sondrel/scanning/view/EmptyStateView.h"
+#include "Sondrel/scanning/view/ScanProgressBar.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/Spinner.h"
 
 using namespace Sondrel;
 using Case = EmptyStateKind::Case;

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "Sondrel/scanning/FlowLayout.h"
+#include "Sondrel/scanning/view/FlowLayout.h"
 
 using Sondrel::FlowLayout;
 using Line = FlowLayout::Line;

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Sondrel/scanning/FrameTimeRecorder.h"
+#include "Sondrel/scanning/view/FrameTimeRecorder.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 
 using namespace Sondrel;

@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/scanning/LaunchOverviewModel.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/model/LaunchOverviewModel.h"
 
 using namespace Sondrel;
 using namespace std::chrono_literals;

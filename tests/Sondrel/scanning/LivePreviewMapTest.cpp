@@ -9,9 +9,9 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
-#include "Sondrel/model/ItemCategoryDisplay.h"
-#include "Sondrel/scanning/LivePreviewMap.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/model/base/ItemCategoryDisplay.h"
+#include "Sondrel/scanning/view/LivePreviewMap.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::TreePreview;

@@ -12,9 +12,9 @@
 #include <QtTest>
 
 #include "FakeScanModel.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Tarnwick/scan/ScriptedLister.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 

@@ -5,8 +5,8 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "Sondrel/scanning/ScanProgressBar.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/scanning/view/ScanProgressBar.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 

@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "Sondrel/model/ScreenID.h"
-#include "Sondrel/scanning/EmptyStateView.h"
-#include "Sondrel/scanning/FakeScanDriver.h"
-#include "Sondrel/scanning/ScanningView.h"
+#include "Sondrel/scanning/view/EmptyStateView.h"
+#include "Sondrel/scanning/view/FakeScanDriver.h"
+#include "Sondrel/scanning/view/ScanningView.h"
 
 using namespace Sondrel;
 

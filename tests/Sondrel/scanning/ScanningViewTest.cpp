@@ -5,10 +5,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Sondrel/insights/ScreenTitle.h"
-#include "Sondrel/scanning/FakeScanDriver.h"
-#include "Sondrel/scanning/ScanProgressBar.h"
-#include "Sondrel/scanning/ScanningView.h"
+#include "Sondrel/shell/kit/ScreenTitle.h"
+#include "Sondrel/scanning/view/FakeScanDriver.h"
+#include "Sondrel/scanning/view/ScanProgressBar.h"
+#include "Sondrel/scanning/view/ScanningView.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;

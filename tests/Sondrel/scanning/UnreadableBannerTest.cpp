@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/scanning/UnreadableBanner.h"
+#include "Sondrel/scanning/view/UnreadableBanner.h"
 
 using namespace Sondrel;
 using Tarnwick::ListingError;

@@ -4,7 +4,7 @@
 #include <QMenuBar>
 #include <QtTest>
 
-#include "Sondrel/shell/AppBundleName.h"
+#include "Sondrel/model/base/AppBundleName.h"
 #include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/fakes/PlainShellModel.h"
 

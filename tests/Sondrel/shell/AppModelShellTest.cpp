@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Tarnwick/support/samples/SampleTrees.h"

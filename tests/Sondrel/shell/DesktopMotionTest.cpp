@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Sondrel/model/ManualExecutor.h"
+#include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/shell/DesktopMotion.h"
-#include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/shell/state/WindowContext.h"
 
 using namespace Sondrel;
 

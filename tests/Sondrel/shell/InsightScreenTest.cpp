@@ -4,13 +4,13 @@
 #include <QtTest>
 
 #include "Sondrel/fakes/FakeCoordinators.h"
-#include "Sondrel/insights/DuplicatesView.h"
-#include "Sondrel/insights/InsightPathBar.h"
+#include "Sondrel/insights/view/DuplicatesView.h"
+#include "Sondrel/insights/view/InsightPathBar.h"
 #include "Sondrel/insights/InsightTableDataSource.h"
-#include "Sondrel/insights/InsightTableView.h"
+#include "Sondrel/insights/view/InsightTableView.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/PlatformWording.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/PlatformWording.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/shell/DestinationPlaceholder.h"
 #include "Sondrel/shell/InsightScreen.h"
 #include "Sondrel/shell/OverviewSkeleton.h"

@@ -5,7 +5,7 @@
 #include <QShortcut>
 #include <QtTest>
 
-#include "Sondrel/start/LaunchOverviewView.h"
+#include "Sondrel/start/view/LaunchOverviewView.h"
 
 using namespace Sondrel;
 using Tarnwick::ScanRoot;

@@ -7,7 +7,7 @@
 
 #include "Sondrel/shell/ContentRule.h"
 #include "Sondrel/shell/LaunchPaths.h"
-#include "Sondrel/shell/MountWatcher.h"
+#include "Sondrel/shell/system/MountWatcher.h"
 #include "Sondrel/shell/QuitSignals.h"
 #include "Sondrel/shell/SingleInstance.h"
 

@@ -8,7 +8,7 @@
 
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/scanning/ScanCoordinator.h"
+#include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/tray/ItemActions.h"

@@ -10,10 +10,10 @@
 
 #include "Sondrel/fakes/FakeDiagnosticsLog.h"
 #include "Sondrel/fakes/FakeWorkspace.h"
-#include "Sondrel/model/AppSettings.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/AppSettings.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/model/ModelParts.h"
-#include "Sondrel/overview/QuickLookPresenting.h"
+#include "Sondrel/tray/QuickLookPresenting.h"
 
 namespace Sondrel {
 class AppModel;

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/onboarding/HelpButton.h"
-#include "Sondrel/shell/StorageBar.h"
-#include "Sondrel/shell/TagPill.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/shell/kit/HelpButton.h"
+#include "Sondrel/shell/kit/StorageBar.h"
+#include "Sondrel/shell/kit/TagPill.h"
+#include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
 using Tarnwick::ItemCategory;

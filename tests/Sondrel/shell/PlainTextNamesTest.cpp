@@ -11,10 +11,10 @@
 
 #include "Sondrel/commands/ProblemReportAlerts.h"
 #include "Sondrel/model/ExclusionQuestion.h"
-#include "Sondrel/model/PlatformWording.h"
-#include "Sondrel/onboarding/PhotosAlert.h"
-#include "Sondrel/onboarding/SettingsDialogs.h"
-#include "Sondrel/shell/PlainLabel.h"
+#include "Sondrel/model/base/PlatformWording.h"
+#include "Sondrel/onboarding/view/PhotosAlert.h"
+#include "Sondrel/onboarding/view/SettingsDialogs.h"
+#include "Sondrel/shell/style/PlainLabel.h"
 
 using namespace Sondrel;
 

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "Sondrel/shell/SampleContent.h"
+#include "Sondrel/overview/SampleContent.h"
 
 using namespace Sondrel;
 

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "Sondrel/shell/ScreenChoice.h"
+#include "Sondrel/model/ScreenChoice.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;

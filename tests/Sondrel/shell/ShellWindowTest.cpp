@@ -8,13 +8,13 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/shell/MainWindow.h"
 #include "Sondrel/fakes/PlainShellModel.h"
 #include "Sondrel/shell/SidebarView.h"
 #include "Sondrel/shell/TopStrip.h"
-#include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/shell/state/WindowContext.h"
 
 using namespace Sondrel;
 

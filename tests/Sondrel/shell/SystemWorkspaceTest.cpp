@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "Sondrel/shell/SystemWorkspace.h"
+#include "Sondrel/shell/system/SystemWorkspace.h"
 
 using namespace Sondrel;
 

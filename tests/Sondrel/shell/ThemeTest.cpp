@@ -9,12 +9,12 @@
 #include <QPdfWriter>
 #include <QtTest>
 
-#include "Sondrel/explore/ExtensionFilterRowDelegate.h"
-#include "Sondrel/scanning/EmptyStateView.h"
+#include "Sondrel/explore/view/ExtensionFilterRowDelegate.h"
+#include "Sondrel/scanning/view/EmptyStateView.h"
 
-#include "Sondrel/shell/Icons.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/Typography.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/style/Typography.h"
 
 using Sondrel::Theme;
 

@@ -5,18 +5,18 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Sondrel/insights/ScreenHeader.h"
+#include "Sondrel/shell/kit/ScreenHeader.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
-#include "Sondrel/scanning/IncompleteScanNote.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
+#include "Sondrel/scanning/view/IncompleteScanNote.h"
 #include "Sondrel/scanning/RescanScope.h"
 #include "Sondrel/shell/AppModelShell.h"
-#include "Sondrel/shell/ScanMenuButton.h"
-#include "Sondrel/shell/ToolbarActions.h"
-#include "Sondrel/shell/ToolbarChoiceMenu.h"
-#include "Sondrel/shell/Theme.h"
-#include "Sondrel/shell/ToolbarFilterMenu.h"
-#include "Sondrel/shell/WindowContext.h"
+#include "Sondrel/shell/kit/ScanMenuButton.h"
+#include "Sondrel/shell/kit/ToolbarActions.h"
+#include "Sondrel/shell/kit/ToolbarChoiceMenu.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/kit/ToolbarFilterMenu.h"
+#include "Sondrel/shell/state/WindowContext.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 #include "Sondrel/fakes/FakeCoordinators.h"
 

@@ -4,7 +4,7 @@
 #include <QSplitter>
 #include <QtTest>
 
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/shell/WindowChrome.h"
 
 using namespace Sondrel;

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Sondrel/commands/CommandPalette.h"
-#include "Sondrel/model/MemoryPasteboard.h"
+#include "Sondrel/commands/view/CommandPalette.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
 #include "Sondrel/shell/ApplicationWindow.h"
 #include "Sondrel/fakes/PlainShellModel.h"
 #include "Sondrel/shell/WindowOverlays.h"

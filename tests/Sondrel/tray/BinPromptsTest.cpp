@@ -22,7 +22,7 @@
 
 #include "Sondrel/tray/BinPlan.h"
 #include "Sondrel/tray/BinPrompts.h"
-#include "Sondrel/tray/DeleteKeyGuard.h"
+#include "Sondrel/commands/view/DeleteKeyGuard.h"
 #include "Sondrel/tray/SampleBin.h"
 
 using namespace Sondrel;

@@ -6,8 +6,8 @@
 
 #include <QtTest>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/PlatformWording.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Sondrel/tray/BinPlan.h"
 #include "Sondrel/tray/TrayItem.h"
 

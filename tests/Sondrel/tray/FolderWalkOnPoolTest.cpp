@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "Sondrel/tray/FolderWalkOnPool.h"
 
 using namespace Sondrel;

@@ -19,13 +19,13 @@
 #include <QtTest>
 
 #include "Sondrel/fakes/FakeWorkspace.h"
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "Sondrel/overview/CloudConsentAlert.h"
-#include "Sondrel/overview/CloudConsentPresenting.h"
-#include "Sondrel/overview/CloudProviderName.h"
+#include "Sondrel/tray/CloudConsentPresenting.h"
+#include "Sondrel/tray/CloudProviderName.h"
 #include "Sondrel/overview/PreviewContent.h"
-#include "Sondrel/overview/QuickLookPresenting.h"
+#include "Sondrel/tray/QuickLookPresenting.h"
 #include "Sondrel/overview/SystemQuickLook.h"
 #include "Sondrel/tray/DiskTree.h"
 #include "Sondrel/tray/FileUrl.h"

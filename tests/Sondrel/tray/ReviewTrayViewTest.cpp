@@ -9,13 +9,14 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/MemoryPasteboard.h"
-#include "Sondrel/tray/CleanupPanel.h"
-#include "Sondrel/tray/ReviewTrayView.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
+#include "Sondrel/tray/view/CleanupPanel.h"
+#include "Sondrel/tray/FolderWindowsAlert.h"
+#include "Sondrel/tray/view/ReviewTrayView.h"
 #include "Sondrel/tray/TrayFlow.h"
 #include "Sondrel/tray/TrayTableModel.h"
-#include "Sondrel/tray/TrayTableView.h"
+#include "Sondrel/tray/view/TrayTableView.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;

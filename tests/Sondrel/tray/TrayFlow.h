@@ -16,8 +16,8 @@
 #include "Sondrel/fakes/FakeDiagnosticsLog.h"
 #include "Sondrel/fakes/FakeWorkspace.h"
 #include "Sondrel/model/AppModel.h"
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/model/MemoryDefaultsStore.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Sondrel/tray/TrayTree.h"
 

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "Sondrel/commands/InsightContextMenu.h"
+#include "Sondrel/insights/view/InsightContextMenu.h"
 #include "Sondrel/tray/TrayFlow.h"
 
 using namespace Sondrel;

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "Sondrel/model/MemoryPasteboard.h"
-#include "Sondrel/shell/Theme.h"
+#include "Sondrel/model/base/MemoryPasteboard.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/tray/CopyTrayNames.h"
-#include "Sondrel/tray/RowSecondary.h"
+#include "Sondrel/tray/view/RowSecondary.h"
 #include "Sondrel/tray/TrayFlow.h"
 #include "Sondrel/tray/TrayTableModel.h"
-#include "Sondrel/tray/TrayTableView.h"
+#include "Sondrel/tray/view/TrayTableView.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "Sondrel/model/ItemCategoryDisplay.h"
+#include "Sondrel/model/base/ItemCategoryDisplay.h"
 #include "Sondrel/views/TileColor.h"
 #include "Sondrel/views/TreemapTrees.h"
 

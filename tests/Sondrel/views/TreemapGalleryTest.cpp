@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QtTest>
 
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
-#include "Sondrel/views/TreemapTooltip.h"
-#include "Sondrel/views/TreemapView.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
+#include "Sondrel/views/view/TreemapTooltip.h"
+#include "Sondrel/views/view/TreemapView.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QResizeEvent>
 #include <QCoreApplication>
 
-#include "Sondrel/model/ManualExecutor.h"
-#include "Sondrel/views/TreemapView.h"
+#include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/views/view/TreemapView.h"
 
 // A treemap whose layouts run only when the test says so: the layout job first, then its return to
 // the GUI thread. The view is not shown, so it draws at device pixel ratio 2 like the export.

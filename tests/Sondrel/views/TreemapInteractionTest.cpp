@@ -8,10 +8,10 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
-#include "Sondrel/scanning/FrameTimeRecorder.h"
+#include "Sondrel/scanning/view/FrameTimeRecorder.h"
 #include "Sondrel/views/TreemapHarness.h"
-#include "Sondrel/views/TreemapTileAccessible.h"
-#include "Sondrel/views/TreemapTooltip.h"
+#include "Sondrel/views/view/TreemapTileAccessible.h"
+#include "Sondrel/views/view/TreemapTooltip.h"
 #include "Sondrel/views/TreemapTrees.h"
 
 using namespace TreemapTrees;

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "Sondrel/model/ByteCountFormat.h"
-#include "Sondrel/model/DateFormat.h"
-#include "Sondrel/views/TreemapTooltip.h"
+#include "Sondrel/model/base/ByteCountFormat.h"
+#include "Sondrel/model/base/DateFormat.h"
+#include "Sondrel/views/view/TreemapTooltip.h"
 #include "Sondrel/views/TreemapTrees.h"
 
 using namespace TreemapTrees;

@@ -5,8 +5,8 @@
 
 #include <QtTest>
 
-#include "Sondrel/model/GuiExecutor.h"
-#include "Sondrel/model/ThreadPoolExecutor.h"
+#include "Sondrel/model/base/GuiExecutor.h"
+#include "Sondrel/model/base/ThreadPoolExecutor.h"
 #include "Sondrel/views/TreemapHarness.h"
 #include "Sondrel/views/TreemapTrees.h"
 #include "Tarnwick/layout/SquarifiedLayout.h"

@@ -1,0 +1,72 @@
+#include "Sondrel/shell/kit/HelpButton.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/style/Typography.h"
+
+namespace Sondrel {
+
+namespace {
+
+constexpr int symbolSize = 14;
+constexpr int inset = 14;
+
+} // namespace
+
+HelpButton::HelpButton(QString text, QWidget* parent) : QToolButton(parent), text_(std::move(text)) {
+    setObjectName(QStringLiteral("helpButton"));
+    setAutoRaise(true);
+    showSymbol();
+    setIconSize(QSize(symbolSize, symbolSize));
+    setAccessibleName(tr("More information"));
+    connect(this, &QToolButton::clicked, this, &HelpButton::toggle);
+}
+
+void HelpButton::showSymbol() {
+    setIcon(Icons::pixmap("questionmark.circle", symbolSize, Theme(palette()).secondary(), devicePixelRatioF()));
+}
+
+void HelpButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showSymbol();
+}
+
+void HelpButton::toggle() {
+    // Open, the press closes it. A pop-up that a click elsewhere already closed is only waiting to be
+    // deleted: this press opens a new one.
+    if (popup_ != nullptr) {
+        QFrame* open = popup_;
+        popup_ = nullptr;
+        const bool wasShown = open->isVisible();
+        open->hide();
+        open->deleteLater();
+        if (wasShown) return;
+    }
+    auto* frame = new QFrame(this, Qt::Popup);
+    frame->setObjectName(QStringLiteral("helpPopup"));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    auto* label = new QLabel(text_, frame);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Typography::body());
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    layout->addWidget(label);
+    // The frame's border lies inside the 300: the text gets what is left, and all the height it needs.
+    const int border = frame->frameWidth();
+    const int textWidth = popupWidth - 2 * (inset + border);
+    label->setFixedWidth(textWidth);
+    frame->setFixedSize(popupWidth, label->heightForWidth(textWidth) + 2 * (inset + border));
+    frame->move(mapToGlobal(QPoint(width() / 2 - popupWidth / 2, height() + 4)));
+    popup_ = frame;
+    frame->show();
+}
+
+} // namespace Sondrel
