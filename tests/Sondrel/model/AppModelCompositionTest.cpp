@@ -1,11 +1,14 @@
 #include "Sondrel/model/AppModelCompositionTest.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "Sondrel/model/InsightsCoordinator.h"
 #include "Sondrel/model/base/LastOpenedCache.h"
@@ -224,6 +227,8 @@ void AppModelCompositionTest::makeStandaloneLeavesTheUserSettingsAlone() {
 
 void AppModelCompositionTest::theBinsNamesAreReadWithoutFollowingAnything() {
     QTemporaryDir bin;
+    // QTemporaryDir cannot remove a name that is not text; std::filesystem takes its bytes.
+    const auto removeBin = qScopeGuard([&] { std::filesystem::remove_all(bin.path().toStdString()); });
     for (const char* name : {"a.txt", "b\xff", ".hidden"}) {
         const int descriptor = ::open((bin.path().toStdString() + "/" + name).c_str(), O_CREAT | O_WRONLY, 0600);
         QVERIFY(descriptor >= 0);

@@ -1,11 +1,14 @@
 #include "Sondrel/model/OpeningRootsTest.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "Sondrel/model/ModelFixture.h"
 #include "Sondrel/model/ScanRootPaths.h"
@@ -189,6 +192,8 @@ void OpeningRootsTest::aNameThatIsNotUtf8KeepsItsBytes() {
     Places places;
     const std::string odd = places.base + "/Caf\xe9 \xff";
     QVERIFY(::mkdir(odd.c_str(), 0700) == 0);
+    // QTemporaryDir cannot remove a name that is not text; std::filesystem takes its bytes.
+    const auto removeOdd = qScopeGuard([&] { std::filesystem::remove_all(odd); });
     const QUrl dropped = QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(places.base).toPercentEncoding("/") +
                                            "/Caf%E9%20%FF");
     QCOMPARE(ScanRootPaths::pathBytes(dropped), std::optional(odd));
