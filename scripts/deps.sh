@@ -8,7 +8,7 @@ velorin_build_packages=(
   libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev shared-mime-info
   qt6-base-dev libzip-dev zlib1g-dev
   libqt6svg6 adwaita-icon-theme fonts-dejavu-core xvfb xauth
-  poppler-utils
+  poppler-utils python3
 )
 
 install_missing() {
