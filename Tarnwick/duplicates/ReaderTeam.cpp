@@ -24,8 +24,8 @@ constexpr int ioprioWhoProcess = 1;
 constexpr int utilityNice = 10;
 constexpr int utilityIoLevel = 7;
 // Small files end by the thousand a second; waking the handling thread for each one cost more
-// than reading them. Ended reads are handed over in batches, but never held longer than a
-// progress display could notice.
+// than reading them. Ended reads are handed over in batches, and the handling thread also looks
+// for them on its own this often, so none waits longer than a progress display could notice.
 constexpr size_t handOffBatch = 64;
 constexpr auto handOffDelay = std::chrono::milliseconds(10);
 
@@ -36,13 +36,9 @@ struct Pass {
     std::vector<size_t> endedReads; // handed over in the order they ended
     size_t next = 0;                // the next index to start
     size_t running = 0;
-    std::chrono::steady_clock::time_point lastHandOff = std::chrono::steady_clock::now();
 
-    // Called with the mutex held, after a read ended.
-    bool handOffDue(size_t count) const {
-        return endedReads.size() >= handOffBatch || next >= count ||
-               std::chrono::steady_clock::now() - lastHandOff >= handOffDelay;
-    }
+    // Called with the mutex held, after a read ended: a full batch, or the pass's last reads.
+    bool handOffDue(size_t count) const { return endedReads.size() >= handOffBatch || next >= count; }
 };
 
 } // namespace
@@ -72,10 +68,7 @@ bool ReaderTeam::run(size_t count, const std::function<void(size_t, std::stop_to
             lock.lock();
             --pass.running;
             pass.endedReads.push_back(index);
-            if (pass.handOffDue(count)) {
-                pass.lastHandOff = std::chrono::steady_clock::now();
-                pass.ended.notify_one();
-            }
+            if (pass.handOffDue(count)) pass.ended.notify_one();
         }
     };
     std::vector<std::jthread> readers;
@@ -89,7 +82,7 @@ bool ReaderTeam::run(size_t count, const std::function<void(size_t, std::stop_to
     while (handled < count && !stopped) {
         {
             std::unique_lock lock(pass.mutex);
-            // The timeout collects reads that ended too soon after a hand-off to make one of their own.
+            // The timeout collects the ended reads of a batch not yet full.
             pass.ended.wait_for(lock, halt.get_token(), handOffDelay, [&] { return !pass.endedReads.empty(); });
             if (halt.stop_requested()) break; // stopped while waiting
             batch.swap(pass.endedReads);
