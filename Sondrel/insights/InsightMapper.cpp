@@ -319,7 +319,7 @@ ClutterLists clutterListsOf(const std::vector<ClutterMatch>& matches, const Scan
             InsightRow& row = lists.rows[places[position]];
             fillRow(row, tree, match.node, std::move(paths[position]));
             const bool safe = !match.caution && match.rule.label == ClutterLabel::safeToRebuild;
-            row.tags.insert(row.tags.begin(), safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
+            row.tags.push_front(safe ? ItemTag::safeToRebuild : ItemTag::reviewFirst);
         }
     });
     lists.groups.reserve(building.size());
@@ -472,10 +472,10 @@ DuplicateDisplay duplicateDisplay(const Tarnwick::DuplicateReport& report, const
     };
     const auto copy = [&](int32_t member, bool synced) {
         InsightRow row = rowOf(tree, member);
-        std::vector<ItemTag> tags{ItemTag::duplicate};
+        ItemTagList tags{ItemTag::duplicate};
         if (synced) tags.push_back(ItemTag::synced);
-        tags.insert(tags.end(), row.tags.begin(), row.tags.end());
-        row.tags = std::move(tags);
+        for (const ItemTag tag : row.tags) tags.push_back(tag);
+        row.tags = tags;
         return row;
     };
 

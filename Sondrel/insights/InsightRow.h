@@ -2,14 +2,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <QString>
-
-#include "Sondrel/insights/ItemTag.h"
+#include "Sondrel/insights/ItemTagList.h"
+#include "Sondrel/insights/RowDetail.h"
 #include "Tarnwick/model/values/SizePair.h"
 
 namespace Sondrel {
@@ -21,8 +19,8 @@ struct InsightRow {
     std::string path; // empty: the row stands for no item on disk
     uint64_t generation = 0;
     Tarnwick::SizePair size;
-    std::vector<ItemTag> tags;
-    std::optional<QString> detail;
+    ItemTagList tags;
+    RowDetail detail;
 
     // What tells rows apart: the item's path, or the name of a row that stands for no item (a kind of
     // file). Not kept apart from them: lists hold millions of rows, and a second copy of every path

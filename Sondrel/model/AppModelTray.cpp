@@ -130,10 +130,10 @@ std::vector<InsightRow> AppModel::selectionRows() const {
 std::vector<ItemTag> AppModel::insightTags(const std::string& path) const {
     for (const ClutterGroup& group : *clutterGroups())
         for (const InsightRow& row : group.rows)
-            if (row.path == path) return row.tags;
+            if (row.path == path) return row.tags.toVector();
     for (const auto& [kind, rows] : insightRows())
         for (const InsightRow& row : *rows)
-            if (row.path == path) return row.tags;
+            if (row.path == path) return row.tags.toVector();
     return {};
 }
 
@@ -150,7 +150,7 @@ void AppModel::addRowsToTray(ReviewTray& tray, const std::shared_ptr<const Tarnw
         std::string path = tree->fullPath(*node);
         if (!held.insert(path).second) continue;
         items.push_back(TrayItem{std::move(path), std::string(tree->rawName(*node)), tree->identity(*node), tree->size(*node),
-                                 tree->flags(*node), row.tags, tree->modified(*node), TrayItem::Status::unchanged});
+                                 tree->flags(*node), row.tags.toVector(), tree->modified(*node), TrayItem::Status::unchanged});
     }
     // One change and one recompute for the whole batch: the result is the same as item by item.
     tray.setItems(std::move(items));

@@ -93,7 +93,7 @@ public:
     TagLabels() {
         for (size_t i = 0; i < labels.size(); ++i) labels[i] = label(static_cast<ItemTag>(i)).toStdString();
     }
-    void append(std::string& out, const std::vector<ItemTag>& tags) const {
+    void append(std::string& out, const ItemTagList& tags) const {
         std::string joined;
         for (size_t i = 0; i < tags.size(); ++i) {
             if (i > 0) joined += "; ";

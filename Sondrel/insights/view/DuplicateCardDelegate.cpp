@@ -150,12 +150,14 @@ void DuplicateCardDelegate::paintCopy(QPainter& painter, const QRect& line, int 
     int right = content.right() + 1;
     painter.setFont(TagPill::font());
     const int pillHeight = painter.fontMetrics().height() + 2;
-    for (auto tag = copy.row->tags.rbegin(); tag != copy.row->tags.rend(); ++tag) {
-        if (*tag == ItemTag::duplicate) continue;
-        const QString text = label(*tag);
+    const ItemTagList& tags = copy.row->tags;
+    for (size_t index = tags.size(); index-- > 0;) {
+        const ItemTag tag = tags[index];
+        if (tag == ItemTag::duplicate) continue;
+        const QString text = label(tag);
         const int width = pillWidth(text);
         const QRectF pill(right - width, content.center().y() - pillHeight / 2.0 + 0.5, width, pillHeight);
-        QColor tint = TagPill::color(*tag, theme);
+        QColor tint = TagPill::color(tag, theme);
         QColor fill = tint;
         fill.setAlphaF(0.18);
         QPainterPath shape;
