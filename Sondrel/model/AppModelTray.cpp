@@ -44,6 +44,14 @@ std::vector<PlannedItem> snapshot(const std::vector<TrayItem>& targets) {
     return pairs;
 }
 
+// The enabled test of "Did It Work?" less its "no scan or rescan under way".
+bool mayCheckCleanupOnceIdle(const AppModel& model) {
+    if (!model.scanner() || !model.activeRoot() || model.isCheckingCleanup()) return false;
+    const std::optional<Tarnwick::ScanResult> scan = model.activeScan();
+    if (!scan || !scan->tree || model.reviewTray().items().empty()) return false;
+    return !model.isRootGone(*model.activeRoot());
+}
+
 // The topmost of `folders`, sorted.
 std::vector<std::string> topmost(const std::set<std::string>& folders) {
     std::vector<std::string> kept;
@@ -54,45 +62,69 @@ std::vector<std::string> topmost(const std::set<std::string>& folders) {
 
 } // namespace
 
-// Rescans folders one after another on the GUI thread, each started when the one before has ended (the
-// coordinator's running state going off), and reports through `step` after each; `step` answers
-// whether to go on. Lives until its last folder or until the model or the coordinator goes away.
+// Rescans folders one after another on the GUI thread. A folder is asked for only while the coordinator
+// is idle, so a scan or rescan already under way is waited for rather than refusing the folder; `before`
+// runs right before each folder is asked for and `after` once its rescan has ended and what it found has
+// been adopted; each answers whether to go on. `done` hears whether every folder had its turn. Lives
+// until then or until the model or the coordinator goes away.
 class FolderRescans : public QObject {
 public:
     using Step = std::function<bool(const std::string& folder)>;
     using FolderOnly = std::function<bool(const std::string& folder)>;
 
     FolderRescans(AppModel* model, ScanCoordinator* scanner, std::vector<std::string> folders, FolderOnly folderOnly,
-                  std::function<void(const std::string&)> before, Step after, std::function<void()> done)
+                  Step before, Step after, std::function<void(bool everyFolder)> done)
         : QObject(model), model_(model), scanner_(scanner), folders_(std::move(folders)), folderOnly_(std::move(folderOnly)),
           before_(std::move(before)), after_(std::move(after)), done_(std::move(done)) {
-        connect(&scanner->observation, &ObservationRegistrar::changed, this, [this](int) { maybeContinue(); });
+        connect(&scanner->observation, &ObservationRegistrar::changed, this, [this](int) { scannerChanged(); });
     }
 
+    // Asks for the first folder at once when the coordinator is idle.
     void start() { next(); }
 
 private:
+    enum class Phase { awaitingIdle, awaitingRescan, settling };
+
     void next() {
-        if (!model_ || !scanner_ || index_ >= folders_.size()) return finish();
-        const std::string& folder = folders_[index_];
-        if (before_) before_(folder);
-        waiting_ = true;
-        scanner_->rescanFolder(folder, folderOnly_(folder));
-        maybeContinue();
+        if (index_ >= folders_.size()) everyFolder_ = true;
+        if (!model_ || !scanner_ || everyFolder_) return finish();
+        phase_ = Phase::awaitingIdle;
+        if (!scanner_->isScanning()) ask();
     }
 
-    void maybeContinue() {
-        if (!waiting_ || !scanner_ || scanner_->isScanning()) return;
-        waiting_ = false;
+    void ask() {
+        const std::string& folder = folders_[index_];
+        if (before_ && !before_(folder)) return finish();
+        phase_ = Phase::awaitingRescan;
+        scanner_->rescanFolder(folder, folderOnly_(folder));
+        // A folder the coordinator refused leaves it idle: that counts as ended.
+        scannerChanged();
+    }
+
+    // The coordinator tells its observers while it is still handing over what a scan found, so what
+    // follows its going idle waits for the next turn of the event loop.
+    void scannerChanged() {
+        if (!scanner_) return finish();
+        if (queued_ || finished_ || phase_ == Phase::settling || scanner_->isScanning()) return;
+        queued_ = true;
+        QMetaObject::invokeMethod(this, [this] { proceed(); }, Qt::QueuedConnection);
+    }
+
+    void proceed() {
+        queued_ = false;
+        if (!model_ || !scanner_) return finish();
+        if (scanner_->isScanning()) return; // something else started meanwhile: wait for it too
+        if (phase_ == Phase::awaitingIdle) return ask();
+        phase_ = Phase::settling;
         const std::string folder = folders_[index_++];
         if (!after_(folder)) return finish();
-        QMetaObject::invokeMethod(this, [this] { next(); }, Qt::QueuedConnection);
+        next();
     }
 
     void finish() {
         if (finished_) return;
         finished_ = true;
-        if (done_) done_();
+        if (done_) done_(everyFolder_);
         deleteLater();
     }
 
@@ -100,11 +132,13 @@ private:
     QPointer<ScanCoordinator> scanner_;
     std::vector<std::string> folders_;
     FolderOnly folderOnly_;
-    std::function<void(const std::string&)> before_;
+    Step before_;
     Step after_;
-    std::function<void()> done_;
+    std::function<void(bool)> done_;
     size_t index_ = 0;
-    bool waiting_ = false;
+    Phase phase_ = Phase::awaitingIdle;
+    bool queued_ = false;
+    bool everyFolder_ = false;
     bool finished_ = false;
 };
 
@@ -280,12 +314,20 @@ bool AppModel::rescanAfterMove(const std::vector<BinMoved>& moved) {
     if (kept.empty()) return false;
     auto noted = std::make_shared<std::optional<EmptyStateKind>>();
     QPointer<AppModel> self(this);
+    const auto sameRoot = [self, root] {
+        if (!self) return false;
+        const std::optional<Tarnwick::ScanResult> now = self->activeScan();
+        return now && now->tree && now->tree->rootPath() == root;
+    };
     auto* rescans = new FolderRescans(
-        this, coordinator, kept, [](const std::string&) { return true; }, [self, noted](const std::string&) { *noted = self->scanProblem(); },
-        [self, noted, root](const std::string& folder) {
-            if (!self) return false;
-            const std::optional<Tarnwick::ScanResult> now = self->activeScan();
-            if (!now || !now->tree || now->tree->rootPath() != root) return false;
+        this, coordinator, kept, [](const std::string&) { return true; },
+        [self, noted, sameRoot](const std::string&) {
+            if (!sameRoot()) return false;
+            *noted = self->scanProblem();
+            return true;
+        },
+        [self, noted, sameRoot](const std::string& folder) {
+            if (!sameRoot()) return false;
             if (self->scanProblem() && self->scanProblem() != *noted) {
                 // The folder's name would reach the log files in the clear; they get its path, redacted.
                 self->setActionProblem(ActionProblem{
@@ -301,7 +343,9 @@ bool AppModel::rescanAfterMove(const std::vector<BinMoved>& moved) {
             return true;
         },
         {});
-    QMetaObject::invokeMethod(rescans, [rescans] { rescans->start(); }, Qt::QueuedConnection);
+    // Started before the report is shown: until the rescan is under way the tray would offer "Did It
+    // Work?" on a tree that still holds what was just moved.
+    rescans->start();
     return true;
 }
 
@@ -318,14 +362,12 @@ void AppModel::prefillTrayForLaunchScreen() {
     addRowsToTray(reviewTray(), scan->tree, candidates);
 }
 
-bool AppModel::canCheckCleanup() const {
-    if (!scanner() || !activeScan() || !activeRoot()) return false;
-    if (reviewTray().items().empty() || scanner()->isScanning() || isCheckingCleanup()) return false;
-    return !isRootGone(*activeRoot());
-}
+bool AppModel::canCheckCleanup() const { return mayCheckCleanupOnceIdle(*this) && !scanner()->isScanning(); }
 
 void AppModel::checkCleanup(std::function<void()> done) {
-    if (!canCheckCleanup()) {
+    // The button is redrawn on the turn after a scan or rescan starts, so a click can land while one is
+    // under way: the check still runs, its first rescan waiting for that one to end.
+    if (!mayCheckCleanupOnceIdle(*this)) {
         if (done) done();
         return;
     }
@@ -369,14 +411,31 @@ void AppModel::checkCleanup(std::function<void()> done) {
     const Tarnwick::ScanRoot scanned = activeScan()->root;
     const bool rootInPlace = resolvedRoot(scanned) == scanned;
     const auto folderOnly = [root, rootInPlace](const std::string& folder) { return rootInPlace && folder == root; };
-    auto* rescans = new FolderRescans(this, scanner(), kept, folderOnly, {},
-                                      [self, lost, root](const std::string&) {
-                                          std::optional<Tarnwick::ScanResult> now;
-                                          if (self) now = self->activeScan();
-                                          if (!now || !now->tree || now->tree->rootPath() != root) *lost = true;
-                                          return !*lost;
-                                      },
-                                      finish);
+    // Every rescan must replace the tree it was asked of. One that was refused, failed or whose outcome
+    // was dropped leaves that tree in place, and a result read from it would call the items still there.
+    auto asked = std::make_shared<uint64_t>(0);
+    const auto treeNow = [self, root]() -> std::optional<uint64_t> {
+        const std::optional<Tarnwick::ScanResult> now = self ? self->activeScan() : std::nullopt;
+        if (!now || !now->tree || now->tree->rootPath() != root) return std::nullopt;
+        return now->tree->generation();
+    };
+    auto* rescans = new FolderRescans(
+        this, scanner(), kept, folderOnly,
+        [lost, asked, treeNow](const std::string&) {
+            const std::optional<uint64_t> generation = treeNow();
+            if (!generation) *lost = true;
+            else *asked = *generation;
+            return !*lost;
+        },
+        [lost, asked, treeNow](const std::string&) {
+            const std::optional<uint64_t> generation = treeNow();
+            if (!generation || *generation == *asked) *lost = true;
+            return !*lost;
+        },
+        [lost, finish](bool everyFolder) {
+            if (!everyFolder) *lost = true;
+            finish();
+        });
     rescans->start();
 }
 

@@ -50,12 +50,53 @@ inline std::shared_ptr<const Tarnwick::ScanTree> sampleTree() {
         .build();
 }
 
+// A coordinator whose folder rescans behave as the real one's: under way from the request until a later
+// turn of the event loop, where it goes idle first and then hands the model the tree `found` gives. An
+// outcome for a tree that was replaced meanwhile is dropped, none (found gives no tree) is a failed
+// rescan, and `refuse` turns requests away without starting anything.
+class FakeRescans : public FakeScanCoordinator {
+public:
+    using Found = std::function<std::shared_ptr<const Tarnwick::ScanTree>()>;
+
+    FakeRescans(AppModel& model, CallLog calls, Tarnwick::ScanRoot root, Found found)
+        : FakeScanCoordinator(model, nullptr, std::move(calls)), model_(model), root_(std::move(root)), found_(std::move(found)) {}
+
+    void rescanFolder(const std::string& path, bool folderOnly) override {
+        FakeScanCoordinator::rescanFolder(path, folderOnly);
+        const std::optional<Tarnwick::ScanResult> open = model_.activeScan();
+        if (refuse || isScanning() || !open || !open->tree) return;
+        setRescanning(path);
+        QMetaObject::invokeMethod(this, [this, generation = open->tree->generation()] { end(generation); }, Qt::QueuedConnection);
+    }
+
+    bool refuse = false;
+
+private:
+    void end(uint64_t generation) {
+        setRescanning(std::nullopt);
+        const std::optional<Tarnwick::ScanResult> open = model_.activeScan();
+        if (!open || !open->tree || open->tree->generation() != generation) return;
+        std::shared_ptr<const Tarnwick::ScanTree> tree = found_();
+        if (!tree) return model_.setScanProblem(EmptyStateKind::Case::scanFailed);
+        Tarnwick::ScanResult result;
+        result.root = root_;
+        result.tree = std::move(tree);
+        result.completed = true;
+        model_.adoptScanResult(result, true);
+    }
+
+    AppModel& model_;
+    Tarnwick::ScanRoot root_;
+    Found found_;
+};
+
 // What the scripted questions were asked, and how they answer.
 struct Questions {
     bool turnOn = true;
     bool confirm = true;
     bool showInBin = false;
     std::function<void()> whileConfirming;
+    std::function<void()> whileReporting;
     std::vector<QString> asked;
     struct Report {
         QString title;
@@ -95,6 +136,7 @@ struct Flow {
             },
             [this](const QString& title, const QString& message, bool hasBinPath) {
                 questions.reports.push_back({title, message, hasBinPath});
+                if (questions.whileReporting) questions.whileReporting();
                 return questions.showInBin;
             }});
         if (allowed) model->changeSettings([](AppSettings& settings) { settings.allowMoveToBin = true; });
@@ -117,6 +159,13 @@ struct Flow {
     void withScanner() {
         scanner = std::make_shared<FakeScanCoordinator>(*model, nullptr, calls);
         model->setScanner(scanner);
+    }
+    // Rescans that give the model the tree `found` makes.
+    FakeRescans& withRescans(FakeRescans::Found found) {
+        auto made = std::make_shared<FakeRescans>(*model, calls, scanRoot, std::move(found));
+        scanner = made;
+        model->setScanner(scanner);
+        return *made;
     }
     InsightRow row(const std::string& path) const {
         const int32_t node = *tree->nodeAtPath(path);

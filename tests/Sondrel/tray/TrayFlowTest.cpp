@@ -10,6 +10,20 @@ using namespace Sondrel;
 using namespace Sondrel::Testing;
 using Tarnwick::NodeFlags;
 
+namespace {
+
+// The sample folder after a.zip was cleared away outside the app.
+std::shared_ptr<const Tarnwick::ScanTree> withoutA() {
+    return TrayTree(root())
+        .file(root() + "/Downloads/b.zip", 2000)
+        .file(root() + "/Downloads/Old/c.zip", 3000)
+        .file(root() + "/cloud.bin", 500, NodeFlags::cloudOnly)
+        .file(root() + "/other.bin", 100)
+        .build();
+}
+
+} // namespace
+
 
 void TrayFlowTest::turnOnQuestion() {
     Flow notNow(false);
@@ -219,7 +233,7 @@ void TrayFlowTest::launchPrefill() {
 
 void TrayFlowTest::cleanupCheck() {
     Flow f;
-    f.withScanner();
+    f.withRescans(sampleTree);
     f.gather({root() + "/Downloads/a.zip", root() + "/Downloads/Old/c.zip"});
     std::vector<TrayItem> items = f.tray->items();
     items.push_back(TrayItem{"/elsewhere/x", "x", {1, 1}, {10, 10}, {}, {}, {}, TrayItem::Status::unchanged});
@@ -239,11 +253,78 @@ void TrayFlowTest::cleanupCheck() {
 // the window stays on the tray where the result is shown; a full scan would leave it for the Overview.
 void TrayFlowTest::cleanupCheckKeepsTheWindowWithAnItemAtTheTop() {
     Flow f;
-    f.withScanner();
+    f.withRescans(sampleTree);
     f.gather({root() + "/other.bin", root() + "/Downloads/a.zip"});
     bool finished = false;
     f.model->checkCleanup([&] { finished = true; });
     QTRY_VERIFY(finished);
     QCOMPARE(*f.calls, std::vector<std::string>{"scanner.rescan " + root() + " folderOnly"});
     QVERIFY(f.model->cleanupResult());
+}
+
+// The rescan after a move is under way by the time its report shows, so the tray does not offer "Did It
+// Work?" on a tree that still holds what was just moved.
+void TrayFlowTest::moveRescanIsUnderWayBeforeTheReport() {
+    Flow f;
+    f.withRescans(withoutA);
+    const std::string a = root() + "/Downloads/a.zip";
+    f.gather({a, root() + "/other.bin"});
+    bool busy = false, offered = true;
+    f.questions.whileReporting = [&] {
+        busy = f.scanner->isScanning();
+        offered = f.model->canCheckCleanup();
+    };
+    QVERIFY(f.model->moveTrayToBin(*f.tray, {a}));
+    QVERIFY(busy);
+    QVERIFY(!offered);
+    QTRY_VERIFY(f.model->canCheckCleanup());
+    QCOMPARE(*f.calls, std::vector<std::string>{"scanner.rescan " + root() + "/Downloads folderOnly"});
+}
+
+// A click that lands while a rescan is under way (the button is redrawn a turn later) is not lost: the
+// check waits for that rescan, reads the folder again itself, and measures from when it was asked, even
+// though the rescan under way already saw the file gone.
+void TrayFlowTest::cleanupCheckWaitsForTheRescanUnderWay() {
+    Flow f;
+    f.withRescans(withoutA);
+    const std::string a = root() + "/Downloads/a.zip";
+    f.gather({a});
+    f.scanner->rescanFolder(root() + "/Downloads", true);
+    QVERIFY(f.scanner->isScanning());
+    bool finished = false;
+    f.model->checkCleanup([&] { finished = true; });
+    QVERIFY(f.model->isCheckingCleanup());
+    QTRY_VERIFY(finished);
+    QCOMPARE(*f.calls, (std::vector<std::string>{"scanner.rescan " + root() + "/Downloads folderOnly",
+                                                 "scanner.rescan " + root() + "/Downloads"}));
+    QVERIFY(!f.model->isCheckingCleanup());
+    QVERIFY(f.model->cleanupResult());
+    QCOMPARE(f.model->cleanupResult()->freedFromFiles, uint64_t(1000));
+    QVERIFY(f.model->cleanupResult()->reasons.empty());
+}
+
+// Without a rescan that replaced the tree, the tree still shows what the user cleared away: the check
+// ends without a result rather than report that nothing was removed, and keeps the one shown before.
+void TrayFlowTest::cleanupCheckWithoutARescanGivesNoResult() {
+    const struct {
+        const char* name;
+        bool refuse;
+        FakeRescans::Found found;
+    } cases[] = {
+        {"refused", true, withoutA},
+        {"failed", false, [] { return std::shared_ptr<const Tarnwick::ScanTree>(); }},
+    };
+    for (const auto& c : cases) {
+        Flow f;
+        f.withRescans(c.found).refuse = c.refuse;
+        f.gather({root() + "/Downloads/a.zip"});
+        const CleanupResult previous{1000, 500, 400, {}};
+        f.model->setCleanupResult(previous);
+        bool finished = false;
+        f.model->checkCleanup([&] { finished = true; });
+        QTRY_VERIFY2(finished, c.name);
+        QCOMPARE(f.calls->size(), size_t(1));
+        QVERIFY2(!f.model->isCheckingCleanup(), c.name);
+        QVERIFY2(f.model->cleanupResult() == previous, c.name);
+    }
 }

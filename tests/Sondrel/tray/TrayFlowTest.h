@@ -19,4 +19,7 @@ private slots:
     void launchPrefill();
     void cleanupCheck();
     void cleanupCheckKeepsTheWindowWithAnItemAtTheTop();
+    void moveRescanIsUnderWayBeforeTheReport();
+    void cleanupCheckWaitsForTheRescanUnderWay();
+    void cleanupCheckWithoutARescanGivesNoResult();
 };
