@@ -86,8 +86,19 @@ void stripe(QImage& layer, const QRect& area, QPoint origin, const QImage& perio
         for (int u = 0; u < length; ++u) {
             const QRgb source = pattern[u];
             if (qAlpha(source) == 0) continue;
-            for (int x = pixels.left() + wrap(u - first); x <= pixels.right(); x += length)
-                if (qAlpha(row[x]) != 0) row[x] = atop(source, row[x]);
+            // A tile is one colour but for its rounded corners, so the blend is worked out once per run
+            // of equal pixels. A clear pixel is never blended, so it can stand for none worked out yet.
+            QRgb under = 0;
+            QRgb blended = 0;
+            for (int x = pixels.left() + wrap(u - first); x <= pixels.right(); x += length) {
+                const QRgb pixel = row[x];
+                if (qAlpha(pixel) == 0) continue;
+                if (pixel != under) {
+                    under = pixel;
+                    blended = atop(source, pixel);
+                }
+                row[x] = blended;
+            }
         }
     }
 }
