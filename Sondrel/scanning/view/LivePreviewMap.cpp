@@ -215,11 +215,15 @@ QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width) const {
     return sizeLine(tile, width, QFontMetricsF(sizeFont(*this)));
 }
 
-QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const {
+QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics,
+                                 bool* measuredToFit) const {
     const QString size = format_(tile.item.size.allocated);
     if (tile.isPending) {
         const QString scanning = tr("scanning\u2026 %1").arg(size);
-        if (metrics.horizontalAdvance(scanning) <= width) return scanning;
+        if (metrics.horizontalAdvance(scanning) <= width) {
+            if (measuredToFit) *measuredToFit = true;
+            return scanning;
+        }
     }
     return size;
 }
@@ -377,15 +381,30 @@ QString LivePreviewMap::fittedName(const std::string& name, double width, const 
         if (names_.size() >= maxRememberedNames) names_.clear();
         QString text = displayText(name);
         const double advance = metrics.horizontalAdvance(text);
-        found = names_.emplace(name, MeasuredName{std::move(text), advance}).first;
+        found = names_.emplace(name, MeasuredName{std::move(text), advance, std::nullopt, 0, 0}).first;
     }
-    const MeasuredName& measured = found->second;
-    return measured.advance <= width ? measured.text : metrics.elidedText(measured.text, Qt::ElideRight, width);
+    MeasuredName& measured = found->second;
+    if (measured.advance <= width) return measured.text;
+    // A name cut short keeps more of itself the wider it may be, so each cut form holds for one interval
+    // of widths, and any width between two that gave the same form gives it too. A tile's width moves a
+    // little with every progress value; cutting is shaping, and is done again only outside that span.
+    if (measured.cut && width >= measured.cutFrom && width <= measured.cutTo) return *measured.cut;
+    QString cut = metrics.elidedText(measured.text, Qt::ElideRight, width);
+    if (measured.cut && *measured.cut == cut) {
+        measured.cutFrom = std::min(measured.cutFrom, width);
+        measured.cutTo = std::max(measured.cutTo, width);
+    } else {
+        measured.cut = cut;
+        measured.cutFrom = measured.cutTo = width;
+    }
+    return cut;
 }
 
 QString LivePreviewMap::fittedSizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const {
-    const QString line = sizeLine(tile, width, metrics);
-    if (metrics.horizontalAdvance(line) <= width) return line;
+    // Measuring a text shapes it, as drawing it does again: a line already measured to fit is not measured twice.
+    bool measuredToFit = false;
+    const QString line = sizeLine(tile, width, metrics, &measuredToFit);
+    if (measuredToFit || metrics.horizontalAdvance(line) <= width) return line;
     return metrics.elidedText(line, Qt::ElideRight, width);
 }
 
