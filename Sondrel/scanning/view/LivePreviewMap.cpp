@@ -308,7 +308,7 @@ void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
             const double radius = std::min({7.0, area.width() / 2, area.height() / 2});
             const QRect pixels = snapped(area, ratio);
             const int pixelRadius = std::min({int(radius * ratio), pixels.width() / 2, pixels.height() / 2});
-            fillTile(painter, pixels, radius >= 2 ? pixelRadius : 0, color(tile.item.category, theme));
+            fillTile(painter, layer, pixels, radius >= 2 ? pixelRadius : 0, color(tile.item.category, theme));
         }
     }
     if (pending) {
@@ -328,16 +328,31 @@ void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
 }
 
 // The straight parts as plain rectangles and each corner a quarter of one disc drawn once per colour
-// and radius: several times cheaper than tracing a rounded rectangle per tile. `painter` draws in pixels.
-void LivePreviewMap::fillTile(QPainter& painter, const QRect& pixels, int radius, const QColor& colour) const {
+// and radius: several times cheaper than tracing a rounded rectangle per tile. `painter` draws in pixels
+// on `layer`. An opaque colour is written straight into the pixels: for tiles this small, a painter's
+// fill cost several times what the pixels did.
+void LivePreviewMap::fillTile(QPainter& painter, QImage& layer, const QRect& pixels, int radius,
+                              const QColor& colour) const {
+    const auto fill = [&](const QRect& part) {
+        if (colour.alpha() != 255) {
+            painter.fillRect(part, colour);
+            return;
+        }
+        const QRect inside = part & layer.rect();
+        const QRgb pixel = colour.rgba();
+        uchar* const bits = layer.bits();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(bits + qsizetype(y) * layer.bytesPerLine()) + inside.left(),
+                        inside.width(), pixel);
+    };
     if (radius <= 0) {
-        painter.fillRect(pixels, colour);
+        fill(pixels);
         return;
     }
     const int x = pixels.x(), y = pixels.y(), w = pixels.width(), h = pixels.height(), r = radius;
-    painter.fillRect(QRect(x + r, y, w - 2 * r, h), colour);
-    painter.fillRect(QRect(x, y + r, r, h - 2 * r), colour);
-    painter.fillRect(QRect(x + w - r, y + r, r, h - 2 * r), colour);
+    fill(QRect(x + r, y, w - 2 * r, h));
+    fill(QRect(x, y + r, r, h - 2 * r));
+    fill(QRect(x + w - r, y + r, r, h - 2 * r));
     const QImage& disc = cornerDisc(colour, r);
     painter.drawImage(QPoint(x, y), disc, QRect(0, 0, r, r));
     painter.drawImage(QPoint(x + w - r, y), disc, QRect(r, 0, r, r));

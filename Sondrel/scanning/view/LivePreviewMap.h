@@ -102,7 +102,7 @@ private:
     void redraw();
     void drawLayers(qreal ratio);
     void drawLayer(Layer& layer, qreal ratio, bool pending) const;
-    void fillTile(QPainter& painter, const QRect& pixels, int radius, const QColor& colour) const;
+    void fillTile(QPainter& painter, QImage& layer, const QRect& pixels, int radius, const QColor& colour) const;
     const QImage& cornerDisc(const QColor& colour, int radius) const;
     void drawLabel(QPainter& painter, const PreviewTile& tile, const LabelFonts& fonts) const;
     // `measuredToFit`, when given, is set when the line returned was measured and fits `width`.
