@@ -86,8 +86,19 @@ void stripe(QImage& layer, const QRect& area, QPoint origin, const QImage& perio
         for (int u = 0; u < length; ++u) {
             const QRgb source = pattern[u];
             if (qAlpha(source) == 0) continue;
-            for (int x = pixels.left() + wrap(u - first); x <= pixels.right(); x += length)
-                if (qAlpha(row[x]) != 0) row[x] = atop(source, row[x]);
+            // A tile is one colour but for its rounded corners, so the blend is worked out once per run
+            // of equal pixels. A clear pixel is never blended, so it can stand for none worked out yet.
+            QRgb under = 0;
+            QRgb blended = 0;
+            for (int x = pixels.left() + wrap(u - first); x <= pixels.right(); x += length) {
+                const QRgb pixel = row[x];
+                if (qAlpha(pixel) == 0) continue;
+                if (pixel != under) {
+                    under = pixel;
+                    blended = atop(source, pixel);
+                }
+                row[x] = blended;
+            }
         }
     }
 }
@@ -204,11 +215,15 @@ QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width) const {
     return sizeLine(tile, width, QFontMetricsF(sizeFont(*this)));
 }
 
-QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const {
+QString LivePreviewMap::sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics,
+                                 bool* measuredToFit) const {
     const QString size = format_(tile.item.size.allocated);
     if (tile.isPending) {
         const QString scanning = tr("scanning\u2026 %1").arg(size);
-        if (metrics.horizontalAdvance(scanning) <= width) return scanning;
+        if (metrics.horizontalAdvance(scanning) <= width) {
+            if (measuredToFit) *measuredToFit = true;
+            return scanning;
+        }
     }
     return size;
 }
@@ -293,7 +308,7 @@ void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
             const double radius = std::min({7.0, area.width() / 2, area.height() / 2});
             const QRect pixels = snapped(area, ratio);
             const int pixelRadius = std::min({int(radius * ratio), pixels.width() / 2, pixels.height() / 2});
-            fillTile(painter, pixels, radius >= 2 ? pixelRadius : 0, color(tile.item.category, theme));
+            fillTile(painter, layer, pixels, radius >= 2 ? pixelRadius : 0, color(tile.item.category, theme));
         }
     }
     if (pending) {
@@ -313,16 +328,31 @@ void LivePreviewMap::drawLayer(Layer& target, qreal ratio, bool pending) const {
 }
 
 // The straight parts as plain rectangles and each corner a quarter of one disc drawn once per colour
-// and radius: several times cheaper than tracing a rounded rectangle per tile. `painter` draws in pixels.
-void LivePreviewMap::fillTile(QPainter& painter, const QRect& pixels, int radius, const QColor& colour) const {
+// and radius: several times cheaper than tracing a rounded rectangle per tile. `painter` draws in pixels
+// on `layer`. An opaque colour is written straight into the pixels: for tiles this small, a painter's
+// fill cost several times what the pixels did.
+void LivePreviewMap::fillTile(QPainter& painter, QImage& layer, const QRect& pixels, int radius,
+                              const QColor& colour) const {
+    const auto fill = [&](const QRect& part) {
+        if (colour.alpha() != 255) {
+            painter.fillRect(part, colour);
+            return;
+        }
+        const QRect inside = part & layer.rect();
+        const QRgb pixel = colour.rgba();
+        uchar* const bits = layer.bits();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(bits + qsizetype(y) * layer.bytesPerLine()) + inside.left(),
+                        inside.width(), pixel);
+    };
     if (radius <= 0) {
-        painter.fillRect(pixels, colour);
+        fill(pixels);
         return;
     }
     const int x = pixels.x(), y = pixels.y(), w = pixels.width(), h = pixels.height(), r = radius;
-    painter.fillRect(QRect(x + r, y, w - 2 * r, h), colour);
-    painter.fillRect(QRect(x, y + r, r, h - 2 * r), colour);
-    painter.fillRect(QRect(x + w - r, y + r, r, h - 2 * r), colour);
+    fill(QRect(x + r, y, w - 2 * r, h));
+    fill(QRect(x, y + r, r, h - 2 * r));
+    fill(QRect(x + w - r, y + r, r, h - 2 * r));
     const QImage& disc = cornerDisc(colour, r);
     painter.drawImage(QPoint(x, y), disc, QRect(0, 0, r, r));
     painter.drawImage(QPoint(x + w - r, y), disc, QRect(r, 0, r, r));
@@ -366,15 +396,30 @@ QString LivePreviewMap::fittedName(const std::string& name, double width, const 
         if (names_.size() >= maxRememberedNames) names_.clear();
         QString text = displayText(name);
         const double advance = metrics.horizontalAdvance(text);
-        found = names_.emplace(name, MeasuredName{std::move(text), advance}).first;
+        found = names_.emplace(name, MeasuredName{std::move(text), advance, std::nullopt, 0, 0}).first;
     }
-    const MeasuredName& measured = found->second;
-    return measured.advance <= width ? measured.text : metrics.elidedText(measured.text, Qt::ElideRight, width);
+    MeasuredName& measured = found->second;
+    if (measured.advance <= width) return measured.text;
+    // A name cut short keeps more of itself the wider it may be, so each cut form holds for one interval
+    // of widths, and any width between two that gave the same form gives it too. A tile's width moves a
+    // little with every progress value; cutting is shaping, and is done again only outside that span.
+    if (measured.cut && width >= measured.cutFrom && width <= measured.cutTo) return *measured.cut;
+    QString cut = metrics.elidedText(measured.text, Qt::ElideRight, width);
+    if (measured.cut && *measured.cut == cut) {
+        measured.cutFrom = std::min(measured.cutFrom, width);
+        measured.cutTo = std::max(measured.cutTo, width);
+    } else {
+        measured.cut = cut;
+        measured.cutFrom = measured.cutTo = width;
+    }
+    return cut;
 }
 
 QString LivePreviewMap::fittedSizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const {
-    const QString line = sizeLine(tile, width, metrics);
-    if (metrics.horizontalAdvance(line) <= width) return line;
+    // Measuring a text shapes it, as drawing it does again: a line already measured to fit is not measured twice.
+    bool measuredToFit = false;
+    const QString line = sizeLine(tile, width, metrics, &measuredToFit);
+    if (measuredToFit || metrics.horizontalAdvance(line) <= width) return line;
     return metrics.elidedText(line, Qt::ElideRight, width);
 }
 

@@ -102,10 +102,12 @@ private:
     void redraw();
     void drawLayers(qreal ratio);
     void drawLayer(Layer& layer, qreal ratio, bool pending) const;
-    void fillTile(QPainter& painter, const QRect& pixels, int radius, const QColor& colour) const;
+    void fillTile(QPainter& painter, QImage& layer, const QRect& pixels, int radius, const QColor& colour) const;
     const QImage& cornerDisc(const QColor& colour, int radius) const;
     void drawLabel(QPainter& painter, const PreviewTile& tile, const LabelFonts& fonts) const;
-    QString sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const;
+    // `measuredToFit`, when given, is set when the line returned was measured and fits `width`.
+    QString sizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics,
+                     bool* measuredToFit = nullptr) const;
     QString fittedName(const std::string& name, double width, const QFontMetricsF& metrics) const;
     QString fittedSizeLine(const PreviewTile& tile, double width, const QFontMetricsF& metrics) const;
 
@@ -126,6 +128,9 @@ private:
     struct MeasuredName {
         QString text;
         double advance = 0;
+        std::optional<QString> cut; // the name cut short for every width from `cutFrom` to `cutTo`
+        double cutFrom = 0;
+        double cutTo = 0;
     };
     static constexpr std::size_t maxRememberedNames = 4096;
     mutable std::unordered_map<std::string, MeasuredName> names_; // in the name font

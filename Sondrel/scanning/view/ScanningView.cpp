@@ -1,7 +1,10 @@
 #include "Sondrel/scanning/view/ScanningView.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -82,6 +85,7 @@ public:
         layout->addWidget(title_);
         layout->addWidget(detail_);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setCard(card);
     }
 
@@ -92,10 +96,32 @@ public:
     }
 
 protected:
+    // The card is drawn on the window's own ground, which it paints itself, so that the drawn card can
+    // be kept and copied: tracing its outline hands a blend that many spans long to the painter's
+    // thread pool, and the texts above it change with nearly every progress value.
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        const QTransform& device = painter.deviceTransform();
+        const bool wholePixels = device.type() <= QTransform::TxTranslate && device.dx() == std::trunc(device.dx()) &&
+                                 device.dy() == std::trunc(device.dy());
+        if (!wholePixels) {
+            paintCard(painter);
+            return;
+        }
+        if (drawn_.size() != size() || drawnPalette_ != palette()) {
+            drawn_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter onto(&drawn_);
+            paintCard(onto);
+            drawnPalette_ = palette();
+        }
+        painter.drawImage(QPoint(0, 0), drawn_);
+    }
+
+private:
+    void paintCard(QPainter& painter) const {
         const Theme theme(palette());
+        painter.fillRect(rect(), palette().window());
+        painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         painter.fillPath(shape, theme.card());
@@ -103,9 +129,10 @@ protected:
         painter.drawPath(shape);
     }
 
-private:
     QLabel* title_ = nullptr;
     MiddleElidedLabel* detail_ = nullptr;
+    QImage drawn_;         // the card at its size, without its texts
+    QPalette drawnPalette_; // the palette `drawn_` was drawn in
 };
 
 QToolButton* controlButton(QWidget* parent, const QString& title, const char* name) {

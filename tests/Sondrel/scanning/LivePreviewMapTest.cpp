@@ -190,6 +190,27 @@ void LivePreviewMapTest::aChangedMapDrawsAsANewOne() {
     }
 }
 
+// Names cut short are kept with the widths they were cut for; whichever order the widths come in, the map
+// draws each as a new map of that width does.
+void LivePreviewMapTest::cutNamesDrawAsANewMapAtEveryWidth() {
+    const std::vector<TreePreview::Item> items{item("A folder with a long name for its tile", 5'000),
+                                               item("Another folder whose name will not fit", 3'000, false),
+                                               item("Third", 2'000)};
+    LivePreviewMap kept;
+    kept.setReduceMotion(true);
+    kept.setItems(items);
+    constexpr int steps = 41;
+    for (int step = 0; step < steps; ++step) {
+        const int width = 150 + (step * 17 % steps) * 6; // every width once, wider and narrower by turns
+        kept.resize(width, 120);
+        LivePreviewMap fresh;
+        fresh.setReduceMotion(true);
+        fresh.setItems(items);
+        fresh.resize(width, 120);
+        QVERIFY2(drawn(kept) == drawn(fresh), qPrintable(QString::number(width)));
+    }
+}
+
 void LivePreviewMapTest::stripesStayInsidePendingTiles() {
     using Tarnwick::ItemCategory;
     LivePreviewMap map;

@@ -14,6 +14,7 @@ private slots:
     void tilesAreScreenReaderElements();
     void thePulseRunsOnlyWhileSomethingIsPending();
     void aChangedMapDrawsAsANewOne();
+    void cutNamesDrawAsANewMapAtEveryWidth();
     void stripesStayInsidePendingTiles();
     void pendingTilesPulseAsAWhole();
 };

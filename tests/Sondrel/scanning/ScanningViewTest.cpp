@@ -1,11 +1,15 @@
 #include "ScanningViewTest.h"
 
+#include <functional>
+
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QToolButton>
 #include <QtTest>
 
 #include "Sondrel/shell/kit/ScreenTitle.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/scanning/view/FakeScanDriver.h"
 #include "Sondrel/scanning/view/ScanProgressBar.h"
 #include "Sondrel/scanning/view/ScanningView.h"
@@ -140,6 +144,51 @@ void ScanningViewTest::findCardsFollowTheFinds() {
         model.setProgress(progress);
         view.refreshNow();
         QCOMPARE(shown(), c.texts);
+    }
+}
+
+// A card keeps what it drew while its texts change; a new palette or size draws it again.
+void ScanningViewTest::aFindCardChangedDrawsAsANewOne() {
+    ScanProgress progress;
+    Tarnwick::TreePreview::Item find;
+    find.path = "/r/disk.img";
+    find.name = "disk.img";
+    find.size = {74'000'000'000, 74'000'000'000};
+    progress.biggestFinds = {find};
+    const auto shown = [&](ScanningView& view, ScanningViewModel& model) {
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.show();
+        model.setProgress(progress);
+        view.refreshNow();
+        QCoreApplication::processEvents();
+        // The card's own drawing: its texts, whose colours are set when they are made, are left out.
+        QWidget* card = view.findChild<QWidget*>("findCard");
+        QImage image = card->grab().toImage();
+        QPainter painter(&image);
+        for (const QWidget* text : card->findChildren<QWidget*>()) painter.fillRect(text->geometry(), Qt::black);
+        return image;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(ScanningView&)> apply;
+    };
+    const std::vector<Case> cases{
+        {"palette", [](ScanningView& view) { view.setPalette(Theme::appearancePalette(true)); }},
+        {"size", [](ScanningView& view) { view.resize(520, 420); }},
+    };
+    for (const Case& each : cases) {
+        ScanningViewModel keptModel("Scanning Root Disk", std::nullopt, {});
+        ScanningView kept(&keptModel, {});
+        kept.resize(760, 420);
+        const QImage first = shown(kept, keptModel);
+        each.apply(kept);
+        ScanningViewModel freshModel("Scanning Root Disk", std::nullopt, {});
+        ScanningView fresh(&freshModel, {});
+        fresh.resize(760, 420);
+        each.apply(fresh);
+        const QImage again = shown(kept, keptModel);
+        QVERIFY2(again != first, each.change);
+        QVERIFY2(again == shown(fresh, freshModel), each.change);
     }
 }
 

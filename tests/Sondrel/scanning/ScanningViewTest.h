@@ -11,6 +11,7 @@ private slots:
     void beforeTheFirstValueOnlyTheBarMoves();
     void countersReadTheirWords();
     void aFolderScanShowsNoUsedSpaceAndABusyBar();
+    void aFindCardChangedDrawsAsANewOne();
     void pauseSwapsForResume();
     void findCardsFollowTheFinds();
     void sampleFramesFollowTheTables();
