@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window's scan against velorin-scan's on one warm tree, and the scanning screen's frame times.
-# Interleaved rounds: velorin-scan TREE, then the application with frame recording over TREE in a fresh
-# home under xvfb-run, until it has printed its "timing: scan:" line and written frames.json; then it is
-# ended with SIGTERM, by the process id it started with. Prints the versions and the tree's size first.
-# When TREE does not exist, 500,000 empty files in 500 folders are made there first.
+# Interleaved rounds, alternating which goes first: velorin-scan TREE, and the application with frame
+# recording over TREE in a fresh home under xvfb-run, until it has printed its "timing: scan:" line and
+# written frames.json; then it is ended with SIGTERM, by the process id it started with.
+# Prints the versions and the tree's size first. When TREE does not exist, 500,000 empty files in 500
+# folders are made there first.
 # Installs the Debian packages xvfb, xauth, python3, bc and gawk when they are missing.
 #
 #   bench/compare-app-scan.sh TREE [build-dir]        (RUNS=5 rounds by default)
@@ -62,16 +63,25 @@ print(float(sys.argv[2]) / 1000, frames["frames"], frames["p50Milliseconds"], fr
 PY
 }
 
-echo "versions: velorin $(git -C "$(dirname "${BASH_SOURCE[0]}")" rev-parse --short HEAD 2> /dev/null || echo unknown) ($build); $(dpkg-query -W -f='xvfb ${Version}' xvfb 2> /dev/null)"
+echo "versions: velorin $(git -C "$build" rev-parse --short HEAD 2> /dev/null || echo unknown) ($build); $(dpkg-query -W -f='xvfb ${Version}' xvfb 2> /dev/null)"
 echo "tree=$tree entries=$(find "$tree" | wc -l) bytes=$(du -sb "$tree" | cut -f1) cpus=$(nproc) load=$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bin/velorin-scan" "$tree" > /dev/null # warm
 items=0
 : > "$work/rounds"
-for round in $(seq 1 "$runs"); do
+scan_round() {
     line="$("$build/bin/velorin-scan" "$tree" | grep '^result ')"
     items="$(sed -E 's/.* items=([0-9]+).*/\1/' <<< "$line")"
     scan_seconds="$(sed -E 's/.* seconds=([0-9.]+).*/\1/' <<< "$line")"
-    read -r app_seconds frames p50 p95 max <<< "$(app_round "$round")"
+}
+# Odd rounds start with velorin-scan, even ones with the window, so neither always runs second.
+for round in $(seq 1 "$runs"); do
+    if (( round % 2 )); then
+        scan_round
+        read -r app_seconds frames p50 p95 max <<< "$(app_round "$round")"
+    else
+        read -r app_seconds frames p50 p95 max <<< "$(app_round "$round")"
+        scan_round
+    fi
     echo "$app_seconds $scan_seconds $(echo "$app_seconds / $scan_seconds" | bc -l) $frames $p50 $p95 $max" >> "$work/rounds"
     echo "round $round: app $app_seconds s, velorin-scan $scan_seconds s, frames $frames p95 $p95 ms" >&2
 done
