@@ -102,6 +102,14 @@ void dropFromCache(int fd, std::span<const ByteRange> ranges) {
     }
 }
 
+// Starts the disk reads of the ranges after the first, so that a sampled digest waits for its two
+// ends together rather than one after the other. Only for a file that the cache did not hold:
+// there everything read is dropped afterwards, the pages brought in here included.
+void readAheadLaterRanges(int fd, std::span<const ByteRange> ranges) {
+    for (const ByteRange& range : ranges.subspan(std::min<size_t>(1, ranges.size())))
+        ::posix_fadvise(fd, off_t(range.offset), off_t(range.length), POSIX_FADV_WILLNEED);
+}
+
 // Appends a range, merging it with the last one when they touch.
 void record(std::vector<ByteRange>& ranges, uint64_t offset, uint64_t length) {
     if (!ranges.empty() && ranges.back().offset + ranges.back().length == offset) {
@@ -286,6 +294,7 @@ ContentHasher::Result SHA256ContentHasher::digestRanges(const HashTarget& target
         ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
     Reading reading(calls, file.get(), total, call.stop, plan == Plan::mixed);
     if (plan == Plan::uncached) {
+        readAheadLaterRanges(file.get(), ranges);
         // Everything read now comes from the disk, read-ahead included.
         if (wholeFile) {
             call.diskReads.assign(1, ByteRange{0, target.dataLength});
