@@ -12,8 +12,8 @@
 
 namespace Tarnwick {
 
-// The system content hasher: SHA-256 over the file's bytes, read with positioned reads of at most
-// 128 KiB into one buffer per call. Every read is bracketed by checks that the open file is still
+// The system content hasher: SHA-256 over the file's bytes, read with positioned reads into one
+// buffer of at most 1 MiB per call. Every read is bracketed by checks that the open file is still
 // the regular file the scan recorded (device, inode, type, size, modification time) and that its
 // path still names it afterwards. Reading leaves the page cache as it was: blocks already cached
 // are read from the cache and stay, blocks read from the disk are dropped after the file's last
@@ -43,11 +43,14 @@ public:
         static Calls system();
     };
 
-    // Reads of 128 KiB rather than 1 MiB: a file read from the disk in steps this size keeps the
-    // kernel's read-ahead running ahead of the hashing instead of waiting for each step's own I/O,
-    // and the buffer stays in the processor's cache between the copy and the digest. Measured on
-    // 4 MiB files read cold by four readers: about a sixth less time and CPU than 1 MiB reads.
-    static constexpr size_t bufferBytes = 128 << 10;
+    // The largest read, and the buffer: a file that the page cache holds whole is read in steps of
+    // 1 MiB, which costs the fewest system calls.
+    static constexpr size_t bufferBytes = 1 << 20;
+    // The read from the disk: in steps this size the kernel's read-ahead keeps running ahead of the
+    // hashing instead of the reader waiting for each step's own I/O, and the buffer stays in the
+    // processor's cache between the copy and the digest. Measured on 4 MiB files read cold by four
+    // readers: about a sixth less time and CPU than 1 MiB reads.
+    static constexpr size_t diskReadBytes = 128 << 10;
 
     // Does nothing.
     static void defaultAfterReading(const std::string&) {}

@@ -311,7 +311,7 @@ TEST(ContentHasher, InterruptedReadsAreRepeatedAndUnprobeableCachesReadPlainly) 
     HashCall call;
     call.anotherPassMayFollow = true;
     EXPECT_EQ(SHA256ContentHasher({}, calls).digest(recorded(path), call), sha(bytes));
-    EXPECT_EQ(plainReads, 1 + int(bytes.size() / SHA256ContentHasher::bufferBytes)); // the interrupted one repeated
+    EXPECT_EQ(plainReads, 1 + int(bytes.size() / SHA256ContentHasher::diskReadBytes)); // the interrupted one repeated
     EXPECT_TRUE(call.diskReads.empty()); // read plainly: nothing to drop afterwards
 }
 
