@@ -102,6 +102,14 @@ void dropFromCache(int fd, std::span<const ByteRange> ranges) {
     }
 }
 
+// Starts the disk reads of the ranges after the first, so that a sampled digest waits for its two
+// ends together rather than one after the other. Only for a file that the cache did not hold:
+// there everything read is dropped afterwards, the pages brought in here included.
+void readAheadLaterRanges(int fd, std::span<const ByteRange> ranges) {
+    for (const ByteRange& range : ranges.subspan(std::min<size_t>(1, ranges.size())))
+        ::posix_fadvise(fd, off_t(range.offset), off_t(range.length), POSIX_FADV_WILLNEED);
+}
+
 // Appends a range, merging it with the last one when they touch.
 void record(std::vector<ByteRange>& ranges, uint64_t offset, uint64_t length) {
     if (!ranges.empty() && ranges.back().offset + ranges.back().length == offset) {
@@ -116,9 +124,10 @@ void record(std::vector<ByteRange>& ranges, uint64_t offset, uint64_t length) {
 // The reading of one open file: its digest, its buffer and what it read from the disk.
 class SHA256ContentHasher::Reading {
 public:
-    Reading(const Calls& calls, int fd, uint64_t totalBytes, const std::stop_token& stop, bool probeCache)
+    Reading(const Calls& calls, int fd, uint64_t totalBytes, size_t readBytes, const std::stop_token& stop,
+            bool probeCache)
         : calls_(calls), fd_(fd), stop_(stop), probeCache_(probeCache),
-          bufferSize_(size_t(std::min<uint64_t>(bufferBytes, std::max<uint64_t>(totalBytes, 1)))),
+          bufferSize_(size_t(std::min<uint64_t>(readBytes, std::max<uint64_t>(totalBytes, 1)))),
           buffer_(std::make_unique_for_overwrite<std::byte[]>(bufferSize_)) {}
 
     std::expected<void, HashError> read(ByteRange range) {
@@ -284,8 +293,10 @@ ContentHasher::Result SHA256ContentHasher::digestRanges(const HashTarget& target
     // a refused cache probe would still start it).
     if (plan == Plan::mixed || (plan == Plan::uncached && !wholeFile))
         ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_RANDOM);
-    Reading reading(calls, file.get(), total, call.stop, plan == Plan::mixed);
+    const size_t readBytes = plan == Plan::cached ? bufferBytes : diskReadBytes;
+    Reading reading(calls, file.get(), total, readBytes, call.stop, plan == Plan::mixed);
     if (plan == Plan::uncached) {
+        readAheadLaterRanges(file.get(), ranges);
         // Everything read now comes from the disk, read-ahead included.
         if (wholeFile) {
             call.diskReads.assign(1, ByteRange{0, target.dataLength});

@@ -43,7 +43,14 @@ public:
         static Calls system();
     };
 
+    // The largest read, and the buffer: a file that the page cache holds whole is read in steps of
+    // 1 MiB, which costs the fewest system calls.
     static constexpr size_t bufferBytes = 1 << 20;
+    // The read from the disk: in steps this size the kernel's read-ahead keeps running ahead of the
+    // hashing instead of the reader waiting for each step's own I/O, and the buffer stays in the
+    // processor's cache between the copy and the digest. Measured on 4 MiB files read cold by four
+    // readers: about a sixth less time and a tenth less CPU than 1 MiB reads.
+    static constexpr size_t diskReadBytes = 128 << 10;
 
     // Does nothing.
     static void defaultAfterReading(const std::string&) {}

@@ -311,8 +311,34 @@ TEST(ContentHasher, InterruptedReadsAreRepeatedAndUnprobeableCachesReadPlainly) 
     HashCall call;
     call.anotherPassMayFollow = true;
     EXPECT_EQ(SHA256ContentHasher({}, calls).digest(recorded(path), call), sha(bytes));
-    EXPECT_EQ(plainReads, 4);
+    EXPECT_EQ(plainReads, 1 + int(bytes.size() / SHA256ContentHasher::diskReadBytes)); // the interrupted one repeated
     EXPECT_TRUE(call.diskReads.empty()); // read plainly: nothing to drop afterwards
+}
+
+TEST(ContentHasher, ReadsFromTheDiskInSmallerStepsThanFromTheCache) {
+    Folder folder;
+    const std::string bytes = randomBytes(3 << 20, 6);
+    const std::string path = folder.write("f", bytes);
+    struct Case {
+        const char* name;
+        bool cached;
+        size_t step;
+    };
+    const Case cases[] = {
+        {"held whole by the cache", true, SHA256ContentHasher::bufferBytes},
+        {"not cached", false, SHA256ContentHasher::diskReadBytes},
+    };
+    for (const Case& c : cases) {
+        SHA256ContentHasher::Calls calls = SHA256ContentHasher::Calls::system();
+        calls.cachedPages = [&](int, uint64_t, uint64_t count) { return std::optional<uint64_t>(c.cached ? count : 0); };
+        std::vector<size_t> lengths;
+        calls.readAt = [&](int fd, void* buffer, size_t length, off_t offset) {
+            lengths.push_back(length);
+            return ::pread(fd, buffer, length, offset);
+        };
+        EXPECT_EQ(SHA256ContentHasher({}, calls).digest(recorded(path)), sha(bytes)) << c.name;
+        EXPECT_EQ(lengths, std::vector<size_t>(bytes.size() / c.step, c.step)) << c.name;
+    }
 }
 
 TEST(ContentHasher, ACancelledSearchStopsBeforeTheFirstRead) {
@@ -365,8 +391,10 @@ TEST(ContentHasher, ReadingLeavesThePageCacheAsItWas) {
     evict(path);
     if (residentPages(path) != 0) GTEST_SKIP() << "this file system keeps its pages cached";
 
-    // Cold: nothing is left behind, in one pass or two.
+    // Cold: nothing is left behind, in one pass or two, the far end read ahead included.
     ASSERT_TRUE(hasher.digest(recorded(path)).has_value());
+    EXPECT_EQ(residentPages(path), 0u);
+    ASSERT_TRUE(hasher.sampledDigest(recorded(path), 65'536).has_value());
     EXPECT_EQ(residentPages(path), 0u);
     HashCall first;
     first.anotherPassMayFollow = true;
