@@ -3,7 +3,7 @@
 set -euo pipefail
 
 velorin_build_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev nlohmann-json3-dev libssl-dev libfmt-dev shared-mime-info
   qt6-base-dev libzip-dev zlib1g-dev

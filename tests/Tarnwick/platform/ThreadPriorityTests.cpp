@@ -29,6 +29,9 @@ TEST(ThreadPriority, LowersTheCallingThreadOnlyAndNeverRaisesIt) {
         {"already nicer: kept", 10, 5, 10},
     };
     const int base = currentNiceness();
+    // The kernel caps niceness at 19: run already that nice (as under `nice -n 19`), the cases could
+    // only see their values clamped.
+    if (base + 10 > 19) GTEST_SKIP() << "the test runs at nice " << base << ", with no room to lower it by 10";
     for (const Case& c : cases) {
         int seen = -100;
         std::thread([&] {
