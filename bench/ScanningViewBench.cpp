@@ -52,7 +52,10 @@ private:
     QApplication app_;
 };
 
-void showProgress(benchmark::State& state) {
+// One progress value applied and painted. `laidOut` adds the layout passes the window's event loop runs
+// before it paints: the counters and the amounts change width with the numbers, and without them the
+// texts are drawn in the places of the first.
+void applyAndPaintProgress(benchmark::State& state, bool laidOut) {
     const OffscreenApplication app;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     Sondrel::ScanningViewModel model("Scanning Root Disk", 612'000'000'000, {});
@@ -69,36 +72,16 @@ void showProgress(benchmark::State& state) {
         model.setProgress(values[next]);
         next = 1 - next;
         view.refreshNow();
+        if (laidOut) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QPainter painter(&canvas);
         view.render(&painter);
     }
 }
+
+void showProgress(benchmark::State& state) { applyAndPaintProgress(state, false); }
+void showProgressLaidOut(benchmark::State& state) { applyAndPaintProgress(state, true); }
 // CPU time counts every thread of the process: painting can hand work to Qt's own threads.
 BENCHMARK(showProgress)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-
-// The same with the layout passes the window's event loop runs before it paints: the counters and the
-// amounts change width with the numbers. Without them, the texts are drawn in the places of the first.
-void showProgressLaidOut(benchmark::State& state) {
-    const OffscreenApplication app;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    Sondrel::ScanningViewModel model("Scanning Root Disk", 612'000'000'000, {});
-    Sondrel::ScanningView view(&model, [](const Tarnwick::TreePreview::Item&) {});
-    view.setReduceMotion(true);
-    view.resize(1200, 760);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
-    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
-    const std::array<Tarnwick::ScanProgress, 2> values{progressWithPreview(1'000'001), progressWithPreview(1'000'002)};
-    std::size_t next = 0;
-    for (auto _ : state) {
-        model.setProgress(values[next]);
-        next = 1 - next;
-        view.refreshNow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QPainter painter(&canvas);
-        view.render(&painter);
-    }
-}
 BENCHMARK(showProgressLaidOut)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The live map alone, drawn for one new preview.
