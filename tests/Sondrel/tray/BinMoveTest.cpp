@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -462,6 +463,8 @@ void BinMoveTest::liveMoveIntoTheTrash() {
     QVERIFY(Tarnwick::MaterializationGuard::install().has_value());
     QTemporaryDir temp;
     const std::string base = temp.path().toStdString();
+    // QTemporaryDir cannot remove a name that is not text, as the one moved into the Trash here.
+    const auto removeTemp = qScopeGuard([&] { std::filesystem::remove_all(base); });
     const std::string home = base + "/home";
     const std::string root = base + "/scan";
     for (const std::string& folder : {home, root, root + "/folder", root + "/target"}) QVERIFY(::mkdir(folder.c_str(), 0755) == 0);
