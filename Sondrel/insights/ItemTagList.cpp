@@ -6,8 +6,6 @@ namespace Sondrel {
 
 static_assert(uint8_t(ItemTag::synced) < 16, "a tag no longer fits in four bits");
 
-ItemTag ItemTagList::Iterator::operator*() const { return ItemTag((bits_ >> (4 * index_)) & tagMask); }
-
 ItemTagList::ItemTagList(std::initializer_list<ItemTag> tags) {
     for (const ItemTag tag : tags) push_back(tag);
 }
@@ -15,8 +13,6 @@ ItemTagList::ItemTagList(std::initializer_list<ItemTag> tags) {
 ItemTagList::ItemTagList(const std::vector<ItemTag>& tags) {
     for (const ItemTag tag : tags) push_back(tag);
 }
-
-ItemTag ItemTagList::operator[](size_t index) const { return ItemTag((bits_ >> (4 * index)) & tagMask); }
 
 void ItemTagList::setSize(size_t count) {
     bits_ = (bits_ & ~(tagMask << countShift)) | (uint64_t(count) << countShift);

@@ -27,7 +27,7 @@ public:
         using pointer = void;
 
         Iterator() = default;
-        ItemTag operator*() const;
+        ItemTag operator*() const { return tagAt(bits_, index_); }
         Iterator& operator++() {
             ++index_;
             return *this;
@@ -53,7 +53,7 @@ public:
 
     size_t size() const { return size_t(bits_ >> countShift); }
     bool empty() const { return size() == 0; }
-    ItemTag operator[](size_t index) const;
+    ItemTag operator[](size_t index) const { return tagAt(bits_, index); }
     ItemTag front() const { return (*this)[0]; }
     Iterator begin() const { return {bits_, 0}; }
     Iterator end() const { return {bits_, size()}; }
@@ -71,6 +71,7 @@ private:
     static constexpr unsigned countShift = 60;
     static constexpr uint64_t tagMask = 0xF;
 
+    static ItemTag tagAt(uint64_t bits, size_t index) { return ItemTag((bits >> (4 * index)) & tagMask); }
     void setSize(size_t count);
 
     uint64_t bits_ = 0; // tag i in bits 4i to 4i + 3, the count in the top four bits
