@@ -60,7 +60,7 @@ protected:
             watched->removeEventFilter(this);
             QPointer<QMainWindow> window = static_cast<QMainWindow*>(parent());
             const WindowChrome::SampleWidths widths = widths_;
-            QTimer::singleShot(500, window, [window, widths] {
+            QTimer::singleShot(WindowChrome::sampleSizingDelay, window, [window, widths] {
                 if (window) WindowChrome::size(window, widths);
             });
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,8 @@ public:
     static constexpr int defaultWidth = 1200;
     static constexpr int height = 760;
     static constexpr int defaultSidebarWidth = 250;
+    // How long after its first showing the sample window is sized.
+    static constexpr std::chrono::milliseconds sampleSizingDelay{500};
 
     // "-SondrelWindowWidth" and "-SondrelSidebarWidth" from the launch arguments, else the stored
     // "SondrelWindowWidth" and "SondrelSidebarWidth"; what is missing or not a number reads 0.

@@ -20,6 +20,7 @@
 #include "Sondrel/scanning/view/FlowLayout.h"
 #include "Sondrel/scanning/view/FrameTimeRecorder.h"
 #include "Sondrel/scanning/view/ScanProgressBar.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/PlainLabel.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
@@ -36,11 +37,7 @@ QLabel* label(QWidget* parent, const QFont& font, bool secondary) {
     auto* made = new QLabel(parent);
     made->setTextFormat(Qt::PlainText);
     made->setFont(font);
-    if (secondary) {
-        QPalette palette = made->palette();
-        palette.setColor(QPalette::WindowText, Theme(parent->palette()).secondary());
-        made->setPalette(palette);
-    }
+    if (secondary) followSecondaryColour(made);
     return made;
 }
 
@@ -79,9 +76,7 @@ public:
         detail_ = new MiddleElidedLabel(this);
         detail_->setTextFormat(Qt::PlainText);
         detail_->setFont(sized(11));
-        QPalette palette = detail_->palette();
-        palette.setColor(QPalette::WindowText, Theme(this->palette()).secondary());
-        detail_->setPalette(palette);
+        followSecondaryColour(detail_);
         layout->addWidget(title_);
         layout->addWidget(detail_);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -195,9 +190,7 @@ ScanningView::ScanningView(ScanningViewModel* model, LivePreviewMap::Open onOpen
     auto* path = new MiddleElidedLabel(this);
     path->setTextFormat(Qt::PlainText);
     path->setFont(Typography::monospaced(11));
-    QPalette pathPalette = path->palette();
-    pathPalette.setColor(QPalette::WindowText, Theme(palette()).secondary());
-    path->setPalette(pathPalette);
+    followSecondaryColour(path);
     path->setObjectName("scanPath");
     path_ = path;
     header->addWidget(path_);

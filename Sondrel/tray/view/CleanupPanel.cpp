@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 
@@ -19,16 +20,14 @@ CleanupPanel::CleanupPanel(const CleanupResult& result, bool useBinaryUnits, con
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(4);
     const qsizetype reasons = lines.size() - 3;
-    const Theme theme(palette());
+    // Reasons keep the label colour they inherit; both colours follow a switch between light and dark.
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const bool figure = index >= reasons;
         auto* line = new QLabel(lines[index], this);
         line->setTextFormat(Qt::PlainText);
         line->setWordWrap(true);
         line->setFont(figure ? Typography::figures() : Typography::body());
-        QPalette colours = line->palette();
-        colours.setColor(QPalette::WindowText, figure ? theme.secondary() : theme.label());
-        line->setPalette(colours);
+        if (figure) followSecondaryColour(line);
         column->addWidget(line);
     }
 }

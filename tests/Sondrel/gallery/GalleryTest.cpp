@@ -72,6 +72,10 @@ void showWindow(AppLaunch& launch) {
     window.setAttribute(Qt::WA_DontShowOnScreen);
     launch.start({});
     WindowChrome::sizeWithin(&window, {}, std::nullopt);
+    // The launch sizes its sample window again a moment after showing it, within its screen, and the
+    // offscreen screen is narrower than the sample size: a wait for the maps that outlasts that moment
+    // would draw the window at its minimum width. Its size is held, so the moment no longer matters.
+    window.setFixedSize(window.size());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // A map lays its tiles out in the background: a loaded machine must not draw it empty.
@@ -132,6 +136,18 @@ void GalleryTest::everyScreenInBothAppearances() {
     QVERIFY2(!shownTexts(launch->window()).contains(QStringLiteral("Not built yet")), "a placeholder is on show");
     QVERIFY(launch->window().findChild<PlaceholderScreen*>() == nullptr);
     QVERIFY(launch->window().findChild<DestinationPlaceholder*>() == nullptr);
+    launch->prepareToQuit();
+}
+
+// A loaded machine can take longer to lay the maps out than the launch waits before it sizes its
+// sample window within the (smaller) offscreen screen; the picture is still the sample size.
+void GalleryTest::aSlowDrawingKeepsTheSampleSize() {
+    QApplication::setPalette(Theme::appearancePalette(false));
+    const std::unique_ptr<AppLaunch> launch = sampleLaunch(ScreenID::explore);
+    showWindow(*launch);
+    QTest::qWait(int(WindowChrome::sampleSizingDelay.count()) * 2);
+    const QImage image = launch->window().grab().toImage();
+    QCOMPARE(image.size() / image.devicePixelRatio(), QSize(1200, 760));
     launch->prepareToQuit();
 }
 

@@ -11,6 +11,7 @@ private slots:
     void initTestCase();
     void everyScreenInBothAppearances_data();
     void everyScreenInBothAppearances();
+    void aSlowDrawingKeepsTheSampleSize();
     void sidebarTotalsMatchTheScreens();
     void windowStates_data();
     void windowStates();

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -161,7 +162,7 @@ void ScanningViewTest::aFindCardChangedDrawsAsANewOne() {
         model.setProgress(progress);
         view.refreshNow();
         QCoreApplication::processEvents();
-        // The card's own drawing: its texts, whose colours are set when they are made, are left out.
+        // The card's own drawing, without its texts.
         QWidget* card = view.findChild<QWidget*>("findCard");
         QImage image = card->grab().toImage();
         QPainter painter(&image);
@@ -190,6 +191,54 @@ void ScanningViewTest::aFindCardChangedDrawsAsANewOne() {
         QVERIFY2(again != first, each.change);
         QVERIFY2(again == shown(fresh, freshModel), each.change);
     }
+}
+
+void ScanningViewTest::secondaryTextsFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the screen's own palette") << false;
+}
+
+// A switch between light and dark during a scan recolours the texts drawn in the "secondary" colour:
+// the used space, the estimate, the counters' words, the folder being read and the finds' details.
+void ScanningViewTest::secondaryTextsFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(Theme::appearancePalette(false));
+    ScanningViewModel model("Scanning Root Disk", 612'000'000'000, {});
+    ScanningView view(&model, {});
+    ScanProgress progress;
+    progress.files = 12;
+    progress.approximateFraction = 0.4;
+    progress.estimatedRemaining = Tarnwick::ScanDuration(std::chrono::seconds(30));
+    progress.currentPath = "/r/a";
+    Tarnwick::TreePreview::Item find;
+    find.path = "/r/disk.img";
+    find.name = "disk.img";
+    find.size = {74'000'000'000, 74'000'000'000};
+    progress.biggestFinds = {find};
+    model.setProgress(progress);
+    view.refreshNow();
+    std::vector<QLabel*> secondary{view.findChild<QLabel*>("scanUsed"), view.findChild<QLabel*>("scanEstimate"),
+                                   view.findChild<QLabel*>("scanPath")};
+    const auto counterLabels = view.findChild<QWidget*>("scanCounters")->findChildren<QLabel*>();
+    for (qsizetype i = 1; i < counterLabels.size(); i += 2) secondary.push_back(counterLabels[i]);
+    secondary.push_back(view.findChild<QWidget*>("findCard")->findChildren<QLabel*>().back());
+    QCOMPARE(secondary.size(), std::size_t(8));
+    for (const bool dark : {true, false, true}) {
+        const QPalette switched = Theme::appearancePalette(dark);
+        // The application's palette reaches its widgets through posted events.
+        if (application) QApplication::setPalette(switched);
+        else view.setPalette(switched);
+        QCoreApplication::processEvents();
+        const QColor expected = Theme(switched).secondary();
+        for (const QLabel* label : secondary) {
+            QVERIFY(label != nullptr);
+            QVERIFY2(label->palette().color(QPalette::WindowText) == expected, qPrintable(label->text()));
+        }
+        QCOMPARE(view.findChild<QLabel*>("scanBytes")->palette().color(QPalette::WindowText), Theme(switched).label());
+    }
+    QApplication::setPalette(original);
 }
 
 void ScanningViewTest::pauseSwapsForResume() {

@@ -12,6 +12,8 @@ private slots:
     void countersReadTheirWords();
     void aFolderScanShowsNoUsedSpaceAndABusyBar();
     void aFindCardChangedDrawsAsANewOne();
+    void secondaryTextsFollowAnAppearanceSwitch_data();
+    void secondaryTextsFollowAnAppearanceSwitch();
     void pauseSwapsForResume();
     void findCardsFollowTheFinds();
     void sampleFramesFollowTheTables();

@@ -1,5 +1,6 @@
 #include "Sondrel/tray/ReviewTrayViewTest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/base/MemoryPasteboard.h"
+#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/tray/view/CleanupPanel.h"
 #include "Sondrel/tray/FolderWindowsAlert.h"
 #include "Sondrel/tray/view/ReviewTrayView.h"
@@ -260,6 +262,30 @@ void ReviewTrayViewTest::removeAllKeepsTheResult() {
     QVERIFY(screen.view->selection().empty());
     QCOMPARE(screen.flow.model->cleanupResult(), std::optional<CleanupResult>(result));
     QVERIFY(screen.view->findChild<QWidget*>("trayEmpty")->isVisible());
+}
+
+// The reasons stay in the label colour and the figures in the "secondary" colour, on the panel's
+// "field", when the appearance switches while the result is on show.
+void ReviewTrayViewTest::theResultFollowsAnAppearanceSwitch() {
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(Theme::appearancePalette(false));
+    const CleanupResult result{22'400'000'000, 13'400'000'000, 9'100'000'000,
+                               {CleanupGapReason::stillInTrash(4'300'000'000),
+                                CleanupGapReason::of(CleanupGapReason::Kind::heldBySnapshots)}};
+    CleanupPanel panel(result, false);
+    const auto lines = panel.findChildren<QLabel*>();
+    QCOMPARE(lines.size(), qsizetype(5));
+    for (const bool dark : {true, false, true}) {
+        // The application's palette reaches its widgets through posted events.
+        QApplication::setPalette(Theme::appearancePalette(dark));
+        QCoreApplication::processEvents();
+        const Theme theme(Theme::appearancePalette(dark));
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            const QColor expected = index < 2 ? theme.label() : theme.secondary();
+            QVERIFY2(lines[index]->palette().color(QPalette::WindowText) == expected, qPrintable(lines[index]->text()));
+        }
+    }
+    QApplication::setPalette(original);
 }
 
 void ReviewTrayViewTest::manyWarningsScroll() {

@@ -16,6 +16,7 @@ private slots:
     void leavingEmptiesTheModelsSelection();
     void checkingReplacesTheResult();
     void removeAllKeepsTheResult();
+    void theResultFollowsAnAppearanceSwitch();
     void manyWarningsScroll();
     void openWindowsAlert();
 };
