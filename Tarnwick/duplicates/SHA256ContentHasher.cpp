@@ -90,6 +90,12 @@ bool sameIdentity(const struct stat& status, const FileIdentity& identity) {
     return encodedDevice(status.st_dev) == identity.device && uint64_t(status.st_ino) == identity.inode;
 }
 
+bool isRecordedFile(const struct stat& status, const HashTarget& target) {
+    return sameIdentity(status, target.identity) && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+           uint64_t(status.st_size) == target.dataLength && status.st_mtim.tv_sec == target.modified.seconds &&
+           status.st_mtim.tv_nsec == target.modified.nanoseconds;
+}
+
 // Whole pages: a read from the disk brought in every page it touched, and the kernel would keep
 // the partial pages at the ends of a range.
 void dropFromCache(int fd, std::span<const ByteRange> ranges) {
@@ -266,11 +272,18 @@ int SHA256ContentHasher::openFile(const std::string& path) const {
 std::expected<void, HashError> SHA256ContentHasher::checkOpenFile(int fd, const HashTarget& target) const {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return std::unexpected(HashError::unreadable(errno));
-    const bool matches = sameIdentity(status, target.identity) && S_ISREG(status.st_mode) && status.st_size >= 0 &&
-                         uint64_t(status.st_size) == target.dataLength &&
-                         status.st_mtim.tv_sec == target.modified.seconds &&
-                         status.st_mtim.tv_nsec == target.modified.nanoseconds;
-    if (!matches) return std::unexpected(HashError::unstable());
+    if (!isRecordedFile(status, target)) return std::unexpected(HashError::unstable());
+    if (calls.fileFlags(fd) & datalessFileFlag) return std::unexpected(HashError::notLocal());
+    return {};
+}
+
+std::expected<void, HashError> SHA256ContentHasher::checkPathAfterReading(int fd, const HashTarget& target) const {
+    // A path that names the recorded device and inode names the open file itself, so its status is
+    // the open file's status: one lookup proves both that the path still names the file and that the
+    // file kept its type, size and modification time while it was read.
+    struct stat status {};
+    if (::lstat(target.path.c_str(), &status) != 0 || !isRecordedFile(status, target))
+        return std::unexpected(HashError::unstable());
     if (calls.fileFlags(fd) & datalessFileFlag) return std::unexpected(HashError::notLocal());
     return {};
 }
@@ -323,10 +336,7 @@ ContentHasher::Result SHA256ContentHasher::digestRanges(const HashTarget& target
         if (auto done = reading.read(range); !done) return fail(done.error());
     }
     if (afterReading) afterReading(target.path);
-    if (auto checked = checkOpenFile(file.get(), target); !checked) return fail(checked.error());
-    struct stat status {};
-    if (::lstat(target.path.c_str(), &status) != 0 || !sameIdentity(status, target.identity))
-        return fail(HashError::unstable()); // the path names another file now
+    if (auto checked = checkPathAfterReading(file.get(), target); !checked) return fail(checked.error());
     settle(!call.anotherPassMayFollow);
     return reading.finish();
 }

@@ -13,12 +13,12 @@
 namespace Tarnwick {
 
 // The system content hasher: SHA-256 over the file's bytes, read with positioned reads into one
-// buffer of at most 1 MiB per call. Every read is bracketed by checks that the open file is still
-// the regular file the scan recorded (device, inode, type, size, modification time) and that its
-// path still names it afterwards. Reading leaves the page cache as it was: blocks already cached
-// are read from the cache and stay, blocks read from the disk are dropped after the file's last
-// pass. Files are opened without updating their access time where the system permits, so that
-// reading them does not make them look recently used.
+// buffer of at most 256 KiB per call. Every read is bracketed by checks that the file is still the
+// regular file the scan recorded (device, inode, type, size, modification time): before, on the open
+// file; afterwards, on the file its path names, which must be that same file. Reading leaves the
+// page cache as it was: blocks already cached are read from the cache and stay, blocks read from
+// the disk are dropped after the file's last pass. Files are opened without updating their access
+// time where the system permits, so that reading them does not make them look recently used.
 class SHA256ContentHasher final : public ContentHasher {
 public:
     using AfterReading = std::function<void(const std::string& path)>;
@@ -44,8 +44,10 @@ public:
     };
 
     // The largest read, and the buffer: a file that the page cache holds whole is read in steps of
-    // 1 MiB, which costs the fewest system calls.
-    static constexpr size_t bufferBytes = 1 << 20;
+    // 256 KiB. The copy out of the cache then lands in a buffer that stays in the processor's own
+    // cache until it is digested; measured on 4 MiB files held by the cache, about a tenth less
+    // copying time than 1 MiB steps, more than the extra reads cost.
+    static constexpr size_t bufferBytes = 256 << 10;
     // The read from the disk: in steps this size the kernel's read-ahead keeps running ahead of the
     // hashing instead of the reader waiting for each step's own I/O, and the buffer stays in the
     // processor's cache between the copy and the digest. Measured on 4 MiB files read cold by four
@@ -69,6 +71,10 @@ public:
     // Checks an open file against the target: HashError::unstable on any difference, notLocal for a
     // cloud-only file, unreadable when fstat fails.
     std::expected<void, HashError> checkOpenFile(int fd, const HashTarget& target) const;
+    // The closing check after reading: the path still names the recorded file (device and inode),
+    // and that file still has the recorded type, size and modification time. HashError::unstable on
+    // any difference or when the path names nothing; notLocal for a file that became cloud-only.
+    std::expected<void, HashError> checkPathAfterReading(int fd, const HashTarget& target) const;
 
     AfterReading afterReading;
     Calls calls;

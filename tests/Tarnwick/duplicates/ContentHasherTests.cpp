@@ -167,6 +167,36 @@ TEST(ContentHasher, AFileChangedOrReplacedWhileItIsReadIsUnstable) {
              std::fclose(file);
              std::rename(other.c_str(), path.c_str());
          }},
+        // Only one field differs from the record in each of these, so each field is compared.
+        {"grown, its time put back",
+         [](const std::string& path) {
+             struct stat before {};
+             ::lstat(path.c_str(), &before);
+             FILE* file = std::fopen(path.c_str(), "ab");
+             std::fputs("more", file);
+             std::fclose(file);
+             const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         }},
+        {"replaced by a file of the same size and time",
+         [](const std::string& path) {
+             struct stat before {};
+             ::lstat(path.c_str(), &before);
+             const std::string other = path + ".new";
+             FILE* file = std::fopen(other.c_str(), "wb");
+             std::fputs("same size.", file);
+             std::fclose(file);
+             const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+             ::utimensat(AT_FDCWD, other.c_str(), times, 0);
+             std::rename(other.c_str(), path.c_str());
+         }},
+        {"replaced by a link to it",
+         [](const std::string& path) {
+             const std::string moved = path + ".moved";
+             std::rename(path.c_str(), moved.c_str());
+             (void)::symlink(moved.c_str(), path.c_str());
+         }},
+        {"removed", [](const std::string& path) { ::unlink(path.c_str()); }},
     };
     for (const Case& c : cases) {
         Folder folder;
@@ -274,6 +304,13 @@ TEST(ContentHasher, CloudOnlyFilesAreNotLocalAndNotRead) {
         return -1;
     };
     EXPECT_EQ(SHA256ContentHasher({}, refusedRead).digest(recorded(path)), std::unexpected(HashError::notLocal()));
+
+    // Evicted to the cloud while it was read: the closing check sees it.
+    bool evicted = false;
+    SHA256ContentHasher::Calls evicting = SHA256ContentHasher::Calls::system();
+    evicting.fileFlags = [&](int) { return evicted ? datalessFileFlag : 0u; };
+    const SHA256ContentHasher hashing([&](const std::string&) { evicted = true; }, evicting);
+    EXPECT_EQ(hashing.digest(recorded(path)), std::unexpected(HashError::notLocal()));
 }
 
 TEST(ContentHasher, InterruptedReadsAreRepeatedAndUnprobeableCachesReadPlainly) {
