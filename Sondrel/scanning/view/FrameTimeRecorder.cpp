@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,14 +33,10 @@ double monotonicSeconds() {
 
 FrameTimeRecorder::FrameTimeRecorder(Tarnwick::AppDirectories folders, Clock clock, QObject* parent)
     : QObject(parent), folders_(std::move(folders)), clock_(clock ? std::move(clock) : Clock(monotonicSeconds)) {
-    deadline_ = new QTimer(this);
-    deadline_->setSingleShot(true);
-    deadline_->setTimerType(Qt::PreciseTimer);
-    connect(deadline_, &QTimer::timeout, this, [this] {
-        if (!recording_) return;
-        if (clock_() > until_) end();
-        else armDeadline();
-    });
+    ticker_ = new QTimer(this);
+    ticker_->setSingleShot(true);
+    ticker_->setTimerType(Qt::PreciseTimer);
+    connect(ticker_, &QTimer::timeout, this, &FrameTimeRecorder::tick);
 }
 
 FrameTimeRecorder* FrameTimeRecorder::shared() {
@@ -50,40 +48,37 @@ FrameTimeRecorder* FrameTimeRecorder::shared() {
 }
 
 void FrameTimeRecorder::start(QWidget* view, std::chrono::nanoseconds duration) {
-    until_ = std::max(until_, clock_() + std::chrono::duration<double>(duration).count());
-    if (!recording_) {
-        recording_ = true;
-        last_.reset();
-        follow(view);
+    const double now = clock_();
+    until_ = std::max(until_, now + std::chrono::duration<double>(duration).count());
+    if (recording_) return;
+    recording_ = true;
+    last_.reset();
+    period_ = refreshPeriod(view);
+    origin_ = now;
+    displayFrame_ = 0;
+    armTick();
+}
+
+double FrameTimeRecorder::refreshPeriod(const QWidget* view) {
+    const QScreen* screen = view != nullptr ? view->screen() : QGuiApplication::primaryScreen();
+    const double rate = screen != nullptr ? screen->refreshRate() : 0;
+    return rate >= 1 && rate <= 1000 ? 1 / rate : 1.0 / 60;
+}
+
+void FrameTimeRecorder::armTick() {
+    // A timer counts whole milliseconds: rounding up never wakes it before its display frame begins.
+    const double due = origin_ + double(displayFrame_ + 1) * period_;
+    ticker_->start(int(std::clamp(std::ceil((due - clock_()) * 1000), 0.0, 1000.0)));
+}
+
+void FrameTimeRecorder::tick() {
+    if (!recording_) return;
+    const auto current = int64_t(std::floor((clock_() - origin_) / period_));
+    if (current > displayFrame_) {
+        displayFrame_ = current;
+        frame(origin_ + double(current) * period_);
     }
-    armDeadline();
-}
-
-void FrameTimeRecorder::follow(QWidget* view) {
-    followed_ = view;
-    if (view != nullptr) view->installEventFilter(this);
-}
-
-void FrameTimeRecorder::armDeadline() {
-    const double left = std::max(0.0, until_ - clock_());
-    deadline_->start(int(std::min(std::ceil(left * 1000), 86'400'000.0)) + 1);
-}
-
-bool FrameTimeRecorder::eventFilter(QObject* watched, QEvent* event) {
-    // The filter sees a paint before the view draws it; the frame is taken when control is back in the
-    // event loop, that is once the window's whole update, flush included, has completed. Paints of one
-    // update count once.
-    if (recording_ && watched == followed_ && event->type() == QEvent::Paint && !paintPending_) {
-        paintPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                paintPending_ = false;
-                if (recording_) frame(clock_());
-            },
-            Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
+    if (recording_) armTick();
 }
 
 void FrameTimeRecorder::frame(double timestamp) {
@@ -93,9 +88,7 @@ void FrameTimeRecorder::frame(double timestamp) {
 }
 
 void FrameTimeRecorder::end() {
-    deadline_->stop();
-    if (followed_) followed_->removeEventFilter(this);
-    followed_.clear();
+    ticker_->stop();
     recording_ = false;
     finish();
 }

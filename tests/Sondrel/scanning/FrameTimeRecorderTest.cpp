@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <QTemporaryDir>
-#include <QWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <nlohmann/json.hpp>
@@ -112,49 +114,59 @@ void FrameTimeRecorderTest::theFileStaysInsideTheCacheFolder() {
     QVERIFY(std::filesystem::is_empty(base + "/elsewhere"));
 }
 
-void FrameTimeRecorderTest::completedPaintsOfTheFollowedViewAreTheFrames() {
+void FrameTimeRecorderTest::ticksOfTheDisplayFramesAreTheFrames() {
     QTemporaryDir temp;
     double now = 10;
     FrameTimeRecorder recorder(foldersWithCache(temp.path().toStdString()), [&] { return now; });
-    QWidget window;
-    window.resize(200, 100);
-    auto* view = new QWidget(&window);
-    auto* other = new QWidget(&window);
-    view->setGeometry(0, 0, 100, 100);
-    other->setGeometry(100, 0, 100, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
-
-    recorder.start(view, 500ms);
-    const auto paint = [](QWidget* widget, double& clock, double at) {
-        clock = at;
-        widget->repaint();
-        QCoreApplication::processEvents();
+    recorder.start(nullptr, 1s);
+    const double period = recorder.framePeriod();
+    QVERIFY(period >= 0.001 && period <= 1);
+    const auto intervalsAre = [&](std::vector<double> expected) {
+        if (recorder.intervals().size() != expected.size()) return false;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (std::abs(recorder.intervals()[i] - expected[i] * period * 1000) > 1e-6) return false;
+        return true;
     };
-    paint(view, now, 10.1);
-    paint(view, now, 10.116);
-    paint(other, now, 10.2); // not the followed view
-    QCOMPARE(recorder.intervals().size(), std::size_t(1));
-    QVERIFY(std::abs(recorder.intervals().front() - 16) < 1e-6);
-    // Nothing ticks between paints: an idle view adds no frames.
-    QTest::qWait(20);
-    QCOMPARE(recorder.intervals().size(), std::size_t(1));
-    // The first paint after the end time is the last frame; later paints are not followed.
-    paint(view, now, 10.7);
-    QVERIFY(!recorder.isRecording());
-    QCOMPARE(recorder.intervals().size(), std::size_t(2));
-    paint(view, now, 10.8);
-    QCOMPARE(recorder.intervals().size(), std::size_t(2));
-    QCOMPARE(nlohmann::json::parse(readFile(recorder.filePath()))["frames"].get<int>(), 2);
-
-    // A recording in which nothing is painted after its end ends on time all the same.
-    recorder.start(view, 10ms);
-    paint(view, now, 10.801);
-    paint(view, now, 10.805);
-    now = 11;
+    // While the clock stays in one display frame, ticks take no frame.
+    QTest::qWait(60);
+    QVERIFY(intervalsAre({}));
+    // An idle thread ticks once in every display frame, however late in it, with nothing painted: each
+    // frame is stamped with its display frame's start, each interval is one frame.
+    const auto stampedAt = [&](int displayFrame) {
+        return recorder.lastFrame() && std::abs(*recorder.lastFrame() - (10 + displayFrame * period)) < 1e-9;
+    };
+    const std::array lateness{0.9, 0.1, 0.5, 0.99};
+    for (int frame = 1; frame <= 4; ++frame) {
+        now = 10 + (frame + lateness[frame - 1]) * period;
+        QTRY_VERIFY(stampedAt(frame));
+    }
+    QVERIFY(intervalsAre({1, 1, 1}));
+    // A handler that holds the thread for three frames delays the next tick to the third frame on: two
+    // frames are missed and the interval is three frames long.
+    QTimer::singleShot(0, &recorder, [&] { now = 10 + 7.5 * period; });
+    QTRY_VERIFY(stampedAt(7));
+    QVERIFY(intervalsAre({1, 1, 1, 3}));
+    // The first tick after the end time is the recording's last frame, and the summary is written.
+    now = 11.01;
     QTRY_VERIFY(!recorder.isRecording());
-    QCOMPARE(nlohmann::json::parse(readFile(recorder.filePath()))["frames"].get<int>(), 3);
+    QCOMPARE(recorder.intervals().size(), std::size_t(5));
+    QCOMPARE(nlohmann::json::parse(readFile(recorder.filePath()))["frames"].get<int>(), 5);
+    const std::size_t ended = recorder.intervals().size();
+    QTest::qWait(60);
+    QCOMPARE(recorder.intervals().size(), ended);
+}
+
+void FrameTimeRecorderTest::aBlockedThreadShowsAsALongInterval() {
+    QTemporaryDir temp;
+    FrameTimeRecorder recorder(foldersWithCache(temp.path().toStdString()));
+    recorder.start(nullptr, 10s);
+    const double period = recorder.framePeriod();
+    QTRY_VERIFY(!recorder.intervals().empty());
+    std::this_thread::sleep_for(std::chrono::duration<double>(3.5 * period));
+    const std::size_t before = recorder.intervals().size();
+    QTRY_VERIFY(recorder.intervals().size() > before);
+    // The tick waited at least three frames; a wall clock under load can only make it later.
+    QVERIFY(recorder.intervals()[before] >= 3 * period * 1000 - 1e-6);
 }
 
 void FrameTimeRecorderTest::withoutTheOptionNothingRecords() {

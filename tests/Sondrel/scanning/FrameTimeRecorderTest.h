@@ -9,6 +9,7 @@ private slots:
     void summariesTakeNearestRanks();
     void recordingsExtendAndCountEverything();
     void theFileStaysInsideTheCacheFolder();
-    void completedPaintsOfTheFollowedViewAreTheFrames();
+    void ticksOfTheDisplayFramesAreTheFrames();
+    void aBlockedThreadShowsAsALongInterval();
     void withoutTheOptionNothingRecords();
 };
