@@ -38,8 +38,8 @@ std::vector<DuplicateGroupRow> makeGroups(size_t count, bool verified, uint64_t 
         group.modified = Tarnwick::FileTimestamp{int64_t(1'500'000'000 + random() % 200'000'000), 0};
         for (size_t copy = 0; copy < copies; ++copy) {
             InsightRow row;
-            row.path = "/home/user/Folder " + std::to_string(random() % 300) + "/" + group.name;
-            row.name = group.name;
+            row.setPath("/home/user/Folder " + std::to_string(random() % 300) + "/" + group.name);
+            row.setName(group.name);
             row.tags = {ItemTag::duplicate};
             group.copies.push_back(std::move(row));
         }

@@ -28,9 +28,8 @@ std::vector<InsightRow> makeRows(int64_t count) {
     std::vector<InsightRow> rows;
     rows.reserve(size_t(count));
     for (int64_t index = 0; index < count; ++index) {
-        InsightRow& row = rows.emplace_back();
-        row.name = stems[random() % stems.size()] + std::to_string(index) + ".mov";
-        row.path = "/home/user/Folder " + std::to_string(random() % 50) + "/" + row.name;
+        const std::string name = stems[random() % stems.size()] + std::to_string(index) + ".mov";
+        InsightRow& row = rows.emplace_back(name, "/home/user/Folder " + std::to_string(random() % 50) + "/" + name);
         const uint64_t size = 1'000'000 + random() % 1'000'000'000;
         row.size = {size, (size + 4095) / 4096 * 4096};
         row.detail = QStringLiteral("Modified Mar 2024");
@@ -95,7 +94,7 @@ std::vector<DuplicateGroupRow> makeGroups(int64_t count) {
     std::vector<DuplicateGroupRow> groups(static_cast<size_t>(count));
     for (size_t group = 0; group < groups.size(); ++group) {
         groups[group].id = std::to_string(group) + "0123456789abcdef0123456789abcdef0123456789abcdef";
-        groups[group].name = rows[group * 3].name;
+        groups[group].name = rows[group * 3].name();
         groups[group].copies.assign(rows.begin() + std::ptrdiff_t(group * 3), rows.begin() + std::ptrdiff_t(group * 3 + 3));
     }
     return groups;

@@ -25,11 +25,10 @@ SharedRows makeRows(int64_t count) {
     auto rows = std::make_shared<std::vector<InsightRow>>();
     rows->reserve(size_t(count));
     for (int64_t index = 0; index < count; ++index) {
-        InsightRow row;
-        row.name = stems[random() % stems.size()] + std::to_string(random() % 100000) +
-                   extensions[random() % extensions.size()];
-        row.path = "/home/user/Folder " + std::to_string(random() % 50) + "/sub" + std::to_string(random() % 400) +
-                   "/" + row.name;
+        const std::string name = stems[random() % stems.size()] + std::to_string(random() % 100000) +
+                                 extensions[random() % extensions.size()];
+        InsightRow row(name, "/home/user/Folder " + std::to_string(random() % 50) + "/sub" +
+                                 std::to_string(random() % 400) + "/" + name);
         const auto size = uint64_t(sizes(random));
         row.size = {size, (size + 4095) / 4096 * 4096};
         rows->push_back(std::move(row));

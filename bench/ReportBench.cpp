@@ -29,9 +29,8 @@ namespace {
 
 // Row i of the shared data set: the same rows compare-reports.sh writes as tab-separated text.
 InsightRow benchRow(int i) {
-    InsightRow row;
-    row.name = "file-" + std::to_string(i) + ".bin";
-    row.path = "/home/user/Projects/folder-" + std::to_string(i % 1000) + "/" + row.name;
+    const std::string name = "file-" + std::to_string(i) + ".bin";
+    InsightRow row(name, "/home/user/Projects/folder-" + std::to_string(i % 1000) + "/" + name);
     row.size = {uint64_t(i) * 7919u % 1'000'000'007u, (uint64_t(i) * 7919u % 1'000'000'007u + 4095) / 4096 * 4096};
     if (i % 3 == 0) row.tags = {ItemTag::duplicate};
     if (i % 10 == 0) row.detail = QStringLiteral("Not opened for 2 years");

@@ -229,7 +229,7 @@ int runFolder(const Arguments& arguments, const FileKindClassifier* kinds) {
     std::printf("heading %s\n", result.heading().toUtf8().constData());
     std::printf("count %s\n", result.countText().toUtf8().constData());
     for (const Sondrel::InsightRow& row : result.rows)
-        std::printf("%llu\t%s\n", (unsigned long long)row.size.allocated, escaped(row.path).c_str());
+        std::printf("%llu\t%s\n", (unsigned long long)row.size.allocated, escaped(row.path()).c_str());
     std::printf("result count=%lld rows=%zu allocated=%llu search_ms=%.1f\n", (long long)result.totalCount,
                 result.rows.size(), (unsigned long long)result.totalAllocated, searchMs);
     return 0;

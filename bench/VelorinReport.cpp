@@ -142,8 +142,8 @@ Tarnwick::XdgEnvironment environmentOf(const std::string& home) {
 
 InsightRow rowOf(const ScanTree& tree, int32_t node) {
     InsightRow row;
-    row.path = tree.fullPath(node);
-    row.name = tree.name(node);
+    row.setPath(tree.fullPath(node));
+    row.setName(tree.name(node));
     row.generation = tree.generation();
     row.size = tree.size(node);
     row.tags = displayTags(tree.flags(node), row.size.allocated, false);

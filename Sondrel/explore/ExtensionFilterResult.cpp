@@ -194,14 +194,8 @@ ExtensionFilterResult ExtensionFilterResult::fromMatches(std::span<const int32_t
     for (size_t index = 0; index < rowCount; ++index) {
         Candidate& candidate = candidates[index];
         const int32_t node = candidate.node;
-        result.rows.push_back(InsightRow{
-            .name = tree.name(node),
-            .path = std::move(candidate.path),
-            .generation = tree.generation(),
-            .size = tree.size(node),
-            .tags = displayTags(tree.flags(node), candidate.allocated, false),
-            .detail = std::nullopt,
-        });
+        result.rows.emplace_back(tree.name(node), std::move(candidate.path), tree.generation(), tree.size(node),
+                                 displayTags(tree.flags(node), candidate.allocated, false));
     }
     return result;
 }

@@ -22,9 +22,9 @@ std::string_view lastComponent(std::string_view path) {
 // More than one distinct name among the copies: some name differs from the first.
 bool hasDifferentNames(const DuplicateGroupRow& group) {
     if (group.copies.empty()) return false;
-    const std::string_view first = lastComponent(group.copies.front().path);
+    const std::string_view first = lastComponent(group.copies.front().path());
     return std::any_of(group.copies.begin() + 1, group.copies.end(),
-                       [first](const InsightRow& copy) { return lastComponent(copy.path) != first; });
+                       [first](const InsightRow& copy) { return lastComponent(copy.path()) != first; });
 }
 
 bool isSynced(const InsightRow& copy) {

@@ -44,7 +44,7 @@ QString DuplicateSectionsModel::lineText(const Line& line) const {
     case LineKind::note: return group(line).note.value_or(QString());
     case LineKind::copy: {
         const DuplicateCopyDisplay& shown = copy(line);
-        QStringList texts{displayText(shown.row->path)};
+        QStringList texts{displayText(shown.row->path())};
         if (shown.isSuggestedKeep) texts << tr("Suggested to keep");
         for (ItemTag tag : shown.row->tags)
             if (tag != ItemTag::duplicate) texts << label(tag);

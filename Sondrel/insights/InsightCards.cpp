@@ -24,7 +24,7 @@ Subtitle sentence(const char* source, QStringList arguments = {}) { return {QStr
 QStringList nameChips(const std::vector<InsightRow>& rows) {
     QStringList chips;
     for (size_t index = 0; index < rows.size() && index < 2; ++index)
-        chips.push_back(QString::fromStdString(rows[index].name));
+        chips.push_back(QString::fromUtf8(rows[index].name().data(), qsizetype(rows[index].name().size())));
     if (rows.size() > 2) chips.push_back(QStringLiteral("+%1").arg(rows.size() - 2));
     return chips;
 }

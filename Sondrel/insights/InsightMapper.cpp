@@ -147,22 +147,13 @@ private:
 };
 
 InsightRow rowOf(const ScanTree& tree, int32_t node) {
-    return InsightRow{
-        .name = tree.name(node),
-        .path = tree.fullPath(node),
-        .generation = tree.generation(),
-        .size = tree.size(node),
-        .tags = displayTags(tree.flags(node), tree.size(node).allocated, false),
-        .detail = std::nullopt,
-    };
+    return InsightRow(tree.name(node), tree.fullPath(node), tree.generation(), tree.size(node),
+                      displayTags(tree.flags(node), tree.size(node).allocated, false));
 }
 
 void fillRow(InsightRow& row, const ScanTree& tree, int32_t node, std::string path) {
-    row.name = tree.name(node);
-    row.path = std::move(path);
-    row.generation = tree.generation();
-    row.size = tree.size(node);
-    row.tags = displayTags(tree.flags(node), row.size.allocated, false);
+    row = InsightRow(tree.name(node), std::move(path), tree.generation(), tree.size(node),
+                     displayTags(tree.flags(node), tree.size(node).allocated, false));
 }
 
 // Long lists are made by a few threads side by side. A row costs mostly fresh memory for its strings
@@ -422,7 +413,7 @@ InsightDisplay display(std::shared_ptr<const Tarnwick::InsightsReport> unfiltere
     std::vector<InsightRow> largest =
         rowsOf(report.largestFiles, tree, team, months, [&](InsightRow& row, size_t index, DetailTexts& texts) {
             const QString& modified = texts.modified(tree.modified(report.largestFiles[index]).seconds);
-            const auto runtime = simulatorRuntimeName(row.path);
+            const auto runtime = simulatorRuntimeName(row.path());
             row.detail = runtime ? tr("%1 Simulator runtime · %2").arg(*runtime, modified) : modified;
         });
 

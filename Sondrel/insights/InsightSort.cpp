@@ -13,9 +13,9 @@ bool before(std::strong_ordering order, bool ascending) { return ascending ? ord
 } // namespace
 
 std::strong_ordering InsightSort::compareNameThenPath(const InsightRow& a, const InsightRow& b) {
-    if (const auto names = Tarnwick::text::localizedStandardCompare(a.name, b.name); names != 0) return names;
-    if (a.path == b.path) return std::strong_ordering::equal;
-    return Tarnwick::text::byteCompare(Tarnwick::text::canonicalForm(a.path), Tarnwick::text::canonicalForm(b.path));
+    if (const auto names = Tarnwick::text::localizedStandardCompare(a.name(), b.name()); names != 0) return names;
+    if (a.path() == b.path()) return std::strong_ordering::equal;
+    return Tarnwick::text::byteCompare(Tarnwick::text::canonicalForm(a.path()), Tarnwick::text::canonicalForm(b.path()));
 }
 
 bool InsightSort::inOrder(const InsightSort& sort, const InsightRow& a, const InsightRow& b, std::string_view home) {

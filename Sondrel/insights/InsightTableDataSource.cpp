@@ -23,7 +23,7 @@ class SectionSorter {
 public:
     SectionSorter(const std::vector<InsightRow>& rows, const InsightSort& sort, std::string_view home)
         : rows_(rows), sort_(sort),
-          names_(rows.size(), [&rows](size_t index) { return std::string_view(rows[index].name); }) {
+          names_(rows.size(), [&rows](size_t index) { return std::string_view(rows[index].name()); }) {
         if (sort_.key != InsightSort::Key::location) return;
         locations_.reserve(rows.size());
         for (const InsightRow& row : rows) locations_.push_back(InsightTableDataSource::locationText(row, home));
@@ -76,9 +76,9 @@ private:
     std::strong_ordering namesThenPaths(uint32_t a, uint32_t b) const {
         const InsightRow& rowA = rows_[a];
         const InsightRow& rowB = rows_[b];
-        if (const auto names = byteCompare(rowA.name, rowB.name); names != 0) return names;
-        if (rowA.path == rowB.path) return std::strong_ordering::equal;
-        return byteCompare(Tarnwick::text::canonicalForm(rowA.path), Tarnwick::text::canonicalForm(rowB.path));
+        if (const auto names = byteCompare(rowA.name(), rowB.name()); names != 0) return names;
+        if (rowA.path() == rowB.path()) return std::strong_ordering::equal;
+        return byteCompare(Tarnwick::text::canonicalForm(rowA.path()), Tarnwick::text::canonicalForm(rowB.path()));
     }
 
     // The name-then-path order: the collation keys, the names' bytes where the collator sees no
@@ -170,7 +170,7 @@ void InsightTableDataSource::toggleSort(InsightSort::Key key) {
 }
 
 std::string InsightTableDataSource::locationText(const InsightRow& row, std::string_view home) {
-    std::string_view path = row.path;
+    std::string_view path = row.path();
     if (path.empty()) return {};
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
     const size_t slash = path.rfind('/');
@@ -183,7 +183,7 @@ std::string InsightTableDataSource::locationText(const InsightRow& row, std::str
 QString InsightTableDataSource::cellText(InsightColumn column, const InsightRow& row, bool useBinaryUnits,
                                         std::string_view home) {
     switch (column) {
-    case InsightColumn::name: return displayText(row.name);
+    case InsightColumn::name: return displayText(row.name());
     case InsightColumn::location: return displayText(locationText(row, home));
     case InsightColumn::size: return formatByteCount(row.size.allocated, useBinaryUnits);
     case InsightColumn::detail: return row.detail.value_or(QString());

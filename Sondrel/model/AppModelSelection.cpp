@@ -48,7 +48,7 @@ std::vector<InsightRow> AppModel::actingInsightRows() const {
     const std::vector<InsightRow>& rows = actingRows ? *actingRows : insightSelection();
     std::vector<InsightRow> kept;
     for (const InsightRow& row : rows)
-        if (!row.path.empty()) kept.push_back(row);
+        if (!row.path().empty()) kept.push_back(row);
     return kept;
 }
 
@@ -66,8 +66,8 @@ std::optional<ActingNode> AppModel::actingNode() const {
         if (rows.size() != 1) return std::nullopt;
         const auto scan = activeScan();
         const InsightRow& row = rows.front();
-        if (!scan || !scan->tree || row.path.empty() || row.generation != scan->tree->generation()) return std::nullopt;
-        const auto node = scan->tree->nodeAtPath(row.path);
+        if (!scan || !scan->tree || row.path().empty() || row.generation != scan->tree->generation()) return std::nullopt;
+        const auto node = scan->tree->nodeAtPath(row.path());
         if (!node) return std::nullopt;
         return ActingNode{*node, scan->tree};
     }
@@ -84,7 +84,7 @@ std::optional<ActingNode> AppModel::actingNode() const {
 std::vector<std::string> AppModel::actingNames() const {
     if (onInsightScreen(destination())) {
         std::vector<std::string> names;
-        for (const InsightRow& row : actingInsightRows()) names.push_back(lastComponent(row.path));
+        for (const InsightRow& row : actingInsightRows()) names.push_back(lastComponent(row.path()));
         return names;
     }
     if (const ExploreViewModel* explore = activeExploreModel()) {
@@ -113,7 +113,7 @@ bool AppModel::copyExplorePaths() {
 
 bool AppModel::copyRowPaths() {
     std::vector<std::string> paths;
-    for (const InsightRow& row : actingInsightRows()) paths.push_back(row.path);
+    for (const InsightRow& row : actingInsightRows()) paths.push_back(row.path());
     if (paths.empty() || !pasteboard) return false;
     copyLines(*pasteboard, paths);
     return true;
@@ -158,9 +158,9 @@ void AppModel::reportRevealOutcome(const ActionOutcome& outcome, const ActingNod
 std::vector<std::string> AppModel::selectedRowPathComponents() const {
     if (!onInsightScreen(destination())) return {};
     const auto& selection = insightSelection();
-    if (selection.size() != 1 || selection.front().path.empty()) return {};
+    if (selection.size() != 1 || selection.front().path().empty()) return {};
     std::vector<std::string> parts;
-    const std::string& path = selection.front().path;
+    const std::string& path = selection.front().path();
     size_t start = 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);

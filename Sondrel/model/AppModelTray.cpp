@@ -164,10 +164,10 @@ std::vector<InsightRow> AppModel::selectionRows() const {
 std::vector<ItemTag> AppModel::insightTags(const std::string& path) const {
     for (const ClutterGroup& group : *clutterGroups())
         for (const InsightRow& row : group.rows)
-            if (row.path == path) return row.tags.toVector();
+            if (row.path() == path) return row.tags.toVector();
     for (const auto& [kind, rows] : insightRows())
         for (const InsightRow& row : *rows)
-            if (row.path == path) return row.tags.toVector();
+            if (row.path() == path) return row.tags.toVector();
     return {};
 }
 
@@ -178,8 +178,8 @@ void AppModel::addRowsToTray(ReviewTray& tray, const std::shared_ptr<const Tarnw
     std::set<std::string> held;
     for (const TrayItem& item : items) held.insert(item.path);
     for (const InsightRow& row : rows) {
-        if (row.path.empty() || row.generation != tree->generation()) continue;
-        const std::optional<int32_t> node = tree->nodeAtPath(row.path);
+        if (row.path().empty() || row.generation != tree->generation()) continue;
+        const std::optional<int32_t> node = tree->nodeAtPath(row.path());
         if (!node) continue;
         std::string path = tree->fullPath(*node);
         if (!held.insert(path).second) continue;

@@ -108,12 +108,12 @@ private:
 
 void appendRow(std::string& out, const InsightRow& row, const Tarnwick::PathRedactor* redactor, bool binary,
                const TagLabels& tagLabels) {
-    if (row.path.empty()) {
-        appendEscaped(out, row.name);
+    if (row.path().empty()) {
+        appendEscaped(out, row.name());
         out += ',';
     } else {
-        const std::string redacted = redactor ? redactor->redact(row.path) : std::string();
-        const PathParts parts = splitPath(redactor ? std::string_view(redacted) : std::string_view(row.path));
+        const std::string redacted = redactor ? redactor->redact(row.path()) : std::string();
+        const PathParts parts = splitPath(redactor ? std::string_view(redacted) : std::string_view(row.path()));
         appendEscaped(out, parts.name);
         out += ',';
         appendEscaped(out, parts.folder);
@@ -145,9 +145,7 @@ std::vector<InsightRow> trayReportRows(std::span<const TrayItem> items) {
     std::vector<InsightRow> rows;
     rows.reserve(items.size());
     for (const TrayItem& item : items) {
-        InsightRow row;
-        row.path = item.path;
-        row.name = item.name;
+        InsightRow row(item.name, item.path);
         row.size = item.size;
         row.tags = item.tags;
         const bool cloudOrUnknown = item.flags.contains(Tarnwick::NodeFlags::cloudOnly) ||

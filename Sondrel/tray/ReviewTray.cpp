@@ -242,7 +242,7 @@ void ReviewTray::recompute() {
     for (const DuplicateGroupRow& group : *duplicateGroups_) {
         if (group.copies.empty()) continue;
         const bool every = std::ranges::all_of(
-            group.copies, [&](const InsightRow& copy) { return presentPaths.holdsAtOrAncestorOf(copy.path); });
+            group.copies, [&](const InsightRow& copy) { return presentPaths.holdsAtOrAncestorOf(copy.path()); });
         if (every) warnings.push_back(TrayWarning::everyCopySelected(group.name));
     }
     for (const TrayItem* item : present)

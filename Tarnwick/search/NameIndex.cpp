@@ -1,6 +1,7 @@
 #include "Tarnwick/search/NameIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Tarnwick/search/BestHits.h"
@@ -37,6 +38,39 @@ std::span<const uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
+// Names are a dozen bytes or so: their separators are looked for a word at a time, inline, rather
+// than by a library call per name.
+static_assert(std::endian::native == std::endian::little, "the first zero byte is the lowest");
+constexpr uint64_t highBits = 0x8080808080808080;
+
+uint64_t wordAt(std::span<const uint8_t> bytes, size_t at) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return word;
+}
+
+// The high bit of each zero byte of `word`, and no other bit.
+uint64_t zeroBytes(uint64_t word) { return ~(((word & ~highBits) + ~highBits) | word | ~highBits); }
+
+// How many zero bytes lie in [from, to).
+size_t separatorsIn(std::span<const uint8_t> bytes, size_t from, size_t to) {
+    size_t count = 0;
+    for (; from + sizeof(uint64_t) <= to; from += sizeof(uint64_t))
+        count += size_t(std::popcount(zeroBytes(wordAt(bytes, from))));
+    for (; from < to; ++from) count += bytes[from] == 0;
+    return count;
+}
+
+// The first zero byte at or after `from`; there is one, since every name ends with one.
+size_t separatorFrom(std::span<const uint8_t> bytes, size_t from) {
+    for (; from + sizeof(uint64_t) <= bytes.size(); from += sizeof(uint64_t)) {
+        const uint64_t zeros = zeroBytes(wordAt(bytes, from));
+        if (zeros != 0) return from + size_t(std::countr_zero(zeros)) / 8;
+    }
+    while (bytes[from] != 0) ++from;
+    return from;
+}
+
 } // namespace
 
 std::optional<NameIndex> NameIndex::make(std::shared_ptr<const ScanTree> tree, uint64_t foldedLimit) {
@@ -44,7 +78,6 @@ std::optional<NameIndex> NameIndex::make(std::shared_ptr<const ScanTree> tree, u
     index.generation_ = tree->generation();
     index.tree_ = std::move(tree);
     if (!index.foldNames(std::min(foldedLimit, maxFoldedBytes))) return std::nullopt;
-    index.rankPaths();
     return index;
 }
 
@@ -54,49 +87,53 @@ bool NameIndex::foldNames(uint64_t foldedLimit) {
     const uint64_t nameBytes = tree.names().bytes.size();
     // Folding rarely lengthens a name, so one reservation is usually all the buffer ever gets.
     folded_.reserve(size_t(std::min(nameBytes + n, foldedLimit)));
-    starts_ = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), n + 1);
-    starts_.populate();
+    strideStarts_.reserve(n / stride + 1);
     std::string unicodeFolded;
     for (size_t node = 0; node < n; ++node) {
-        starts_[node] = static_cast<uint32_t>(folded_.size());
+        if (node % stride == 0) strideStarts_.push_back(static_cast<uint32_t>(folded_.size()));
         if (node != 0) appendFolded(tree.rawName(int32_t(node)), unicodeFolded);
         folded_.push_back(0);
         if (folded_.size() > foldedLimit) {
             folded_.release();
-            starts_.release();
+            strideStarts_ = {};
             return false;
         }
     }
-    starts_[n] = static_cast<uint32_t>(folded_.size());
-    // Names read from a saved scan may hold zero bytes; the separators must stay the only ones.
-    // Counting once is cheaper than looking in every name.
-    if (size_t(std::count(folded_.begin(), folded_.end(), uint8_t(0))) != n) removeInnerZeros();
     return true;
 }
 
+// Names read from a saved scan may hold zero bytes; they are dropped, so that the separators stay the
+// only ones.
 void NameIndex::appendFolded(std::string_view name, std::string& scratch) {
+    const size_t begin = folded_.size();
     uint8_t* at = folded_.extend(name.size());
-    if (text::asciiSearchFolded(name, reinterpret_cast<char*>(at))) return;
-    folded_.truncate(folded_.size() - name.size());
-    scratch.clear();
-    text::appendSearchFolded(name, scratch);
-    std::memcpy(folded_.extend(scratch.size()), scratch.data(), scratch.size());
+    if (!text::asciiSearchFolded(name, reinterpret_cast<char*>(at))) {
+        folded_.truncate(begin);
+        scratch.clear();
+        text::appendSearchFolded(name, scratch);
+        std::memcpy(folded_.extend(scratch.size()), scratch.data(), scratch.size());
+    }
+    uint8_t* const first = folded_.begin() + begin;
+    uint8_t* const last = folded_.end();
+    if (std::memchr(first, 0, size_t(last - first)) == nullptr) return;
+    folded_.truncate(size_t(std::remove(first, last, uint8_t(0)) - folded_.begin()));
 }
 
-void NameIndex::removeInnerZeros() {
-    const size_t n = starts_.size() - 1;
-    size_t to = 0;
-    for (size_t node = 0; node < n; ++node) {
-        const size_t from = starts_[node];
-        const size_t end = starts_[node + 1] - 1;
-        starts_[node] = static_cast<uint32_t>(to);
-        for (size_t at = from; at < end; ++at) {
-            if (folded_[at] != 0) folded_[to++] = folded_[at];
-        }
-        folded_[to++] = 0;
-    }
-    starts_[n] = static_cast<uint32_t>(to);
-    folded_.truncate(to);
+uint32_t NameIndex::start(int32_t node) const {
+    if (node == tree_->nodeCount()) return static_cast<uint32_t>(folded_.size());
+    const auto index = static_cast<size_t>(node);
+    size_t at = strideStarts_[index / stride];
+    for (size_t skipped = index % stride; skipped > 0; --skipped)
+        at = size_t(static_cast<const uint8_t*>(std::memchr(folded_.begin() + at, 0, folded_.size() - at)) -
+                    folded_.begin()) + 1;
+    return static_cast<uint32_t>(at);
+}
+
+std::vector<uint32_t> NameIndex::starts() const {
+    std::vector<uint32_t> all;
+    all.reserve(size_t(tree_->nodeCount()) + 1);
+    for (int32_t node = 0; node <= tree_->nodeCount(); ++node) all.push_back(start(node));
+    return all;
 }
 
 // Pre-order numbering, each folder before its contents and siblings in ascending byte order of
@@ -104,17 +141,16 @@ void NameIndex::removeInnerZeros() {
 // order: each child's rank is its parent's plus one plus the sizes of the subtrees of the siblings
 // before it. One pass from the leaves up counts the subtrees, one pass down turns each count into
 // the rank in place; no stack, and no column besides the ranks.
-void NameIndex::rankPaths() {
-    const ScanTree& tree = *tree_;
+ScanTreeColumn<uint32_t> NameIndex::rankPaths(const ScanTree& tree) {
     const int32_t n = tree.nodeCount();
-    pathRank_ = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), size_t(n));
-    pathRank_.populate();
+    auto ranks = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), size_t(n));
+    ranks.populate();
     for (int32_t node = n - 1; node >= 0; --node) {
         uint32_t size = 1;
-        for (const int32_t child : tree.children(node)) size += pathRank_[size_t(child)];
-        pathRank_[size_t(node)] = size;
+        for (const int32_t child : tree.children(node)) size += ranks[size_t(child)];
+        ranks[size_t(node)] = size;
     }
-    pathRank_[0] = 0;
+    ranks[0] = 0;
     std::vector<SortedChild> order;
     for (int32_t node = 0; node < n; ++node) {
         const auto children = tree.children(node);
@@ -127,30 +163,19 @@ void NameIndex::rankPaths() {
             return byBytes != 0 ? byBytes < 0 : a.node < b.node;
         });
         // Until now a child's entry holds the size of its subtree.
-        uint32_t next = pathRank_[size_t(node)] + 1;
+        uint32_t next = ranks[size_t(node)] + 1;
         for (const SortedChild& child : order) {
-            const uint32_t subtree = pathRank_[size_t(child.node)];
-            pathRank_[size_t(child.node)] = next;
+            const uint32_t subtree = ranks[size_t(child.node)];
+            ranks[size_t(child.node)] = next;
             next += subtree;
         }
     }
+    return ranks;
 }
 
-int32_t NameIndex::nodeHolding(size_t at, int32_t from) const {
-    const auto n = static_cast<size_t>(tree_->nodeCount());
-    size_t low = size_t(from) + 1;
-    if (starts_[low] > at) return from;
-    // Hits are often far apart: gallop, then halve, rather than step node by node.
-    size_t step = 1;
-    size_t high = low + step;
-    while (high < n && starts_[high] <= at) {
-        low = high;
-        step *= 2;
-        high = low + step;
-    }
-    high = std::min(high, n);
-    const auto first = std::upper_bound(starts_.begin() + low + 1, starts_.begin() + high + 1, at);
-    return static_cast<int32_t>(first - starts_.begin()) - 1;
+std::span<const uint32_t> NameIndex::pathRank() const {
+    std::call_once(pathRank_->made, [this] { pathRank_->ranks = rankPaths(*tree_); });
+    return pathRank_->ranks;
 }
 
 NameSearchResults NameIndex::search(std::string_view query, int64_t limit) const {
@@ -161,16 +186,32 @@ NameSearchResults NameIndex::search(std::string_view query, int64_t limit) const
     BestHits folders(limit, nodeCount);
     BestHits files(limit, nodeCount);
     const std::span<const uint8_t> haystack = folded();
-    int32_t cursor = 0;
+    std::span<const uint32_t> ranks; // asked for at the first hit
+    // The node after the last hit and where its name begins: a hit's node is that node plus the
+    // separators before the hit, counted from there or, when the hit lies further on, from the
+    // nearest kept start before it.
+    size_t node = 0;
+    size_t nodeStart = 0;
+    // About a stride of short names: past that, a kept start is nearer than the last hit.
+    constexpr size_t farBytes = stride * 8;
     for (size_t at = findSubstring(haystack, 0, bytesOf(needle)); at != notFound;
-         at = findSubstring(haystack, starts_[size_t(cursor) + 1], bytesOf(needle))) {
-        cursor = nodeHolding(at, cursor);
-        const BestHits::Candidate candidate{tree.size(cursor).allocated, pathRank_[size_t(cursor)], cursor};
-        if (tree.storedFlags(cursor).contains(NodeFlags::directory)) {
+         at = findSubstring(haystack, nodeStart, bytesOf(needle))) {
+        if (at - nodeStart > farBytes) {
+            const auto kept = std::upper_bound(strideStarts_.begin(), strideStarts_.end(), uint32_t(at)) - 1;
+            node = size_t(kept - strideStarts_.begin()) * stride;
+            nodeStart = *kept;
+        }
+        node += separatorsIn(haystack, nodeStart, at);
+        const auto hit = static_cast<int32_t>(node);
+        if (ranks.empty()) ranks = pathRank();
+        const BestHits::Candidate candidate{tree.size(hit).allocated, ranks[node], hit};
+        if (tree.storedFlags(hit).contains(NodeFlags::directory)) {
             folders.offer(candidate);
         } else {
             files.offer(candidate);
         }
+        nodeStart = separatorFrom(haystack, at) + 1;
+        ++node;
     }
     return {folders.take(), files.take()};
 }

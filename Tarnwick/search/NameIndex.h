@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,12 +20,16 @@ namespace Tarnwick {
 //
 // Every name is folded once (text::searchFolded) and laid end to end in one buffer, each followed by
 // a zero byte; a query is folded the same way and looked for as plain bytes in one forward pass, so
-// there is nothing to keep in step with the tree but the tree itself. Immutable once made: any
-// number of threads may search one index at the same time.
+// there is nothing to keep in step with the tree but the tree itself. Where each name begins is kept
+// for one node in `stride` only: the separators give the rest, and a table per node would add a
+// fifth to the index of short names. Immutable once made: any number of threads may search one
+// index at the same time.
 class NameIndex {
 public:
     // Offsets into the folded names are 32-bit.
     static constexpr uint64_t maxFoldedBytes = 4'294'967'295;
+    // One node in this many has its start kept.
+    static constexpr size_t stride = 16;
 
     // Folds every name of the tree. A tree whose folded names with their separators would pass
     // `foldedLimit` bytes (or maxFoldedBytes) gets no index: never a partial one.
@@ -47,27 +52,34 @@ public:
 
     // Every folded name in node order, each followed by a zero byte; the root contributes only its zero.
     std::span<const uint8_t> folded() const { return folded_; }
-    // Where node i's folded name begins; one more entry than nodes, the last the length of folded().
-    std::span<const uint32_t> starts() const { return starts_; }
-    // Each node's place in the depth-first order of paths, siblings by the bytes of their names.
-    std::span<const uint32_t> pathRank() const { return pathRank_; }
+    // Where node i's folded name begins; i may be the node count, whose start is the length of folded().
+    uint32_t start(int32_t node) const;
+    // Every start in node order, made on demand: one more entry than nodes, the last the length of folded().
+    std::vector<uint32_t> starts() const;
+    // Each node's place in the depth-first order of paths, siblings by the bytes of their names. Made
+    // by the first search that needs it (or the first call here), once, whichever thread asks: an index
+    // that is never searched never holds them.
+    std::span<const uint32_t> pathRank() const;
 
 private:
     NameIndex() = default;
 
     bool foldNames(uint64_t foldedLimit);
     void appendFolded(std::string_view name, std::string& scratch);
-    void removeInnerZeros();
-    void rankPaths();
-    // The node whose folded name holds offset `at`, searching forward from `from`.
-    int32_t nodeHolding(size_t at, int32_t from) const;
+    // Ranks only break ties between equal sizes, and many an index is never searched.
+    struct Ranks {
+        std::once_flag made;
+        ScanTreeColumn<uint32_t> ranks;
+    };
+
+    static ScanTreeColumn<uint32_t> rankPaths(const ScanTree& tree);
 
     uint64_t generation_ = 0;
     std::shared_ptr<const ScanTree> tree_;
     // Columns of millions of elements: their pages are backed a stretch at a time, not one fault each.
     ScanTreeColumn<uint8_t> folded_;
-    ScanTreeColumn<uint32_t> starts_;
-    ScanTreeColumn<uint32_t> pathRank_;
+    std::vector<uint32_t> strideStarts_; // entry k: where node k * stride begins
+    std::unique_ptr<Ranks> pathRank_ = std::make_unique<Ranks>();
 };
 
 } // namespace Tarnwick

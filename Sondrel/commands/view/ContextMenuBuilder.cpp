@@ -115,7 +115,7 @@ QMenu* ContextMenuBuilder::exploreContextMenu(int32_t node, uint64_t generation,
 }
 
 QMenu* ContextMenuBuilder::insightContextMenu(std::vector<InsightRow> rows, AppModel& model, QWidget* parent) const {
-    std::erase_if(rows, [](const InsightRow& row) { return row.path.empty(); });
+    std::erase_if(rows, [](const InsightRow& row) { return row.path().empty(); });
     QMenu* menu = emptyMenu(parent);
     if (rows.empty()) return menu;
     const size_t count = rows.size();

@@ -321,7 +321,7 @@ void ExploreView::openFilterRow(const InsightRow& row) {
     clearFilter();
     if (inputs_.model == nullptr) return;
     ExploreViewModel& model = *inputs_.model;
-    const auto node = model.tree()->nodeAtPath(row.path);
+    const auto node = model.tree()->nodeAtPath(row.path());
     if (!node) return;
     const auto parent = model.tree()->parent(*node);
     if (!parent) return;

@@ -29,9 +29,9 @@ QVariant ExtensionFilterListModel::data(const QModelIndex& index, int role) cons
     if (!shown) return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return displayText(shown->name);
-    case pathRole: return displayText(shown->path);
-    case Qt::ToolTipRole: return plainTipText(displayText(shown->path));
+    case Qt::AccessibleTextRole: return displayText(shown->name());
+    case pathRole: return displayText(shown->path());
+    case Qt::ToolTipRole: return plainTipText(displayText(shown->path()));
     case sizeRole: return formatByteCount(shown->size.allocated, useBinaryUnits_);
     default: return {};
     }

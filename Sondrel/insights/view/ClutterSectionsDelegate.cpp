@@ -139,7 +139,7 @@ void ClutterSectionsDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         const int pathWidth = inner.width() - (detailWidth > 0 ? detailWidth + 8 : 0);
         painter->drawText(QRect(textLine.left(), textLine.top(), pathWidth, textLine.height()),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          metrics.elidedText(Sondrel::displayText(line.row->path), Qt::ElideLeft, pathWidth));
+                          metrics.elidedText(Sondrel::displayText(line.row->path()), Qt::ElideLeft, pathWidth));
         painter->restore();
         return;
     }

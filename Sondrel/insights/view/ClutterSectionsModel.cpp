@@ -45,17 +45,17 @@ QVariant ClutterSectionsModel::data(const QModelIndex& index, int role) const {
     if (!found.section) return {};
     switch (role) {
     case Qt::DisplayRole:
-        return found.row ? displayText(found.row->path) : found.group->rule;
+        return found.row ? displayText(found.row->path()) : found.group->rule;
     case Qt::AccessibleTextRole:
         if (!found.row) return found.group->rule + QStringLiteral(", ") + found.section->total;
-        return found.row->detail ? displayText(found.row->path) + QStringLiteral(", ") + *found.row->detail
-                                 : displayText(found.row->path);
+        return found.row->detail ? displayText(found.row->path()) + QStringLiteral(", ") + *found.row->detail
+                                 : displayText(found.row->path());
     case Qt::ToolTipRole:
-        return found.row ? QVariant(plainTipText(displayText(found.row->path))) : QVariant(found.group->explanation);
+        return found.row ? QVariant(plainTipText(displayText(found.row->path()))) : QVariant(found.group->explanation);
     case isHeaderRole:
         return found.row == nullptr;
     case rowIdRole:
-        return found.row ? QVariant(QStringLiteral("insightRow-") + QString::fromStdString(found.row->id())) : QVariant();
+        return found.row ? QVariant(QStringLiteral("insightRow-") + QString::fromUtf8(found.row->id().data(), qsizetype(found.row->id().size()))) : QVariant();
     case closesCardRole:
         return found.closesCard;
     case isFirstSectionRole:

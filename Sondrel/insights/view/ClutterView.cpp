@@ -141,7 +141,7 @@ QMenu* ClutterView::rowMenu(int line) {
 void ClutterView::revealLine(int line) {
     if (!model_) return;
     const InsightRow* row = sections_->line(line).row;
-    if (row == nullptr || row->path.empty()) return;
+    if (row == nullptr || row->path().empty()) return;
     const InsightRow chosen = *row;
     list_->selectionModel()->select(sections_->index(line), QItemSelectionModel::ClearAndSelect);
     model_->revealRowInFinder(chosen);

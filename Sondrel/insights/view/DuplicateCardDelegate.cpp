@@ -181,7 +181,7 @@ void DuplicateCardDelegate::paintCopy(QPainter& painter, const QRect& line, int 
     painter.setPen(theme.secondary());
     const QRect pathRect(content.left(), content.top(), std::max(0, right - content.left()), content.height());
     painter.drawText(pathRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(Sondrel::displayText(copy.row->path), Qt::ElideLeft, pathRect.width()));
+                     painter.fontMetrics().elidedText(Sondrel::displayText(copy.row->path()), Qt::ElideLeft, pathRect.width()));
 }
 
 void DuplicateCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

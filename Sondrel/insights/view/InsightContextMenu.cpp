@@ -12,7 +12,7 @@ namespace Sondrel {
 QMenu* insightContextMenu(const std::vector<InsightRow>& rows, AppModel& model, QWidget* parent) {
     std::vector<InsightRow> withPath;
     for (const InsightRow& row : rows)
-        if (!row.path.empty()) withPath.push_back(row);
+        if (!row.path().empty()) withPath.push_back(row);
     const std::optional<std::vector<InsightRow>> before = model.actingRows;
     model.actingRows = withPath;
     QMenu* menu = InsightRowMenu::make(model, std::move(withPath), contextMenuCommandGroups, parent);

@@ -88,7 +88,7 @@ bool InsightRowMenu::canMoveToBin(const AppModel& model) {
 }
 
 QMenu* InsightRowMenu::make(AppModel& model, std::vector<InsightRow> rows, const GroupSource& groups, QWidget* parent) {
-    std::erase_if(rows, [](const InsightRow& row) { return row.path.empty(); });
+    std::erase_if(rows, [](const InsightRow& row) { return row.path().empty(); });
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("insightRowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -67,7 +67,7 @@ QVariant InsightTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return InsightTableDataSource::cellText(column, row, binary_, data_->home);
     case Qt::ToolTipRole:
-        return column == InsightColumn::name ? QVariant(plainTipText(displayText(row.path))) : QVariant();
+        return column == InsightColumn::name ? QVariant(plainTipText(displayText(row.path()))) : QVariant();
     case FolderTableModel::tagsRole: return column == InsightColumn::name ? QVariant(tagTexts(row)) : QVariant();
     case headerRole: return false;
     default: return {};

@@ -173,7 +173,7 @@ void InsightTableView::reload() {
     sortingLabel_->setVisible(data_->isSorting() && items.empty());
     placeSortingLabel();
 
-    std::unordered_set<std::string> ids;
+    std::unordered_set<std::string_view> ids; // the selection's rows outlive the loop
     for (const InsightRow& row : model_.insightSelection()) ids.insert(row.id());
     if (!ids.empty()) {
         QItemSelection selection;
@@ -233,7 +233,7 @@ void InsightTableView::selectionChanged() {
 
 void InsightTableView::doubleClicked(const QModelIndex& index) {
     const InsightTableItem* item = tableModel_->item(index.row());
-    if (!item || item->isHeader() || item->row->path.empty()) return;
+    if (!item || item->isHeader() || item->row->path().empty()) return;
     InsightRowActions::revealRowInFinder(model_, *item->row);
 }
 

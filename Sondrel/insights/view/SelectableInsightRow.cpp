@@ -52,7 +52,7 @@ void installAccessibleFactory() {
 SelectableInsightRow::SelectableInsightRow(AppModel& model, InsightRow row, QWidget* content, QWidget* parent)
     : QWidget(parent), model_(model), row_(std::move(row)), content_(content) {
     installAccessibleFactory();
-    const QString name = QStringLiteral("insightRow-") + QString::fromStdString(Tarnwick::text::repairedUtf8(row_.name));
+    const QString name = QStringLiteral("insightRow-") + QString::fromStdString(Tarnwick::text::repairedUtf8(row_.name()));
     setObjectName(name);
     setAccessibleName(name);
     auto* layout = new QHBoxLayout(this);

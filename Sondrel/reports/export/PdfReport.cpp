@@ -35,11 +35,11 @@ void orderEqualSizesByPath(std::vector<Ranked>& ranked) {
         while (end < ranked.size() && ranked[end].allocated == ranked[start].allocated) ++end;
         if (end - start > 1) {
             run.clear();
-            for (size_t i = start; i < end; ++i) run.push_back({Tarnwick::text::canonicalForm(ranked[i].row->path), ranked[i].row});
+            for (size_t i = start; i < end; ++i) run.push_back({Tarnwick::text::canonicalForm(ranked[i].row->path()), ranked[i].row});
             // Byte order of UTF-8 is Unicode scalar order; the raw path breaks ties between spellings.
             std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) {
                 if (a.key != b.key) return a.key < b.key;
-                return a.row->path < b.row->path;
+                return a.row->path() < b.row->path();
             });
             for (size_t i = start; i < end; ++i) ranked[i].row = run[i - start].row;
         }
@@ -65,7 +65,7 @@ std::vector<InsightRow> selectReportItems(std::span<const std::vector<InsightRow
     std::vector<Ranked> ranked;
     ranked.reserve(total);
     auto consider = [&](const InsightRow& row) {
-        if (row.path.empty() || !seen.insert(row.path).second) return;
+        if (row.path().empty() || !seen.insert(row.path()).second) return;
         ranked.push_back({row.size.allocated, &row});
     };
     for (const auto& list : lists)

@@ -117,17 +117,17 @@ QString ReportPage::headlineText() const {
 bool ReportPage::showsItemsSection() const { return showsItems_ && !items_.empty(); }
 
 QString ReportPage::itemName(const InsightRow& item) const {
-    if (!redactor_) return displayText(item.name);
-    const std::string redacted = redactor_->redact(item.path);
+    if (!redactor_) return displayText(item.name());
+    const std::string redacted = redactor_->redact(item.path());
     return displayText(splitPath(redacted).name);
 }
 
 QString ReportPage::itemFolder(const InsightRow& item) const {
     if (redactor_) {
-        const std::string redacted = redactor_->redact(item.path);
+        const std::string redacted = redactor_->redact(item.path());
         return displayText(splitPath(redacted).folder);
     }
-    return displayText(Tarnwick::UserHome::abbreviate(splitPath(item.path).folder, homePath_));
+    return displayText(Tarnwick::UserHome::abbreviate(splitPath(item.path()).folder, homePath_));
 }
 
 double ReportPage::layout(double width, QPaintDevice* device) {

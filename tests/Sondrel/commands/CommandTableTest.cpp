@@ -255,10 +255,10 @@ void CommandTableTest::enabledStates() {
     if (state == "insight") {
         model.setDestination(Destination::insight(InsightKind::largestFiles));
         InsightRow a, b;
-        a.name = "a.mov";
-        a.path = fixture.path("a.mov");
-        b.name = "notes.txt";
-        b.path = fixture.path("docs/notes.txt");
+        a.setName("a.mov");
+        a.setPath(fixture.path("a.mov"));
+        b.setName("notes.txt");
+        b.setPath(fixture.path("docs/notes.txt"));
         model.setInsightSelection({a, b});
     }
     if (state == "updatesOff" || state == "updatesOn") {
@@ -334,10 +334,10 @@ void CommandTableTest::copyingPathsAndNames() {
 
     fixture.model->setDestination(Destination::insight(InsightKind::largestFiles));
     InsightRow a, b;
-    a.name = "a.mov";
-    a.path = fixture.path("a.mov");
-    b.name = "notes.txt";
-    b.path = fixture.path("docs/notes.txt");
+    a.setName("a.mov");
+    a.setPath(fixture.path("a.mov"));
+    b.setName("notes.txt");
+    b.setPath(fixture.path("docs/notes.txt"));
     fixture.model->setInsightSelection({a, b});
     fixture.run("copyPath");
     QCOMPARE(fixture.model->pasteboard->text(), QString::fromStdString(fixture.path("a.mov") + "\n" + fixture.path("docs/notes.txt")));

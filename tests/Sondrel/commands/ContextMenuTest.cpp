@@ -56,8 +56,8 @@ QStringList layout(const QMenu& menu) {
 
 InsightRow row(const std::string& name, const std::string& path) {
     InsightRow made;
-    made.name = name;
-    made.path = path;
+    made.setName(name);
+    made.setPath(path);
     made.generation = 1;
     return made;
 }

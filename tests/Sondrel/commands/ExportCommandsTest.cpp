@@ -26,8 +26,8 @@ const AppCommand& command(const QString& id) {
 
 InsightRow rowAt(const std::string& path) {
     InsightRow row;
-    row.path = path;
-    row.name = path.substr(path.rfind('/') + 1);
+    row.setPath(path);
+    row.setName(path.substr(path.rfind('/') + 1));
     row.size = {1024, 4096};
     return row;
 }

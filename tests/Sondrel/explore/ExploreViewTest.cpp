@@ -208,7 +208,7 @@ void ExploreViewTest::aFilterResultReplacesTheFolder() {
     f.settle();
     f.model.focusNode(0);
     InsightRow top;
-    top.path = "/r/top.txt";
+    top.setPath("/r/top.txt");
     f.view->openFilterRow(top);
     f.view->refreshNow();
     QCOMPARE(f.model.focusPath(), std::string("/r"));
@@ -216,7 +216,7 @@ void ExploreViewTest::aFilterResultReplacesTheFolder() {
     QVERIFY(!f.model.extensionFilter().has_value());
     // A row the tree does not have is ignored.
     InsightRow gone;
-    gone.path = "/r/gone.txt";
+    gone.setPath("/r/gone.txt");
     f.view->openFilterRow(gone);
     QCOMPARE(f.model.selectionPath(), std::optional<std::string>("/r/top.txt"));
 }

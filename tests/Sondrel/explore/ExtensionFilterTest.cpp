@@ -50,7 +50,7 @@ std::shared_ptr<const Tarnwick::ScanTree> mixedTree() {
 
 std::set<std::string> pathsOf(const ExtensionFilterResult& result) {
     std::set<std::string> paths;
-    for (const InsightRow& row : result.rows) paths.insert(row.path);
+    for (const InsightRow& row : result.rows) paths.insert(row.path());
     return paths;
 }
 
@@ -154,7 +154,7 @@ void ExtensionFilterTest::matchesInsideAMatchCountOnce() {
     QCOMPARE(docs, uint64_t(30));
     QCOMPARE(all.totalAllocated, uint64_t(4 + docs + 5 + 40 + 8));
     QCOMPARE(all.fileExtension, std::string("txt"));
-    QCOMPARE(all.rows.front().path, std::string("/r/h1.txt"));
+    QCOMPARE(all.rows.front().path(), std::string("/r/h1.txt"));
 }
 
 void ExtensionFilterTest::theLargestThousandRowsTiesByPath() {
@@ -167,9 +167,9 @@ void ExtensionFilterTest::theLargestThousandRowsTiesByPath() {
     const auto result = ExtensionFilterResult::search("x", *tree, std::nullopt);
     QCOMPARE(result.totalCount, int64_t(1001));
     QCOMPARE(result.rows.size(), size_t(1000));
-    QCOMPARE(result.rows.front().path, std::string("/r/f998.x"));
-    QCOMPARE(result.rows[998].path, std::string("/r/f0.x"));
-    QCOMPARE(result.rows[999].path, std::string("/r/tie-a.x"));
+    QCOMPARE(result.rows.front().path(), std::string("/r/f998.x"));
+    QCOMPARE(result.rows[998].path(), std::string("/r/f0.x"));
+    QCOMPARE(result.rows[999].path(), std::string("/r/tie-a.x"));
     QVERIFY(std::ranges::is_sorted(result.rows, std::greater<>(),
                                    [](const InsightRow& row) { return row.size.allocated; }));
 
@@ -177,8 +177,8 @@ void ExtensionFilterTest::theLargestThousandRowsTiesByPath() {
     for (const char* name : {"d.x", "b.x", "c.x", "a.x"}) tied.push_back(file(name, 5));
     const auto ties = ExtensionFilterResult::search("x", *makeTree("/r", tied), std::nullopt);
     QCOMPARE(pathsOf(ties).size(), size_t(4));
-    QCOMPARE(ties.rows.front().path, std::string("/r/a.x"));
-    QCOMPARE(ties.rows.back().path, std::string("/r/d.x"));
+    QCOMPARE(ties.rows.front().path(), std::string("/r/a.x"));
+    QCOMPARE(ties.rows.back().path(), std::string("/r/d.x"));
 }
 
 void ExtensionFilterTest::rowsCarryTheNodesFacts() {
@@ -188,8 +188,8 @@ void ExtensionFilterTest::rowsCarryTheNodesFacts() {
     QCOMPARE(result.rows.size(), size_t(2));
     const InsightRow& big = result.rows.front();
     QCOMPARE(big.id(), "/r/" + odd);
-    QCOMPARE(big.path, "/r/" + odd);
-    QCOMPARE(big.name, std::string("\xEF\xBF\xBD.log"));
+    QCOMPARE(big.path(), "/r/" + odd);
+    QCOMPARE(big.name(), std::string("\xEF\xBF\xBD.log"));
     QCOMPARE(big.generation, tree->generation());
     QVERIFY(big.size == tree->size(node(*tree, odd)));
     QVERIFY(!big.detail);

@@ -63,7 +63,7 @@ void ExtensionFilterViewTest::aClickOpensTheRowAndClearClears() {
     view.setResult(someResult());
     std::optional<std::string> opened;
     int cleared = 0;
-    view.onOpen = [&](const InsightRow& row) { opened = row.path; };
+    view.onOpen = [&](const InsightRow& row) { opened = row.path(); };
     view.onClear = [&] { ++cleared; };
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -97,10 +97,10 @@ void CommandPicturesTest::contextMenus() {
     drawWidget(*item, QStringLiteral("contextMenu-item"), dark);
 
     InsightRow first, second;
-    first.name = "a";
-    first.path = tree.fullPath(folder);
-    second.name = "b";
-    second.path = tree.fullPath(0);
+    first.setName("a");
+    first.setPath(tree.fullPath(folder));
+    second.setName("b");
+    second.setPath(tree.fullPath(0));
     std::unique_ptr<QMenu> several(builder.insightContextMenu({first, second}, model));
     QCOMPARE(several->actions().size(), 5);
     drawWidget(*several, QStringLiteral("contextMenu-multi"), dark);

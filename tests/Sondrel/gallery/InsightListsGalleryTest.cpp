@@ -43,8 +43,8 @@ struct Fixture {
 
 InsightRow row(std::string path, uint64_t bytes, std::vector<ItemTag> tags = {}, std::optional<QString> detail = {}) {
     InsightRow made;
-    made.path = path;
-    made.name = path.substr(path.rfind('/') + 1);
+    made.setPath(path);
+    made.setName(path.substr(path.rfind('/') + 1));
     made.size = {bytes, bytes};
     made.tags = std::move(tags);
     made.detail = std::move(detail);
@@ -157,10 +157,10 @@ void InsightListsGalleryTest::pieces() {
             auto* content = new QWidget;
             auto* line = new QHBoxLayout(content);
             line->setContentsMargins(0, 0, 0, 0);
-            auto* name = new QLabel(QString::fromStdString(r.name));
+            auto* name = new QLabel(QString::fromStdString(std::string(r.name())));
             name->setFont(Typography::body());
             line->addWidget(name);
-            auto* where = new QLabel(QString::fromStdString(r.path));
+            auto* where = new QLabel(QString::fromStdString(r.path()));
             QPalette secondary = where->palette();
             secondary.setColor(QPalette::WindowText, Theme::current().secondary());
             where->setPalette(secondary);

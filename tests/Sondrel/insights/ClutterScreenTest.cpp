@@ -175,7 +175,7 @@ void ClutterScreenTest::withoutAModelRowsCannotBeSelected() {
     QCOMPARE(followed.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     followed.list()->selectionModel()->select(followed.list()->model()->index(1, 0), QItemSelectionModel::Select);
     QCOMPARE(held.model->insightSelection().size(), size_t(1));
-    QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/a/node_modules"));
+    QCOMPARE(held.model->insightSelection().front().path(), std::string("/home/u/a/node_modules"));
 }
 
 void ClutterScreenTest::rowsRevealAndOfferTheirMenu() {
@@ -199,15 +199,15 @@ void ClutterScreenTest::rowsRevealAndOfferTheirMenu() {
     view.list()->selectionModel()->select(view.list()->model()->index(1, 0), QItemSelectionModel::Select);
     view.revealLine(4);
     QCOMPARE(held.model->insightSelection().size(), size_t(1));
-    QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/.rustup/x"));
+    QCOMPARE(held.model->insightSelection().front().path(), std::string("/home/u/.rustup/x"));
     view.revealLine(3);
-    QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/.rustup/x"));
+    QCOMPARE(held.model->insightSelection().front().path(), std::string("/home/u/.rustup/x"));
 
     // The menu of a row outside the selection acts on that row alone; inside a selection of two, on both.
     std::unique_ptr<QMenu> one(view.rowMenu(1));
     QVERIFY(one);
     QCOMPARE(held.model->insightSelection().size(), size_t(1));
-    QCOMPARE(held.model->insightSelection().front().path, std::string("/home/u/a/node_modules"));
+    QCOMPARE(held.model->insightSelection().front().path(), std::string("/home/u/a/node_modules"));
     view.list()->selectionModel()->select(view.list()->model()->index(2, 0), QItemSelectionModel::Select);
     std::unique_ptr<QMenu> two(view.rowMenu(2));
     QVERIFY(two);

@@ -11,8 +11,8 @@ namespace {
 
 InsightRow copy(std::string path, std::vector<ItemTag> tags = {ItemTag::duplicate}) {
     InsightRow row;
-    row.name = path.substr(path.rfind('/') + 1);
-    row.path = std::move(path);
+    row.setName(path.substr(path.rfind('/') + 1));
+    row.setPath(std::move(path));
     row.tags = std::move(tags);
     return row;
 }
@@ -20,7 +20,7 @@ InsightRow copy(std::string path, std::vector<ItemTag> tags = {ItemTag::duplicat
 DuplicateGroupRow group(std::vector<InsightRow> copies, bool verified = true, uint64_t perCopy = 1'000'000) {
     DuplicateGroupRow made;
     made.id = "abc";
-    made.name = copies.empty() ? "" : copies.front().name;
+    made.name = copies.empty() ? "" : copies.front().name();
     made.sizePerCopy = perCopy;
     made.estimatedFreed = perCopy * (copies.empty() ? 0 : copies.size() - 1);
     made.isVerified = verified;
@@ -49,7 +49,7 @@ void DuplicateGroupDisplayTest::sameNamesEndInEach() {
     QCOMPARE(display.copies.size(), size_t(2));
     QVERIFY(display.copies[0].isSuggestedKeep);
     QVERIFY(!display.copies[1].isSuggestedKeep);
-    QCOMPARE(display.copies[1].row->path, std::string("/q/a.jpg"));
+    QCOMPARE(display.copies[1].row->path(), std::string("/q/a.jpg"));
 }
 
 void DuplicateGroupDisplayTest::unverifiedGroupsSuggestNothing() {

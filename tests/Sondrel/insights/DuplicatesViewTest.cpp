@@ -28,8 +28,8 @@ DuplicateGroupRow group(std::string id, std::string name, uint64_t freed, bool v
     for (int index = 0; index < 2; ++index) {
         InsightRow copy;
         // Groups may share a name: the group id in the path keeps every copy apart.
-        copy.path = "/copy" + std::to_string(index) + "/" + made.id + "/" + made.name;
-        copy.name = made.name;
+        copy.setPath("/copy" + std::to_string(index) + "/" + made.id + "/" + made.name);
+        copy.setName(made.name);
         made.copies.push_back(copy);
     }
     return made;
@@ -168,7 +168,7 @@ void DuplicatesViewTest::copyLinesShareTheGroupsRows() {
     QCOMPARE(sections[0].groups[0].name, std::string("big"));
     QCOMPARE(sections[0].groups[0].copies[0].row.get(), bigFirstCopy);
     QVERIFY(sections[0].groups[0].copies[0].isSuggestedKeep);
-    QCOMPARE(sections[0].groups[1].copies[0].row->name, std::string("small"));
+    QCOMPARE(sections[0].groups[1].copies[0].row->name(), std::string("small"));
 }
 
 // The sections collate each name once; the order must be exactly that of precedes, ties included,

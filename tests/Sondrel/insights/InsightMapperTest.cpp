@@ -54,7 +54,7 @@ QStringList titles(const std::vector<ClutterGroup>& groups) {
 
 std::vector<std::string> paths(const std::vector<InsightRow>& rows) {
     std::vector<std::string> result;
-    for (const InsightRow& row : rows) result.push_back(row.path);
+    for (const InsightRow& row : rows) result.push_back(row.path());
     return result;
 }
 
@@ -152,8 +152,8 @@ void InsightMapperTest::longListsAreMadeWholeAndInOrder() {
     QCOMPARE(largest.size(), nodes.size());
     for (size_t index = 0; index < nodes.size(); ++index) {
         const int32_t at = nodes[index];
-        QCOMPARE(largest[index].path, tree->fullPath(at));
-        QCOMPARE(largest[index].name, tree->name(at));
+        QCOMPARE(largest[index].path(), tree->fullPath(at));
+        QCOMPARE(largest[index].name(), tree->name(at));
         const QDate date = QDateTime::fromSecsSinceEpoch(tree->modified(at).seconds).date();
         QCOMPARE(largest[index].detail, std::optional<QString>("Modified " + InsightMapper::monthYearText(date)));
     }
@@ -165,7 +165,7 @@ void InsightMapperTest::longListsAreMadeWholeAndInOrder() {
         QCOMPARE(group.rows.size(), size_t(count / 2));
         std::vector<InsightRow> sorted = group.rows;
         std::ranges::sort(sorted, [](const InsightRow& a, const InsightRow& b) {
-            return a.size.allocated != b.size.allocated ? a.size.allocated > b.size.allocated : a.path < b.path;
+            return a.size.allocated != b.size.allocated ? a.size.allocated > b.size.allocated : a.path() < b.path();
         });
         QCOMPARE(paths(group.rows), paths(sorted));
         concatenated.insert(concatenated.end(), group.rows.begin(), group.rows.end());
@@ -255,10 +255,10 @@ void InsightMapperTest::byTypeLeavesOutCategoriesWithoutBytes() {
     const InsightDisplay display = map(report, *tree);
     const auto& rows = *display.rows.at(InsightKind::byType);
     std::vector<std::string> names;
-    for (const InsightRow& row : rows) names.push_back(row.name);
+    for (const InsightRow& row : rows) names.emplace_back(row.name());
     QCOMPARE(names, (std::vector<std::string>{"System", "Apps", "Documents"}));
     QCOMPARE(rows.front().id(), std::string("System"));
-    QCOMPARE(rows.front().path, std::string());
+    QCOMPARE(rows.front().path(), std::string());
     QVERIFY(rows.front().tags.empty());
     QVERIFY(display.totals.at(InsightKind::byType) == InsightTotal::bytes(16384));
 }

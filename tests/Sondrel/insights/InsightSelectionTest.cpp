@@ -23,8 +23,8 @@ namespace {
 
 InsightRow row(std::string name, std::string path) {
     InsightRow made;
-    made.name = std::move(name);
-    made.path = std::move(path);
+    made.setName(std::move(name));
+    made.setPath(std::move(path));
     return made;
 }
 
@@ -43,7 +43,7 @@ struct Fixture {
     ~Fixture() { model.reset(); }
 
     std::unique_ptr<SelectableInsightRow> wrap(const InsightRow& r) {
-        auto made = std::make_unique<SelectableInsightRow>(*model, r, new QLabel(QString::fromStdString(r.name)));
+        auto made = std::make_unique<SelectableInsightRow>(*model, r, new QLabel(QString::fromStdString(std::string(r.name()))));
         made->resize(300, 24);
         return made;
     }
@@ -51,7 +51,7 @@ struct Fixture {
 
 QStringList ids(const std::vector<InsightRow>& rows) {
     QStringList texts;
-    for (const InsightRow& r : rows) texts << QString::fromStdString(r.name);
+    for (const InsightRow& r : rows) texts << QString::fromStdString(std::string(r.name()));
     return texts;
 }
 
@@ -181,7 +181,7 @@ void InsightSelectionTest::oneRowCommandsAreProbedWithTheRowActing() {
     int performed = 0;
     const auto probe = [&probedWith](const AppModel& m) {
         probedWith << ids(*m.actingRows).join(',');
-        return m.actingRows->front().name == "c";
+        return m.actingRows->front().name() == "c";
     };
     const CommandGroups groups{{command("on", QStringLiteral("On"), "folder", probe, [&performed](AppModel&) { ++performed; }),
                                 command("off", QStringLiteral("Off"), "tray", [](const AppModel&) { return false; })}};
@@ -245,7 +245,7 @@ void InsightSelectionTest::rowNamesAreKeptWholeInTheObjectName() {
     Fixture f;
     const std::string longName = "line one\nline two " + std::string(3000, 'x');
     InsightRow named = row("n", "/n");
-    named.name = longName;
+    named.setName(longName);
     auto view = f.wrap(named);
     QCOMPARE(view->objectName(), QStringLiteral("insightRow-") + QString::fromStdString(longName));
     QCOMPARE(view->accessibleName(), view->objectName());

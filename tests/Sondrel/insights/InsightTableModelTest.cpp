@@ -20,8 +20,8 @@ namespace {
 
 InsightRow row(std::string name, std::string path, uint64_t allocated = 0) {
     InsightRow made;
-    made.name = std::move(name);
-    made.path = std::move(path);
+    made.setName(std::move(name));
+    made.setPath(std::move(path));
     made.size = {allocated, allocated};
     return made;
 }
@@ -42,7 +42,7 @@ SharedRows numbered(size_t count) {
 QStringList lines(const std::vector<InsightTableItem>& items) {
     QStringList texts;
     for (const InsightTableItem& item : items)
-        texts << (item.isHeader() ? QStringLiteral("# ") + item.header : QString::fromStdString(item.row->id()));
+        texts << (item.isHeader() ? QStringLiteral("# ") + item.header : QString::fromStdString(std::string(item.row->id())));
     return texts;
 }
 
@@ -159,7 +159,7 @@ void InsightTableModelTest::longListsSortInTheBackground() {
     QVERIFY(!f.data->isSorting());
     QCOMPARE(f.data->items().size(), size_t(count));
     QCOMPARE(f.ready, background ? 1 : 0);
-    QCOMPARE(f.data->items().front().row->name, "item " + std::to_string(count - 1));
+    QCOMPARE(f.data->items().front().row->name(), "item " + std::to_string(count - 1));
 }
 
 void InsightTableModelTest::clearingEmptiesTheLinesOnlyWhenAsked() {
@@ -195,10 +195,10 @@ void InsightTableModelTest::onlyTheNewestBackgroundSortIsInstalled() {
     QVERIFY(f.gui.runNext());
     QCOMPARE(f.ready, 1);
     QVERIFY(!f.data->isSorting());
-    QCOMPARE(f.data->items().front().row->name, std::string("item 5999"));
+    QCOMPARE(f.data->items().front().row->name(), std::string("item 5999"));
     f.finish();
     QCOMPARE(f.ready, 1);
-    QCOMPARE(f.data->items().front().row->name, std::string("item 5999"));
+    QCOMPARE(f.data->items().front().row->name(), std::string("item 5999"));
     QVERIFY(f.data->running().empty());
     QVERIFY(!f.data->inFlight());
 }
@@ -321,7 +321,7 @@ void InsightTableModelTest::collationKeysOrderAsThePredicate() {
                      !InsightSort::inOrder(sort, expected[index], got, "/home/user"),
                  qPrintable(QStringLiteral("line %1: %2 against %3")
                                 .arg(index)
-                                .arg(QString::fromStdString(got.path), QString::fromStdString(expected[index].path))));
+                                .arg(QString::fromStdString(got.path()), QString::fromStdString(expected[index].path()))));
     }
 }
 
@@ -359,7 +359,7 @@ void InsightTableModelTest::cellTexts() {
     item.detail.reset();
     QCOMPARE(InsightTableDataSource::cellText(InsightColumn::detail, item, false, home), QString());
     // The path stays exact for identity and actions.
-    QCOMPARE(item.path, std::string("/home/user/Docs/caf\xFF"));
+    QCOMPARE(item.path(), std::string("/home/user/Docs/caf\xFF"));
 
     QCOMPARE(insightColumn("location"), std::optional(InsightColumn::location));
     QVERIFY(!insightColumn("Location"));

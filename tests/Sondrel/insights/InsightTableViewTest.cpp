@@ -21,8 +21,8 @@ namespace {
 
 InsightRow row(std::string name, std::string path, uint64_t allocated) {
     InsightRow made;
-    made.name = std::move(name);
-    made.path = std::move(path);
+    made.setName(std::move(name));
+    made.setPath(std::move(path));
     made.size = {allocated, allocated};
     return made;
 }
@@ -63,7 +63,7 @@ struct Fixture {
 
 QStringList ids(const std::vector<InsightRow>& rows) {
     QStringList texts;
-    for (const InsightRow& r : rows) texts << QString::fromStdString(r.id());
+    for (const InsightRow& r : rows) texts << QString::fromStdString(std::string(r.id()));
     return texts;
 }
 

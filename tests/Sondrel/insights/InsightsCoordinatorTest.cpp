@@ -127,7 +127,7 @@ InsightDisplay displayOf(const Tarnwick::ScanTree& tree, const std::vector<std::
 
 std::vector<std::string> pathsOf(const std::vector<InsightRow>& rows) {
     std::vector<std::string> paths;
-    for (const InsightRow& row : rows) paths.push_back(row.path);
+    for (const InsightRow& row : rows) paths.push_back(row.path());
     return paths;
 }
 

@@ -64,9 +64,9 @@ void ItemTagTest::rowsDifferingOnlyInTagOrderAreUnequal() {
     b.detail = QString();
     QVERIFY(a != b);
     b = a;
-    b.name = "a\xFF";
+    b.setName("a\xFF");
     InsightRow c = a;
-    c.name = "a\xFE";
+    c.setName("a\xFE");
     QVERIFY(b != c); // both repair to the same text, but rows compare bytes
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 InsightRow row(std::string name) {
     InsightRow value;
-    value.name = name;
-    value.path = "/srv/" + name;
+    value.setName(name);
+    value.setPath("/srv/" + name);
     return value;
 }
 

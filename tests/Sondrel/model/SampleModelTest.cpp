@@ -149,8 +149,8 @@ void SampleModelTest::theSampleListsAsShown() {
     const std::vector<std::string> dockerPaths{home + "/Documents/Software/Docker.dmg", home + "/Downloads/Docker.dmg",
                                                home + "/Desktop/Docker.dmg"};
     for (size_t index = 0; index < docker.copies.size(); ++index) {
-        QCOMPARE(docker.copies[index].path, dockerPaths[index]);
-        QCOMPARE(docker.copies[index].name, std::string("Docker.dmg"));
+        QCOMPARE(docker.copies[index].path(), dockerPaths[index]);
+        QCOMPARE(docker.copies[index].name(), std::string("Docker.dmg"));
         QCOMPARE(docker.copies[index].size.allocated, uint64_t(700'000'000));
         QCOMPARE(docker.copies[index].tags, std::vector<ItemTag>{ItemTag::duplicate});
     }
@@ -162,16 +162,16 @@ void SampleModelTest::theSampleListsAsShown() {
     const auto byType = sampleInsightRows(InsightKind::byType);
     QCOMPARE(byType.size(), size_t(7));
     for (const auto& row : byType) {
-        QVERIFY(row.name != "System");
-        QVERIFY(row.path.empty());
-        QCOMPARE(row.id(), row.name);
+        QVERIFY(row.name() != "System");
+        QVERIFY(row.path().empty());
+        QCOMPARE(row.id(), row.name());
     }
     QCOMPARE(byType.front().size.logical, uint64_t(115'100'000'000));
     for (InsightKind kind : allInsightKinds)
         if (kind != InsightKind::byType)
             for (const auto& row : sampleInsightRows(kind)) {
-                QCOMPARE(row.id(), row.path);
-                QVERIFY(row.path.starts_with(home + "/"));
+                QCOMPARE(row.id(), row.path());
+                QVERIFY(row.path().starts_with(home + "/"));
             }
 }
 

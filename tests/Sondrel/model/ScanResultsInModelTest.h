@@ -9,6 +9,7 @@ private slots:
     void adoptingMakesTheResultTheShownScan();
     void withAStoreOneScanStaysInMemory();
     void theNameIndexOfAnotherTreeIsNotTheActiveOne();
+    void openingThePaletteRanksTheIndexsPathsInTheBackground();
     void theOverviewIsKeptUntilWhatItShowsChanges();
     void theOverviewShowsPhotosOnlyForFoldersCoveringTheHome();
     void theStartupDiskHasANameWithoutAStartupVolume();

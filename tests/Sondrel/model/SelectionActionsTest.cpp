@@ -36,7 +36,7 @@ struct SelectionFixture : ModelFixture {
 
 std::vector<std::string> pathsOf(const std::vector<InsightRow>& rows) {
     std::vector<std::string> paths;
-    for (const InsightRow& row : rows) paths.push_back(row.path);
+    for (const InsightRow& row : rows) paths.push_back(row.path());
     return paths;
 }
 
@@ -175,7 +175,7 @@ void SelectionActionsTest::revealOutcomesBecomeProblems() {
     f.model->setInsightSelection({f.row("/data/a"), f.row("/data/b")});
     f.model->revealRowInFinder(f.row("/data/b"));
     QCOMPARE(f.model->insightSelection().size(), size_t(1));
-    QCOMPARE(f.model->insightSelection().front().path, std::string("/data/b"));
+    QCOMPARE(f.model->insightSelection().front().path(), std::string("/data/b"));
     QTest::qWait(10);
     QVERIFY(!f.model->actionProblem());
 }

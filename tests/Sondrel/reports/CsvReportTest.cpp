@@ -168,7 +168,7 @@ void CsvReportTest::hiddenNames() {
 
 void CsvReportTest::aRowWithoutPathKeepsItsName() {
     InsightRow byType;
-    byType.name = "Videos";
+    byType.setName("Videos");
     byType.size = {100, 4096};
     const ReportOptions hidden{.hideFileNames = true, .allItems = false};
     for (const ReportOptions& options : {ReportOptions{}, hidden}) {

@@ -153,7 +153,7 @@ void PdfReportTest::selectingItems() {
     const SelectionCase& c = selectionCases()[size_t(index)];
     const std::vector<InsightRow> chosen = selectReportItems(c.lists, c.groups, c.allItems, reportItemLimit);
     QStringList paths;
-    for (const InsightRow& r : chosen) paths << QString::fromStdString(r.path);
+    for (const InsightRow& r : chosen) paths << QString::fromStdString(r.path());
     QCOMPARE(paths, c.expected);
     if (QByteArray(c.name).startsWith("lists first")) QCOMPARE(chosen[1].detail, std::optional<QString>("list"));
 }

@@ -47,7 +47,7 @@ QStringList described(const std::optional<ExportList>& list) {
     if (!list) return {};
     QStringList lines{list->title};
     for (const InsightRow& r : list->rows)
-        lines << QString::fromStdString(r.name) + QLatin1Char('|') + r.detail.value_or(QStringLiteral("<none>"));
+        lines << QString::fromStdString(std::string(r.name())) + QLatin1Char('|') + r.detail.value_or(QStringLiteral("<none>"));
     return lines;
 }
 

@@ -36,8 +36,8 @@ inline Sondrel::InsightRow row(std::string path, uint64_t allocated, uint64_t lo
                                std::vector<Sondrel::ItemTag> tags = {}) {
     Sondrel::InsightRow r;
     const size_t slash = path.rfind('/');
-    r.name = slash == std::string::npos ? path : path.substr(slash + 1);
-    r.path = std::move(path);
+    r.setName(slash == std::string::npos ? path : path.substr(slash + 1));
+    r.setPath(std::move(path));
     r.size = {logical, allocated};
     r.tags = std::move(tags);
     return r;

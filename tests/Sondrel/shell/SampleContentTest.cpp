@@ -49,9 +49,9 @@ void SampleContentTest::clutterGroupsAndTheirTotal() {
         QCOMPARE(rows[index].tags, std::vector<ItemTag>{expected});
     }
     const InsightRow& nodeModules = groups[2].rows.front();
-    QCOMPARE(nodeModules.path, home + "/Projects/webapp/node_modules");
-    QCOMPARE(nodeModules.id(), nodeModules.path);
-    QCOMPARE(nodeModules.name, std::string("node_modules"));
+    QCOMPARE(nodeModules.path(), home + "/Projects/webapp/node_modules");
+    QCOMPARE(nodeModules.id(), nodeModules.path());
+    QCOMPARE(nodeModules.name(), std::string("node_modules"));
     QCOMPARE(nodeModules.generation, uint64_t(1));
     QCOMPARE(nodeModules.detail, std::optional<QString>(QStringLiteral("41 folders")));
     QCOMPARE(groups[4].label, Tarnwick::ClutterLabel::reviewFirst);
@@ -73,8 +73,8 @@ void SampleContentTest::duplicateGroups() {
     const std::vector<std::string> folders{"Documents/Software", "Downloads", "Desktop"};
     QCOMPARE(docker.copies.size(), folders.size());
     for (std::size_t index = 0; index < folders.size(); ++index) {
-        QCOMPARE(docker.copies[index].path, home + "/" + folders[index] + "/Docker.dmg");
-        QCOMPARE(docker.copies[index].name, std::string("Docker.dmg"));
+        QCOMPARE(docker.copies[index].path(), home + "/" + folders[index] + "/Docker.dmg");
+        QCOMPARE(docker.copies[index].name(), std::string("Docker.dmg"));
         QCOMPARE(docker.copies[index].size, (Tarnwick::SizePair{700'000'000, 700'000'000}));
     }
 
@@ -124,8 +124,8 @@ void SampleContentTest::listsOfEveryKind() {
     QFETCH(QString, firstDetail);
     const std::vector<InsightRow> rows = sampleInsightRows(static_cast<InsightKind>(kind));
     QCOMPARE(rows.size(), std::size_t(3));
-    QCOMPARE(QString::fromStdString(rows[0].path), QString::fromStdString(home) + "/" + firstPath);
-    QCOMPARE(rows[0].id(), rows[0].path);
+    QCOMPARE(QString::fromStdString(rows[0].path()), QString::fromStdString(home) + "/" + firstPath);
+    QCOMPARE(rows[0].id(), rows[0].path());
     QCOMPARE(quint64(rows[0].size.allocated), firstBytes);
     QCOMPARE(rows[0].detail.value_or(QString()), firstDetail);
     for (const InsightRow& row : rows) QVERIFY(row.tags.empty());
@@ -135,9 +135,9 @@ void SampleContentTest::byTypeHasNoSystemRow() {
     const std::vector<InsightRow> rows = sampleInsightRows(InsightKind::byType);
     QStringList names;
     for (const InsightRow& row : rows) {
-        names << QString::fromStdString(row.name);
-        QCOMPARE(row.id(), row.name);
-        QVERIFY(row.path.empty());
+        names << QString::fromStdString(std::string(row.name()));
+        QCOMPARE(row.id(), row.name());
+        QVERIFY(row.path().empty());
     }
     QCOMPARE(names, (QStringList{"Developer", "Apps", "Video & audio", "Photos & images", "Documents",
                                  "Installers & archives", "Other"}));

@@ -299,7 +299,7 @@ void BinMoveTest::planWarningsConcernTheTargets() {
     DuplicateGroupRow group;
     group.name = "a";
     group.copies.resize(1);
-    group.copies[0].path = "/home/me/work/a";
+    group.copies[0].setPath("/home/me/work/a");
     f.tray->setDuplicateGroups({group});
     std::vector<TrayItem> items;
     for (const char* path : {"/home/me/work/a", "/home/me/work/b"})

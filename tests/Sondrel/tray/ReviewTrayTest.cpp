@@ -41,7 +41,7 @@ DuplicateGroupRow groupOf(std::string name, std::vector<std::string> paths) {
     group.name = std::move(name);
     for (std::string& path : paths) {
         InsightRow row;
-        row.path = std::move(path);
+        row.setPath(std::move(path));
         group.copies.push_back(std::move(row));
     }
     return group;

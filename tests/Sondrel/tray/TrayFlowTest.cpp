@@ -154,7 +154,7 @@ void TrayFlowTest::addingRows() {
     InsightRow stale = f.row(root() + "/other.bin");
     stale.generation += 1000;
     InsightRow absent = f.row(root() + "/other.bin");
-    absent.path = root() + "/not there";
+    absent.setPath(root() + "/not there");
     f.model->addRowsToTray(*f.tray, f.tree, {f.row(root() + "/other.bin"), f.row(root() + "/other.bin"), stale, absent});
     f.model->addRowsToTray(*f.tray, f.tree, {f.row(root() + "/other.bin")});
     QCOMPARE(trayPaths(*f.tray), std::vector<std::string>{root() + "/other.bin"});

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -244,6 +245,19 @@ TEST(NameIndex, KeepsTheBestOfManyHitsAsAFullSortWould) {
     }
 }
 
+TEST(NameIndex, ThreadsThatSearchAFreshIndexAtOnceAllGetTheSameAnswer) {
+    TreeFixture fixture("/home");
+    for (int i = 0; i < 2'000; ++i) fixture.file(0, "hit" + std::to_string((i * 7919) % 2'000), allocated(uint64_t(i % 3)));
+    const NameIndex index = indexOf(fixture);
+    std::vector<std::vector<int32_t>> found(8);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& answer : found) threads.emplace_back([&index, &answer] { answer = index.search("hit", 20).files; });
+    }
+    for (const auto& answer : found) EXPECT_EQ(answer, found.front());
+    EXPECT_EQ(found.front().size(), 20u);
+}
+
 TEST(NameIndex, TheLargestOfTenFoldersWithLimitOne) {
     TreeFixture fixture("/home");
     for (int i = 0; i < 10; ++i) fixture.folder(0, "album " + std::to_string(i), allocated(uint64_t((i * 3) % 10)));
@@ -273,11 +287,42 @@ TEST(NameIndex, LaysOutFoldedNamesWithStartsAndSeparators) {
     const NameIndex index = indexOf(fixture);
     const std::string folded(reinterpret_cast<const char*>(index.folded().data()), index.folded().size());
     EXPECT_EQ(folded, std::string("\0docs\0notes.txt\0fi\0\0", 20));
-    EXPECT_EQ(std::vector<uint32_t>(index.starts().begin(), index.starts().end()),
-              (std::vector<uint32_t>{0, 1, 6, 16, 19, 20}));
+    EXPECT_EQ(index.starts(), (std::vector<uint32_t>{0, 1, 6, 16, 19, 20}));
     EXPECT_EQ(index.generation(), index.tree().generation());
     // A name that folds to nothing never matches, not even the separators around it.
     EXPECT_EQ(index.search(std::string(2, '\0'), 50), NameSearchResults{});
+}
+
+TEST(NameIndex, FindsEveryHitWhereverItsNodeLiesBetweenTheKeptStarts) {
+    // Hits next to each other, a few nodes apart and thousands of bytes apart, before and after
+    // nodes whose starts are kept, with names whose folding changes their length.
+    TreeFixture fixture("/home");
+    std::vector<std::string> names;
+    for (int i = 0; i < 1'000; ++i) {
+        const bool hit = i < 3 || i % 97 == 0 || (i >= 500 && i < 520) || i % 64 == 63 || i == 999;
+        std::string name = (i % 5 == 0 ? "\xC3\x89" : "e") + std::string(size_t(i % 50), 'p');
+        if (hit) name += (i % 2 ? "NeedLe" : "needle");
+        names.push_back(name + std::to_string(i));
+        fixture.file(0, names.back(), allocated(1));
+    }
+    const NameIndex index = indexOf(fixture);
+    const ScanTree& tree = index.tree();
+    std::vector<int32_t> expected;
+    for (const int32_t node : tree.ids()) {
+        if (node != 0 && text::searchFolded(tree.rawName(node)).find("needle") != std::string::npos)
+            expected.push_back(node);
+    }
+    std::vector<int32_t> found = index.search("NEEDLE", 5'000).files;
+    std::ranges::sort(found);
+    EXPECT_EQ(found, expected);
+    const std::vector<uint32_t> starts = index.starts();
+    ASSERT_EQ(starts.size(), size_t(tree.nodeCount()) + 1);
+    for (const int32_t node : tree.ids()) {
+        const std::string folded = node == 0 ? std::string() : text::searchFolded(tree.rawName(node));
+        ASSERT_EQ(starts[size_t(node) + 1] - starts[size_t(node)], folded.size() + 1) << node;
+        ASSERT_EQ(index.folded()[starts[size_t(node) + 1] - 1], 0) << node;
+    }
+    EXPECT_EQ(starts.back(), index.folded().size());
 }
 
 TEST(NameIndex, NamesWithZeroBytesKeepTheSeparatorsTheOnlyZeros) {
