@@ -393,13 +393,7 @@ bool AppModel::isPaletteOpen() const {
     return isPaletteOpen_;
 }
 
-void AppModel::setIsPaletteOpen(bool value) {
-    // A palette that opens is about to search names: the index ranks its paths at its first hit, and
-    // does it now, in the background, while the first letters are typed.
-    if (value && !isPaletteOpen_)
-        if (auto index = activeNameIndex()) utilityExecutor().run([index = std::move(index)] { (void)index->pathRank(); });
-    assign(Property::isPaletteOpen, isPaletteOpen_, std::move(value));
-}
+void AppModel::setIsPaletteOpen(bool value) { assign(Property::isPaletteOpen, isPaletteOpen_, std::move(value)); }
 
 const QString& AppModel::paletteQuery() const {
     observation.access(Property::paletteQuery);

@@ -78,6 +78,7 @@ std::optional<NameIndex> NameIndex::make(std::shared_ptr<const ScanTree> tree, u
     index.generation_ = tree->generation();
     index.tree_ = std::move(tree);
     if (!index.foldNames(std::min(foldedLimit, maxFoldedBytes))) return std::nullopt;
+    index.rankPaths();
     return index;
 }
 
@@ -141,16 +142,17 @@ std::vector<uint32_t> NameIndex::starts() const {
 // order: each child's rank is its parent's plus one plus the sizes of the subtrees of the siblings
 // before it. One pass from the leaves up counts the subtrees, one pass down turns each count into
 // the rank in place; no stack, and no column besides the ranks.
-ScanTreeColumn<uint32_t> NameIndex::rankPaths(const ScanTree& tree) {
+void NameIndex::rankPaths() {
+    const ScanTree& tree = *tree_;
     const int32_t n = tree.nodeCount();
-    auto ranks = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), size_t(n));
-    ranks.populate();
+    pathRank_ = ScanTreeColumn<uint32_t>::inRegion(MappedRegion(), size_t(n));
+    pathRank_.populate();
     for (int32_t node = n - 1; node >= 0; --node) {
         uint32_t size = 1;
-        for (const int32_t child : tree.children(node)) size += ranks[size_t(child)];
-        ranks[size_t(node)] = size;
+        for (const int32_t child : tree.children(node)) size += pathRank_[size_t(child)];
+        pathRank_[size_t(node)] = size;
     }
-    ranks[0] = 0;
+    pathRank_[0] = 0;
     std::vector<SortedChild> order;
     for (int32_t node = 0; node < n; ++node) {
         const auto children = tree.children(node);
@@ -163,19 +165,13 @@ ScanTreeColumn<uint32_t> NameIndex::rankPaths(const ScanTree& tree) {
             return byBytes != 0 ? byBytes < 0 : a.node < b.node;
         });
         // Until now a child's entry holds the size of its subtree.
-        uint32_t next = ranks[size_t(node)] + 1;
+        uint32_t next = pathRank_[size_t(node)] + 1;
         for (const SortedChild& child : order) {
-            const uint32_t subtree = ranks[size_t(child.node)];
-            ranks[size_t(child.node)] = next;
+            const uint32_t subtree = pathRank_[size_t(child.node)];
+            pathRank_[size_t(child.node)] = next;
             next += subtree;
         }
     }
-    return ranks;
-}
-
-std::span<const uint32_t> NameIndex::pathRank() const {
-    std::call_once(pathRank_->made, [this] { pathRank_->ranks = rankPaths(*tree_); });
-    return pathRank_->ranks;
 }
 
 NameSearchResults NameIndex::search(std::string_view query, int64_t limit) const {
@@ -186,7 +182,6 @@ NameSearchResults NameIndex::search(std::string_view query, int64_t limit) const
     BestHits folders(limit, nodeCount);
     BestHits files(limit, nodeCount);
     const std::span<const uint8_t> haystack = folded();
-    std::span<const uint32_t> ranks; // asked for at the first hit
     // The node after the last hit and where its name begins: a hit's node is that node plus the
     // separators before the hit, counted from there or, when the hit lies further on, from the
     // nearest kept start before it.
@@ -203,8 +198,7 @@ NameSearchResults NameIndex::search(std::string_view query, int64_t limit) const
         }
         node += separatorsIn(haystack, nodeStart, at);
         const auto hit = static_cast<int32_t>(node);
-        if (ranks.empty()) ranks = pathRank();
-        const BestHits::Candidate candidate{tree.size(hit).allocated, ranks[node], hit};
+        const BestHits::Candidate candidate{tree.size(hit).allocated, pathRank_[node], hit};
         if (tree.storedFlags(hit).contains(NodeFlags::directory)) {
             folders.offer(candidate);
         } else {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,30 +55,22 @@ public:
     uint32_t start(int32_t node) const;
     // Every start in node order, made on demand: one more entry than nodes, the last the length of folded().
     std::vector<uint32_t> starts() const;
-    // Each node's place in the depth-first order of paths, siblings by the bytes of their names. Made
-    // by the first search that needs it (or the first call here), once, whichever thread asks: an index
-    // that is never searched never holds them.
-    std::span<const uint32_t> pathRank() const;
+    // Each node's place in the depth-first order of paths, siblings by the bytes of their names.
+    std::span<const uint32_t> pathRank() const { return pathRank_; }
 
 private:
     NameIndex() = default;
 
     bool foldNames(uint64_t foldedLimit);
     void appendFolded(std::string_view name, std::string& scratch);
-    // Ranks only break ties between equal sizes, and many an index is never searched.
-    struct Ranks {
-        std::once_flag made;
-        ScanTreeColumn<uint32_t> ranks;
-    };
-
-    static ScanTreeColumn<uint32_t> rankPaths(const ScanTree& tree);
+    void rankPaths();
 
     uint64_t generation_ = 0;
     std::shared_ptr<const ScanTree> tree_;
     // Columns of millions of elements: their pages are backed a stretch at a time, not one fault each.
     ScanTreeColumn<uint8_t> folded_;
     std::vector<uint32_t> strideStarts_; // entry k: where node k * stride begins
-    std::unique_ptr<Ranks> pathRank_ = std::make_unique<Ranks>();
+    ScanTreeColumn<uint32_t> pathRank_;
 };
 
 } // namespace Tarnwick

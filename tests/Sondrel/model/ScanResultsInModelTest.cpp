@@ -88,27 +88,6 @@ void ScanResultsInModelTest::theNameIndexOfAnotherTreeIsNotTheActiveOne() {
     QVERIFY(!model.nameIndex());
 }
 
-void ScanResultsInModelTest::openingThePaletteRanksTheIndexsPathsInTheBackground() {
-    ModelFixture fixture;
-    AppModel& model = *fixture.model;
-    // Without an index there is nothing to rank.
-    model.setIsPaletteOpen(true);
-    QCOMPARE(fixture.utility.count(), size_t(0));
-    model.setIsPaletteOpen(false);
-
-    const auto result = resultOf(ScanRoot::folder("/srv"), "/srv");
-    model.adoptScanResult(result, true);
-    model.setNameIndex(model.nameIndexBuilder(result.tree));
-    fixture.runAll();
-    model.setIsPaletteOpen(true);
-    QCOMPARE(fixture.utility.count(), size_t(1));
-    // Staying open asks for nothing more.
-    model.setIsPaletteOpen(true);
-    QCOMPARE(fixture.utility.count(), size_t(1));
-    fixture.runAll();
-    QCOMPARE(model.activeNameIndex()->pathRank().size(), size_t(result.tree->nodeCount()));
-}
-
 void ScanResultsInModelTest::theOverviewIsKeptUntilWhatItShowsChanges() {
     ModelFixture fixture;
     AppModel& model = *fixture.model;

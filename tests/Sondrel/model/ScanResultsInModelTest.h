@@ -9,7 +9,6 @@ private slots:
     void adoptingMakesTheResultTheShownScan();
     void withAStoreOneScanStaysInMemory();
     void theNameIndexOfAnotherTreeIsNotTheActiveOne();
-    void openingThePaletteRanksTheIndexsPathsInTheBackground();
     void theOverviewIsKeptUntilWhatItShowsChanges();
     void theOverviewShowsPhotosOnlyForFoldersCoveringTheHome();
     void theStartupDiskHasANameWithoutAStartupVolume();

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -243,19 +242,6 @@ TEST(NameIndex, KeepsTheBestOfManyHitsAsAFullSortWould) {
         const auto expected = std::vector<int32_t>(all.begin(), all.begin() + std::min<int64_t>(limit, 1'000));
         EXPECT_EQ(index.search("HIT", limit).files, expected) << limit;
     }
-}
-
-TEST(NameIndex, ThreadsThatSearchAFreshIndexAtOnceAllGetTheSameAnswer) {
-    TreeFixture fixture("/home");
-    for (int i = 0; i < 2'000; ++i) fixture.file(0, "hit" + std::to_string((i * 7919) % 2'000), allocated(uint64_t(i % 3)));
-    const NameIndex index = indexOf(fixture);
-    std::vector<std::vector<int32_t>> found(8);
-    {
-        std::vector<std::jthread> threads;
-        for (auto& answer : found) threads.emplace_back([&index, &answer] { answer = index.search("hit", 20).files; });
-    }
-    for (const auto& answer : found) EXPECT_EQ(answer, found.front());
-    EXPECT_EQ(found.front().size(), 20u);
 }
 
 TEST(NameIndex, TheLargestOfTenFoldersWithLimitOne) {
