@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -28,10 +29,16 @@ private:
     void follow() {
         following_ = true;
         QPalette colours = widget_->palette();
-        const QColor colour = pick_(colours);
+        const QColor colour = pick_(inherited());
         for (const QPalette::ColorRole role : roles_) colours.setColor(role, colour);
         widget_->setPalette(colours);
         following_ = false;
+    }
+
+    // What the widget's palette would be without the roles set here.
+    QPalette inherited() const {
+        const QWidget* parent = widget_->parentWidget();
+        return widget_->isWindow() || parent == nullptr ? QApplication::palette(widget_) : parent->palette();
     }
 
     QWidget* widget_;
