@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "Sondrel/shell/style/Theme.h"
+
 namespace Sondrel {
 
 namespace {
@@ -48,6 +50,10 @@ private:
 };
 
 } // namespace
+
+PickColour themeColour(QColor (Theme::*colour)() const) {
+    return [colour](const QPalette& colours) { return (Theme(colours).*colour)(); };
+}
 
 void followPaletteColour(QWidget* widget, PickColour pick, std::initializer_list<QPalette::ColorRole> roles) {
     new PaletteColour(widget, std::move(pick), roles);

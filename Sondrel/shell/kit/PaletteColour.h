@@ -10,8 +10,13 @@ class QWidget;
 
 namespace Sondrel {
 
+class Theme;
+
 // A colour taken from the palette a widget is shown in.
 using PickColour = std::function<QColor(const QPalette&)>;
+
+// The colour of the theme a palette makes: themeColour(&Theme::secondary).
+PickColour themeColour(QColor (Theme::*colour)() const);
 
 // Keeps `roles` of `widget` in the colour `pick` gives for the palette the widget inherits, now and
 // after each change of it (a switch between light and dark included). A role set once would keep the
