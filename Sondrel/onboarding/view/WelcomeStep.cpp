@@ -57,7 +57,7 @@ QWidget* WelcomeStep::makePromises(const PlatformWording& wording) {
     for (const OnboardingPromise& promise : OnboardingPromise::all(wording)) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new SymbolTile(promise.symbol, theme.field(), promiseTileSize, list), 0, Qt::AlignTop);
+        row->addWidget(new SymbolTile(promise.symbol, themeColour(&Theme::field), promiseTileSize, list), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto* title = OnboardingText::label(promise.title, 12.5, QFont::DemiBold, theme.label(), false, list);
