@@ -8,7 +8,6 @@
 #include "Sondrel/shell/ScreenPages.h"
 #include "Sondrel/shell/ShellModel.h"
 #include "Sondrel/shell/SidebarView.h"
-#include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/state/WindowContext.h"
 
@@ -31,10 +30,9 @@ MainWindow::MainWindow(ShellModel& model, WindowContext& context, std::function<
 
     auto* detail = new QWidget;
     detail->setObjectName(QStringLiteral("detailColumn"));
+    // Filled with the window colour it inherits: one set here would outlive a switch between light and
+    // dark, and every page below would take the old appearance's for its own.
     detail->setAutoFillBackground(true);
-    QPalette background = detail->palette();
-    background.setColor(QPalette::Window, Theme(palette()).windowBackground());
-    detail->setPalette(background);
     auto* column = new QVBoxLayout(detail);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

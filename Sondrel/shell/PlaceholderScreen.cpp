@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/Typography.h"
 
 namespace Sondrel {
@@ -20,11 +20,8 @@ PlaceholderScreen::PlaceholderScreen(QString heading, QString identifier, QStrin
         setObjectName(identifier);
         setAccessibleName(identifier);
     }
-    const Theme theme(palette());
+    // Filled with the window colour it inherits, which follows a switch between light and dark.
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, theme.windowBackground());
-    setPalette(background);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(8);
     layout->addStretch(1);
@@ -37,9 +34,7 @@ PlaceholderScreen::PlaceholderScreen(QString heading, QString identifier, QStrin
     auto* note = new QLabel(tr("Not built yet"), this);
     note->setFont(Typography::body());
     note->setAlignment(Qt::AlignCenter);
-    QPalette secondary = note->palette();
-    secondary.setColor(QPalette::WindowText, theme.secondary());
-    note->setPalette(secondary);
+    followSecondaryColour(note);
     layout->addWidget(note);
     layout->addStretch(1);
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "Sondrel/shell/kit/PaletteColour.h"
 #include "Sondrel/shell/kit/Spinner.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
@@ -43,9 +44,7 @@ public:
     StripRow(const QString& text, std::optional<QString> link, std::function<void()> onPress, QWidget* parent)
         : QWidget(parent), onPress_(std::move(onPress)) {
         setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, Theme(palette()).field());
-        setPalette(colours);
+        followPaletteColour(this, [](const QPalette& colours) { return Theme(colours).field(); }, {QPalette::Window});
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 6, 14, 6);
         row->setSpacing(8);
@@ -56,9 +55,8 @@ public:
             auto* linkLabel = new QLabel(*link, this);
             linkLabel->setTextFormat(Qt::PlainText);
             linkLabel->setFont(Typography::body());
-            QPalette linkColours = linkLabel->palette();
-            linkColours.setColor(QPalette::WindowText, palette().color(QPalette::Link));
-            linkLabel->setPalette(linkColours);
+            followPaletteColour(linkLabel, [](const QPalette& colours) { return colours.color(QPalette::Link); },
+                                {QPalette::WindowText});
             row->addWidget(linkLabel);
         }
         if (onPress_) setCursor(Qt::PointingHandCursor);

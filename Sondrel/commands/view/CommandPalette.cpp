@@ -21,6 +21,7 @@
 #include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/base/ObservedRefresh.h"
 #include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 
@@ -74,9 +75,7 @@ QLabel* secondaryLabel(const QString& text, const QFont& font, QMargins margins,
     label->setFont(font);
     label->setContentsMargins(margins);
     label->setFixedHeight(height);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Theme(colours).secondary());
-    label->setPalette(colours);
+    followSecondaryColour(label);
     return label;
 }
 
@@ -280,6 +279,15 @@ PaletteRowButton* CommandPalette::rowButton(const QString& id) const {
 }
 
 void CommandPalette::refreshNow() { refresher_->refreshNow(); }
+
+void CommandPalette::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The rows' symbols are painted in the palette's colours when they are made.
+    if (event->type() == QEvent::PaletteChange) {
+        symbols_.clear();
+        refresh();
+    }
+}
 
 void CommandPalette::refresh() {
     const QString query = model_.paletteQuery();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,6 +142,12 @@ void Breadcrumb::refresh() {
     const double room = std::max(0.0, currentWidth - std::max(0.0, wanted - maxWidth_));
     rebuild(chosen, room);
     updateGeometry();
+}
+
+void Breadcrumb::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The crumbs take their colours from the palette when they are laid out.
+    if (event->type() == QEvent::PaletteChange) refresh();
 }
 
 void Breadcrumb::rebuild(const Parts& parts, double currentRoom) {

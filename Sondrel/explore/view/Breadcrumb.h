@@ -67,6 +67,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     Widths measure(const std::vector<int32_t>& crumbs) const;
     void rebuild(const Parts& parts, double currentRoom);

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/kit/TagPill.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
@@ -108,7 +109,6 @@ void InfoPanel::clearRows() {
 void InfoPanel::setModel(const InfoPanelModel& model, bool useBinaryUnits, const PlatformWording& wording) {
     model_ = model;
     clearRows();
-    const Theme theme(palette());
     const QFont body = Typography::body();
     const QString titleText = model.title();
     title_->setText(QFontMetrics(title_->font()).elidedText(titleText, Qt::ElideMiddle, panelWidth - 2 * padding));
@@ -121,9 +121,7 @@ void InfoPanel::setModel(const InfoPanelModel& model, bool useBinaryUnits, const
     for (const InfoPanelModel::Row& line : model.rows(useBinaryUnits, wording)) {
         QLabel* name = makeLabel(line.label, this);
         name->setFont(body);
-        QPalette secondary = name->palette();
-        secondary.setColor(QPalette::WindowText, theme.secondary());
-        name->setPalette(secondary);
+        followSecondaryColour(name);
         name->setAlignment(Qt::AlignRight | Qt::AlignTop);
         grid_->addWidget(name, row, 0, Qt::AlignRight | Qt::AlignTop);
         QWidget* value = nullptr;

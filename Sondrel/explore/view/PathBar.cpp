@@ -1,5 +1,6 @@
 #include "Sondrel/explore/view/PathBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -100,6 +101,12 @@ void PathBar::refresh() {
     scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->maximum());
     const int height = crumbs_->sizeHint().height();
     scroll_->setFixedHeight(height);
+}
+
+void PathBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The crumbs, chevrons and Quick Look symbol take their colours from the palette when laid out.
+    if (event->type() == QEvent::PaletteChange) refresh();
 }
 
 void PathBar::copy() {

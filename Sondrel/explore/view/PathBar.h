@@ -36,6 +36,9 @@ public:
     QToolButton* quickLookButton() const { return quickLook_; }
     QPushButton* copyButton() const { return copy_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void addChevron();
     void addCrumb(int32_t node);

@@ -75,8 +75,11 @@ CloudStrip::CloudStrip(std::vector<Tarnwick::CloudSummary> cloud, std::optional<
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(18);
-    QColor tint = Theme::current().tagCloud();
-    tint.setAlphaF(tileOpacity);
+    const PickColour tint = [](const QPalette& colours) {
+        QColor cloud = Theme(colours).tagCloud();
+        cloud.setAlphaF(tileOpacity);
+        return cloud;
+    };
     tile_ = new SymbolTile("icloud", tint, tileSize, this);
     row->addWidget(tile_, 0, Qt::AlignVCenter);
 

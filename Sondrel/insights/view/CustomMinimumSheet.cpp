@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 
@@ -69,9 +70,7 @@ CustomMinimumSheet::CustomMinimumSheet(uint64_t current, std::function<void(uint
     field_->setFixedWidth(90);
     sizeRow->addWidget(field_);
     auto* unit = new QLabel(QStringLiteral("MB"), this);
-    QPalette secondary = unit->palette();
-    secondary.setColor(QPalette::WindowText, Theme(palette()).secondary());
-    unit->setPalette(secondary);
+    followSecondaryColour(unit);
     sizeRow->addWidget(unit);
     sizeRow->addStretch(1);
     column->addLayout(sizeRow);

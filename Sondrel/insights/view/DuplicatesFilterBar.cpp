@@ -18,6 +18,7 @@
 #include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/base/ObservedRefresh.h"
 #include "Sondrel/model/base/PlatformWording.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 #include "Sondrel/shell/style/PlainLabel.h"
@@ -33,9 +34,7 @@ constexpr int scopeWidth = 240;
 
 QLabel* secondaryLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme(parent->palette()).secondary());
-    label->setPalette(palette);
+    followSecondaryColour(label);
     return label;
 }
 

@@ -123,7 +123,7 @@ InsightCard::InsightCard(InsightCardModel card, Format format, std::function<voi
     auto* tileRow = new QHBoxLayout(tileAndTitle_);
     tileRow->setContentsMargins(0, 0, 0, 0);
     tileRow->setSpacing(8);
-    const QColor tint = Theme::current().named(insightTint(card_.id));
+    const PickColour tint = [name = insightTint(card_.id)](const QPalette& colours) { return Theme(colours).named(name); };
     tileRow->addWidget(new SymbolTile(std::string(insightSymbol(card_.id)), tint, tileSize, tileAndTitle_));
     QLabel* title = plainLabel(insightTitle(card_.id), tileAndTitle_);
     title->setFont(Typography::heading());

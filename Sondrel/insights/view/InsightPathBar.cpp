@@ -1,5 +1,6 @@
 #include "Sondrel/insights/view/InsightPathBar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "Sondrel/insights/actions/InsightRowActions.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/base/ObservedRefresh.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 #include "Tarnwick/text/Utf8.h"
@@ -81,8 +83,6 @@ void InsightPathBar::rebuild() {
         delete item;
     }
     const Theme theme(palette());
-    QPalette secondary = palette();
-    secondary.setColor(QPalette::WindowText, theme.secondary());
     bool first = true;
     for (const std::string& component : InsightRowActions::selectedRowPathComponents(model_)) {
         if (!first) {
@@ -97,7 +97,7 @@ void InsightPathBar::rebuild() {
         label->setObjectName(componentName);
         label->setTextFormat(Qt::PlainText);
         label->setFont(Typography::caption());
-        label->setPalette(secondary);
+        followSecondaryColour(label);
         crumbsLayout_->addWidget(label);
     }
     crumbsLayout_->addStretch(1);
@@ -120,6 +120,12 @@ int InsightPathBar::chevronCount() const {
         if (widget && widget->objectName() == chevronName) ++count;
     }
     return count;
+}
+
+void InsightPathBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The chevrons are painted in the palette's colours when the path is laid out.
+    if (event->type() == QEvent::PaletteChange) rebuild();
 }
 
 void InsightPathBar::paintEvent(QPaintEvent*) {

@@ -27,6 +27,7 @@ public:
     QPushButton& copyButton() const { return *copy_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

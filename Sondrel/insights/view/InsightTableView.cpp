@@ -18,6 +18,7 @@
 #include "Sondrel/insights/view/InsightTableModel.h"
 #include "Sondrel/insights/view/InsightTableNameCell.h"
 #include "Sondrel/model/AppModel.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/style/Theme.h"
 
 namespace Sondrel {
@@ -118,9 +119,7 @@ void InsightTableView::setUp() {
 
     sortingLabel_ = new QLabel(tr("Sorting…"), table_->viewport());
     sortingLabel_->setObjectName(QStringLiteral("insightTableSorting"));
-    QPalette secondary = sortingLabel_->palette();
-    secondary.setColor(QPalette::WindowText, Theme(palette()).secondary());
-    sortingLabel_->setPalette(secondary);
+    followSecondaryColour(sortingLabel_);
     sortingLabel_->hide();
     table_->viewport()->installEventFilter(this);
 

@@ -13,7 +13,8 @@
 #include "Sondrel/onboarding/view/OnboardingText.h"
 #include "Sondrel/model/base/AppBundleName.h"
 #include "Sondrel/shell/kit/FilledFrame.h"
-#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
+#include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/kit/Spinner.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
@@ -24,9 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QLabel* symbolLabel(std::string_view symbol, int size, const QColor& color, QWidget* parent) {
+QLabel* symbolLabel(std::string_view symbol, int size, PickColour colour, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(symbol, size, color, parent->devicePixelRatioF()));
+    showTintedSymbol(label, std::string(symbol), size, std::move(colour));
     label->setFixedSize(size, size);
     label->setAccessibleName({});
     return label;
@@ -37,18 +38,17 @@ QLabel* symbolLabel(std::string_view symbol, int size, const QColor& color, QWid
 AccessStep::AccessStep(AccessStepModel& access, std::function<void()> next, QWidget* parent)
     : QWidget(parent), access_(access), next_(std::move(next)) {
     setObjectName(QStringLiteral("onboardingAccess"));
-    const Theme theme(palette());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(OnboardingText::label(tr("Let it see the whole disk"), 19, QFont::DemiBold, theme.label(), false, this),
+    column->addWidget(OnboardingText::label(tr("Let it see the whole disk"), 19, QFont::DemiBold, themeColour(&Theme::label), false, this),
                       0, Qt::AlignHCenter);
     column->addSpacing(6);
     auto* explanation = OnboardingText::boldLabel(
         tr("macOS hides parts of your Library (Mail, Messages, app data) unless you allow **Full Disk Access**. "
            "Without it, totals come up short."),
-        {}, 12.5, theme.secondary(), true, this);
+        {}, 12.5, themeColour(&Theme::secondary), true, this);
     explanation->setAlignment(Qt::AlignHCenter);
     explanation->setObjectName(QStringLiteral("accessExplanation"));
     column->addWidget(explanation);
@@ -59,7 +59,7 @@ AccessStep::AccessStep(AccessStepModel& access, std::function<void()> next, QWid
     column->addSpacing(12);
 
     relaunchFailed_ = OnboardingText::label(tr("%1 couldn't relaunch itself. Quit and open it again.").arg(appBundleName()),
-                                            11, QFont::Normal, theme.secondary(), true, this);
+                                            11, QFont::Normal, themeColour(&Theme::secondary), true, this);
     relaunchFailed_->setObjectName(QStringLiteral("accessRelaunchFailed"));
     relaunchFailed_->setContentsMargins(0, 0, 0, 8);
     relaunchFailed_->setAlignment(Qt::AlignHCenter);
@@ -68,7 +68,7 @@ AccessStep::AccessStep(AccessStepModel& access, std::function<void()> next, QWid
     column->addSpacing(10);
     // Wrapping texts take the column's width and centre their lines, so they get the height they need.
     auto* note = OnboardingText::label(tr("Skipping works too. Anything unreadable is listed after the scan."), 11,
-                                       QFont::Normal, theme.secondary(), true, this);
+                                       QFont::Normal, themeColour(&Theme::secondary), true, this);
     note->setAlignment(Qt::AlignHCenter);
     column->addWidget(note);
 
@@ -82,7 +82,6 @@ AccessStep::~AccessStep() {
 }
 
 QWidget* AccessStep::makeCard() {
-    const Theme theme(palette());
     const QString name = appBundleName();
     auto* card = new FilledFrame(12, "card", this);
     card->setObjectName(QStringLiteral("accessInstructions"));
@@ -107,10 +106,8 @@ QWidget* AccessStep::makeCard() {
         auto* numeral = new QLabel(QString::number(++number) + u'.', card);
         numeral->setTextFormat(Qt::PlainText);
         numeral->setFont(Typography::figures());
-        QPalette colours = numeral->palette();
-        colours.setColor(QPalette::WindowText, theme.secondary());
-        numeral->setPalette(colours);
-        auto* line = OnboardingText::boldLabel(text, name, 12, theme.label(), true, card);
+        followSecondaryColour(numeral);
+        auto* line = OnboardingText::boldLabel(text, name, 12, themeColour(&Theme::label), true, card);
         line->setObjectName(QStringLiteral("accessInstruction"));
         row->addWidget(numeral, 0, Qt::AlignTop);
         row->addWidget(line, 1, Qt::AlignTop);
@@ -125,16 +122,15 @@ QWidget* AccessStep::makeCard() {
     auto* where = new QHBoxLayout(location);
     where->setContentsMargins(10, 8, 10, 8);
     where->setSpacing(8);
-    where->addWidget(symbolLabel("hand.raised", 14, theme.secondary(), location));
+    where->addWidget(symbolLabel("hand.raised", 14, themeColour(&Theme::secondary), location));
     where->addWidget(OnboardingText::label(tr("Privacy & Security \u203a Full Disk Access"), 11.5, QFont::Normal,
-                                           theme.label(), false, location));
+                                           themeColour(&Theme::label), false, location));
     where->addStretch(1);
     content->addWidget(location);
     return card;
 }
 
 QWidget* AccessStep::makeStatusRow() {
-    const Theme theme(palette());
     auto* row = new QWidget(this);
     auto* items = new QHBoxLayout(row);
     items->setContentsMargins(0, 0, 0, 0);
@@ -146,15 +142,15 @@ QWidget* AccessStep::makeStatusRow() {
     waitingItems->setContentsMargins(0, 0, 0, 0);
     waitingItems->setSpacing(8);
     waitingItems->addWidget(new Spinner(14, waiting_));
-    waitingItems->addWidget(OnboardingText::label(tr("Waiting for access\u2026"), 12, QFont::Normal, theme.secondary(), false, waiting_));
+    waitingItems->addWidget(OnboardingText::label(tr("Waiting for access\u2026"), 12, QFont::Normal, themeColour(&Theme::secondary), false, waiting_));
 
     granted_ = new QWidget(row);
     granted_->setObjectName(QStringLiteral("accessGranted"));
     auto* grantedItems = new QHBoxLayout(granted_);
     grantedItems->setContentsMargins(0, 0, 0, 0);
     grantedItems->setSpacing(8);
-    grantedItems->addWidget(symbolLabel("checkmark.circle.fill", 14, theme.tagSafe(), granted_));
-    grantedItems->addWidget(OnboardingText::label(tr("Access granted"), 12, QFont::DemiBold, theme.tagSafe(), false, granted_));
+    grantedItems->addWidget(symbolLabel("checkmark.circle.fill", 14, themeColour(&Theme::tagSafe), granted_));
+    grantedItems->addWidget(OnboardingText::label(tr("Access granted"), 12, QFont::DemiBold, themeColour(&Theme::tagSafe), false, granted_));
 
     items->addWidget(waiting_);
     items->addWidget(granted_);

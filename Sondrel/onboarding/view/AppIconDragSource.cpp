@@ -40,7 +40,7 @@ AppIconDragSource::AppIconDragSource(QWidget* parent) : QWidget(parent) {
     image->setFixedSize(iconSide, iconSide);
     image->setScaledContents(true);
     column->addWidget(image, 0, Qt::AlignHCenter);
-    column->addWidget(OnboardingText::label(tr("Drag me"), 10.5, QFont::Normal, Theme(palette()).secondary(), false, this),
+    column->addWidget(OnboardingText::label(tr("Drag me"), 10.5, QFont::Normal, themeColour(&Theme::secondary), false, this),
                       0, Qt::AlignHCenter);
 }
 

@@ -13,7 +13,7 @@
 #include "Sondrel/onboarding/UpdaterController.h"
 #include "Sondrel/onboarding/view/OptionSwitch.h"
 #include "Sondrel/shell/kit/FilledFrame.h"
-#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 
@@ -28,15 +28,14 @@ constexpr int optionSymbolSize = 16;
 
 ExtrasStep::ExtrasStep(Inputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     setObjectName(QStringLiteral("onboardingExtras"));
-    const Theme theme(palette());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(OnboardingText::label(tr("A couple of extras"), 19, QFont::DemiBold, theme.label(), false, this), 0,
+    column->addWidget(OnboardingText::label(tr("A couple of extras"), 19, QFont::DemiBold, themeColour(&Theme::label), false, this), 0,
                       Qt::AlignHCenter);
     column->addSpacing(6);
     auto* subtitle = OnboardingText::label(tr("Both are optional and can be changed later in Settings."), 12.5,
-                                           QFont::Normal, theme.secondary(), true, this);
+                                           QFont::Normal, themeColour(&Theme::secondary), true, this);
     subtitle->setAlignment(Qt::AlignHCenter);
     column->addWidget(subtitle);
     column->addSpacing(14);
@@ -81,22 +80,21 @@ void ExtrasStep::setDriveName(const QString& name) {
 
 QWidget* ExtrasStep::makeOption(std::string_view symbol, const QString& title, const QString& detail,
                                 const char* identifier, OptionSwitch* toggle) {
-    const Theme theme(palette());
     auto* card = new FilledFrame(10, "card", this);
     card->setObjectName(QString::fromLatin1(identifier));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 9, 12, 9);
     row->setSpacing(10);
     auto* image = new QLabel(card);
-    image->setPixmap(Icons::pixmap(symbol, optionSymbolSize, theme.secondary(), devicePixelRatioF()));
+    showTintedSymbol(image, std::string(symbol), optionSymbolSize, themeColour(&Theme::secondary));
     image->setFixedWidth(optionSymbolWidth);
     image->setAlignment(Qt::AlignCenter);
     image->setAccessibleName({});
     row->addWidget(image, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(OnboardingText::label(title, 12.5, QFont::DemiBold, theme.label(), false, card));
-    auto* detailLabel = OnboardingText::label(detail, 11.5, QFont::Normal, theme.secondary(), true, card);
+    texts->addWidget(OnboardingText::label(title, 12.5, QFont::DemiBold, themeColour(&Theme::label), false, card));
+    auto* detailLabel = OnboardingText::label(detail, 11.5, QFont::Normal, themeColour(&Theme::secondary), true, card);
     detailLabel->setObjectName(QStringLiteral("optionDetail"));
     texts->addWidget(detailLabel);
     row->addLayout(texts, 1);
@@ -107,7 +105,6 @@ QWidget* ExtrasStep::makeOption(std::string_view symbol, const QString& title, c
 }
 
 QWidget* ExtrasStep::makeFolderLine() {
-    const Theme theme(palette());
     auto* line = new QWidget(this);
     auto* items = new QHBoxLayout(line);
     items->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +120,7 @@ QWidget* ExtrasStep::makeFolderLine() {
         if (inputs_.chooseFolder) inputs_.chooseFolder();
     });
     items->addWidget(choose);
-    items->addWidget(OnboardingText::label(tr("or drop one on the window"), 11, QFont::Normal, theme.secondary(), false, line));
+    items->addWidget(OnboardingText::label(tr("or drop one on the window"), 11, QFont::Normal, themeColour(&Theme::secondary), false, line));
     return line;
 }
 

@@ -6,23 +6,13 @@
 
 namespace Sondrel::OnboardingText {
 
-namespace {
-
-void colour(QLabel* label, const QColor& color) {
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
-}
-
-} // namespace
-
-QLabel* label(const QString& text, double points, QFont::Weight weight, const QColor& color, bool wraps,
+QLabel* label(const QString& text, double points, QFont::Weight weight, PickColour colour, bool wraps,
               QWidget* parent) {
     auto* made = new QLabel(text, parent);
     made->setTextFormat(Qt::PlainText);
     made->setFont(Typography::system(points, weight));
     made->setWordWrap(wraps);
-    colour(made, color);
+    followPaletteColour(made, std::move(colour), {QPalette::WindowText});
     return made;
 }
 
@@ -44,7 +34,7 @@ QString boldMarkup(const QString& text, const QString& name) {
     return result.contains(QStringLiteral("%1")) ? result.arg(name.toHtmlEscaped()) : result;
 }
 
-QLabel* boldLabel(const QString& text, const QString& name, double points, const QColor& color, bool wraps,
+QLabel* boldLabel(const QString& text, const QString& name, double points, PickColour colour, bool wraps,
                   QWidget* parent) {
     auto* made = new QLabel(boldMarkup(text, name), parent);
     made->setTextFormat(Qt::RichText);
@@ -52,7 +42,7 @@ QLabel* boldLabel(const QString& text, const QString& name, double points, const
     made->setOpenExternalLinks(false);
     made->setFont(Typography::system(points, QFont::Normal));
     made->setWordWrap(wraps);
-    colour(made, color);
+    followPaletteColour(made, std::move(colour), {QPalette::WindowText});
     return made;
 }
 

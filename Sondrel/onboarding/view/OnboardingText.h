@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include "Sondrel/shell/kit/PaletteColour.h"
+
 class QLabel;
 class QWidget;
 
@@ -13,9 +15,10 @@ namespace Sondrel {
 // promise that looks like markup is shown as written.
 namespace OnboardingText {
 
-// A plain-text label in the system font at `points` and `weight`, in `color`; `wraps` lets it break
-// onto as many lines as it needs.
-QLabel* label(const QString& text, double points, QFont::Weight weight, const QColor& color, bool wraps,
+// A plain-text label in the system font at `points` and `weight`, in the colour `colour` picks from the
+// palette it is shown in (a switch between light and dark included); `wraps` lets it break onto as
+// many lines as it needs.
+QLabel* label(const QString& text, double points, QFont::Weight weight, PickColour colour, bool wraps,
               QWidget* parent = nullptr);
 
 // `text` with each run between "**" pairs in bold and `%1` replaced by `name`. Both are escaped first,
@@ -23,7 +26,7 @@ QLabel* label(const QString& text, double points, QFont::Weight weight, const QC
 QString boldMarkup(const QString& text, const QString& name = {});
 
 // A rich-text label of boldMarkup's result; links are not followed.
-QLabel* boldLabel(const QString& text, const QString& name, double points, const QColor& color, bool wraps,
+QLabel* boldLabel(const QString& text, const QString& name, double points, PickColour colour, bool wraps,
                   QWidget* parent = nullptr);
 
 } // namespace OnboardingText

@@ -147,6 +147,11 @@ void SettingsView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         showTabIcons();
         for (QLabel* label : notes_) paintAsNote(label);
+        // The exclusions' remove symbols are painted in the palette's colours when they are listed.
+        if (exclusionsShown_) {
+            exclusionsShown_ = false;
+            showExclusions(std::vector<std::string>(shownExclusions_));
+        }
     }
 }
 

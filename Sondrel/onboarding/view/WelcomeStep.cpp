@@ -22,18 +22,17 @@ constexpr int promiseTileSize = 24;
 WelcomeStep::WelcomeStep(std::function<void()> next, const PlatformWording& wording, QWidget* parent)
     : QWidget(parent), next_(std::move(next)), start_(new OnboardingButton(tr("Get started"), true, this)) {
     setObjectName(QStringLiteral("onboardingWelcome"));
-    const Theme theme(palette());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     column->addWidget(new AppMark(this), 0, Qt::AlignHCenter);
     column->addSpacing(18);
-    auto* headline = OnboardingText::label(tr("See where your space goes"), 19, QFont::DemiBold, theme.label(), false, this);
+    auto* headline = OnboardingText::label(tr("See where your space goes"), 19, QFont::DemiBold, themeColour(&Theme::label), false, this);
     headline->setObjectName(QStringLiteral("onboardingHeadline"));
     column->addWidget(headline, 0, Qt::AlignHCenter);
     column->addSpacing(6);
-    auto* line = OnboardingText::label(wording.welcomeLine, 12.5, QFont::Normal, theme.secondary(), false, this);
+    auto* line = OnboardingText::label(wording.welcomeLine, 12.5, QFont::Normal, themeColour(&Theme::secondary), false, this);
     column->addWidget(line, 0, Qt::AlignHCenter);
     column->addSpacing(18);
     column->addWidget(makePromises(wording));
@@ -48,7 +47,6 @@ WelcomeStep::WelcomeStep(std::function<void()> next, const PlatformWording& word
 }
 
 QWidget* WelcomeStep::makePromises(const PlatformWording& wording) {
-    const Theme theme(palette());
     auto* list = new QWidget(this);
     list->setObjectName(QStringLiteral("onboardingPromises"));
     auto* rows = new QVBoxLayout(list);
@@ -57,12 +55,12 @@ QWidget* WelcomeStep::makePromises(const PlatformWording& wording) {
     for (const OnboardingPromise& promise : OnboardingPromise::all(wording)) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new SymbolTile(promise.symbol, theme.field(), promiseTileSize, list), 0, Qt::AlignTop);
+        row->addWidget(new SymbolTile(promise.symbol, themeColour(&Theme::field), promiseTileSize, list), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto* title = OnboardingText::label(promise.title, 12.5, QFont::DemiBold, theme.label(), false, list);
+        auto* title = OnboardingText::label(promise.title, 12.5, QFont::DemiBold, themeColour(&Theme::label), false, list);
         title->setObjectName(QStringLiteral("promiseTitle"));
-        auto* detail = OnboardingText::label(promise.detail, 11.5, QFont::Normal, theme.secondary(), true, list);
+        auto* detail = OnboardingText::label(promise.detail, 11.5, QFont::Normal, themeColour(&Theme::secondary), true, list);
         detail->setObjectName(QStringLiteral("promiseDetail"));
         texts->addWidget(title);
         texts->addWidget(detail);

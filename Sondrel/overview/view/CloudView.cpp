@@ -17,8 +17,8 @@ namespace {
 
 constexpr int textWidth = 560;
 
-QLabel* paragraph(const QString& text, const QColor& color, const QFont& font, QWidget* parent) {
-    auto* made = makePlainLabel(text, font, color, parent);
+QLabel* paragraph(const QString& text, PickColour colour, const QFont& font, QWidget* parent) {
+    auto* made = makePlainLabel(text, font, std::move(colour), parent);
     made->setWordWrap(true);
     made->setMaximumWidth(textWidth);
     return made;
@@ -33,7 +33,6 @@ CloudView::CloudView(Tarnwick::CloudLocation location, std::optional<Tarnwick::C
     : QWidget(parent), location_(std::move(location)), open_(std::move(open)), help_(CloudScreenModel::helpText(wording)) {
     setObjectName("screen-cloud");
     setAccessibleName(title());
-    const Theme theme(palette());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
@@ -48,9 +47,9 @@ CloudView::CloudView(Tarnwick::CloudLocation location, std::optional<Tarnwick::C
         grid->setVerticalSpacing(8);
         int row = 0;
         for (const CloudScreenModel::Fact& fact : CloudScreenModel{*summary, binary}.facts(wording)) {
-            auto* name = makePlainLabel(fact.label, Typography::body(), theme.secondary(), facts);
+            auto* name = makePlainLabel(fact.label, Typography::body(), themeColour(&Theme::secondary), facts);
             name->setObjectName("cloudFactLabel");
-            auto* value = makePlainLabel(fact.value, Typography::figures(), theme.label(), facts);
+            auto* value = makePlainLabel(fact.value, Typography::figures(), themeColour(&Theme::label), facts);
             value->setObjectName("cloudFactValue");
             grid->addWidget(name, row, 0, Qt::AlignLeft);
             grid->addWidget(value, row, 1, Qt::AlignLeft);
@@ -62,7 +61,7 @@ CloudView::CloudView(Tarnwick::CloudLocation location, std::optional<Tarnwick::C
             auto* onlineOnly = paragraph(tr("Some folders are online-only as a whole, so what's inside them couldn't be "
                                             "listed without downloading it. They count at the size the provider "
                                             "reports."),
-                                         theme.secondary(), Typography::body(), this);
+                                         themeColour(&Theme::secondary), Typography::body(), this);
             onlineOnly->setObjectName("cloudOnlineOnly");
             column->addWidget(onlineOnly);
         }
@@ -77,11 +76,11 @@ CloudView::CloudView(Tarnwick::CloudLocation location, std::optional<Tarnwick::C
     } else {
         auto* missing = paragraph(tr("This scan doesn't include this location. Scan the startup disk or your home "
                                      "folder to see it."),
-                                  theme.secondary(), Typography::body(), this);
+                                  themeColour(&Theme::secondary), Typography::body(), this);
         missing->setObjectName("cloudNotInScan");
         column->addWidget(missing);
     }
-    auto* help = paragraph(CloudScreenModel::helpText(wording), theme.secondary(), sized(11), this);
+    auto* help = paragraph(CloudScreenModel::helpText(wording), themeColour(&Theme::secondary), sized(11), this);
     help->setObjectName("cloudHelp");
     column->addWidget(help);
     column->addStretch(1);

@@ -32,19 +32,16 @@ namespace {
 
 QFont fontOf(double points, QFont::Weight weight = QFont::Normal) { return Typography::system(points, weight); }
 
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
+void setTextColor(QWidget* widget, PickColour colour) {
+    followPaletteColour(widget, std::move(colour), {QPalette::WindowText, QPalette::Text});
 }
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
+QLabel* plainLabel(const QString& text, const QFont& font, PickColour color, QWidget* parent,
                    const char* name = nullptr) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    setTextColor(label, color);
+    setTextColor(label, std::move(color));
     if (name != nullptr) {
         label->setObjectName(name);
         label->setAccessibleName(text);
@@ -54,8 +51,8 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
 
 // A label that shows its one line elided at the end and the whole text as its tooltip: names from
 // outside (volume labels, folder names) must never widen the screen.
-QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent, const char* name) {
-    auto* label = plainLabel(text, font, color, parent, name);
+QLabel* elidedLabel(const QString& text, const QFont& font, PickColour color, QWidget* parent, const char* name) {
+    auto* label = plainLabel(text, font, std::move(color), parent, name);
     label->setToolTip(plainTipText(text));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(40);
@@ -313,7 +310,6 @@ QWidget* OverviewView::makeNotes(QWidget* parent) {
 }
 
 QWidget* OverviewView::makeBar(QWidget* parent) {
-    const Theme theme(palette());
     OverviewViewModel& model = *model_;
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -326,7 +322,7 @@ QWidget* OverviewView::makeBar(QWidget* parent) {
     column->addWidget(bar);
     if (model.overflowNote) {
         column->addSpacing(6);
-        auto* overflow = plainLabel(*model.overflowNote, fontOf(12), theme.secondary(), box, "overflowNote");
+        auto* overflow = plainLabel(*model.overflowNote, fontOf(12), themeColour(&Theme::secondary), box, "overflowNote");
         overflow->setWordWrap(true);
         column->addWidget(overflow);
     }
@@ -334,20 +330,19 @@ QWidget* OverviewView::makeBar(QWidget* parent) {
 }
 
 QWidget* OverviewView::makeHeaderRow(QWidget* parent) {
-    const Theme theme(palette());
     OverviewViewModel& model = *model_;
     auto* header = new QWidget(parent);
     header->setObjectName("overviewHeader");
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    row->addWidget(new SymbolTile(model.isFolderScan ? "folder" : "internaldrive", theme.field(), 44, header));
+    row->addWidget(new SymbolTile(model.isFolderScan ? "folder" : "internaldrive", themeColour(&Theme::field), 44, header));
 
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(elidedLabel(displayText(model.driveName), fontOf(17, QFont::DemiBold), theme.label(), header,
+    names->addWidget(elidedLabel(displayText(model.driveName), fontOf(17, QFont::DemiBold), themeColour(&Theme::label), header,
                                  "overview.ready"));
-    sizeLine_ = elidedLabel(model.sizeLine(), fontOf(12), theme.secondary(), header, "overview.sizeLine");
+    sizeLine_ = elidedLabel(model.sizeLine(), fontOf(12), themeColour(&Theme::secondary), header, "overview.sizeLine");
     names->addWidget(sizeLine_);
     row->addLayout(names, 1);
     row->addSpacing(8);
@@ -385,7 +380,6 @@ QWidget* OverviewView::makeHeaderRow(QWidget* parent) {
 }
 
 QWidget* OverviewView::makeHeadline(QWidget* parent) {
-    const Theme theme(palette());
     OverviewViewModel& model = *model_;
     auto* box = new QWidget(parent);
     box->setObjectName("overviewHeadline");
@@ -408,7 +402,7 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
         headline->setText(around.value(0).toHtmlEscaped() + amount + around.value(1).toHtmlEscaped());
         headline->setAccessibleName(tr("About %1 you could free").arg(model.headlineAmount));
         headline->setFont(fontOf(27, QFont::Bold));
-        setTextColor(headline, theme.label());
+        setTextColor(headline, themeColour(&Theme::label));
         row->addWidget(headline);
         auto* help = new QToolButton(box);
         help->setObjectName("headlineHelp");
@@ -423,7 +417,7 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
         row->addStretch(1);
         column->addLayout(row);
         if (model.leftOutNote) {
-            auto* leftOut = plainLabel(*model.leftOutNote, fontOf(12), theme.secondary(), box, "headline.leftOut");
+            auto* leftOut = plainLabel(*model.leftOutNote, fontOf(12), themeColour(&Theme::secondary), box, "headline.leftOut");
             leftOut->setWordWrap(true);
             column->addWidget(leftOut);
         }
@@ -438,12 +432,12 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
         busy->setTextVisible(false);
         busy->setFixedSize(60, 10);
         row->addWidget(busy);
-        row->addWidget(plainLabel(tr("Working out what you could free…"), fontOf(27, QFont::Bold), theme.secondary(),
+        row->addWidget(plainLabel(tr("Working out what you could free…"), fontOf(27, QFont::Bold), themeColour(&Theme::secondary),
                                   pending));
         row->addStretch(1);
         column->addWidget(pending);
     }
-    auto* nothingDeleted = plainLabel(deletedNothing, fontOf(12), theme.secondary(), box, "headline.nothingDeleted");
+    auto* nothingDeleted = plainLabel(deletedNothing, fontOf(12), themeColour(&Theme::secondary), box, "headline.nothingDeleted");
     nothingDeleted->setWordWrap(true);
     column->addWidget(nothingDeleted);
     return box;

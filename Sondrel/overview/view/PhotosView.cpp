@@ -20,12 +20,11 @@ namespace {
 
 // A titled two-column table; the title stands alone when there are no rows.
 QWidget* table(const QString& title, const char* name, const std::vector<PhotosScreenModel::Row>& rows, QWidget* parent) {
-    const Theme theme(parent->palette());
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(makePlainLabel(title, Typography::heading(), theme.label(), box));
+    column->addWidget(makePlainLabel(title, Typography::heading(), themeColour(&Theme::label), box));
     auto* gridHolder = new QWidget(box);
     auto* grid = new QGridLayout(gridHolder);
     gridHolder->setObjectName(name);
@@ -34,9 +33,9 @@ QWidget* table(const QString& title, const char* name, const std::vector<PhotosS
     grid->setVerticalSpacing(4);
     int index = 0;
     for (const PhotosScreenModel::Row& row : rows) {
-        grid->addWidget(makePlainLabel(row.title, Typography::body(), theme.secondary(), gridHolder), index, 0,
+        grid->addWidget(makePlainLabel(row.title, Typography::body(), themeColour(&Theme::secondary), gridHolder), index, 0,
                         Qt::AlignLeft);
-        grid->addWidget(makePlainLabel(row.value, Typography::figures(), theme.label(), gridHolder), index, 1, Qt::AlignLeft);
+        grid->addWidget(makePlainLabel(row.value, Typography::figures(), themeColour(&Theme::label), gridHolder), index, 1, Qt::AlignLeft);
         ++index;
     }
     grid->setColumnStretch(2, 1);
@@ -86,11 +85,10 @@ void PhotosView::setPhase(const PhotosCoordinator::Phase& phase, bool binary) {
 QString PhotosView::title() { return tr("Photos library"); }
 
 QWidget* PhotosView::messagePage(const QString& text) {
-    const Theme theme(palette());
     auto* page = new QWidget(pages_);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    auto* message = makePlainLabel(text, Typography::body(), theme.secondary(), page);
+    auto* message = makePlainLabel(text, Typography::body(), themeColour(&Theme::secondary), page);
     message->setObjectName("photosMessage");
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
@@ -101,7 +99,6 @@ QWidget* PhotosView::messagePage(const QString& text) {
 }
 
 QWidget* PhotosView::progressPage(int64_t done, int64_t total) {
-    const Theme theme(palette());
     auto* page = new QWidget(pages_);
     auto* column = new QVBoxLayout(page);
     column->setSpacing(10);
@@ -121,14 +118,13 @@ QWidget* PhotosView::progressPage(int64_t done, int64_t total) {
         bar->setMinimumWidth(200);
     }
     column->addWidget(bar, 0, Qt::AlignHCenter);
-    column->addWidget(makePlainLabel(tr("Estimating the Photos library…"), Typography::body(), theme.secondary(), page),
+    column->addWidget(makePlainLabel(tr("Estimating the Photos library…"), Typography::body(), themeColour(&Theme::secondary), page),
                       0, Qt::AlignHCenter);
     column->addStretch(1);
     return page;
 }
 
 QWidget* PhotosView::estimatePage(const Ellesmoor::PhotosLibraryEstimate& estimate, bool binary) {
-    const Theme theme(palette());
     const PhotosScreenModel model{estimate, binary};
     auto* scroll = new QScrollArea(pages_);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -141,12 +137,12 @@ QWidget* PhotosView::estimatePage(const Ellesmoor::PhotosLibraryEstimate& estima
     auto* summary = new QVBoxLayout;
     summary->setSpacing(2);
     auto* total = makePlainLabel(QStringLiteral("≈ ") + formatByteCount(estimate.knownBytes, binary),
-                                 Typography::system(24, QFont::DemiBold), theme.label(), content);
+                                 Typography::system(24, QFont::DemiBold), themeColour(&Theme::label), content);
     total->setObjectName("photosTotal");
     summary->addWidget(total);
     QString countLine = model.itemCountText();
     if (const auto unknown = model.unknownSizeText()) countLine += QStringLiteral(" · ") + *unknown;
-    auto* count = makePlainLabel(countLine, Typography::body(), theme.secondary(), content);
+    auto* count = makePlainLabel(countLine, Typography::body(), themeColour(&Theme::secondary), content);
     count->setObjectName("photosCount");
     summary->addWidget(count);
     column->addLayout(summary);
@@ -157,7 +153,7 @@ QWidget* PhotosView::estimatePage(const Ellesmoor::PhotosLibraryEstimate& estima
         column->addWidget(table(tr("Albums"), "photosAlbums", model.albumRows(), content));
         auto* overlap = makePlainLabel(tr("Albums overlap: an item in two albums counts in both, so they add up to more than the "
                                           "library."),
-                                       Typography::system(11), theme.secondary(), content);
+                                       Typography::system(11), themeColour(&Theme::secondary), content);
         overlap->setObjectName("photosAlbumsOverlap");
         overlap->setWordWrap(true);
         overlap->setMaximumWidth(560);

@@ -7,8 +7,9 @@
 
 #include "Sondrel/model/base/ObservedRefresh.h"
 #include "Sondrel/scanning/view/ScanProgressBar.h"
-#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/kit/Spinner.h"
+#include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 
@@ -18,12 +19,6 @@ namespace {
 
 // The symbol's height: that of a 34-point glyph.
 constexpr int symbolSize = 40;
-
-void paintSecondary(QWidget* widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Theme(widget->palette()).secondary());
-    widget->setPalette(palette);
-}
 
 } // namespace
 
@@ -45,8 +40,8 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName("emptyStateSymbol");
-    symbol->setPixmap(Icons::pixmap(content.symbol.toStdString(), symbolSize, Theme(palette()).secondary(),
-                                    devicePixelRatioF()));
+    showTintedSymbol(symbol, content.symbol.toStdString(), symbolSize,
+                     [](const QPalette& colours) { return Theme(colours).secondary(); });
     symbol->setContentsMargins(0, 0, 0, 6);
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setAccessibleName(QString());
@@ -68,7 +63,7 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
     // Wrapped at its full width, so that the height the layout asks for is the height it gets.
     explanation->setFixedWidth(explanationWidth);
     explanation->setFixedHeight(explanation->heightForWidth(explanationWidth));
-    paintSecondary(explanation);
+    followSecondaryColour(explanation);
     stack->addWidget(explanation, 0, Qt::AlignHCenter);
 
     if (busyText) {
@@ -83,7 +78,7 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
         auto* text = new QLabel(*busyText, busy);
         text->setTextFormat(Qt::PlainText);
         text->setFont(Typography::body());
-        paintSecondary(text);
+        followSecondaryColour(text);
         row->addWidget(spinner);
         row->addWidget(text);
         stack->addWidget(busy, 0, Qt::AlignHCenter);
@@ -110,7 +105,7 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
         snippetLine_->setTextFormat(Qt::PlainText);
         snippetLine_->setFont(Typography::systemFigures(11.5));
         snippetLine_->setAlignment(Qt::AlignCenter);
-        paintSecondary(snippetLine_);
+        followSecondaryColour(snippetLine_);
         column->addWidget(snippetBar_, 0, Qt::AlignHCenter);
         column->addWidget(snippetLine_, 0, Qt::AlignHCenter);
         stack->addWidget(snippet, 0, Qt::AlignHCenter);

@@ -3,7 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
+#include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 #include "Sondrel/shell/style/PlainLabel.h"
@@ -21,18 +22,16 @@ IncompleteScanNote::IncompleteScanNote(QString text, const QString& identifier, 
     : QWidget(parent), text_(std::move(text)), icon_(new QLabel(this)), label_(new QLabel(this)) {
     setObjectName(identifier);
     setAccessibleName(text_);
-    const QColor secondary = Theme(palette()).secondary();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
-    icon_->setPixmap(Icons::pixmap("exclamationmark.circle", iconSize, secondary, devicePixelRatioF()));
+    showTintedSymbol(icon_, "exclamationmark.circle", iconSize,
+                     [](const QPalette& colours) { return Theme(colours).secondary(); });
     icon_->setAccessibleName(QString());
     icon_->setFixedSize(iconSize, iconSize);
     label_->setTextFormat(Qt::PlainText);
     label_->setFont(Typography::body());
-    QPalette labelPalette = label_->palette();
-    labelPalette.setColor(QPalette::WindowText, secondary);
-    label_->setPalette(labelPalette);
+    followSecondaryColour(label_);
     label_->setToolTip(plainTipText(text_));
     label_->setMinimumWidth(0);
     label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/model/base/DisplayText.h"
-#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/kit/SecondaryLabel.h"
+#include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
 #include "Sondrel/shell/style/PlainLabel.h"
@@ -20,13 +22,6 @@ namespace {
 constexpr double cornerRadius = 10;
 
 QFont titleFont() { return Typography::system(12.5, QFont::DemiBold); }
-
-void setColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
 
 // A path on one line that gives up its head first, so the end stays readable; the whole path is the
 // tooltip.
@@ -73,8 +68,12 @@ UnreadableBanner::UnreadableBanner(UnreadableBannerModel model, std::function<vo
 }
 
 QWidget* UnreadableBanner::makeFirstLine(const PlatformWording& wording) {
-    const Theme theme(palette());
-    const QColor titleColor = model_.accessWasOff ? theme.tagReview() : theme.label();
+    // Without access the title and its symbol warn; otherwise they keep the label colour they inherit.
+    const bool warns = model_.accessWasOff;
+    const PickColour titleColour = [warns](const QPalette& colours) {
+        const Theme theme(colours);
+        return warns ? theme.tagReview() : theme.label();
+    };
     auto* line = new QWidget(this);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -82,8 +81,7 @@ QWidget* UnreadableBanner::makeFirstLine(const PlatformWording& wording) {
 
     auto* symbol = new QLabel(line);
     symbol->setObjectName("unreadableSymbol");
-    symbol->setPixmap(Icons::pixmap(model_.accessWasOff ? "exclamationmark.triangle" : "lock", 14, titleColor,
-                                    devicePixelRatioF()));
+    showTintedSymbol(symbol, warns ? "exclamationmark.triangle" : "lock", 14, titleColour);
     row->addWidget(symbol, 0, Qt::AlignTop);
 
     auto* title = new QLabel(model_.title, line);
@@ -91,7 +89,7 @@ QWidget* UnreadableBanner::makeFirstLine(const PlatformWording& wording) {
     title->setTextFormat(Qt::PlainText);
     title->setFont(titleFont());
     title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setColor(title, titleColor);
+    if (warns) followPaletteColour(title, titleColour, {QPalette::WindowText});
     row->addWidget(title, 0, Qt::AlignTop);
 
     auto* summary = new QLabel(model_.summary, line);
@@ -100,7 +98,7 @@ QWidget* UnreadableBanner::makeFirstLine(const PlatformWording& wording) {
     summary->setWordWrap(true);
     summary->setFont(Typography::caption());
     summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setColor(summary, theme.secondary());
+    followSecondaryColour(summary);
     // The title's first baseline and the summary's sit together: the caption is a little smaller.
     summary->setContentsMargins(0, (QFontMetrics(titleFont()).ascent() - QFontMetrics(summary->font()).ascent()), 0, 0);
     row->addWidget(summary, 1, Qt::AlignTop);
@@ -111,7 +109,8 @@ QWidget* UnreadableBanner::makeFirstLine(const PlatformWording& wording) {
     toggle_->setFlat(true);
     toggle_->setCursor(Qt::PointingHandCursor);
     toggle_->setFont(Typography::caption());
-    setColor(toggle_, palette().color(QPalette::Link));
+    followPaletteColour(toggle_, [](const QPalette& colours) { return colours.color(QPalette::Link); },
+                        {QPalette::WindowText, QPalette::ButtonText});
     connect(toggle_, &QPushButton::clicked, this, [this] { setShowsItems(!showsItems_); });
     row->addWidget(toggle_, 0, Qt::AlignTop);
 
@@ -127,7 +126,6 @@ QWidget* UnreadableBanner::makeFirstLine(const PlatformWording& wording) {
 }
 
 QWidget* UnreadableBanner::makeItems() {
-    const Theme theme(palette());
     auto* items = new QWidget(this);
     items->setObjectName("unreadableItems");
     auto* column = new QVBoxLayout(items);
@@ -139,14 +137,13 @@ QWidget* UnreadableBanner::makeItems() {
         auto* path = new HeadElidedLabel(displayText(entry.path), items);
         path->setObjectName("unreadableRowPath");
         path->setFont(Typography::caption());
-        setColor(path, theme.label());
         row->addWidget(path, 1);
         auto* reason = new QLabel(entry.reason, items);
         reason->setObjectName("unreadableRowReason");
         reason->setTextFormat(Qt::PlainText);
         reason->setFont(Typography::caption());
         reason->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        setColor(reason, theme.secondary());
+        followSecondaryColour(reason);
         row->addWidget(reason, 0);
         column->addLayout(row);
     }
@@ -155,7 +152,7 @@ QWidget* UnreadableBanner::makeItems() {
         more->setObjectName("unreadableMore");
         more->setTextFormat(Qt::PlainText);
         more->setFont(Typography::caption());
-        setColor(more, theme.secondary());
+        followSecondaryColour(more);
         column->addWidget(more);
     }
     return items;

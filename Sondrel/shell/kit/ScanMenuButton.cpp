@@ -1,5 +1,6 @@
 #include "Sondrel/shell/kit/ScanMenuButton.h"
 
+#include <QEvent>
 #include <QMenu>
 #include <QTextDocument>
 
@@ -23,12 +24,19 @@ ScanMenuButton::ScanMenuButton(ScanMenuState state, bool compact, QWidget* paren
     : QToolButton(parent), state_(std::move(state)), compact_(compact), menu_(new QMenu(this)) {
     setObjectName(QStringLiteral("scanMenu"));
     setPopupMode(QToolButton::InstantPopup);
-    setIcon(QIcon(Icons::pixmap("internaldrive", 16, Theme(palette()).label(), 2.0)));
+    showSymbol();
     setToolButtonStyle(compact_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     setMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &ScanMenuButton::fillMenu);
     applyState();
 }
+
+void ScanMenuButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) showSymbol();
+}
+
+void ScanMenuButton::showSymbol() { setIcon(QIcon(Icons::pixmap("internaldrive", 16, Theme(palette()).label(), 2.0))); }
 
 void ScanMenuButton::setState(ScanMenuState state) {
     state_ = std::move(state);

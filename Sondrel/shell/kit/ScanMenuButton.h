@@ -25,8 +25,12 @@ public:
     // "A scan is running. …" while busy, else the full title and what the menu offers.
     static QString helpText(const ScanMenuState& state);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void applyState();
+    void showSymbol();
 
     ScanMenuState state_;
     bool compact_;

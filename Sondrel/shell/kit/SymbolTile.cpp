@@ -7,8 +7,8 @@
 
 namespace Sondrel {
 
-SymbolTile::SymbolTile(std::string symbol, QColor tint, int size, QWidget* parent)
-    : QWidget(parent), symbol_(std::move(symbol)), tint_(tint), size_(size) {
+SymbolTile::SymbolTile(std::string symbol, PickColour tint, int size, QWidget* parent)
+    : QWidget(parent), symbol_(std::move(symbol)), tint_(std::move(tint)), size_(size) {
     setFixedSize(size, size);
     setAccessibleName({});
 }
@@ -17,7 +17,7 @@ void SymbolTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(tint_);
+    painter.setBrush(tint_(palette()));
     const double radius = 0.28 * size_;
     painter.drawRoundedRect(QRectF(0, 0, size_, size_), radius, radius);
     const int symbolSize = size_ / 2;

@@ -5,15 +5,18 @@
 #include <QColor>
 #include <QWidget>
 
+#include "Sondrel/shell/kit/PaletteColour.h"
+
 namespace Sondrel {
 
-// A symbol in the label colour on a tinted rounded square, `size` pixels wide and high. Decoration
-// only: hidden from accessibility.
+// A symbol in the label colour on a rounded square in the colour `tint` picks from the tile's palette,
+// `size` pixels wide and high; both follow a switch between light and dark. Decoration only: hidden
+// from accessibility.
 class SymbolTile : public QWidget {
     Q_OBJECT
 
 public:
-    SymbolTile(std::string symbol, QColor tint, int size, QWidget* parent = nullptr);
+    SymbolTile(std::string symbol, PickColour tint, int size, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {size_, size_}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -24,7 +27,7 @@ protected:
 
 private:
     std::string symbol_;
-    QColor tint_;
+    PickColour tint_;
     int size_;
 };
 

@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "Sondrel/shell/kit/SecondaryLabel.h"
-#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/style/Theme.h"
 
 namespace Sondrel {
@@ -15,9 +15,11 @@ namespace {
 constexpr int symbolSize = 16;
 constexpr int chevronSize = 9;
 
-QLabel* symbolLabel(QWidget* parent, std::string_view symbol, int size, const QColor& colour) {
+// Painted again in each palette the button gets, as the window's appearance may change after the
+// toolbar is made.
+QLabel* symbolLabel(QWidget* parent, std::string_view symbol, int size, PickColour colour) {
     auto* label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(symbol, size, colour, parent->devicePixelRatioF()));
+    showTintedSymbol(label, std::string(symbol), size, std::move(colour));
     label->setAccessibleName(QString());
     return label;
 }
@@ -26,14 +28,13 @@ QLabel* symbolLabel(QWidget* parent, std::string_view symbol, int size, const QC
 
 QWidget* ToolbarButtonLabel::applyTo(QToolButton* button) const {
     delete button->findChild<QWidget*>(QStringLiteral("buttonLabel"), Qt::FindDirectChildrenOnly);
-    const Theme theme(button->palette());
     auto* content = new QWidget(button);
     content->setObjectName(QStringLiteral("buttonLabel"));
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(6, 0, 6, 0);
     row->setSpacing(spacing);
-    row->addWidget(symbolLabel(content, symbol, symbolSize, theme.label()));
+    row->addWidget(symbolLabel(content, symbol, symbolSize, themeColour(&Theme::label)));
     if (text) {
         auto* title = new QLabel(*text, content);
         title->setObjectName(QStringLiteral("buttonTitle"));
@@ -48,7 +49,7 @@ QWidget* ToolbarButtonLabel::applyTo(QToolButton* button) const {
         second->setFont(content->font());
         row->addWidget(second);
     }
-    if (chevron) row->addWidget(symbolLabel(content, "chevron.down", chevronSize, theme.secondary()));
+    if (chevron) row->addWidget(symbolLabel(content, "chevron.down", chevronSize, themeColour(&Theme::secondary)));
     button->setFixedSize(content->sizeHint().expandedTo(QSize(symbolSize + 12, symbolSize + 10)));
     content->setGeometry(button->rect());
     content->show();

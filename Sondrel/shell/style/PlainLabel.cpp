@@ -5,13 +5,11 @@
 
 namespace Sondrel {
 
-QLabel* makePlainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+QLabel* makePlainLabel(const QString& text, const QFont& font, PickColour colour, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, color);
-    label->setPalette(colours);
+    followPaletteColour(label, std::move(colour), {QPalette::WindowText});
     return label;
 }
 

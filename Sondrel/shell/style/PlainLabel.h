@@ -2,15 +2,17 @@
 
 #include <QString>
 
-class QColor;
+#include "Sondrel/shell/kit/PaletteColour.h"
+
 class QFont;
 class QLabel;
 class QWidget;
 
 namespace Sondrel {
 
-// A plain-text label in `font` and `color`: a file name that looks like markup shows as written.
-QLabel* makePlainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+// A plain-text label in `font` and the colour `colour` picks from the palette it is shown in, a
+// switch between light and dark included: a file name that looks like markup shows as written.
+QLabel* makePlainLabel(const QString& text, const QFont& font, PickColour colour, QWidget* parent);
 
 // Every label inside `widget` (a message box's text and informative text, a progress dialog's label)
 // shows its text as written. Qt 6.4's QMessageBox::setTextFormat reaches only the main text, so this

@@ -21,7 +21,7 @@
 #include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/base/ObservedRefresh.h"
 #include "Sondrel/model/ScanCoordinator.h"
-#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/style/PlainLabel.h"
 #include "Sondrel/shell/kit/Spinner.h"
 #include "Sondrel/shell/style/Theme.h"
@@ -68,7 +68,7 @@ std::vector<std::string> idsOf(const std::vector<TrayItem>& items) {
     return ids;
 }
 
-QWidget* warningRow(const TrayWarning& warning, const PlatformWording& wording, const QPixmap& symbolPixmap, QWidget* parent) {
+QWidget* warningRow(const TrayWarning& warning, const PlatformWording& wording, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("trayWarning"));
     const QString text = warning.text(wording);
@@ -76,13 +76,12 @@ QWidget* warningRow(const TrayWarning& warning, const PlatformWording& wording, 
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    const Theme theme(parent->palette());
     auto* symbol = new QLabel(row);
-    symbol->setPixmap(symbolPixmap);
+    showTintedSymbol(symbol, "exclamationmark.triangle.fill", warningSymbolSize, themeColour(&Theme::tagReview));
     symbol->setAlignment(Qt::AlignTop);
     symbol->setContentsMargins(0, 2, 0, 0);
     line->addWidget(symbol, 0, Qt::AlignTop);
-    auto* sentence = makePlainLabel(text, Typography::body(), theme.label(), row);
+    auto* sentence = makePlainLabel(text, Typography::body(), themeColour(&Theme::label), row);
     sentence->setWordWrap(true);
     line->addWidget(sentence, 1);
     return row;
@@ -120,19 +119,18 @@ ReviewTrayView::ReviewTrayView(AppModel& model, const PlatformWording& wording, 
 
     empty_ = new QWidget(pages_);
     empty_->setObjectName(QStringLiteral("trayEmpty"));
-    const Theme theme(palette());
     auto* column = new QVBoxLayout(empty_);
     column->setSpacing(8);
     column->addStretch(1);
     auto* symbol = new QLabel(empty_);
-    symbol->setPixmap(Icons::pixmap("tray", emptySymbolSize, theme.secondary(), devicePixelRatioF()));
+    showTintedSymbol(symbol, "tray", emptySymbolSize, themeColour(&Theme::secondary));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     const QString heading = tr("Nothing here yet");
-    column->addWidget(makePlainLabel(heading, Typography::heading(), theme.label(), empty_), 0, Qt::AlignHCenter);
+    column->addWidget(makePlainLabel(heading, Typography::heading(), themeColour(&Theme::label), empty_), 0, Qt::AlignHCenter);
     const QString explanation = tr("Right-click anything in Explore or a list and choose Add to Review Tray. The tray adds up "
                                    "what removing it all would free, and shows it in %1 or moves it to the Bin.")
                                     .arg(wording_.fileManager);
-    auto* explaining = makePlainLabel(explanation, Typography::body(), theme.secondary(), empty_);
+    auto* explaining = makePlainLabel(explanation, Typography::body(), themeColour(&Theme::secondary), empty_);
     explaining->setWordWrap(true);
     explaining->setAlignment(Qt::AlignHCenter);
     // Wrapped at its full width, so that the height the layout asks for is the height it gets.
@@ -220,10 +218,9 @@ void ReviewTrayView::makeContent() {
     summary->setContentsMargins(16, 12, 16, 12);
     summary->setSpacing(8);
 
-    const Theme theme(palette());
     auto* bar = new QHBoxLayout;
     bar->setSpacing(8);
-    c.estimate = makePlainLabel({}, Typography::systemFigures(22, QFont::DemiBold), theme.label(), c.summary);
+    c.estimate = makePlainLabel({}, Typography::systemFigures(22, QFont::DemiBold), themeColour(&Theme::label), c.summary);
     c.estimate->setObjectName(QStringLiteral("trayEstimate"));
     bar->addWidget(c.estimate, 0, Qt::AlignBottom);
     c.count = makeSecondaryLabel({}, c.summary);
@@ -290,9 +287,7 @@ void ReviewTrayView::makeContent() {
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setFixedHeight(1);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::WindowText, theme.separator());
-    divider->setPalette(line);
+    followPaletteColour(divider, themeColour(&Theme::separator), {QPalette::WindowText});
     column->addWidget(divider);
 
     const QPointer<AppModel> model = model_;
@@ -360,10 +355,8 @@ void ReviewTrayView::showWarnings() {
         }
         delete item;
     }
-    const QPixmap symbol = Icons::pixmap("exclamationmark.triangle.fill", warningSymbolSize, Theme(palette()).tagReview(),
-                                         devicePixelRatioF());
     for (const TrayWarning& warning : warnings)
-        content_->warningList->addWidget(warningRow(warning, wording_, symbol, content_->warnings));
+        content_->warningList->addWidget(warningRow(warning, wording_, content_->warnings));
     content_->warnings->setVisible(!warnings.empty());
     shownWarnings_ = warnings;
 }

@@ -11,6 +11,9 @@
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/commands/CommandsFixture.h"
 #include "Sondrel/commands/view/PaletteRowButton.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 #include "common/StoredTree.h"
 #include "Tarnwick/search/NameIndex.h"
 
@@ -109,6 +112,34 @@ void CommandPaletteTest::openingListsCommandsAndSettings() {
     f.type("filter by ext");
     QVERIFY(f.palette->rowButton("c:filterByExtension") != nullptr);
     QCOMPARE(f.palette->rowButton("c:filterByExtension")->objectName(), QString("paletteRow-c:filterByExtension"));
+}
+
+void CommandPaletteTest::coloursFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the host's palette") << false;
+}
+
+// After each switch between light and dark the section headers are in the "secondary" colour and the
+// rows' symbols in the label colour of the appearance in force.
+void CommandPaletteTest::coloursFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    PaletteFixture f;
+    AppearanceSwitch appearance(f.host, application);
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        int headers = 0;
+        for (const QLabel* label : f.palette->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Commands")) {
+                QCOMPARE(label->palette().color(QPalette::WindowText), theme.secondary());
+                ++headers;
+            }
+        QCOMPARE(headers, 1);
+        const PaletteRowButton* row = f.palette->rowButton(QStringLiteral("c:runThing"));
+        QVERIFY(row != nullptr);
+        const double ratio = f.palette->devicePixelRatioF();
+        QCOMPARE(row->content().symbol.toImage(), Icons::pixmap("play", PaletteRowButton::symbolSize, theme.label(), ratio).toImage());
+    }
 }
 
 void CommandPaletteTest::arrowsStayInsideTheList() {

@@ -7,6 +7,8 @@ class CommandPaletteTest : public QObject {
 
 private slots:
     void openingListsCommandsAndSettings();
+    void coloursFollowAnAppearanceSwitch_data();
+    void coloursFollowAnAppearanceSwitch();
     void arrowsStayInsideTheList();
     void selectionResetsOnlyOnAQueryChange();
     void escapeAndBackdropClose();

@@ -12,6 +12,8 @@
 #include "Sondrel/explore/ExploreTrees.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using namespace ExploreTrees;
@@ -94,6 +96,34 @@ void BreadcrumbTest::theFirstArrangementThatFitsIsShown() {
             Breadcrumb::idealWidth(Breadcrumb::parts(crumbs, static_cast<Arrangement>(index)), crumbs, widths);
     QCOMPARE(ideal, (std::array<double, 3>{271, 156, 99}));
     QCOMPARE(Breadcrumb::choose(ideal, available), expected);
+}
+
+void BreadcrumbTest::coloursFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the breadcrumb's own palette") << false;
+}
+
+// After each switch between light and dark the crumbs, the menu and the separators are in the
+// "secondary" colour and the current name in the label colour of the appearance in force.
+void BreadcrumbTest::coloursFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Fixture f;
+    Breadcrumb crumb(f.model);
+    f.model.focusNode(f.at("a/b/c"));
+    crumb.setMaxWidth(40); // narrow enough for the menu
+    crumb.refresh();
+    QVERIFY(crumb.moreButton() != nullptr);
+    Testing::AppearanceSwitch appearance(crumb, application);
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        QCOMPARE(crumb.moreButton()->palette().color(QPalette::ButtonText), theme.secondary());
+        QCOMPARE(crumb.currentLabel()->palette().color(QPalette::WindowText), theme.label());
+        for (const QToolButton* button : crumb.findChildren<QToolButton*>(QStringLiteral("breadcrumbCrumb")))
+            if (!button->isHidden()) QCOMPARE(button->palette().color(QPalette::ButtonText), theme.secondary());
+        for (const QLabel* separator : crumb.findChildren<QLabel*>(QStringLiteral("breadcrumbSeparator")))
+            if (!separator->isHidden()) QVERIFY(Testing::AppearanceSwitch::showsSymbol(*separator, "chevron.right", Breadcrumb::separatorPoints, theme.secondary()));
+    }
 }
 
 void BreadcrumbTest::theWidgetFollowsTheFocus() {

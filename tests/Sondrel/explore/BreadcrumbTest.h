@@ -10,6 +10,8 @@ private slots:
     void arrangementsOfTheChain();
     void theFirstArrangementThatFitsIsShown_data();
     void theFirstArrangementThatFitsIsShown();
+    void coloursFollowAnAppearanceSwitch_data();
+    void coloursFollowAnAppearanceSwitch();
     void theWidgetFollowsTheFocus();
     void aMenuEntryFocusesAndAddsHistory();
     void narrowestShortensTheCurrentName();

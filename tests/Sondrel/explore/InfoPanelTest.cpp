@@ -8,6 +8,8 @@
 #include "Sondrel/explore/view/InfoPanel.h"
 #include "Sondrel/shell/kit/TagPill.h"
 #include "Sondrel/explore/InfoPanelModel.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using Row = InfoPanelModel::Row;
@@ -118,6 +120,31 @@ void InfoPanelTest::oddPathsAndTitles() {
     QCOMPARE(model.title(), QStringLiteral("folder"));
     model.modified = InfoPanelModel::Date(std::chrono::seconds(-5'000'000'000));
     QVERIFY(!valueOf(model.rows(false), "Modified").isEmpty());
+}
+
+void InfoPanelTest::rowNamesFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// The rows' names are in the "secondary" colour of the appearance in force after each switch between
+// light and dark.
+void InfoPanelTest::rowNamesFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* panel = new InfoPanel(&host);
+    panel->setModel(file(), false);
+    const QStringList names = labels(file().rows(false));
+    std::vector<const QLabel*> shown;
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+        if (names.contains(label->text())) shown.push_back(label);
+    QCOMPARE(shown.size(), std::size_t(names.size()));
+    for (const bool dark : {true, false, true}) {
+        const QColor secondary = Theme(appearance.to(dark)).secondary();
+        for (const QLabel* name : shown) QCOMPARE(name->palette().color(QPalette::WindowText), secondary);
+    }
 }
 
 void InfoPanelTest::thePanelShowsEveryRow() {

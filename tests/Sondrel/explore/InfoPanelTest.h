@@ -14,6 +14,8 @@ private slots:
     void unknownDatesAndCloudStatus();
     void theSampleItem();
     void oddPathsAndTitles();
+    void rowNamesFollowAnAppearanceSwitch_data();
+    void rowNamesFollowAnAppearanceSwitch();
     void thePanelShowsEveryRow();
     void rendersLightAndDark();
 };

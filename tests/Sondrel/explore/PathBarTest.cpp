@@ -10,6 +10,9 @@
 #include "Sondrel/explore/view/PathBar.h"
 #include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/model/base/MemoryPasteboard.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using namespace ExploreTrees;
@@ -63,6 +66,38 @@ void PathBarTest::aFileDeepDownShowsEveryFolderAndQuickLook() {
     f.bar.copyButton()->click();
     QCOMPARE(f.pasteboard.text(), QStringLiteral("/r/a/b/c/f.txt"));
     QCOMPARE(f.pasteboard.clearCount(), 1);
+}
+
+void PathBarTest::coloursFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the bar's own palette") << false;
+}
+
+// After each switch between light and dark the crumbs, the chevrons and the Quick Look symbol are in
+// the "secondary" colour of the appearance in force.
+void PathBarTest::coloursFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Fixture f;
+    f.model.focusNode(f.at("a/b/c"));
+    f.model.setSelectedNode(f.at("a/b/c/f.txt"));
+    f.bar.refresh();
+    Testing::AppearanceSwitch appearance(f.bar, application);
+    for (const bool dark : {true, false, true}) {
+        const QColor secondary = Theme(appearance.to(dark)).secondary();
+        QCOMPARE(f.bar.crumbButtons().size(), std::size_t(5));
+        for (const QToolButton* crumb : f.bar.crumbButtons())
+            QCOMPARE(crumb->palette().color(QPalette::ButtonText), secondary);
+        int chevrons = 0;
+        for (const QLabel* chevron : f.bar.findChildren<QLabel*>(QStringLiteral("pathBarChevron"))) {
+            if (chevron->isHidden()) continue;
+            QVERIFY(Testing::AppearanceSwitch::showsSymbol(*chevron, "chevron.right", 8, secondary));
+            ++chevrons;
+        }
+        QCOMPARE(chevrons, 4);
+        const QImage quickLook = f.bar.quickLookButton()->icon().pixmap(14, 14).toImage();
+        QCOMPARE(quickLook, Icons::pixmap("eye", 14, secondary, f.bar.devicePixelRatioF()).toImage());
+    }
 }
 
 void PathBarTest::withoutASelectionTheBarEndsAtTheFocus() {

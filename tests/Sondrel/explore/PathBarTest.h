@@ -7,6 +7,8 @@ class PathBarTest : public QObject {
 
 private slots:
     void aFileDeepDownShowsEveryFolderAndQuickLook();
+    void coloursFollowAnAppearanceSwitch_data();
+    void coloursFollowAnAppearanceSwitch();
     void withoutASelectionTheBarEndsAtTheFocus();
     void aPackageHasNoQuickLookAndItsCrumbSelectsIt();
     void anAncestorCrumbFocusesIt();

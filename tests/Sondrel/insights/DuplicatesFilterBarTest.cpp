@@ -12,6 +12,8 @@
 #include "Sondrel/insights/view/ListAreaBar.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/base/ManualExecutor.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 #include "Tarnwick/support/UserHome.h"
 
 using namespace Sondrel;
@@ -65,6 +67,35 @@ void DuplicatesFilterBarTest::minimumMenuShowsPresetsInTheChosenUnits() {
     QCoreApplication::processEvents();
     QCOMPARE(bar.minimumMenu().itemText(0), QStringLiteral("977 KiB"));
     QCOMPARE(bar.minimumMenu().itemData(0).toULongLong(), 1'000'000ull);
+}
+
+void DuplicatesFilterBarTest::labelsFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// The bar's labels, and the custom size's unit, are in the "secondary" colour of the appearance in
+// force after each switch. The sheet is a window of its own, which a parent's palette does not reach.
+void DuplicatesFilterBarTest::labelsFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Fixture f;
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* bar = new DuplicatesFilterBar(*f.model, f.search(), &host);
+    std::vector<const QLabel*> labels;
+    for (const QLabel* label : bar->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Folder:") || label->text() == QStringLiteral("Include:")) labels.push_back(label);
+    QCOMPARE(labels.size(), std::size_t(2));
+    CustomMinimumSheet sheet(1'000'000, {});
+    if (application)
+        for (const QLabel* label : sheet.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("MB")) labels.push_back(label);
+    QCOMPARE(labels.size(), std::size_t(application ? 3 : 2));
+    for (const bool dark : {true, false, true}) {
+        const QColor secondary = Theme(appearance.to(dark)).secondary();
+        for (const QLabel* label : labels) QCOMPARE(label->palette().color(QPalette::WindowText), secondary);
+    }
 }
 
 void DuplicatesFilterBarTest::choosingSizesAndCustom() {

@@ -8,6 +8,8 @@ class DuplicatesFilterBarTest : public QObject {
 private slots:
     void initTestCase();
     void minimumMenuShowsPresetsInTheChosenUnits();
+    void labelsFollowAnAppearanceSwitch_data();
+    void labelsFollowAnAppearanceSwitch();
     void choosingSizesAndCustom();
     void aChosenFolderReplacesTheDefaultArea();
     void togglesChangeOnlyTheirOwnArea();

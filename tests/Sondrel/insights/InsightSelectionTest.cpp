@@ -16,6 +16,8 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/model/base/MemoryPasteboard.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 
@@ -211,6 +213,36 @@ void InsightSelectionTest::moveToBinWaitsForScansToEnd() {
     scanner->setRescanning(std::nullopt);
     QVERIFY(InsightRowMenu::canMoveToBin(*f.model));
     f.model->setScanner(nullptr);
+}
+
+void InsightSelectionTest::pathBarFollowsAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// After each switch between light and dark the path's folders are in the "secondary" colour of the
+// appearance in force and its chevrons are painted again.
+void InsightSelectionTest::pathBarFollowsAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Fixture f;
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* bar = new InsightPathBar(*f.model, &host);
+    f.model->setInsightSelection({row("deep", "/home/sample/Projects")});
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->chevronCount(), 2);
+    QImage before = bar->findChild<QLabel*>(QStringLiteral("pathBarChevron"))->pixmap().toImage();
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        const auto components = bar->findChildren<QLabel*>(QStringLiteral("pathBarComponent"));
+        QCOMPARE(components.size(), qsizetype(3));
+        for (const QLabel* component : components)
+            QCOMPARE(component->palette().color(QPalette::WindowText), theme.secondary());
+        const QImage chevron = bar->findChild<QLabel*>(QStringLiteral("pathBarChevron"))->pixmap().toImage();
+        QVERIFY(chevron != before);
+        before = chevron;
+    }
 }
 
 void InsightSelectionTest::pathBarShowsTheOneSelectedRowsFolders() {

@@ -14,6 +14,8 @@ private slots:
     void severalRowEntriesFirstSelectTheRowsWithPaths();
     void oneRowCommandsAreProbedWithTheRowActing();
     void moveToBinWaitsForScansToEnd();
+    void pathBarFollowsAnAppearanceSwitch_data();
+    void pathBarFollowsAnAppearanceSwitch();
     void pathBarShowsTheOneSelectedRowsFolders();
     void rowNamesAreKeptWholeInTheObjectName();
 };

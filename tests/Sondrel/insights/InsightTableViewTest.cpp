@@ -14,6 +14,8 @@
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/model/base/MemoryPasteboard.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 
@@ -115,6 +117,29 @@ void InsightTableViewTest::whereIsHiddenExactlyForByType() {
     QCOMPARE(reused.table().model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Where"));
     QCOMPARE(reused.table().model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("On disk"));
     QCOMPARE(reused.table().model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Details"));
+}
+
+void InsightTableViewTest::theSortingNoteFollowsAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// The note shown while a large list sorts is in the "secondary" colour of the appearance in force,
+// after each switch between light and dark, in the table's text colour as in its window text colour.
+void InsightTableViewTest::theSortingNoteFollowsAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Fixture f;
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* view = new InsightTableView(*f.model, f.input(InsightKind::largestFiles, threeFiles()), &host);
+    const auto* note = view->findChild<QLabel*>(QStringLiteral("insightTableSorting"));
+    QVERIFY(note != nullptr);
+    for (const bool dark : {true, false, true}) {
+        const QColor secondary = Theme(appearance.to(dark)).secondary();
+        QCOMPARE(note->palette().color(QPalette::WindowText), secondary);
+        QCOMPARE(note->palette().color(QPalette::Text), secondary);
+    }
 }
 
 void InsightTableViewTest::listsStartInTheirDefaultOrder() {

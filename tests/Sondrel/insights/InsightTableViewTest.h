@@ -8,6 +8,8 @@ class InsightTableViewTest : public QObject {
 private slots:
     void initTestCase();
     void whereIsHiddenExactlyForByType();
+    void theSortingNoteFollowsAnAppearanceSwitch_data();
+    void theSortingNoteFollowsAnAppearanceSwitch();
     void listsStartInTheirDefaultOrder();
     void headerClicksSortAndDetailsDoesNothing();
     void titleLinesAreNeverSelectedOrActedOn();

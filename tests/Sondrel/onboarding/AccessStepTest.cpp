@@ -16,6 +16,8 @@
 #include "Sondrel/onboarding/AppRelaunching.h"
 #include "Sondrel/onboarding/SystemRelauncher.h"
 #include "Sondrel/model/base/AppBundleName.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using Ellesmoor::FDAStatus;
@@ -366,6 +368,40 @@ void AccessStepTest::textsAreBoldWhereMarkedAndNamesLiteral() {
     QCOMPARE(failure->textFormat(), Qt::PlainText);
     QCOMPARE(failure->text(), QStringLiteral("A<i>&**B couldn't relaunch itself. Quit and open it again."));
     QCOMPARE(page.findChild<QPushButton*>(QStringLiteral("accessRelaunch"))->text(), QStringLiteral("Relaunch A<i>&&**B"));
+}
+
+void AccessStepTest::coloursFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// After each switch between light and dark the instructions are in the label colour, their numerals
+// and the waiting line in the "secondary" colour, and the granted line and its symbol in the "safe"
+// colour of the appearance in force.
+void AccessStepTest::coloursFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Fixture fixture;
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* page = new AccessStep(*fixture.model, [] {}, &host);
+    const auto instructions = page->findChildren<QLabel*>(QStringLiteral("accessInstruction"));
+    QVERIFY(!instructions.isEmpty());
+    std::vector<const QLabel*> numerals;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->text().endsWith(u'.') && label->text().front().isDigit()) numerals.push_back(label);
+    QCOMPARE(numerals.size(), std::size_t(instructions.size()));
+    const auto* waiting = page->findChild<QWidget*>(QStringLiteral("accessWaiting"))->findChild<QLabel*>();
+    const auto granted = page->findChild<QWidget*>(QStringLiteral("accessGranted"))->findChildren<QLabel*>();
+    QCOMPARE(granted.size(), qsizetype(2));
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        for (const QLabel* line : instructions) QCOMPARE(line->palette().color(QPalette::WindowText), theme.label());
+        for (const QLabel* numeral : numerals) QCOMPARE(numeral->palette().color(QPalette::WindowText), theme.secondary());
+        QCOMPARE(waiting->palette().color(QPalette::WindowText), theme.secondary());
+        QVERIFY(Testing::AppearanceSwitch::showsSymbol(*granted[0], "checkmark.circle.fill", 14, theme.tagSafe()));
+        QCOMPARE(granted[1]->palette().color(QPalette::WindowText), theme.tagSafe());
+    }
 }
 
 void AccessStepTest::pollsOnlyWhileShown() {

@@ -21,6 +21,8 @@ private slots:
     void pageFollowsTheModel();
     void returnTakesTheMainButton();
     void textsAreBoldWhereMarkedAndNamesLiteral();
+    void coloursFollowAnAppearanceSwitch_data();
+    void coloursFollowAnAppearanceSwitch();
     void pollsOnlyWhileShown();
     void failedRelaunchShowsItsLine();
     void dragCarriesTheExecutable();

@@ -23,6 +23,9 @@
 #include "Sondrel/model/ScanRootPaths.h"
 #include "Sondrel/onboarding/view/SettingsView.h"
 #include "Sondrel/settings/SettingsTabTitle.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using Sondrel::Testing::FakeSettingsPrompts;
@@ -164,6 +167,31 @@ void SettingsViewTest::removingARowRemovesEveryEqualEntry() {
     QCOMPARE(fixture.model.settings().exclusions, std::vector<std::string>{"/data/new\nline"});
     fixture.settle();
     QCOMPARE(list->count(), 1);
+}
+
+void SettingsViewTest::removeSymbolsFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the window's own palette") << false;
+}
+
+// After each switch between light and dark the exclusions' remove buttons show their symbol in the
+// "secondary" colour of the appearance in force.
+void SettingsViewTest::removeSymbolsFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Fixture fixture;
+    fixture.change([](AppSettings& settings) { settings.exclusions = {"/data/a", "/data/b"}; });
+    Testing::AppearanceSwitch appearance(fixture.view, application);
+    for (const bool dark : {true, false, true}) {
+        const QColor secondary = Theme(appearance.to(dark)).secondary();
+        QListWidget* list = fixture.list();
+        QCOMPARE(list->count(), 2);
+        for (int row = 0; row < list->count(); ++row) {
+            const QToolButton* remove = list->itemWidget(list->item(row))->findChild<QToolButton*>();
+            const double ratio = fixture.view.devicePixelRatioF();
+            QCOMPARE(remove->icon().pixmap(QSize(14, 14), ratio).toImage(), Icons::pixmap("minus.circle", 14, secondary, ratio).toImage());
+        }
+    }
 }
 
 void SettingsViewTest::steppersConvertAndStoreOnlyTheUsersChange() {

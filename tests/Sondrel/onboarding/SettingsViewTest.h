@@ -10,6 +10,8 @@ private slots:
     void dropsExcludeFoldersOnlyInDropOrder();
     void addFolderExcludesEveryChosenFolder();
     void removingARowRemovesEveryEqualEntry();
+    void removeSymbolsFollowAnAppearanceSwitch_data();
+    void removeSymbolsFollowAnAppearanceSwitch();
     void steppersConvertAndStoreOnlyTheUsersChange();
     void aStoredValueOutOfRangeIsShownNotWritten();
     void photosAskFirstAndStayOffUntilConfirmed();

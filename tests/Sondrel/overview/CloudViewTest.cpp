@@ -8,6 +8,8 @@
 
 #include "Sondrel/overview/CloudScreenModel.h"
 #include "Sondrel/overview/view/CloudView.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using Tarnwick::CloudLocation;
@@ -66,6 +68,30 @@ void CloudViewTest::factsCountFilesAndFolders() {
     QCOMPARE(factValues(view), (QStringList{"10 GB", "2 GB", filesText, foldersText}));
     QCOMPARE(view.findChild<QWidget*>("cloudOnlineOnly") != nullptr, note);
     QVERIFY(view.findChild<QWidget*>("cloudHelp"));
+}
+
+void CloudViewTest::factsFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// The facts' names are in the "secondary" colour and their values in the label colour of the
+// appearance in force, after each switch between light and dark.
+void CloudViewTest::factsFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* view = new CloudView(location(), summary(1, 1), false, {}, PlatformWording::linux(), &host);
+    const auto names = view->findChildren<QLabel*>("cloudFactLabel");
+    const auto values = view->findChildren<QLabel*>("cloudFactValue");
+    QCOMPARE(names.size(), qsizetype(4));
+    QCOMPARE(values.size(), qsizetype(4));
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        for (const QLabel* name : names) QCOMPARE(name->palette().color(QPalette::WindowText), theme.secondary());
+        for (const QLabel* value : values) QCOMPARE(value->palette().color(QPalette::WindowText), theme.label());
+    }
 }
 
 void CloudViewTest::sizesFollowTheUnits() {

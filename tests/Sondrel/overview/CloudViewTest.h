@@ -10,6 +10,8 @@ private slots:
     void cleanupTestCase();
     void factsCountFilesAndFolders_data();
     void factsCountFilesAndFolders();
+    void factsFollowAnAppearanceSwitch_data();
+    void factsFollowAnAppearanceSwitch();
     void sizesFollowTheUnits();
     void locationOutsideTheScan();
     void showInExploreOpensTheFolder();

@@ -19,6 +19,9 @@
 #include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/overview/SampleContent.h"
 #include "Sondrel/model/ScreenChoice.h"
+#include "Sondrel/shell/kit/SymbolTile.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/model/ScanTreeBuilder.h"
 
@@ -188,6 +191,37 @@ void OverviewViewTest::headlineForms() {
         QVERIFY(nothing->text().endsWith(QStringLiteral("remove what you want in the file manager.")));
     }
     if (shownName.isEmpty()) QVERIFY(!view.findChild<QWidget*>("overviewHeadline"));
+}
+
+void OverviewViewTest::textsFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// After each switch between light and dark the drive's name and the headline are in the label
+// colour, the size line and the closing note in the "secondary" colour, and the drive's tile in the
+// "field" colour of the appearance in force.
+void OverviewViewTest::textsFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    ModelInputs in;
+    in.couldFree = 48'600'000'000;
+    const auto model = makeModel(in);
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* view = new OverviewView(model.get(), someActions(), PlatformWording::linux(), &host);
+    const auto colourOf = [&](const char* name) { return view->findChild<QLabel*>(name)->palette().color(QPalette::WindowText); };
+    auto* tile = view->findChild<QWidget*>("overviewHeader")->findChild<SymbolTile*>();
+    QVERIFY(tile != nullptr);
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        QCOMPARE(colourOf("overview.ready"), theme.label());
+        QCOMPARE(colourOf("headline"), theme.label());
+        QCOMPARE(colourOf("overview.sizeLine"), theme.secondary());
+        QCOMPARE(colourOf("headline.nothingDeleted"), theme.secondary());
+        // Above the symbol, inside the tile's straight top edge.
+        QCOMPARE(QColor(tile->grab().toImage().pixel(tile->width() / 2, 4)), theme.field());
+    }
 }
 
 void OverviewViewTest::headerActionsOnlyWhenGiven() {

@@ -12,6 +12,8 @@ private slots:
     void notesFollowTheModel();
     void headlineForms_data();
     void headlineForms();
+    void textsFollowAnAppearanceSwitch_data();
+    void textsFollowAnAppearanceSwitch();
     void headerActionsOnlyWhenGiven();
     void onlyTheDuplicatesCardGetsTheCheck();
     void newActionsRedrawOnlyWhatChanged();

@@ -9,8 +9,11 @@
 #include "Sondrel/scanning/view/ScanProgressBar.h"
 #include "Sondrel/shell/style/Icons.h"
 #include "Sondrel/shell/kit/Spinner.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
+using Sondrel::Testing::AppearanceSwitch;
 using Case = EmptyStateKind::Case;
 
 void EmptyStateViewTest::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
@@ -91,4 +94,34 @@ void EmptyStateViewTest::everyStateDrawsASymbolOfTheWindowsTable() {
     }
     EmptyStateView busy(Case::scanNotOpen, {}, nullptr, QString("Opening your last scan\u2026"));
     QVERIFY(busy.findChild<Spinner*>("emptyStateSpinner") != nullptr);
+}
+
+void EmptyStateViewTest::secondaryColoursFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// The symbol, the explanation, the busy text and the scan's snippet line are drawn in the "secondary"
+// colour of the appearance in force, the title in its label colour, after each switch.
+void EmptyStateViewTest::secondaryColoursFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    QWidget host;
+    AppearanceSwitch appearance(host, application);
+    ScanningViewModel scan("Scanning Root Disk", std::nullopt, {});
+    const EmptyStateKind kind = Case::scanNotOpen;
+    auto* view = new EmptyStateView(kind, {}, &scan, QString("Opening your last scan\u2026"), &host);
+    const auto* symbol = view->findChild<QLabel*>("emptyStateSymbol");
+    const std::vector<const QLabel*> texts{view->findChild<QLabel*>("emptyStateExplanation"),
+                                           view->findChild<QWidget*>("emptyStateBusy")->findChild<QLabel*>(),
+                                           view->findChild<QWidget*>("scanSnippet")->findChild<QLabel*>()};
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        QVERIFY(AppearanceSwitch::showsSymbol(*symbol, kind.content().symbol.toStdString(), 40, theme.secondary()));
+        for (const QLabel* text : texts) {
+            QVERIFY(text != nullptr);
+            QVERIFY2(text->palette().color(QPalette::WindowText) == theme.secondary(), qPrintable(text->text()));
+        }
+        QCOMPARE(view->findChild<QLabel*>("emptyStateTitle")->palette().color(QPalette::WindowText), theme.label());
+    }
 }

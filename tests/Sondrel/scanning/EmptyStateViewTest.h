@@ -11,4 +11,6 @@ private slots:
     void theActionSlotHoldsOneThing();
     void theSnippetShowsWhatIsKnown();
     void everyStateDrawsASymbolOfTheWindowsTable();
+    void secondaryColoursFollowAnAppearanceSwitch_data();
+    void secondaryColoursFollowAnAppearanceSwitch();
 };

@@ -6,8 +6,11 @@
 #include <QtTest>
 
 #include "Sondrel/scanning/view/UnreadableBanner.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
+using Sondrel::Testing::AppearanceSwitch;
 using Tarnwick::ListingError;
 using Tarnwick::ScanIssue;
 
@@ -108,4 +111,43 @@ void UnreadableBannerTest::pathsAreShownSafely() {
     QVERIFY(!shown.contains(QChar(0x202E)));
     QVERIFY(shown.startsWith(QStringLiteral("/srv/a")));
     QVERIFY(shown.endsWith(QStringLiteral("cod.exe")));
+}
+
+void UnreadableBannerTest::coloursFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("accessWasOff");
+    QTest::addColumn<bool>("application");
+    QTest::newRow("refused, the application's palette") << false << true;
+    QTest::newRow("refused, the parent's palette") << false << false;
+    QTest::newRow("access off, the application's palette") << true << true;
+    QTest::newRow("access off, the parent's palette") << true << false;
+}
+
+// After each switch between light and dark the title and its symbol are in the label colour (the
+// warning colour when access was off), the summary, reasons and count in the "secondary" colour, the
+// paths in the label colour and the toggle in the link colour, all of the appearance in force.
+void UnreadableBannerTest::coloursFollowAnAppearanceSwitch() {
+    QFETCH(bool, accessWasOff);
+    QFETCH(bool, application);
+    QWidget host;
+    AppearanceSwitch appearance(host, application);
+    UnreadableBannerModel model = modelOf(refusedUnder("/var/lib", 9));
+    model.accessWasOff = accessWasOff;
+    auto* banner = new UnreadableBanner(model, {}, PlatformWording::linux(), &host);
+    banner->setShowsItems(true);
+    const auto colourOf = [&](const char* name, QPalette::ColorRole role = QPalette::WindowText) {
+        const auto* widget = banner->findChild<QWidget*>(name);
+        return widget != nullptr ? widget->palette().color(role) : QColor();
+    };
+    for (const bool dark : {true, false, true}) {
+        const QPalette switched = appearance.to(dark);
+        const Theme theme(switched);
+        const QColor title = accessWasOff ? theme.tagReview() : theme.label();
+        QCOMPARE(colourOf("unreadableTitle"), title);
+        QVERIFY(AppearanceSwitch::showsSymbol(*banner->findChild<QLabel*>("unreadableSymbol"),
+                                              accessWasOff ? "exclamationmark.triangle" : "lock", 14, title));
+        for (const char* name : {"unreadableSummary", "unreadableRowReason", "unreadableMore"})
+            QVERIFY2(colourOf(name) == theme.secondary(), name);
+        QCOMPARE(colourOf("unreadableRowPath"), theme.label());
+        QCOMPARE(colourOf("unreadableToggle", QPalette::ButtonText), switched.color(QPalette::Link));
+    }
 }

@@ -12,4 +12,6 @@ private slots:
     void fixButtonNeedsOfferAndAction_data();
     void fixButtonNeedsOfferAndAction();
     void pathsAreShownSafely();
+    void coloursFollowAnAppearanceSwitch_data();
+    void coloursFollowAnAppearanceSwitch();
 };

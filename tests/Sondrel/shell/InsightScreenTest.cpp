@@ -15,6 +15,8 @@
 #include "Sondrel/shell/InsightScreen.h"
 #include "Sondrel/shell/OverviewSkeleton.h"
 #include "Sondrel/shell/PlaceholderScreen.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;
@@ -198,4 +200,28 @@ void InsightScreenTest::placeholdersNameWhatIsMissing() {
     bool notBuilt = false;
     for (auto* label : photos.findChildren<QLabel*>()) notBuilt |= label->text() == QStringLiteral("Not built yet");
     QVERIFY(notBuilt);
+}
+
+void InsightScreenTest::aPlaceholderFollowsAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the parent's palette") << false;
+}
+
+// The placeholder is filled with the window colour of the appearance in force and its note is in the
+// "secondary" colour, after each switch between light and dark.
+void InsightScreenTest::aPlaceholderFollowsAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    QWidget host;
+    Testing::AppearanceSwitch appearance(host, application);
+    auto* placeholder = new PlaceholderScreen(ScreenID::settings, QStringLiteral("Velorin"), &host);
+    const QLabel* note = nullptr;
+    for (auto* label : placeholder->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Not built yet")) note = label;
+    QVERIFY(note != nullptr);
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        QCOMPARE(placeholder->palette().color(QPalette::Window), theme.windowBackground());
+        QCOMPARE(note->palette().color(QPalette::WindowText), theme.secondary());
+    }
 }

@@ -13,4 +13,6 @@ private slots:
     void theListTakesTheHeightTheBarsLeave();
     void theSkeletonsFirstBlockKeepsItsWidth();
     void placeholdersNameWhatIsMissing();
+    void aPlaceholderFollowsAnAppearanceSwitch_data();
+    void aPlaceholderFollowsAnAppearanceSwitch();
 };

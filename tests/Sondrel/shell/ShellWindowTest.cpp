@@ -15,6 +15,8 @@
 #include "Sondrel/shell/SidebarView.h"
 #include "Sondrel/shell/TopStrip.h"
 #include "Sondrel/shell/state/WindowContext.h"
+#include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 
@@ -136,6 +138,38 @@ void ShellWindowTest::stripLines() {
     fixture.model.update([](PlainShellModel::State& s) { s.strip = {}; });
     fixture.settle();
     QVERIFY(strip->isHidden());
+}
+
+void ShellWindowTest::theWindowFollowsAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the window's own palette") << false;
+}
+
+// After each switch between light and dark the page column is filled with the window colour of the
+// appearance in force, so the page under it takes that appearance for its own, and the strip's lines
+// are on the "field" colour with their links in the link colour.
+void ShellWindowTest::theWindowFollowsAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    PlainShellModel::State state = PlainShellModel::sample(std::nullopt);
+    state.hasScanner = state.scanBusy = state.screen.hasScanningModel = true;
+    state.strip = {true, QStringLiteral("12 items"), QStringLiteral("Opening Backup…")};
+    Fixture fixture(state);
+    fixture.settle();
+    Testing::AppearanceSwitch appearance(fixture.window, application);
+    QWidget* detail = fixture.main().findChild<QWidget*>(QStringLiteral("detailColumn"));
+    QWidget* scan = fixture.main().strip()->findChild<QWidget*>(QStringLiteral("scanStrip"));
+    QVERIFY(detail != nullptr && scan != nullptr);
+    const auto* link = scan->findChild<QLabel*>();
+    QVERIFY(link != nullptr);
+    for (const bool dark : {true, false, true}) {
+        const QPalette switched = appearance.to(dark);
+        const Theme theme(switched);
+        QCOMPARE(detail->palette().color(QPalette::Window), theme.windowBackground());
+        QCOMPARE(Theme(fixture.main().page()->palette()).dark(), dark);
+        QCOMPARE(scan->palette().color(QPalette::Window), theme.field());
+        QCOMPARE(link->palette().color(QPalette::WindowText), switched.color(QPalette::Link));
+    }
 }
 
 void ShellWindowTest::settingsOpenOnceOnRequest() {

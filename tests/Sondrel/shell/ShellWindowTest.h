@@ -10,6 +10,8 @@ private slots:
     void sidebarPicksNavigate();
     void publishedValuesTellOnlyOfChanges();
     void stripLines();
+    void theWindowFollowsAnAppearanceSwitch_data();
+    void theWindowFollowsAnAppearanceSwitch();
     void settingsOpenOnceOnRequest();
     void droppedFoldersStartOneScan();
     void droppedUrlsKeepTheirBytes();

@@ -13,12 +13,15 @@
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/kit/ScanMenuButton.h"
 #include "Sondrel/shell/kit/ToolbarActions.h"
+#include "Sondrel/shell/kit/ToolbarButtonLabel.h"
 #include "Sondrel/shell/kit/ToolbarChoiceMenu.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/kit/ToolbarFilterMenu.h"
 #include "Sondrel/shell/state/WindowContext.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 #include "Sondrel/fakes/FakeCoordinators.h"
+#include "Sondrel/shell/style/Icons.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 
 using namespace Sondrel;
 using namespace Sondrel::Testing;
@@ -501,5 +504,31 @@ void ToolbarRowTest::theSearchKeyIsSecondaryInEitherAppearance() {
     for (const bool dark : {true, false, true}) {
         window.setPalette(Theme::appearancePalette(dark));
         QCOMPARE(key->palette().color(QPalette::WindowText), Theme(Theme::appearancePalette(dark)).secondary());
+    }
+}
+
+void ToolbarRowTest::symbolsFollowAnAppearanceSwitch_data() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the window's palette") << false;
+}
+
+// After each switch between light and dark a toolbar button's symbol is in the label colour and its
+// chevron in the "secondary" colour, and the scan menu's drive in the label colour, of the appearance
+// in force.
+void ToolbarRowTest::symbolsFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    QWidget window;
+    AppearanceSwitch appearance(window, application);
+    auto* button = new QToolButton(&window);
+    const QWidget* content = ToolbarButtonLabel{.symbol = "folder", .chevron = true}.applyTo(button);
+    const auto symbols = content->findChildren<QLabel*>();
+    QCOMPARE(symbols.size(), qsizetype(2));
+    auto* scan = new ScanMenuButton(*ScanMenuState::make({ScanRoot::folder("/d"), {}, {}, true, false, {}}), true, &window);
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        QVERIFY(AppearanceSwitch::showsSymbol(*symbols[0], "folder", 16, theme.label()));
+        QVERIFY(AppearanceSwitch::showsSymbol(*symbols[1], "chevron.down", 9, theme.secondary()));
+        QCOMPARE(scan->icon().pixmap(QSize(16, 16), 2.0).toImage(), Icons::pixmap("internaldrive", 16, theme.label(), 2.0).toImage());
     }
 }

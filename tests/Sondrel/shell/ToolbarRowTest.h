@@ -17,4 +17,6 @@ private slots:
     void rescanScopeTexts();
     void incompleteNoteIsOneLine();
     void theSearchKeyIsSecondaryInEitherAppearance();
+    void symbolsFollowAnAppearanceSwitch_data();
+    void symbolsFollowAnAppearanceSwitch();
 };

@@ -13,6 +13,7 @@
 #include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/base/MemoryPasteboard.h"
 #include "Sondrel/shell/style/Theme.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 #include "Sondrel/tray/view/CleanupPanel.h"
 #include "Sondrel/tray/FolderWindowsAlert.h"
 #include "Sondrel/tray/view/ReviewTrayView.h"
@@ -73,6 +74,13 @@ struct Screen {
 };
 
 std::set<std::string> ids(std::initializer_list<std::string> list) { return list; }
+
+// An appearance switch through the application's palette, or through the screen's own.
+void switchRows() {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow("the screen's own palette") << false;
+}
 
 } // namespace
 
@@ -286,6 +294,55 @@ void ReviewTrayViewTest::theResultFollowsAnAppearanceSwitch() {
         }
     }
     QApplication::setPalette(original);
+}
+
+void ReviewTrayViewTest::theEmptyTrayFollowsAnAppearanceSwitch_data() { switchRows(); }
+
+void ReviewTrayViewTest::warningsFollowAnAppearanceSwitch_data() { switchRows(); }
+
+// The empty tray's symbol and explanation are in the "secondary" colour and its heading in the label
+// colour of the appearance in force, after each switch between light and dark.
+void ReviewTrayViewTest::theEmptyTrayFollowsAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Screen screen;
+    AppearanceSwitch appearance(*screen.view, application);
+    const auto labels = screen.view->findChild<QWidget*>("trayEmpty")->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), qsizetype(3));
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        QVERIFY(AppearanceSwitch::showsSymbol(*labels[0], "tray", 30, theme.secondary()));
+        QCOMPARE(labels[1]->palette().color(QPalette::WindowText), theme.label());
+        QCOMPARE(labels[2]->palette().color(QPalette::WindowText), theme.secondary());
+    }
+}
+
+// A warning's symbol keeps the warning colour, its sentence the label colour and the line above the
+// table the separator colour of the appearance in force, after each switch between light and dark.
+void ReviewTrayViewTest::warningsFollowAnAppearanceSwitch() {
+    QFETCH(bool, application);
+    Screen screen;
+    TrayTree tree(root());
+    tree.folder(root() + "/review");
+    const auto built = tree.build();
+    screen.flow.tray->setItems({TrayTree::itemAt(*built, root() + "/review", {ItemTag::reviewFirst})});
+    screen.flow.tray->adoptTree(built);
+    screen.flow.tray->recompute();
+    Screen::settle();
+    AppearanceSwitch appearance(*screen.view, application);
+    const auto* warning = screen.view->findChild<QWidget*>("trayWarning");
+    QVERIFY(warning != nullptr);
+    const auto labels = warning->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), qsizetype(2));
+    const QFrame* divider = nullptr;
+    for (const QFrame* frame : screen.view->findChildren<QFrame*>())
+        if (frame->frameShape() == QFrame::HLine) divider = frame;
+    QVERIFY(divider != nullptr);
+    for (const bool dark : {true, false, true}) {
+        const Theme theme(appearance.to(dark));
+        QVERIFY(AppearanceSwitch::showsSymbol(*labels[0], "exclamationmark.triangle.fill", 12, theme.tagReview()));
+        QCOMPARE(labels[1]->palette().color(QPalette::WindowText), theme.label());
+        QCOMPARE(divider->palette().color(QPalette::WindowText), theme.separator());
+    }
 }
 
 void ReviewTrayViewTest::manyWarningsScroll() {

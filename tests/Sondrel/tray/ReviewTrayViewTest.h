@@ -17,6 +17,10 @@ private slots:
     void checkingReplacesTheResult();
     void removeAllKeepsTheResult();
     void theResultFollowsAnAppearanceSwitch();
+    void theEmptyTrayFollowsAnAppearanceSwitch_data();
+    void theEmptyTrayFollowsAnAppearanceSwitch();
+    void warningsFollowAnAppearanceSwitch_data();
+    void warningsFollowAnAppearanceSwitch();
     void manyWarningsScroll();
     void openWindowsAlert();
 };
