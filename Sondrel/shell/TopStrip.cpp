@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/style/PaletteColour.h"
 #include "Sondrel/shell/kit/Spinner.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"

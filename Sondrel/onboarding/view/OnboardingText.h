@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QString>
 
-#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/style/PaletteColour.h"
 
 class QLabel;
 class QWidget;

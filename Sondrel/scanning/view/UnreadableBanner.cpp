@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Sondrel/model/base/DisplayText.h"
-#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/style/PaletteColour.h"
 #include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/shell/kit/TintedSymbol.h"
 #include "Sondrel/shell/style/Theme.h"

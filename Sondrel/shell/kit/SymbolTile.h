@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/style/PaletteColour.h"
 
 namespace Sondrel {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/style/PaletteColour.h"
 
 class QLabel;
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/style/PaletteColour.h"
 
 class QFont;
 class QLabel;

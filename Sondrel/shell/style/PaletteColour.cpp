@@ -1,4 +1,4 @@
-#include "Sondrel/shell/kit/PaletteColour.h"
+#include "Sondrel/shell/style/PaletteColour.h"
 
 #include <vector>
 
