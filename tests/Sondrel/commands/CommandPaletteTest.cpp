@@ -115,9 +115,7 @@ void CommandPaletteTest::openingListsCommandsAndSettings() {
 }
 
 void CommandPaletteTest::coloursFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the host's palette") << false;
+    Testing::AppearanceSwitch::addRows("the host's palette");
 }
 
 // After each switch between light and dark the section headers are in the "secondary" colour and the

@@ -99,9 +99,7 @@ void BreadcrumbTest::theFirstArrangementThatFitsIsShown() {
 }
 
 void BreadcrumbTest::coloursFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the breadcrumb's own palette") << false;
+    Testing::AppearanceSwitch::addRows("the breadcrumb's own palette");
 }
 
 // After each switch between light and dark the crumbs, the menu and the separators are in the

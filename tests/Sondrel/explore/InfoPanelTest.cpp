@@ -123,9 +123,7 @@ void InfoPanelTest::oddPathsAndTitles() {
 }
 
 void InfoPanelTest::rowNamesFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // The rows' names are in the "secondary" colour of the appearance in force after each switch between

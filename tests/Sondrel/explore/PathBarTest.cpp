@@ -69,9 +69,7 @@ void PathBarTest::aFileDeepDownShowsEveryFolderAndQuickLook() {
 }
 
 void PathBarTest::coloursFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the bar's own palette") << false;
+    Testing::AppearanceSwitch::addRows("the bar's own palette");
 }
 
 // After each switch between light and dark the crumbs, the chevrons and the Quick Look symbol are in

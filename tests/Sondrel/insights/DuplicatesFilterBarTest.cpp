@@ -70,9 +70,7 @@ void DuplicatesFilterBarTest::minimumMenuShowsPresetsInTheChosenUnits() {
 }
 
 void DuplicatesFilterBarTest::labelsFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // The bar's labels, and the custom size's unit, are in the "secondary" colour of the appearance in

@@ -216,9 +216,7 @@ void InsightSelectionTest::moveToBinWaitsForScansToEnd() {
 }
 
 void InsightSelectionTest::pathBarFollowsAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // After each switch between light and dark the path's folders are in the "secondary" colour of the

@@ -120,9 +120,7 @@ void InsightTableViewTest::whereIsHiddenExactlyForByType() {
 }
 
 void InsightTableViewTest::theSortingNoteFollowsAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // The note shown while a large list sorts is in the "secondary" colour of the appearance in force,

@@ -371,9 +371,7 @@ void AccessStepTest::textsAreBoldWhereMarkedAndNamesLiteral() {
 }
 
 void AccessStepTest::coloursFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // After each switch between light and dark the instructions are in the label colour, their numerals

@@ -170,9 +170,7 @@ void SettingsViewTest::removingARowRemovesEveryEqualEntry() {
 }
 
 void SettingsViewTest::removeSymbolsFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the window's own palette") << false;
+    Testing::AppearanceSwitch::addRows("the window's own palette");
 }
 
 // After each switch between light and dark the exclusions' remove buttons show their symbol in the

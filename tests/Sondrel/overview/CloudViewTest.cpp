@@ -71,9 +71,7 @@ void CloudViewTest::factsCountFilesAndFolders() {
 }
 
 void CloudViewTest::factsFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // The facts' names are in the "secondary" colour and their values in the label colour of the

@@ -194,9 +194,7 @@ void OverviewViewTest::headlineForms() {
 }
 
 void OverviewViewTest::textsFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // After each switch between light and dark the drive's name and the headline are in the label

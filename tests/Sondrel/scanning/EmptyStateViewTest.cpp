@@ -97,9 +97,7 @@ void EmptyStateViewTest::everyStateDrawsASymbolOfTheWindowsTable() {
 }
 
 void EmptyStateViewTest::secondaryColoursFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // The symbol, the explanation, the busy text and the scan's snippet line are drawn in the "secondary"

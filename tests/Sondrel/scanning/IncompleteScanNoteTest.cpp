@@ -11,9 +11,7 @@ using namespace Sondrel;
 using Sondrel::Testing::AppearanceSwitch;
 
 void IncompleteScanNoteTest::theNoteFollowsAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // The note's symbol and text are in the "secondary" colour of the appearance in force after each switch.

@@ -14,6 +14,7 @@
 #include "Sondrel/scanning/view/FakeScanDriver.h"
 #include "Sondrel/scanning/view/ScanProgressBar.h"
 #include "Sondrel/scanning/view/ScanningView.h"
+#include "Sondrel/support/AppearanceSwitch.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 
 using namespace Sondrel;
@@ -194,9 +195,7 @@ void ScanningViewTest::aFindCardChangedDrawsAsANewOne() {
 }
 
 void ScanningViewTest::secondaryTextsFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the screen's own palette") << false;
+    Testing::AppearanceSwitch::addRows("the screen's own palette");
 }
 
 // A switch between light and dark during a scan recolours the texts drawn in the "secondary" colour:

@@ -203,9 +203,7 @@ void InsightScreenTest::placeholdersNameWhatIsMissing() {
 }
 
 void InsightScreenTest::aPlaceholderFollowsAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the parent's palette") << false;
+    Testing::AppearanceSwitch::addRows();
 }
 
 // The placeholder is filled with the window colour of the appearance in force and its note is in the

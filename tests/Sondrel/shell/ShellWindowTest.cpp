@@ -141,9 +141,7 @@ void ShellWindowTest::stripLines() {
 }
 
 void ShellWindowTest::theWindowFollowsAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the window's own palette") << false;
+    Testing::AppearanceSwitch::addRows("the window's own palette");
 }
 
 // After each switch between light and dark the page column is filled with the window colour of the

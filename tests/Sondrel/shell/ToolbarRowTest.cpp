@@ -508,9 +508,7 @@ void ToolbarRowTest::theSearchKeyIsSecondaryInEitherAppearance() {
 }
 
 void ToolbarRowTest::symbolsFollowAnAppearanceSwitch_data() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the window's palette") << false;
+    Testing::AppearanceSwitch::addRows("the window's palette");
 }
 
 // After each switch between light and dark a toolbar button's symbol is in the label colour and its

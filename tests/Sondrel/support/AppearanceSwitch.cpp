@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include "Sondrel/shell/style/Icons.h"
 #include "Sondrel/shell/style/Theme.h"
@@ -26,6 +27,12 @@ QPalette AppearanceSwitch::to(bool dark) {
     // The application's palette reaches its widgets through posted events.
     QCoreApplication::processEvents();
     return switched;
+}
+
+void AppearanceSwitch::addRows(const char* ownPalette) {
+    QTest::addColumn<bool>("application");
+    QTest::newRow("the application's palette") << true;
+    QTest::newRow(ownPalette) << false;
 }
 
 bool AppearanceSwitch::showsSymbol(const QLabel& label, std::string_view symbol, int size, const QColor& colour) {

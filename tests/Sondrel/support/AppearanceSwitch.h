@@ -23,6 +23,10 @@ public:
     // Switches to the appearance and lets it reach every widget; the palette switched to.
     QPalette to(bool dark);
 
+    // The data rows of a test that runs once per way of switching: a column "application" that is
+    // true for the application's palette and false for the widget's own, named `ownPalette`.
+    static void addRows(const char* ownPalette = "the parent's palette");
+
     // Whether `label` shows `symbol` painted in `colour`, `size` pixels square.
     static bool showsSymbol(const QLabel& label, std::string_view symbol, int size, const QColor& colour);
 

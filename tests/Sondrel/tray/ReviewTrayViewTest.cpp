@@ -77,9 +77,7 @@ std::set<std::string> ids(std::initializer_list<std::string> list) { return list
 
 // An appearance switch through the application's palette, or through the screen's own.
 void switchRows() {
-    QTest::addColumn<bool>("application");
-    QTest::newRow("the application's palette") << true;
-    QTest::newRow("the screen's own palette") << false;
+    Testing::AppearanceSwitch::addRows("the screen's own palette");
 }
 
 } // namespace
