@@ -120,20 +120,13 @@ void NameIndex::appendFolded(std::string_view name, std::string& scratch) {
     folded_.truncate(size_t(std::remove(first, last, uint8_t(0)) - folded_.begin()));
 }
 
-uint32_t NameIndex::start(int32_t node) const {
-    if (node == tree_->nodeCount()) return static_cast<uint32_t>(folded_.size());
-    const auto index = static_cast<size_t>(node);
-    size_t at = strideStarts_[index / stride];
-    for (size_t skipped = index % stride; skipped > 0; --skipped)
-        at = size_t(static_cast<const uint8_t*>(std::memchr(folded_.begin() + at, 0, folded_.size() - at)) -
-                    folded_.begin()) + 1;
-    return static_cast<uint32_t>(at);
-}
-
 std::vector<uint32_t> NameIndex::starts() const {
+    const std::span<const uint8_t> names = folded();
     std::vector<uint32_t> all;
     all.reserve(size_t(tree_->nodeCount()) + 1);
-    for (int32_t node = 0; node <= tree_->nodeCount(); ++node) all.push_back(start(node));
+    all.push_back(0);
+    for (int32_t node = 0; node < tree_->nodeCount(); ++node)
+        all.push_back(static_cast<uint32_t>(separatorFrom(names, all.back()) + 1));
     return all;
 }
 

@@ -51,8 +51,6 @@ public:
 
     // Every folded name in node order, each followed by a zero byte; the root contributes only its zero.
     std::span<const uint8_t> folded() const { return folded_; }
-    // Where node i's folded name begins; i may be the node count, whose start is the length of folded().
-    uint32_t start(int32_t node) const;
     // Every start in node order, made on demand: one more entry than nodes, the last the length of folded().
     std::vector<uint32_t> starts() const;
     // Each node's place in the depth-first order of paths, siblings by the bytes of their names.

@@ -41,7 +41,7 @@ EmptyStateView::EmptyStateView(EmptyStateKind kind, std::function<void()> onActi
     auto* symbol = new QLabel(this);
     symbol->setObjectName("emptyStateSymbol");
     showTintedSymbol(symbol, content.symbol.toStdString(), symbolSize,
-                     [](const QPalette& colours) { return Theme(colours).secondary(); });
+                     themeColour(&Theme::secondary));
     symbol->setContentsMargins(0, 0, 0, 6);
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setAccessibleName(QString());

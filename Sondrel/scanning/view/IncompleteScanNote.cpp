@@ -26,7 +26,7 @@ IncompleteScanNote::IncompleteScanNote(QString text, const QString& identifier, 
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
     showTintedSymbol(icon_, "exclamationmark.circle", iconSize,
-                     [](const QPalette& colours) { return Theme(colours).secondary(); });
+                     themeColour(&Theme::secondary));
     icon_->setAccessibleName(QString());
     icon_->setFixedSize(iconSize, iconSize);
     label_->setTextFormat(Qt::PlainText);

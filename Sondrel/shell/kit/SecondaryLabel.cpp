@@ -19,7 +19,7 @@ QLabel* makeSecondaryLabel(const QString& text, QWidget* parent) {
 
 void followSecondaryColour(QLabel* label) {
     // Text too: inside an item view's viewport a label draws in the view's text colour.
-    followPaletteColour(label, [](const QPalette& colours) { return Theme(colours).secondary(); },
+    followPaletteColour(label, themeColour(&Theme::secondary),
                         {QPalette::WindowText, QPalette::Text});
 }
 
