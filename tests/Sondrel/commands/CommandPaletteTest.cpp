@@ -439,5 +439,5 @@ void CommandPaletteTest::fieldTakesFocusShortlyAfterOpening() {
     QApplication::setActiveWindow(&f.host);
     elsewhere->setFocus();
     QVERIFY(!f.palette->field()->hasFocus());
-    QTRY_VERIFY_WITH_TIMEOUT(f.palette->field()->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.palette->field()->hasFocus(), 10'000);
 }

@@ -1,7 +1,9 @@
 #include "Sondrel/insights/ProgressRelayTest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -63,13 +65,24 @@ void ProgressRelayTest::reportsPassAtMostEveryTenthOfASecond() {
 }
 
 void ProgressRelayTest::manyThreadsAtOnceDeliverOneValue() {
-    // Real time: no two non-final values may pass within 0.1 s, whichever thread reports them.
+    // Real time: no two non-final values may pass within 0.1 s, whichever thread reports them. A value
+    // passes when the relay reads the clock for it; how soon its thread then gets to deliver it is up
+    // to the scheduler, so each delivered value is timed by that reading.
     std::mutex mutex;
+    std::map<std::thread::id, std::chrono::steady_clock::time_point> readBy;
     std::vector<std::chrono::steady_clock::time_point> delivered;
-    ProgressRelay relay([&](const DuplicateProgress&) {
+    const auto clock = [&] {
+        const auto now = std::chrono::steady_clock::now();
         const std::lock_guard lock(mutex);
-        delivered.push_back(std::chrono::steady_clock::now());
-    });
+        readBy[std::this_thread::get_id()] = now;
+        return now;
+    };
+    ProgressRelay relay(
+        [&](const DuplicateProgress&) {
+            const std::lock_guard lock(mutex);
+            delivered.push_back(readBy.at(std::this_thread::get_id()));
+        },
+        clock);
     std::barrier start(8);
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 8; ++thread) {
@@ -80,6 +93,7 @@ void ProgressRelayTest::manyThreadsAtOnceDeliverOneValue() {
     }
     for (std::thread& thread : threads) thread.join();
     QVERIFY(!delivered.empty());
+    std::ranges::sort(delivered);
     for (size_t index = 1; index < delivered.size(); ++index)
         QVERIFY(delivered[index] - delivered[index - 1] >= ProgressRelay::interval);
 }

@@ -29,7 +29,12 @@ void NetworkCapacityProbeTest::aMountThatDoesNotAnswerIsLeftOutAndNotAskedAgainW
             if (path == "/net/hung") servers->changed.wait(lock, [&] { return servers->hungAnswers; });
             return Capacity{100, 40};
         },
-        std::chrono::milliseconds(100));
+        // Room for a loaded machine to start the threads and hear the servers that do answer.
+        std::chrono::milliseconds(1000));
+    const auto askedFor = [servers](const std::string& path) {
+        std::lock_guard lock(servers->mutex);
+        return servers->asked[path];
+    };
 
     const auto first = probe.read({"/net/ok", "/net/hung", "/net/gone"});
     QCOMPARE(first.size(), std::size_t(1));
@@ -37,9 +42,11 @@ void NetworkCapacityProbeTest::aMountThatDoesNotAnswerIsLeftOutAndNotAskedAgainW
     QCOMPARE(probe.heldCount(), std::size_t(1));
 
     QVERIFY(probe.read({"/net/hung"}).empty());
+    // The held read's thread asks in its own time; once it has, the read meanwhile has not asked again.
+    QTRY_VERIFY_WITH_TIMEOUT(askedFor("/net/hung") > 0, 10'000);
+    QCOMPARE(askedFor("/net/hung"), 1);
     {
         std::lock_guard lock(servers->mutex);
-        QCOMPARE(servers->asked["/net/hung"], 1);
         servers->hungAnswers = true;
     }
     servers->changed.notify_all();

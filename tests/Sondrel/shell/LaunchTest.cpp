@@ -291,18 +291,22 @@ void LaunchTest::anotherUsersMessageIsDropped() {
     SingleInstance window(name, [&received](std::vector<std::string> paths) { received.push_back(std::move(paths)); });
     QVERIFY(window.listen());
     openToAll(name);
+    // The window may close the connection before the message is even sent: a broken pipe is a closed
+    // connection too. One still open after ten seconds is not.
     const QString sender = QStringLiteral(
         "import socket, struct, sys\n"
-        "c = socket.socket(socket.AF_UNIX); c.connect(sys.argv[1])\n"
+        "c = socket.socket(socket.AF_UNIX); c.connect(sys.argv[1]); c.settimeout(10)\n"
         "body = b'/from/another/user\\0'\n"
-        "c.sendall(struct.pack('>I', len(body)) + body)\n"
-        "c.settimeout(10)\n"
-        "try: print('closed' if c.recv(1) == b'' else 'open', flush=True)\n"
-        "except OSError: print('closed', flush=True)\n");
+        "try:\n"
+        "    c.sendall(struct.pack('>I', len(body)) + body)\n"
+        "    print('closed' if c.recv(1) == b'' else 'open', flush=True)\n"
+        "except (BrokenPipeError, ConnectionResetError): print('closed', flush=True)\n"
+        "except socket.timeout: print('open', flush=True)\n");
     const auto process = asOtherUser(sender, {name});
     QVERIFY(process->waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(process->state() == QProcess::NotRunning, 15000);
-    QCOMPARE(process->readAllStandardOutput().trimmed(), QByteArray("closed"));
+    const QByteArray said = process->readAllStandardOutput().trimmed();
+    QVERIFY2(said == "closed", (said + " | " + process->readAllStandardError()).constData());
     QTest::qWait(50);
     QVERIFY(received.empty());
 

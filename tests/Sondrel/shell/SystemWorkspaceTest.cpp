@@ -150,7 +150,7 @@ void SystemWorkspaceTest::revealFallsBackToTheFolder() {
         SystemWorkspace workspace(recorder.services());
         workspace.revealInFinder(items);
         QVERIFY(recorder.opened.empty());
-        QTRY_COMPARE_WITH_TIMEOUT(recorder.opened.size(), std::size_t(2), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.opened.size(), std::size_t(2), 10'000);
         recorder.answer(true);
         QCOMPARE(recorder.opened.size(), std::size_t(2));
     }

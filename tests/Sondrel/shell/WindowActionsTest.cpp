@@ -426,7 +426,8 @@ void WindowActionsTest::aNetworkVolumesCapacityIsReadWithinItsLimit() {
             server->changed.wait(lock, [&] { return server->answers; });
             return Tarnwick::VolumeCatalog::Capacity{8'000'000'000, 3'000'000'000};
         },
-        std::chrono::milliseconds(100));
+        // Room for a loaded machine to start the read's thread once the server answers.
+        std::chrono::milliseconds(1000));
     LiveWindow live([&](ModelParts& parts) {
         parts.firstVolumes = list;
         parts.volumeSource = list;

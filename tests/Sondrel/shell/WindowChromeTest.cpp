@@ -1,5 +1,6 @@
 #include "Sondrel/shell/WindowChromeTest.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QtTest>
@@ -75,15 +76,18 @@ void WindowChromeTest::aSampleWindowIsSizedAfterItIsShown() {
         window.setCentralWidget(splitter);
         window.resize(900, 600);
         WindowChrome::applyWhenShown(&window, sampleData, {1000, 280});
+        QElapsedTimer sinceShown;
+        sinceShown.start();
         window.show();
-        QTest::qWait(100);
         QCOMPARE(window.width(), 900);
         if (!sampleData) {
             QTest::qWait(600);
             QCOMPARE(window.width(), 900);
             continue;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(window.width(), std::min(1000, window.screen()->availableGeometry().width()), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.width(), std::min(1000, window.screen()->availableGeometry().width()), 10'000);
         QCOMPARE(splitter->sizes().front(), 280);
+        // However late the new size is seen, it never came before the delay.
+        QVERIFY(sinceShown.elapsed() >= WindowChrome::sampleSizingDelay.count());
     }
 }
