@@ -89,22 +89,22 @@ std::optional<ProtectedPlaces::Found> ProtectedPlaces::find(FileIdentity identit
     return entry->second;
 }
 
-ProtectedPlaces ProtectedPlaces::onDisk(const ProtectedPathTable& table, std::string_view home,
+ProtectedPlaces ProtectedPlaces::onDisk(const Tarnwick::ProtectedPathTable& table, std::string_view home,
                                         const std::string& mountInfoPath) {
     const std::vector<Tarnwick::MountInfoEntry> mounts = Tarnwick::readMountInfo(mountInfoPath);
     std::set<std::string> mountPoints;
     for (const Tarnwick::MountInfoEntry& mount : mounts) mountPoints.insert(mount.mountPoint);
 
-    std::vector<ProtectedPathTable::Place> places;
-    if (home.starts_with('/')) places.push_back({withoutTrailingSlashes(std::string(home)), ProtectedPathTable::Place::Kind::home});
+    std::vector<Tarnwick::ProtectedPathTable::Place> places;
+    if (home.starts_with('/')) places.push_back({withoutTrailingSlashes(std::string(home)), Tarnwick::ProtectedPathTable::Place::Kind::home});
     places.insert(places.end(), table.places.begin(), table.places.end());
 
     ProtectedPlaces found;
     // Places are seen in order, so the first place above which a folder lies names it.
-    for (const ProtectedPathTable::Place& place : places) {
+    for (const Tarnwick::ProtectedPathTable::Place& place : places) {
         const std::string path = withoutTrailingSlashes(place.path);
         if (!path.starts_with('/')) continue;
-        if (place.kind == ProtectedPathTable::Place::Kind::bin && mountPoints.contains(parentOf(path))) continue;
+        if (place.kind == Tarnwick::ProtectedPathTable::Place::Kind::bin && mountPoints.contains(parentOf(path))) continue;
         const std::optional<FileIdentity> identity = identityAt(path);
         if (!identity) continue; // nothing there, so nothing to take along
         found.add(*identity, {place, true});

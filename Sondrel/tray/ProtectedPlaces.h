@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Sondrel/tray/ProtectedPathTable.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 #include "Tarnwick/model/values/FileIdentity.h"
 
 namespace Sondrel {
@@ -18,7 +18,7 @@ namespace Sondrel {
 class ProtectedPlaces {
 public:
     struct Found {
-        ProtectedPathTable::Place place;
+        Tarnwick::ProtectedPathTable::Place place;
         bool itself = false; // the folder is the place (another path to it); otherwise it holds the place
         bool operator==(const Found&) const = default;
     };
@@ -29,7 +29,7 @@ public:
     // folders above it along its path as given and as resolved, and the same folders where another
     // mount shows the place's file system (by the table of mounts at `mountInfoPath`). A Trash folder
     // at the top of a drive is left to the mount check: every folder above it holds the drive.
-    static ProtectedPlaces onDisk(const ProtectedPathTable& table, std::string_view home,
+    static ProtectedPlaces onDisk(const Tarnwick::ProtectedPathTable& table, std::string_view home,
                                   const std::string& mountInfoPath = "/proc/self/mountinfo");
 
     // What the folder with this identity is or holds; a place itself goes before a place it holds, and

@@ -368,12 +368,12 @@ bool isSyncedItem(const TrayItem& item, const std::vector<std::string>& syncedFo
 
 QUrl fileUrl(std::string_view path) { return fileUrlOfBytes(path); }
 
-BinSkip::Held heldOf(ProtectedPathTable::Place::Kind kind) {
+BinSkip::Held heldOf(Tarnwick::ProtectedPathTable::Place::Kind kind) {
     switch (kind) {
-    case ProtectedPathTable::Place::Kind::home: return BinSkip::Held::home;
-    case ProtectedPathTable::Place::Kind::userFolder: return BinSkip::Held::userFolder;
-    case ProtectedPathTable::Place::Kind::bin: return BinSkip::Held::bin;
-    case ProtectedPathTable::Place::Kind::appFolder: return BinSkip::Held::appFolder;
+    case Tarnwick::ProtectedPathTable::Place::Kind::home: return BinSkip::Held::home;
+    case Tarnwick::ProtectedPathTable::Place::Kind::userFolder: return BinSkip::Held::userFolder;
+    case Tarnwick::ProtectedPathTable::Place::Kind::bin: return BinSkip::Held::bin;
+    case Tarnwick::ProtectedPathTable::Place::Kind::appFolder: return BinSkip::Held::appFolder;
     }
     return BinSkip::Held::home;
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "Sondrel/tray/ProtectedPaths.h"
+#include "Tarnwick/support/paths/ProtectedPaths.h"
 #include "Tarnwick/cloud/CloudLocationFinder.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/MountInfo.h"
@@ -185,7 +185,7 @@ std::optional<bool> liveIsVolume(const std::string& path) {
     return false;
 }
 
-TrayDiskServices TrayDiskServices::live(ProtectedPathTable table) {
+TrayDiskServices TrayDiskServices::live(Tarnwick::ProtectedPathTable table) {
     return {liveIdentityOnDisk,
             liveDatalessOnDisk,
             liveFolderOnDisk,
@@ -194,7 +194,7 @@ TrayDiskServices TrayDiskServices::live(ProtectedPathTable table) {
             liveIsVolume,
             [table](const std::string& path, const std::optional<std::string>& root, const std::string& home) {
                 const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
-                return isProtectedOnDisk(path, rootView, home, table);
+                return Tarnwick::isProtectedOnDisk(path, rootView, home, table);
             },
             liveDrivesInside,
             [table](const std::string& home) { return ProtectedPlaces::onDisk(table, home); }};
@@ -217,10 +217,10 @@ TrayDiskServices TrayDiskServices::sample(std::shared_ptr<const Tarnwick::ScanTr
         return *found == check.item.identity ? Tarnwick::ValidationOutcome::same : Tarnwick::ValidationOutcome::changed;
     };
     services.isVolume = [](const std::string&) { return std::optional<bool>(false); };
-    services.isProtected = [table = ProtectedPathTable::linux(Tarnwick::UserHome::path(), {}, {}, {})](
+    services.isProtected = [table = Tarnwick::ProtectedPathTable::linux(Tarnwick::UserHome::path(), {}, {}, {})](
                                const std::string& path, const std::optional<std::string>& root, const std::string& home) {
         const std::optional<std::string_view> rootView = root ? std::optional<std::string_view>(*root) : std::nullopt;
-        return isProtectedPath(path, rootView, home, table);
+        return Tarnwick::isProtectedPath(path, rootView, home, table);
     };
     services.drivesInside = [] { return [](const std::string&) { return false; }; };
     services.protectedPlaces = [](const std::string&) { return ProtectedPlaces(); };

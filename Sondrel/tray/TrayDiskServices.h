@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Sondrel/tray/ProtectedPathTable.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 #include "Sondrel/tray/ProtectedPlaces.h"
 #include "Sondrel/tray/TrayItem.h"
 #include "Tarnwick/model/values/FileIdentity.h"
@@ -68,7 +68,7 @@ struct TrayDiskServices {
     std::function<ProtectedPlaces(const std::string& home)> protectedPlaces;
 
     // Protected paths judged on disk, by `table`.
-    static TrayDiskServices live(ProtectedPathTable table = ProtectedPathTable::current());
+    static TrayDiskServices live(Tarnwick::ProtectedPathTable table = Tarnwick::ProtectedPathTable::current());
     static TrayDiskServices sample(std::shared_ptr<const Tarnwick::ScanTree> tree);
 };
 

@@ -15,7 +15,7 @@
 
 #include "Sondrel/fakes/FakeBin.h"
 #include "Sondrel/fakes/FakeWorkspace.h"
-#include "Sondrel/tray/ProtectedPaths.h"
+#include "Tarnwick/support/paths/ProtectedPaths.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Sondrel/tray/SystemBin.h"
 #include "Sondrel/tray/TrayTree.h"
@@ -98,9 +98,9 @@ struct Fixture {
             if (disk->volumeUnreadable.contains(path)) return std::nullopt;
             return disk->volumes.contains(path);
         };
-        services.isProtected = [table = ProtectedPathTable::linux("/home/me", {}, {}, {})](
+        services.isProtected = [table = Tarnwick::ProtectedPathTable::linux("/home/me", {}, {}, {})](
                                    const std::string& path, const std::optional<std::string>& root, const std::string& home) {
-            return isProtectedPath(path, root ? std::optional<std::string_view>(*root) : std::nullopt, home, table);
+            return Tarnwick::isProtectedPath(path, root ? std::optional<std::string_view>(*root) : std::nullopt, home, table);
         };
         tray = std::make_unique<ReviewTray>(services, bin, workspace);
     }
@@ -395,7 +395,7 @@ void BinMoveTest::foldersHoldingProtectedPlacesStay() {
                   .folder("/home/me/work/fine", 5)
                   .build());
     const auto identity = [&](const std::string& path) { return f.disk->identity(path).value(); };
-    using Place = ProtectedPathTable::Place;
+    using Place = Tarnwick::ProtectedPathTable::Place;
     f.disk->places.add(identity("/home/me/work/holder"), {{"/home/me/work/holder/home", Place::Kind::home}, false});
     f.disk->places.add(identity("/home/me/work/docs-above"), {{"/home/me/work/docs-above/s/Documents", Place::Kind::userFolder}, false});
     f.disk->places.add(identity("/home/me/work/state-above"), {{"/home/me/work/state-above/Sondrel", Place::Kind::appFolder}, false});
@@ -489,7 +489,7 @@ void BinMoveTest::liveMoveIntoTheTrash() {
     environment.xdgDataHome = home + "/.local/share";
     environment.uid = ::getuid();
     const std::string trash = home + "/.local/share/Trash";
-    ReviewTray tray(TrayDiskServices::live(ProtectedPathTable::linux(home, {}, {}, {trash})),
+    ReviewTray tray(TrayDiskServices::live(Tarnwick::ProtectedPathTable::linux(home, {}, {}, {trash})),
                     std::make_shared<SystemBin>(Tarnwick::FreedesktopTrash(environment)), std::make_shared<FakeWorkspace>());
     std::vector<TrayItem> items;
     for (const std::string name : {"file\xFF", "folder", "link", "swapped", "edited"})
@@ -552,10 +552,10 @@ struct LiveHome {
             home);
     }
     std::string trash() const { return environment().dataHome() + "/Trash"; }
-    ProtectedPathTable table() const {
+    Tarnwick::ProtectedPathTable table() const {
         const Tarnwick::XdgEnvironment xdg = environment();
         const Tarnwick::AppDirectories app(xdg);
-        return ProtectedPathTable::linux(home, xdg.userDirectories(), {app.applicationSupport(), app.caches(), app.logs()},
+        return Tarnwick::ProtectedPathTable::linux(home, xdg.userDirectories(), {app.applicationSupport(), app.caches(), app.logs()},
                                          {trash()});
     }
     std::shared_ptr<const Tarnwick::ScanTree> scan() const {

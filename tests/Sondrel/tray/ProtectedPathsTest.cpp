@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Sondrel/tray/ProtectedPaths.h"
+#include "Tarnwick/support/paths/ProtectedPaths.h"
 #include "Sondrel/tray/ProtectedPlaces.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
@@ -27,9 +27,9 @@ struct Case {
 };
 
 void check(const std::vector<Case>& cases, std::optional<std::string_view> root, std::string_view home,
-           const ProtectedPathTable& table) {
+           const Tarnwick::ProtectedPathTable& table) {
     for (const Case& c : cases)
-        QVERIFY2(isProtectedPath(c.path, root, home, table) == c.isProtected, c.path.c_str());
+        QVERIFY2(Tarnwick::isProtectedPath(c.path, root, home, table) == c.isProtected, c.path.c_str());
 }
 
 } // namespace
@@ -79,11 +79,11 @@ void ProtectedPathsTest::designTable() {
         {"/opt/x", false},
         {"/Users//alice///Projects/app", false},
     };
-    check(cases, "/Users/alice/Projects", "/Users/alice", ProtectedPathTable::macOS());
+    check(cases, "/Users/alice/Projects", "/Users/alice", Tarnwick::ProtectedPathTable::macOS());
 }
 
 void ProtectedPathsTest::linuxTable() {
-    const ProtectedPathTable table = ProtectedPathTable::linux(
+    const Tarnwick::ProtectedPathTable table = Tarnwick::ProtectedPathTable::linux(
         "/home/me", {"/home/me/Bilder", "/home/me/Media/Filme"},
         {"/home/me/.local/share/Sondrel", "/home/me/.cache/Sondrel", "/home/me/.local/state/Sondrel"},
         {"/home/me/.local/share/Trash", "/media/me/USB/.Trash-1000", "/.Trash-1000"});
@@ -140,7 +140,7 @@ void ProtectedPathsTest::linuxTable() {
     };
     check(cases, "/home/me/Projects", "/home/me", table);
     // The same names directly in a home that lies elsewhere.
-    const ProtectedPathTable elsewhere = ProtectedPathTable::linux("/data/me", {}, {}, {});
+    const Tarnwick::ProtectedPathTable elsewhere = Tarnwick::ProtectedPathTable::linux("/data/me", {}, {}, {});
     check({{"/data/me/Documents", true}, {"/data/me/.config", true}, {"/data/me/work", false}}, std::nullopt, "/data/me",
           elsewhere);
 }
@@ -150,8 +150,8 @@ void ProtectedPathsTest::linuxTableFromUserDirs() {
                                 "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                                 "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
                                 "XDG_MUSIC_DIR=Musik\n";
-    const ProtectedPathTable table =
-        ProtectedPathTable::linux("/home/me", Tarnwick::XdgEnvironment::userDirectoriesFrom(fixture, "/home/me"), {}, {});
+    const Tarnwick::ProtectedPathTable table =
+        Tarnwick::ProtectedPathTable::linux("/home/me", Tarnwick::XdgEnvironment::userDirectoriesFrom(fixture, "/home/me"), {}, {});
     check({{"/home/me/Bilder", true}, {"/home/me/Schreibtisch", true}, {"/home/me/Musik", false}, {"/home/me/Music", true}},
           std::nullopt, "/home/me", table);
 }
@@ -166,7 +166,7 @@ void ProtectedPathsTest::linksOnDisk() {
     QVERIFY(::symlink(h.c_str(), (h + "/work").c_str()) == 0);
     QVERIFY(::symlink("/usr", (h + "/sys").c_str()) == 0);
     QVERIFY(::symlink((h + "/loop").c_str(), (h + "/loop").c_str()) == 0);
-    const ProtectedPathTable table = ProtectedPathTable::linux(h, {}, {}, {});
+    const Tarnwick::ProtectedPathTable table = Tarnwick::ProtectedPathTable::linux(h, {}, {}, {});
     struct DiskCase {
         std::string path;
         std::optional<std::string> root;
@@ -184,10 +184,10 @@ void ProtectedPathsTest::linksOnDisk() {
     };
     for (const DiskCase& c : cases) {
         const std::optional<std::string_view> root = c.root ? std::optional<std::string_view>(*c.root) : std::nullopt;
-        QVERIFY2(isProtectedOnDisk(c.path, root, h, table) == c.isProtected, c.path.c_str());
+        QVERIFY2(Tarnwick::isProtectedOnDisk(c.path, root, h, table) == c.isProtected, c.path.c_str());
     }
     // A link to the home seen as the home.
-    QVERIFY(isProtectedOnDisk(h + "/work/Documents", std::nullopt, h + "/work", table));
+    QVERIFY(Tarnwick::isProtectedOnDisk(h + "/work/Documents", std::nullopt, h + "/work", table));
 }
 
 namespace {
@@ -205,7 +205,7 @@ void makeFolders(const std::vector<std::string>& folders) {
 } // namespace
 
 void ProtectedPathsTest::rootsOwnHome() {
-    const ProtectedPathTable asRoot = ProtectedPathTable::linux("/root", {}, {}, {});
+    const Tarnwick::ProtectedPathTable asRoot = Tarnwick::ProtectedPathTable::linux("/root", {}, {}, {});
     check({{"/root", true},
            {"/root/", true},
            {"/root/.config", true},
@@ -217,7 +217,7 @@ void ProtectedPathsTest::rootsOwnHome() {
            {"/usr/x", true}},
           std::nullopt, "/root", asRoot);
     // To anyone else /root stays a system folder, all of it.
-    const ProtectedPathTable asUser = ProtectedPathTable::linux("/home/me", {}, {}, {});
+    const Tarnwick::ProtectedPathTable asUser = Tarnwick::ProtectedPathTable::linux("/home/me", {}, {}, {});
     check({{"/root", true}, {"/root/old-build", true}, {"/root/old-build/x", true}}, std::nullopt, "/home/me", asUser);
 }
 
@@ -234,9 +234,9 @@ void ProtectedPathsTest::placesOnDisk() {
     QVERIFY(::symlink((base + "/outer").c_str(), (base + "/link").c_str()) == 0);
     // The home as the process sees it: through a link.
     const std::string linkedHome = base + "/link/home";
-    const ProtectedPathTable table = ProtectedPathTable::linux(linkedHome, {linkedHome + "/stuff/Documents"}, {state}, {trash});
+    const Tarnwick::ProtectedPathTable table = Tarnwick::ProtectedPathTable::linux(linkedHome, {linkedHome + "/stuff/Documents"}, {state}, {trash});
     const ProtectedPlaces places = ProtectedPlaces::onDisk(table, linkedHome);
-    using Kind = ProtectedPathTable::Place::Kind;
+    using Kind = Tarnwick::ProtectedPathTable::Place::Kind;
     const auto found = [&](const std::string& path) { return places.find(identityOf(path)); };
     QCOMPARE(found(home)->place.kind, Kind::home);
     QVERIFY(found(home)->itself);
@@ -253,7 +253,7 @@ void ProtectedPathsTest::placesOnDisk() {
     QCOMPARE(found(base)->place.kind, Kind::home); // the first place it holds names it
     QVERIFY(!found(base + "/other"));
     // A place that does not exist holds nothing and is nothing.
-    const ProtectedPlaces none = ProtectedPlaces::onDisk(ProtectedPathTable::linux(base + "/nowhere", {}, {}, {}), base + "/nowhere");
+    const ProtectedPlaces none = ProtectedPlaces::onDisk(Tarnwick::ProtectedPathTable::linux(base + "/nowhere", {}, {}, {}), base + "/nowhere");
     QVERIFY(!none.find(identityOf(base)));
     QVERIFY(ProtectedPlaces().empty());
 }
@@ -277,9 +277,9 @@ void ProtectedPathsTest::placesThroughABindMount() {
             ::mount(home.c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0)
             ::_exit(77);
         // The home as the process knows it is the bind mount; realpath stops there.
-        const ProtectedPlaces places = ProtectedPlaces::onDisk(ProtectedPathTable::linux(view, {}, {}, {}), view);
+        const ProtectedPlaces places = ProtectedPlaces::onDisk(Tarnwick::ProtectedPathTable::linux(view, {}, {}, {}), view);
         const std::optional<ProtectedPlaces::Found> above = places.find(holderIdentity);
-        const bool held = above && !above->itself && above->place.kind == ProtectedPathTable::Place::Kind::home;
+        const bool held = above && !above->itself && above->place.kind == Tarnwick::ProtectedPathTable::Place::Kind::home;
         ::_exit(held && !places.find(otherIdentity) ? 0 : 1);
     }
     int status = 0;

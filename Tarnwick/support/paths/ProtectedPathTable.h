@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace Sondrel {
+namespace Tarnwick {
 
 // The folders a move to the Bin never touches, as names and places of one platform. A value, so that
 // tests can hold the macOS rules and the program the Linux ones.
@@ -55,4 +55,4 @@ struct ProtectedPathTable {
     bool operator==(const ProtectedPathTable&) const = default;
 };
 
-} // namespace Sondrel
+} // namespace Tarnwick

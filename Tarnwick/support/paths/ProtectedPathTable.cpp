@@ -1,14 +1,13 @@
-#include "Sondrel/tray/ProtectedPathTable.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 
 #include <cstdlib>
 
-#include "Sondrel/tray/TrayWarning.h"
 #include "Tarnwick/platform/FreedesktopTrash.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 #include "Tarnwick/support/paths/AppDirectories.h"
 #include "Tarnwick/support/UserHome.h"
 
-namespace Sondrel {
+namespace Tarnwick {
 
 namespace {
 
@@ -18,6 +17,11 @@ const std::set<std::string> designHomeFolderNames{"Applications", "Desktop", "Do
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
+}
+
+std::string lastPathComponent(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string parentOf(const std::string& path) {
@@ -79,10 +83,10 @@ ProtectedPathTable ProtectedPathTable::linux(const std::string& home, const std:
 }
 
 ProtectedPathTable ProtectedPathTable::current() {
-    const Tarnwick::XdgEnvironment environment = Tarnwick::XdgEnvironment::current();
-    const Tarnwick::AppDirectories app(environment);
+    const XdgEnvironment environment = XdgEnvironment::current();
+    const AppDirectories app(environment);
     std::vector<std::string> appDirs{app.applicationSupport(), app.caches(), app.logs()};
-    std::vector<std::string> trashDirs = Tarnwick::FreedesktopTrash::current().trashFolders();
+    std::vector<std::string> trashDirs = FreedesktopTrash::current().trashFolders();
     // The folders may be reached through links: their resolved places are protected as well.
     for (std::vector<std::string>* folders : {&appDirs, &trashDirs}) {
         const size_t given = folders->size();
@@ -93,7 +97,7 @@ ProtectedPathTable ProtectedPathTable::current() {
             }
         }
     }
-    return linux(Tarnwick::UserHome::path(), environment.userDirectories(), appDirs, trashDirs);
+    return linux(UserHome::path(), environment.userDirectories(), appDirs, trashDirs);
 }
 
-} // namespace Sondrel
+} // namespace Tarnwick

@@ -1,4 +1,4 @@
-#include "Sondrel/tray/ProtectedPaths.h"
+#include "Tarnwick/support/paths/ProtectedPaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-namespace Sondrel {
+namespace Tarnwick {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool isProtectedOnDisk(std::string_view path, std::optional<std::string_view> ro
            isProtectedPath(*canonical, resolvedRoot, resolvedHome, table);
 }
 
-} // namespace Sondrel
+} // namespace Tarnwick

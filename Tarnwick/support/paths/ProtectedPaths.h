@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Sondrel/tray/ProtectedPathTable.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 
 // Whether a path is one a move to the Bin never touches: the disk's root, the scanned folder itself,
 // the home folder and its standard folders, other users' homes, the system's folders, the top of every
 // drive, the Trash and the application's own folders. Paths are bytes; nothing is decoded.
-namespace Sondrel {
+namespace Tarnwick {
 
 // On the path text alone: pure, any thread.
 bool isProtectedPath(std::string_view path, std::optional<std::string_view> root, std::string_view home,
@@ -26,4 +26,4 @@ bool isProtectedInVolume(const std::vector<std::string_view>& components, bool a
 bool isProtectedOnDisk(std::string_view path, std::optional<std::string_view> root, std::string_view home,
                        const ProtectedPathTable& table);
 
-} // namespace Sondrel
+} // namespace Tarnwick
