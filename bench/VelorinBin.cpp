@@ -5,9 +5,9 @@
 //   velorin-bin [--home DIR] ROOT PATH…
 //
 // Prints `scanned items=<n> tray=<m>` and `ready`; after the confirming line `plan accepted=<n>
-// inside=<n> left=<n>`, per target `moved<TAB><path><TAB><path in the Trash><TAB><scanned|replaced>`,
-// `skipped<TAB><path><TAB><reason>` (holdsProtected followed by its sentence, failed by the Bin's
-// reason) or `also<TAB><path>`, and last `result moved=<n> skipped=<n> also_removed=<n>
+// inside=<n> left=<n>`, per target `moved<TAB><path><TAB><path in the Trash><TAB><scanned|replaced|holds-drive>`,
+// `skipped<TAB><path><TAB><reason>` (protected and holdsProtected followed by their sentence, failed
+// by the Bin's reason) or `also<TAB><path>`, and last `result moved=<n> skipped=<n> also_removed=<n>
 // freed=<bytes> planned=<bytes> seconds=<plan and move>`: freed is what left (a folder's bytes as they
 // were right before it moved), planned the scan's figure that the confirmation showed. Bytes are
 // escaped as \xNN.
@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
     for (const TrayItem& target : targets) {
         if (nextMoved < result.moved.size() && result.moved[nextMoved].path == target.path) {
             const BinMoved& entry = result.moved[nextMoved++];
+            const char* arrival = entry.holdsDrive ? "holds-drive" : entry.notTheScannedItem ? "replaced" : "scanned";
             std::printf("moved\t%s\t%s\t%s\n", escapedBytes(entry.path).c_str(), escapedBytes(entry.binPath.value_or("")).c_str(),
-                        entry.notTheScannedItem ? "replaced" : "scanned");
+                        arrival);
             movedItems.push_back(target);
         } else if (isInsideFolderItem(target.path, movedItems)) {
             std::printf("also\t%s\n", escapedBytes(target.path).c_str());
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
             std::string reason = caseName(skip.reason);
             if (skip.reason == BinSkip::Reason::failed) reason += ": " + skip.failure.toStdString();
             // The sentence says which protected folder it holds.
-            if (skip.reason == BinSkip::Reason::holdsProtected) {
+            if (skip.reason == BinSkip::Reason::holdsProtected || skip.reason == BinSkip::Reason::protectedFolder) {
                 reason += skip.text().mid(displayText(skip.name).size()).toStdString();
             }
             std::printf("skipped\t%s\t%s\n", escapedBytes(target.path).c_str(), escapedBytes(reason).c_str());

@@ -2,7 +2,9 @@
 //
 //   velorin-trash PATH…
 //
-// Per path `moved<TAB><path><TAB><path in the Trash>` or `failed<TAB><path><TAB><reason>`, bytes
+// Per path `moved<TAB><path><TAB><path in the Trash>` (followed by `<TAB>replaced` when something else
+// went in its place, `<TAB>holds-drive` when that is or holds a mount point and could not go back) or
+// `failed<TAB><path><TAB><reason>`, bytes
 // escaped as \xNN; last `result moved=<n> failed=<n> seconds=<s>`. The identity each move insists on
 // is read with lstat right before it, as the scan would have recorded it.
 #include <chrono>
@@ -57,7 +59,9 @@ int main(int argc, char** argv) {
         } else {
             const auto result = trash.move(path, {encodedDevice(status.st_dev), status.st_ino}, kindOf(status.st_mode));
             if (result) {
-                outcome = "moved\t" + escapedBytes(path) + "\t" + escapedBytes(*result);
+                outcome = "moved\t" + escapedBytes(path) + "\t" + escapedBytes(result->path);
+                if (result->holdsDrive) outcome += "\tholds-drive";
+                else if (result->replaced) outcome += "\treplaced";
                 ++moved;
             } else {
                 outcome = "failed\t" + escapedBytes(path) + "\t" + escapedBytes(result.error().reason);

@@ -11,6 +11,7 @@ struct BinMoved {
     std::string name;                   // exact bytes
     std::optional<std::string> binPath; // where the Bin keeps it, when the Bin said
     bool notTheScannedItem = false;     // what went is another object than the scan recorded
+    bool holdsDrive = false;            // what went is or holds a mounted drive and could not be put back
 
     bool operator==(const BinMoved&) const = default;
 };

@@ -20,14 +20,30 @@ struct BinRequest {
     bool operator==(const BinRequest&) const = default;
 };
 
+// Where an item went.
+struct BinArrival {
+    std::optional<std::string> path; // its path in the Bin, when the Bin can say
+    // What arrived is or holds a mounted drive, swapped in just before the move, and could not be put
+    // back: emptying the Bin would delete that drive's files.
+    bool holdsDrive = false;
+
+    bool operator==(const BinArrival&) const = default;
+};
+
+// Why an item stayed where it is.
+struct BinRefusal {
+    QString reason;        // a sentence for the user
+    bool replaced = false; // something else was at its place: nothing of the checked item moved
+
+    bool operator==(const BinRefusal&) const = default;
+};
+
 // Moves one item to the Bin. Called on the GUI thread, one item at a time.
 class BinMoving {
 public:
     virtual ~BinMoving() = default;
 
-    // The item's path in the Bin, or nothing when the Bin cannot say where it went; or the reason
-    // (a sentence for the user) why it stayed where it is.
-    virtual std::expected<std::optional<std::string>, QString> moveToBin(const BinRequest& request) = 0;
+    virtual std::expected<BinArrival, BinRefusal> moveToBin(const BinRequest& request) = 0;
 };
 
 } // namespace Sondrel

@@ -66,7 +66,15 @@ BinPromptText moveReportText(const std::vector<BinMoved>& moved, int alsoRemoved
                      .arg(size);
     }
     for (const BinMoved& entry : moved) {
-        if (entry.notTheScannedItem)
+        if (entry.holdsDrive && entry.notTheScannedItem)
+            lines << tr("%1 was replaced just before it moved and holds a mounted drive. Move it out of the Bin "
+                        "before you empty it.")
+                         .arg(displayText(entry.name));
+        else if (entry.holdsDrive)
+            lines << tr("%1 had a drive mounted inside it just before it moved. Move it out of the Bin before you "
+                        "empty it.")
+                         .arg(displayText(entry.name));
+        else if (entry.notTheScannedItem)
             lines << tr("%1 was replaced just before it moved, so what's in the Bin isn't the item the scan found. "
                         "Check it there.")
                          .arg(displayText(entry.name));

@@ -27,13 +27,21 @@ struct BinSkip {
     };
 
     // What a folder left out as holdsProtected holds.
-    enum class Held : uint8_t { home, userFolder, bin, appFolder };
+    enum class Held : uint8_t { home, userFolder, bin, appFolder, accountHome, system };
 
     std::string name; // the item's name as exact bytes
     Reason reason = Reason::gone;
     QString failure;  // for `failed` only: the reason the Bin gave
     Held held = Held::home;
     std::string heldName = {}; // for holdsProtected of a user folder: that folder's name as exact bytes
+    bool isFile = false;       // for protectedFolder: the item is not a folder, and is called a file
+
+    // A protected item, called a file or a folder as it is one.
+    static BinSkip refused(std::string name, bool isFolder) {
+        BinSkip skip{std::move(name), Reason::protectedFolder, {}};
+        skip.isFile = !isFolder;
+        return skip;
+    }
 
     static BinSkip failedWith(std::string name, QString failure) { return {std::move(name), Reason::failed, std::move(failure)}; }
     static BinSkip holding(std::string name, Held held, std::string heldName = {}) {
@@ -45,7 +53,8 @@ struct BinSkip {
 
     bool operator==(const BinSkip& other) const {
         return name == other.name && reason == other.reason && (reason != Reason::failed || failure == other.failure) &&
-               (reason != Reason::holdsProtected || (held == other.held && heldName == other.heldName));
+               (reason != Reason::holdsProtected || (held == other.held && heldName == other.heldName)) &&
+               (reason != Reason::protectedFolder || isFile == other.isFile);
     }
 };
 

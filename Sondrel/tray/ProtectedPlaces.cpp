@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,18 +29,6 @@ std::string parentOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// `path` is `folder` or lies inside it; both without trailing slashes.
-bool isAtOrBelow(const std::string& path, const std::string& folder) {
-    return folder == "/" || path == folder || (path.starts_with(folder) && path[folder.size()] == '/');
-}
-
-// `path` (at or below `from`) seen from `to` instead.
-std::string rebased(const std::string& path, const std::string& from, const std::string& to) {
-    const std::string rest = from == "/" ? path.substr(1) : path.substr(std::min(path.size(), from.size() + 1));
-    if (rest.empty()) return to;
-    return (to == "/" ? std::string() : to) + "/" + rest;
-}
-
 // The identity of what the path names, links followed as the user set them up.
 std::optional<FileIdentity> identityAt(const std::string& path) {
     struct stat status {};
@@ -55,25 +44,43 @@ std::optional<std::string> resolved(const std::string& path) {
     return text;
 }
 
-// The same folder where the other mounts of its file system show it: a bind mount of the home, or of
-// a folder above it, and the file system mounted a second time elsewhere.
-std::vector<std::string> otherViews(const std::string& canonical, const std::vector<Tarnwick::MountInfoEntry>& mounts) {
-    std::vector<std::string> views;
+// The mount that shows `canonical` (a path without links), by the mount id of what is there.
+const Tarnwick::MountInfoEntry* holderOf(const std::string& canonical, const std::vector<Tarnwick::MountInfoEntry>& mounts) {
     struct statx status {};
-    if (::statx(AT_FDCWD, canonical.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &status) != 0 ||
+    if (::statx(AT_FDCWD, canonical.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_MNT_ID, &status) != 0 ||
         !(status.stx_mask & STATX_MNT_ID))
-        return views;
+        return nullptr;
     const auto holder = std::ranges::find_if(mounts, [&](const Tarnwick::MountInfoEntry& mount) {
         return static_cast<uint64_t>(mount.mountID) == status.stx_mnt_id;
     });
-    if (holder == mounts.end() || !isAtOrBelow(canonical, holder->mountPoint)) return views;
-    // The folder's path inside its file system.
-    const std::string inside = rebased(canonical, holder->mountPoint, holder->root);
+    if (holder == mounts.end() || !Tarnwick::pathInFileSystem(*holder, canonical)) return nullptr;
+    return &*holder;
+}
+
+// The same object where the other mounts of its file system show it: a bind mount of it, or of a
+// folder above it, and the file system mounted a second time elsewhere.
+std::vector<std::string> otherViews(const std::string& canonical, const std::vector<Tarnwick::MountInfoEntry>& mounts) {
+    std::vector<std::string> views;
+    const Tarnwick::MountInfoEntry* holder = holderOf(canonical, mounts);
+    if (!holder) return views;
+    // Its path inside its file system.
+    const std::optional<std::string> inside = Tarnwick::pathInFileSystem(*holder, canonical);
     for (const Tarnwick::MountInfoEntry& mount : mounts) {
         if (mount.major != holder->major || mount.minor != holder->minor || mount.mountID == holder->mountID) continue;
-        if (isAtOrBelow(inside, mount.root)) views.push_back(rebased(inside, mount.root, mount.mountPoint));
+        if (std::optional<std::string> view = Tarnwick::pathThroughMount(mount, *inside)) views.push_back(std::move(*view));
     }
     return views;
+}
+
+// The parent resolved, the last name kept: a link is judged as the link it is.
+std::optional<std::string> canonicalItem(const std::string& path) {
+    const std::string text = withoutTrailingSlashes(path);
+    if (text == "/") return text;
+    const std::string parent = parentOf(text);
+    if (parent.empty()) return std::nullopt;
+    const std::optional<std::string> resolvedParent = resolved(parent);
+    if (!resolvedParent) return std::nullopt;
+    return (*resolvedParent == "/" ? std::string() : *resolvedParent) + text.substr(text.rfind('/'));
 }
 
 } // namespace
@@ -89,25 +96,48 @@ std::optional<ProtectedPlaces::Found> ProtectedPlaces::find(FileIdentity identit
     return entry->second;
 }
 
+std::vector<std::string> ProtectedPlaces::otherPaths(const std::string& path) const {
+    if (mounts_.empty()) return {};
+    const std::optional<std::string> canonical = canonicalItem(path);
+    if (!canonical) return {};
+    std::vector<std::string> paths = otherViews(*canonical, mounts_);
+    if (*canonical != withoutTrailingSlashes(path)) paths.insert(paths.begin(), *canonical);
+    return paths;
+}
+
 ProtectedPlaces ProtectedPlaces::onDisk(const Tarnwick::ProtectedPathTable& table, std::string_view home,
                                         const std::string& mountInfoPath) {
     const std::vector<Tarnwick::MountInfoEntry> mounts = Tarnwick::readMountInfo(mountInfoPath);
     std::set<std::string> mountPoints;
     for (const Tarnwick::MountInfoEntry& mount : mounts) mountPoints.insert(mount.mountPoint);
+    using Kind = Tarnwick::ProtectedPathTable::Place::Kind;
 
     std::vector<Tarnwick::ProtectedPathTable::Place> places;
-    if (home.starts_with('/')) places.push_back({withoutTrailingSlashes(std::string(home)), Tarnwick::ProtectedPathTable::Place::Kind::home});
+    if (home.starts_with('/')) places.push_back({withoutTrailingSlashes(std::string(home)), Kind::home});
     places.insert(places.end(), table.places.begin(), table.places.end());
 
     ProtectedPlaces found;
+    found.mounts_ = mounts;
     // Places are seen in order, so the first place above which a folder lies names it.
     for (const Tarnwick::ProtectedPathTable::Place& place : places) {
         const std::string path = withoutTrailingSlashes(place.path);
         if (!path.starts_with('/')) continue;
-        if (place.kind == Tarnwick::ProtectedPathTable::Place::Kind::bin && mountPoints.contains(parentOf(path))) continue;
         const std::optional<FileIdentity> identity = identityAt(path);
         if (!identity) continue; // nothing there, so nothing to take along
         found.add(*identity, {place, true});
+        if (place.kind == Kind::bin) {
+            // The Bin's own folders are the Bin, however they are reached; a shared Trash folder at a
+            // drive's top holds the user's own below it.
+            std::vector<std::string> own{path + "/files", path + "/info"};
+            if (path.ends_with("/.Trash")) {
+                const std::string mine = path + "/" + std::to_string(::getuid());
+                own.insert(own.end(), {mine, mine + "/files", mine + "/info"});
+            }
+            for (const std::string& folder : own)
+                if (const std::optional<FileIdentity> part = identityAt(folder)) found.add(*part, {place, true});
+            // A Trash folder at the top of a drive is left to the mount check: every folder above it holds the drive.
+            if (mountPoints.contains(parentOf(path))) continue;
+        }
         std::vector<std::string> views{path};
         if (const std::optional<std::string> canonical = resolved(path)) {
             if (*canonical != path) views.push_back(*canonical);

@@ -7,11 +7,13 @@
 
 #include "Tarnwick/support/paths/ProtectedPathTable.h"
 #include "Tarnwick/model/values/FileIdentity.h"
+#include "Tarnwick/platform/MountInfo.h"
 
 namespace Sondrel {
 
 // The folders a move never takes along, found on disk: each place of a protected-path table (the home,
-// its standard and user folders, the Trash, the application's folders) and every folder that holds one,
+// its standard and user folders, the Trash with its files and info, the application's folders, every
+// account's home, the system's folders) and every folder that holds one,
 // by device and inode. The path text alone cannot tell that /data/x holds the home when the home is
 // reached through a link or a bind mount; the identities can, as a bind mount of a folder shows the
 // folder's own device and inode.
@@ -41,8 +43,15 @@ public:
     // Adds one identity; a place itself replaces a place it holds, nothing else replaces an entry.
     void add(Tarnwick::FileIdentity identity, Found found);
 
+    // The other paths of what is at `path` (the last name never followed): its canonical form when that
+    // differs, and where each other mount of its file system shows it, by the mount table read with
+    // the places. A path is judged at each of them: "/" mounted a second time at view shows /etc as
+    // view/etc. None without a mount table.
+    std::vector<std::string> otherPaths(const std::string& path) const;
+
 private:
     std::unordered_map<Tarnwick::FileIdentity, Found> found_;
+    std::vector<Tarnwick::MountInfoEntry> mounts_;
 };
 
 } // namespace Sondrel

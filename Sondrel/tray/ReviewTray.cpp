@@ -374,6 +374,8 @@ BinSkip::Held heldOf(Tarnwick::ProtectedPathTable::Place::Kind kind) {
     case Tarnwick::ProtectedPathTable::Place::Kind::userFolder: return BinSkip::Held::userFolder;
     case Tarnwick::ProtectedPathTable::Place::Kind::bin: return BinSkip::Held::bin;
     case Tarnwick::ProtectedPathTable::Place::Kind::appFolder: return BinSkip::Held::appFolder;
+    case Tarnwick::ProtectedPathTable::Place::Kind::accountHome: return BinSkip::Held::accountHome;
+    case Tarnwick::ProtectedPathTable::Place::Kind::system: return BinSkip::Held::system;
     }
     return BinSkip::Held::home;
 }
@@ -413,22 +415,25 @@ std::optional<BinSkip> ReviewTray::reasonFromScan(const TrayItem& item, const st
     // A later scan found another object at its path: what would move is not what the user gathered.
     if (item.status == TrayItem::Status::changed) return skip(changed);
     if (item.flags.intersects(notLocal)) return skip(cloudOnly);
-    if (services_.isProtected(item.path, root, home)) return skip(protectedFolder);
+    // Judged at its own path and wherever another mount of its file system shows it: "/" mounted again
+    // at view shows /etc as view/etc.
+    const auto isProtected = [&](const std::string& path) { return services_.isProtected(path, root, home); };
+    if (isProtected(item.path) || std::ranges::any_of(disk.places.otherPaths(item.path), isProtected))
+        return BinSkip::refused(item.name, item.isFolder());
+    const std::optional<ProtectedPlaces::Found> found = disk.places.find(item.identity);
+    if (found && found->itself) return BinSkip::refused(item.name, item.isFolder());
     if (item.isFolder()) {
         // What a folder holds goes with it: a mounted drive, or a folder that is never moved, reached by
         // any path (a link, a bind mount) to it or to a folder above it.
         if (disk.drivesInside && disk.drivesInside(item.path)) return skip(holdsDrive);
-        if (const std::optional<ProtectedPlaces::Found> found = disk.places.find(item.identity)) {
-            if (found->itself) return skip(protectedFolder);
-            return BinSkip::holding(item.name, heldOf(found->place.kind), lastPathComponent(found->place.path));
-        }
+        if (found) return BinSkip::holding(item.name, heldOf(found->place.kind), lastPathComponent(found->place.path));
         const std::optional<int32_t> node = tree_ ? tree_->nodeAtPath(item.path) : std::nullopt;
         if (!node) return skip(needsRescan);
         if (tree_->flags(*node).intersects(notListed)) return skip(couldntLookInside);
         if (subtreeHoldsCloudItems(*node, *tree_)) return skip(holdsCloudOnly);
     }
     // A volume answer that cannot be read counts as a volume.
-    if (services_.isVolume(item.path).value_or(true)) return skip(protectedFolder);
+    if (services_.isVolume(item.path).value_or(true)) return BinSkip::refused(item.name, item.isFolder());
     return std::nullopt;
 }
 
@@ -524,6 +529,10 @@ ReviewTray::MoveResult ReviewTray::moveToBin(const BinPlan& confirmed, const std
                 skip(BinSkip::Reason::holdsDrive);
                 continue;
             }
+            if (folder.finding == FolderOnDisk::Finding::unreadable) {
+                skip(BinSkip::Reason::couldntLookInside);
+                continue;
+            }
             if (folder.finding != FolderOnDisk::Finding::nothing) {
                 skip(BinSkip::Reason::holdsCloudOnly);
                 continue;
@@ -543,10 +552,15 @@ ReviewTray::MoveResult ReviewTray::moveToBin(const BinPlan& confirmed, const std
         }
         auto binned = bin_->moveToBin({item.path, item.identity, entryKindOf(item)});
         if (!binned) {
-            result.skipped.push_back(BinSkip::failedWith(item.name, binned.error()));
+            if (binned.error().replaced) {
+                setStatus(TrayItem::Status::changed, item.path);
+                skip(BinSkip::Reason::changed);
+            } else {
+                result.skipped.push_back(BinSkip::failedWith(item.name, binned.error().reason));
+            }
             continue;
         }
-        BinMoved entry{item.path, item.name, *binned, false};
+        BinMoved entry{item.path, item.name, binned->path, false, binned->holdsDrive};
         if (entry.binPath) {
             const std::optional<FileIdentity> inBin = services_.identityOnDisk(*entry.binPath);
             entry.notTheScannedItem = inBin && *inBin != item.identity;

@@ -2,10 +2,10 @@
 
 namespace Sondrel {
 
-std::expected<std::optional<std::string>, QString> SystemBin::moveToBin(const BinRequest& request) {
+std::expected<BinArrival, BinRefusal> SystemBin::moveToBin(const BinRequest& request) {
     auto moved = trash_.move(request.path, request.identity, request.kind);
-    if (!moved) return std::unexpected(QString::fromStdString(moved.error().reason));
-    return std::optional<std::string>(std::move(*moved));
+    if (!moved) return std::unexpected(BinRefusal{QString::fromStdString(moved.error().reason), moved.error().replaced});
+    return BinArrival{std::move(moved->path), moved->holdsDrive};
 }
 
 } // namespace Sondrel

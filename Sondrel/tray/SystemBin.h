@@ -12,7 +12,7 @@ public:
     SystemBin() : trash_(Tarnwick::FreedesktopTrash::current()) {}
     explicit SystemBin(Tarnwick::FreedesktopTrash trash) : trash_(std::move(trash)) {}
 
-    std::expected<std::optional<std::string>, QString> moveToBin(const BinRequest& request) override;
+    std::expected<BinArrival, BinRefusal> moveToBin(const BinRequest& request) override;
 
 private:
     Tarnwick::FreedesktopTrash trash_;

@@ -185,6 +185,59 @@ bool nameIsTaken(int folder, const std::string& name) {
     return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
+std::vector<std::string_view> partsOf(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool isDashTrashName(std::string_view name) {
+    constexpr std::string_view prefix = ".Trash-";
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+    return std::ranges::all_of(name.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Parts below the top of a mount that name a Trash folder there: .Trash, a user's folder in it,
+// .Trash-<uid>, or the files or info folder of a user's Trash.
+bool namesTrashFolder(const std::vector<std::string_view>& parts) {
+    const auto ownFolder = [](std::string_view name) { return name == "files" || name == "info"; };
+    if (parts.empty()) return false;
+    if (parts[0] == ".Trash") return parts.size() <= 2 || (parts.size() == 3 && ownFolder(parts[2]));
+    if (isDashTrashName(parts[0])) return parts.size() == 1 || (parts.size() == 2 && ownFolder(parts[1]));
+    return false;
+}
+
+// Whether `canonicalPath`, shown by `holder`, is a Trash folder at the top of any mount of its file
+// system: a bind mount of a drive's Trash shows it without the name, but its place inside the file
+// system says what it is. A move through any of those mounts would use that Trash.
+bool isDriveTrashFolder(const std::vector<MountInfoEntry>& mounts, const MountInfoEntry& holder,
+                        std::string_view canonicalPath) {
+    const std::optional<std::string> inside = pathInFileSystem(holder, canonicalPath);
+    if (!inside) return false;
+    for (const MountInfoEntry& mount : mounts) {
+        if (mount.major != holder.major || mount.minor != holder.minor) continue;
+        MountInfoEntry fromTop = mount;
+        fromTop.mountPoint = "/";
+        if (const std::optional<std::string> below = pathThroughMount(fromTop, *inside); below && namesTrashFolder(partsOf(*below)))
+            return true;
+    }
+    return false;
+}
+
+// The path of an open folder, as the table of mounts names paths; nothing when the system cannot say.
+std::optional<std::string> pathOfDescriptor(int fd) {
+    char link[PATH_MAX + 1];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(proc.c_str(), link, PATH_MAX);
+    if (length <= 0 || link[0] != '/') return std::nullopt;
+    return std::string(link, static_cast<size_t>(length));
+}
+
 } // namespace
 
 struct FreedesktopTrash::TrashFolder {
@@ -440,7 +493,7 @@ std::expected<FreedesktopTrash::TrashFolder, TrashFailure> FreedesktopTrash::top
     return ownTrashDash(topFD.get(), top);
 }
 
-std::expected<std::string, TrashFailure> FreedesktopTrash::moveInto(const TrashFolder& trash, int parentFD,
+std::expected<TrashedItem, TrashFailure> FreedesktopTrash::moveInto(const TrashFolder& trash, int parentFD,
                                                                     const std::string& name,
                                                                     const std::string& pathField,
                                                                     FileIdentity identity) const {
@@ -478,12 +531,59 @@ std::expected<std::string, TrashFailure> FreedesktopTrash::moveInto(const TrashF
             if (error == EINVAL) return std::unexpected(failure(error, "It holds the Trash folder it would go into."));
             return std::unexpected(failure(error));
         }
-        return joined(trash.path, "files/" + candidate);
+        return checkedArrival(trash, parentFD, name, candidate, identity);
     }
     return std::unexpected(failure(EEXIST, "Its Trash folder has no free name left for it."));
 }
 
-std::expected<std::string, TrashFailure> FreedesktopTrash::move(std::string_view givenPath, FileIdentity identity,
+bool FreedesktopTrash::isHomeTrashFolder(FileIdentity identity) const {
+    const std::optional<std::string> data = dataHome();
+    if (!data) return false;
+    const std::string trash = joined(*data, "Trash");
+    for (const std::string& folder : {trash, trash + "/files", trash + "/info"}) {
+        struct stat status {};
+        if (::lstat(folder.c_str(), &status) == 0 && FileIdentity{encodedDevice(status.st_dev), status.st_ino} == identity)
+            return true;
+    }
+    return false;
+}
+
+std::expected<TrashedItem, TrashFailure> FreedesktopTrash::checkedArrival(const TrashFolder& trash, int parentFD,
+                                                                          const std::string& name,
+                                                                          const std::string& candidate,
+                                                                          FileIdentity identity) const {
+    TrashedItem arrived{joined(trash.path, "files/" + candidate)};
+    // One look at what arrived; the table of mounts only for a folder. Something swapped in between
+    // the last check and the rename (renameat2 with RENAME_EXCHANGE makes that one step) is caught here.
+    struct statx status {};
+    const bool seen = ::statx(trash.files.get(), candidate.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                              STATX_TYPE | STATX_INO, &status) == 0;
+    bool carriesDrive = !seen;
+    if (seen) {
+        arrived.replaced = FileIdentity{encodedDevice(status.stx_dev_major, status.stx_dev_minor), status.stx_ino} != identity;
+        carriesDrive = (status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+        if (!carriesDrive && S_ISDIR(status.stx_mode)) {
+            // The table names mount points by their paths now, after the rename.
+            const std::optional<std::string> files = pathOfDescriptor(trash.files.get());
+            carriesDrive = !files || holdsMountPoint(readMountInfo(environment_.mountInfoPath), joined(*files, candidate));
+        }
+    }
+    if (!carriesDrive) return arrived;
+    // Back where it was, and only if that place is still free: never over whatever is there now.
+    if (calls_.renameat2(trash.files.get(), candidate.c_str(), parentFD, name.c_str(), RENAME_NOREPLACE) == 0) {
+        ::unlinkat(trash.info.get(), (candidate + std::string(infoSuffix)).c_str(), 0);
+        if (arrived.replaced)
+            return std::unexpected(TrashFailure{ESTALE, "Something else, holding a mounted drive, was put at its place just "
+                                                        "before it moved. That went back where it was.", true});
+        return std::unexpected(failure(EBUSY, "A drive was mounted inside it just before it moved, so it went back "
+                                              "where it was."));
+    }
+    // It stays in the Trash, with its info file so that the file manager can put it back.
+    arrived.holdsDrive = true;
+    return arrived;
+}
+
+std::expected<TrashedItem, TrashFailure> FreedesktopTrash::move(std::string_view givenPath, FileIdentity identity,
                                                                 EntryKind kind) const {
     if (!givenPath.starts_with('/') || givenPath.find('\0') != std::string_view::npos)
         return std::unexpected(failure(EINVAL, "Only an item with a full path can be moved to the Bin."));
@@ -507,7 +607,7 @@ std::expected<std::string, TrashFailure> FreedesktopTrash::move(std::string_view
         return std::unexpected(failure(errno));
     const Placement placement = placementOf(status);
     if (placement.device != identity.device || status.stx_ino != identity.inode || kindOf(status.stx_mode) != kind)
-        return std::unexpected(failure(ESTALE, "Something else is at its place now."));
+        return std::unexpected(TrashFailure{ESTALE, "Something else is at its place now.", true});
     if ((status.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (status.stx_attributes & STATX_ATTR_MOUNT_ROOT))
         return std::unexpected(failure(EBUSY, "A drive is mounted there."));
     const std::string canonicalPath = joined(canonicalParent, name);
@@ -522,6 +622,13 @@ std::expected<std::string, TrashFailure> FreedesktopTrash::move(std::string_view
                                                                    "can't tell whether a drive is mounted inside it."
                                                                  : "A drive is mounted inside it, and Velorin never moves "
                                                                    "a drive."));
+    }
+
+    if (kind == EntryKind::directory) {
+        // The Trash reached another way (a link, a bind mount of it or of the home) is still the Trash.
+        const std::optional<MountInfoEntry> holder = mountOf(mounts, placement, canonicalPath);
+        if (isHomeTrashFolder(identity) || (holder && isDriveTrashFolder(mounts, *holder, canonicalPath)))
+            return std::unexpected(failure(EINVAL, "It is part of the Trash itself."));
     }
 
     const std::optional<std::string> data = dataHome();

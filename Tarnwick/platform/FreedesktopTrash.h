@@ -21,8 +21,20 @@ namespace Tarnwick {
 struct TrashFailure {
     int error = 0;
     std::string reason;
+    // Something else was at the item's place: what the caller checked did not move, or what moved
+    // instead went straight back.
+    bool replaced = false;
 
     bool operator==(const TrashFailure&) const = default;
+};
+
+// Where an item went, and what arrived there as the move found it right after the rename.
+struct TrashedItem {
+    std::string path;
+    bool replaced = false;    // another object than the one checked was at its place and went instead
+    bool holdsDrive = false;  // what arrived is or holds a mount point and could not go back: emptying the
+                              // Trash would delete that drive's files
+    bool operator==(const TrashedItem&) const = default;
 };
 
 // Moves items into the desktop's Trash, where the file manager lists them with their original place and
@@ -34,7 +46,9 @@ struct TrashFailure {
 // the identity the caller checked, and it is renamed out of that same descriptor; Trash folders are
 // opened without following links and used only through *at calls, and only when they are the user's
 // own and nobody else can write in them. A folder that is or holds a mount point (by the table of
-// mounts) and the Trash's own folders are never moved.
+// mounts) and the Trash folders themselves (the home Trash by identity, a drive's by its place at the
+// top of any mount of its file system) are never moved. Right after the rename, what arrived is looked
+// at once more: one that is or holds a mount point (swapped in at the last moment) goes straight back.
 class FreedesktopTrash {
 public:
     // The system calls that tests replace to bring about failures without mounts or permissions. Each
@@ -63,7 +77,7 @@ public:
 
     // Moves the item at the absolute `path` when it still is the file system object `identity` of kind
     // `kind`; returns its path in the Trash.
-    std::expected<std::string, TrashFailure> move(std::string_view path, FileIdentity identity, EntryKind kind) const;
+    std::expected<TrashedItem, TrashFailure> move(std::string_view path, FileIdentity identity, EntryKind kind) const;
 
     // $XDG_DATA_HOME/Trash (or $HOME/.local/share/Trash); nothing when neither is absolute.
     std::optional<std::string> homeTrash() const;
@@ -94,8 +108,11 @@ private:
     std::expected<TrashFolder, TrashFailure> ownTrashDash(int topFD, const std::string& top) const;
     std::expected<TrashFolder, TrashFailure> withSubfolders(int trashFD, std::string trashPath) const;
     int openOrMakeFolder(int dirfd, const char* name, bool makeOnly0700) const;
-    std::expected<std::string, TrashFailure> moveInto(const TrashFolder& trash, int parentFD, const std::string& name,
+    std::expected<TrashedItem, TrashFailure> moveInto(const TrashFolder& trash, int parentFD, const std::string& name,
                                                       const std::string& pathField, FileIdentity identity) const;
+    bool isHomeTrashFolder(FileIdentity identity) const;
+    std::expected<TrashedItem, TrashFailure> checkedArrival(const TrashFolder& trash, int parentFD, const std::string& name,
+                                                            const std::string& candidate, FileIdentity identity) const;
 
     Environment environment_;
     Calls calls_;

@@ -91,6 +91,35 @@ std::vector<MountInfoEntry> parseMountInfo(std::string_view text) {
     return entries;
 }
 
+namespace {
+
+// `path` is `folder` or lies inside it.
+bool isAtOrBelow(std::string_view path, std::string_view folder) {
+    return folder == "/" || path == folder || (path.starts_with(folder) && path.size() > folder.size() && path[folder.size()] == '/');
+}
+
+// `path` (at or below `from`) seen from `to` instead.
+std::string rebased(std::string_view path, std::string_view from, std::string_view to) {
+    const std::string_view rest = from == "/" ? path.substr(1) : path.substr(std::min(path.size(), from.size() + 1));
+    if (rest.empty()) return std::string(to);
+    std::string result(to == "/" ? std::string_view() : to);
+    result += '/';
+    result += rest;
+    return result;
+}
+
+} // namespace
+
+std::optional<std::string> pathInFileSystem(const MountInfoEntry& mount, std::string_view path) {
+    if (!path.starts_with('/') || !isAtOrBelow(path, mount.mountPoint)) return std::nullopt;
+    return rebased(path, mount.mountPoint, mount.root);
+}
+
+std::optional<std::string> pathThroughMount(const MountInfoEntry& mount, std::string_view inside) {
+    if (!inside.starts_with('/') || !isAtOrBelow(inside, mount.root)) return std::nullopt;
+    return rebased(inside, mount.root, mount.mountPoint);
+}
+
 std::vector<MountInfoEntry> readMountInfo(const std::string& path) {
     // A kernel file reports no size; read until the end, capped.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

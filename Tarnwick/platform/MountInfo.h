@@ -29,6 +29,15 @@ std::vector<MountInfoEntry> parseMountInfo(std::string_view text);
 // The kernel's octal escapes ("\040" for a space) turned back into bytes.
 std::string decodedMountField(std::string_view field);
 
+// `path` (canonical, at or below the mount's mount point) as the path inside the mounted file system,
+// by the mount's root; nothing when it does not lie below the mount point. A bind mount of /srv at
+// /view shows /view/x as /srv/x.
+std::optional<std::string> pathInFileSystem(const MountInfoEntry& mount, std::string_view path);
+
+// The inverse: where `mount` shows the file system's `inside`; nothing when it lies outside the
+// mount's root.
+std::optional<std::string> pathThroughMount(const MountInfoEntry& mount, std::string_view inside);
+
 // The mounts of this process, read afresh; empty when the table cannot be read.
 std::vector<MountInfoEntry> readMountInfo(const std::string& path = "/proc/self/mountinfo");
 

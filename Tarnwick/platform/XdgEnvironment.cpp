@@ -78,13 +78,13 @@ std::optional<std::string> XdgEnvironment::userDirectory(std::string_view key) c
     return userDirectoryFrom(*text, key, homePath);
 }
 
-std::vector<std::string> XdgEnvironment::userDirectories() const {
+std::vector<std::string> XdgEnvironment::userDirectories(Reach reach) const {
     const std::expected<std::string, int> text = readRegularFile(configHome() + "/user-dirs.dirs", maxUserDirsBytes);
     if (!text) return {};
-    return userDirectoriesFrom(*text, homePath);
+    return userDirectoriesFrom(*text, homePath, reach);
 }
 
-std::vector<std::string> XdgEnvironment::userDirectoriesFrom(std::string_view fileText, std::string_view home) {
+std::vector<std::string> XdgEnvironment::userDirectoriesFrom(std::string_view fileText, std::string_view home, Reach reach) {
     std::vector<std::string> keys;
     size_t start = 0;
     while (start < fileText.size()) {
@@ -99,12 +99,12 @@ std::vector<std::string> XdgEnvironment::userDirectoriesFrom(std::string_view fi
     }
     std::vector<std::string> folders;
     for (const std::string& key : keys)
-        if (std::optional<std::string> folder = userDirectoryFrom(fileText, key, home)) folders.push_back(std::move(*folder));
+        if (std::optional<std::string> folder = userDirectoryFrom(fileText, key, home, reach)) folders.push_back(std::move(*folder));
     return folders;
 }
 
 std::optional<std::string> XdgEnvironment::userDirectoryFrom(std::string_view fileText, std::string_view key,
-                                                             std::string_view home) {
+                                                             std::string_view home, Reach reach) {
     std::optional<std::string> found;
     size_t start = 0;
     while (start < fileText.size()) {
@@ -122,8 +122,9 @@ std::optional<std::string> XdgEnvironment::userDirectoryFrom(std::string_view fi
     else if (found->starts_with('/')) path = *found;
     else return std::nullopt;
     path = withoutTrailingSlashes(std::move(path));
+    if (hasDotComponent(path) || path == "/" || path == withoutTrailingSlashes(std::string(home))) return std::nullopt;
     const std::string homePrefix = home == "/" ? "/" : std::string(home) + "/";
-    if (!path.starts_with(homePrefix) || path.size() == homePrefix.size() || hasDotComponent(path)) return std::nullopt;
+    if (reach == Reach::insideHome && !path.starts_with(homePrefix)) return std::nullopt;
     return path;
 }
 

@@ -30,14 +30,20 @@ public:
     // a folder strictly inside home, "$HOME" meaning this environment's home. Otherwise nothing.
     std::optional<std::string> userDirectory(std::string_view key) const;
 
+    // Which folders of the file count: those strictly inside the home (where a program looks for the
+    // user's pictures or downloads), or any absolute folder but "/" and the home itself (what a move
+    // must never take away: a Documents folder may live on another drive).
+    enum class Reach { insideHome, anywhere };
+
     // Every user folder the file names by the rule of userDirectory, in the order of their first lines;
     // none when the file is missing.
-    std::vector<std::string> userDirectories() const;
-    static std::vector<std::string> userDirectoriesFrom(std::string_view fileText, std::string_view home);
+    std::vector<std::string> userDirectories(Reach reach = Reach::insideHome) const;
+    static std::vector<std::string> userDirectoriesFrom(std::string_view fileText, std::string_view home,
+                                                        Reach reach = Reach::insideHome);
 
     // The rule behind userDirectory, over the file's text.
     static std::optional<std::string> userDirectoryFrom(std::string_view fileText, std::string_view key,
-                                                        std::string_view home);
+                                                        std::string_view home, Reach reach = Reach::insideHome);
 
 private:
     std::string baseDirectory(std::string_view variable, std::string_view fallbackBelowHome) const;

@@ -51,6 +51,8 @@ std::string AppDirectories::caches() const { return environment_.cacheHome() + "
 
 std::string AppDirectories::logs() const { return environment_.stateHome() + "/" + std::string(folderName); }
 
+std::string AppDirectories::settings() const { return environment_.configHome() + "/" + std::string(folderName); }
+
 std::vector<std::string> AppDirectories::canonicalParts(std::string_view path) {
     const std::vector<std::string> parts = partsOf(path);
     std::string prefix;

@@ -22,6 +22,9 @@ public:
     std::string applicationSupport() const; // saved scans live below it
     std::string caches() const;
     std::string logs() const;
+    // $XDG_CONFIG_HOME followed by the folder name: where the settings file lives. Not one of the three
+    // folders of `contains`; a move to the Bin protects it with them.
+    std::string settings() const;
 
     // Whether `path` is one of the three folders or lies below one. A path with a ".." part is never
     // inside, even one that would lead back in. Both sides are compared through their deepest

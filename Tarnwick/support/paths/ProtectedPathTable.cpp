@@ -48,7 +48,8 @@ ProtectedPathTable ProtectedPathTable::macOS() {
 
 ProtectedPathTable ProtectedPathTable::linux(const std::string& home, const std::vector<std::string>& userDirs,
                                              const std::vector<std::string>& appDirs,
-                                             const std::vector<std::string>& trashDirs) {
+                                             const std::vector<std::string>& trashDirs,
+                                             const std::vector<std::string>& accountHomes) {
     ProtectedPathTable table;
     table.driveFolders = {{{"media"}, 3}, {{"mnt"}, 2}, {{"run", "media"}, 4}};
     table.systemTopLevelNames = {"bin", "boot", "dev",  "efi",  "etc", "lib", "lib32", "lib64", "libx32", "lost+found",
@@ -69,23 +70,43 @@ ProtectedPathTable ProtectedPathTable::linux(const std::string& home, const std:
     }
     for (const std::string& folder : userDirs) {
         const std::string path = withoutTrailingSlashes(folder);
-        // A user folder directly in the home is protected by name, wherever the home lies; one deeper
-        // down is protected as it stands.
+        // A user folder directly in the home is protected by name, wherever the home lies; one elsewhere
+        // (deeper down, or on another drive) is protected as it stands, and what it holds may go.
         if (parentOf(path) == homePath) table.homeFolderNames.insert(lastPathComponent(path));
-        else table.protectedTrees.push_back(path);
+        else table.protectedFolders.insert(path);
         table.places.push_back({path, Kind::userFolder});
     }
     for (const std::string& folder : appDirs) table.protectedTrees.push_back(withoutTrailingSlashes(folder));
     for (const std::string& folder : trashDirs) table.protectedTrees.push_back(withoutTrailingSlashes(folder));
     for (const std::string& folder : trashDirs) table.places.push_back({withoutTrailingSlashes(folder), Kind::bin});
     for (const std::string& folder : appDirs) table.places.push_back({withoutTrailingSlashes(folder), Kind::appFolder});
+    // Every account's home and its standard folders, wherever the account database puts them: /home
+    // is only where they usually lie.
+    for (const std::string& folder : accountHomes) {
+        const std::string other = withoutTrailingSlashes(folder);
+        if (!other.starts_with('/') || other == "/" || other == homePath) continue;
+        table.protectedFolders.insert(other);
+        table.places.push_back({other, Kind::accountHome});
+        for (const std::string& name : table.homeFolderNames) {
+            table.protectedFolders.insert(other + "/" + name);
+            table.places.push_back({other + "/" + name, Kind::accountHome});
+        }
+    }
+    // The system's own folders, recognised by device and inode wherever another mount shows them.
+    table.places.push_back({"/", Kind::system});
+    std::set<std::string> topLevel(table.systemTopLevelNames);
+    topLevel.insert(table.usersFolderName);
+    for (const DriveFolder& drives : table.driveFolders) topLevel.insert(drives.prefix.front());
+    for (const std::vector<std::string>& temporary : table.temporaryFolders) topLevel.insert(temporary.front());
+    for (const std::string& name : topLevel)
+        if (!name.empty()) table.places.push_back({"/" + name, Kind::system});
     return table;
 }
 
-ProtectedPathTable ProtectedPathTable::current() {
+ProtectedPathTable ProtectedPathTable::current(const AccountDatabase& accounts) {
     const XdgEnvironment environment = XdgEnvironment::current();
     const AppDirectories app(environment);
-    std::vector<std::string> appDirs{app.applicationSupport(), app.caches(), app.logs()};
+    std::vector<std::string> appDirs{app.applicationSupport(), app.caches(), app.logs(), app.settings()};
     std::vector<std::string> trashDirs = FreedesktopTrash::current().trashFolders();
     // The folders may be reached through links: their resolved places are protected as well.
     for (std::vector<std::string>* folders : {&appDirs, &trashDirs}) {
@@ -97,7 +118,8 @@ ProtectedPathTable ProtectedPathTable::current() {
             }
         }
     }
-    return linux(UserHome::path(), environment.userDirectories(), appDirs, trashDirs);
+    return linux(UserHome::path(), environment.userDirectories(XdgEnvironment::Reach::anywhere), appDirs, trashDirs,
+                 accounts.homes());
 }
 
 } // namespace Tarnwick

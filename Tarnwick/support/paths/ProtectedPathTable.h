@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Tarnwick/platform/AccountDatabase.h"
+
 namespace Tarnwick {
 
 // The folders a move to the Bin never touches, as names and places of one platform. A value, so that
@@ -30,27 +32,33 @@ struct ProtectedPathTable {
     std::string usersFolderName;                          // holds every home folder
     std::set<std::string> homeFolderNames;                // standard folders in a home
     std::vector<std::string> protectedTrees;              // absolute folders protected with all they hold
+    std::set<std::string> protectedFolders;               // absolute folders protected themselves, not what they hold
 
     // A folder that a move never takes along inside another one, and what it is to the user.
     struct Place {
-        enum class Kind : uint8_t { home, userFolder, bin, appFolder };
+        enum class Kind : uint8_t { home, userFolder, bin, appFolder, accountHome, system };
         std::string path;
         Kind kind = Kind::home;
         bool operator==(const Place&) const = default;
     };
-    // The home, its standard and user folders, the Trash folders and the application's folders, in
-    // that order: the plan and the move leave out a folder that is or holds one of them on disk.
+    // The home, its standard and user folders, the Trash folders, the application's folders, the other
+    // accounts' homes with their standard folders and the system's folders, in that order: the plan
+    // and the move leave out a folder that is or holds one of them on disk.
     std::vector<Place> places;
 
     // Exactly the design's rules and names.
     static ProtectedPathTable macOS();
-    // The program's rules (the home's folders are judged as in any home, even when it is /root): `home` the user's home, `userDirs` the folders of user-dirs.dirs, `appDirs`
-    // the application's own folders, `trashDirs` every Trash folder.
+    // The program's rules (the home's folders are judged as in any home, even when it is /root): `home`
+    // the user's home, `userDirs` the folders of user-dirs.dirs wherever they lie, `appDirs` the
+    // application's own folders, `trashDirs` every Trash folder, `accountHomes` the homes of every
+    // account of the computer (the user's own among them or not).
     static ProtectedPathTable linux(const std::string& home, const std::vector<std::string>& userDirs,
-                                    const std::vector<std::string>& appDirs, const std::vector<std::string>& trashDirs);
-    // linux() for the user running the program, with links in the application's and Trash folders
+                                    const std::vector<std::string>& appDirs, const std::vector<std::string>& trashDirs,
+                                    const std::vector<std::string>& accountHomes = {});
+    // linux() for the user running the program, the accounts of the system's database, and the
+    // application's settings folder among its own; links in the application's and Trash folders are
     // resolved as well.
-    static ProtectedPathTable current();
+    static ProtectedPathTable current(const AccountDatabase& accounts = AccountDatabase::system());
 
     bool operator==(const ProtectedPathTable&) const = default;
 };

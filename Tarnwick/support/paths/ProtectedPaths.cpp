@@ -115,6 +115,8 @@ bool isProtectedPath(std::string_view path, std::optional<std::string_view> root
     if (parts.empty()) return true;
     if (std::ranges::any_of(parts, [](std::string_view part) { return part == "." || part == ".."; })) return true;
     if (isAtOrInsideTree(parts, table.protectedTrees)) return true;
+    if (!table.protectedFolders.empty() && table.protectedFolders.contains(joinedAsPath(parts.begin(), parts.end())))
+        return true;
     if (!table.dataVolumePrefix.empty() && beginsWith(parts, table.dataVolumePrefix)) {
         if (parts.size() == table.dataVolumePrefix.size()) return true;
         return isProtectedPath(joinedAsPath(parts.begin() + table.dataVolumePrefix.size(), parts.end()), root, home, table);

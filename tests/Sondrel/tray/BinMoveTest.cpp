@@ -44,7 +44,7 @@ using Sondrel::Testing::FakeWorkspace;
 struct FakeDisk {
     std::shared_ptr<const Tarnwick::ScanTree> tree;
     std::map<std::string, std::optional<FileIdentity>> identities; // nothing: gone
-    std::set<std::string> dataless, holdingCloud, edited, volumes, volumeUnreadable;
+    std::set<std::string> dataless, holdingCloud, unreadable, edited, volumes, volumeUnreadable;
     std::set<std::string> holdingDrive, walkFindsDrive; // by the table of mounts; by the walk only
     std::map<std::string, uint64_t> measured;           // a folder's bytes as the walk finds them now
     ProtectedPlaces places;
@@ -74,6 +74,7 @@ struct Fixture {
         services.folderOnDisk = [disk = disk](const std::string& path) {
             using Finding = FolderOnDisk::Finding;
             if (disk->holdingCloud.contains(path)) return FolderOnDisk{Finding::cloudOnly, std::nullopt};
+            if (disk->unreadable.contains(path)) return FolderOnDisk{Finding::unreadable, std::nullopt};
             if (disk->walkFindsDrive.contains(path)) return FolderOnDisk{Finding::mountedDrive, std::nullopt};
             const auto measured = disk->measured.find(path);
             return FolderOnDisk{Finding::nothing,
@@ -203,11 +204,14 @@ void BinMoveTest::scanReasonsLeaveItemsOut() {
         {"", Reason::protectedFolder, {}}, // the scan's root
         {"usb", Reason::protectedFolder, {}},
         {"holds", Reason::holdsCloudOnly, {}},        {"cloud", Reason::cloudOnly, {}},
-        {"unsure", Reason::protectedFolder, {}},      {"excluded", Reason::couldntLookInside, {}},
+        BinSkip::refused("unsure", false),            {"excluded", Reason::couldntLookInside, {}},
         {"rescanned", Reason::changed, {}},           {"notscanned", Reason::needsRescan, {}},
     };
     QCOMPARE(result.skipped, expected);
     QCOMPARE(movedPaths(result), std::vector<std::string>{"/home/me/work/file"});
+    // A file is called what it is.
+    QCOMPARE(result.skipped[1].text(), QString("usb: a folder Velorin never moves."));
+    QCOMPARE(result.skipped[4].text(), QString("unsure: a file Velorin never moves."));
 
     // Without a tree every folder needs a rescan while files still move.
     Fixture bare(TrayTree("/home/me/work").folder("/home/me/work/ok").file("/home/me/work/f", 1).build());
@@ -224,20 +228,22 @@ void BinMoveTest::diskChecksRightBeforeTheMove() {
                   .file("/home/me/work/edited", 1)
                   .file("/home/me/work/dataless", 1)
                   .folder("/home/me/work/cloudy")
+                  .folder("/home/me/work/locked")
                   .file("/home/me/work/fine", 1)
                   .build());
     f.gather({"/home/me/work/replaced", "/home/me/work/gone", "/home/me/work/edited", "/home/me/work/dataless",
-              "/home/me/work/cloudy", "/home/me/work/fine"});
+              "/home/me/work/cloudy", "/home/me/work/locked", "/home/me/work/fine"});
     const BinPlan plan = f.tray->plan({}, "/home/me/work", "/home/me");
-    QCOMPARE(plan.names.size(), size_t{6});
+    QCOMPARE(plan.names.size(), size_t{7});
     // Between the confirmation and the move:
     f.disk->identities["/home/me/work/replaced"] = FileIdentity{7, 99999};
     f.disk->identities["/home/me/work/gone"] = std::nullopt;
     f.disk->edited = {"/home/me/work/edited"}; // same inode, new contents
     f.disk->dataless = {"/home/me/work/dataless"};
     f.disk->holdingCloud = {"/home/me/work/cloudy"};
+    f.disk->unreadable = {"/home/me/work/locked"}; // its permissions changed after the scan
     const auto result = f.tray->moveToBin(plan, {}, "/home/me/work", "/home/me");
-    QCOMPARE(result.skipped.size(), size_t{5});
+    QCOMPARE(result.skipped.size(), size_t{6});
     const std::map<std::string, Reason> reasons = [&] {
         std::map<std::string, Reason> byName;
         for (const BinSkip& skip : result.skipped) byName[skip.name] = skip.reason;
@@ -248,6 +254,7 @@ void BinMoveTest::diskChecksRightBeforeTheMove() {
     QCOMPARE(reasons.at("edited"), Reason::changed);
     QCOMPARE(reasons.at("dataless"), Reason::cloudOnly);
     QCOMPARE(reasons.at("cloudy"), Reason::holdsCloudOnly);
+    QCOMPARE(reasons.at("locked"), Reason::couldntLookInside);
     QCOMPARE(movedPaths(result), std::vector<std::string>{"/home/me/work/fine"});
     QCOMPARE(f.statusOf("/home/me/work/replaced"), Status::changed);
     QCOMPARE(f.statusOf("/home/me/work/gone"), Status::missing);
@@ -292,6 +299,30 @@ void BinMoveTest::binFailuresLeaveTheOthersGoing() {
     QCOMPARE(f.trayPaths(), std::vector<std::string>{"/home/me/work/a"});
     QCOMPARE(result.moved[0].binPath, std::optional<std::string>("/bin/files/b"));
     QVERIFY(!result.moved[0].notTheScannedItem);
+}
+
+// What the Bin found right after its rename: something else at the item's place, put back where it
+// was, is a changed item; a mounted drive swapped in that could not go back stays moved, and the
+// report says to take it out of the Bin.
+void BinMoveTest::replacedItemsAtTheLastMoment() {
+    Fixture f(TrayTree("/home/me/work").folder("/home/me/work/back").folder("/home/me/work/stuck").file("/home/me/work/c", 1).build());
+    f.gather({"/home/me/work/back", "/home/me/work/stuck", "/home/me/work/c"});
+    f.bin->replacing = {"/home/me/work/back"};
+    f.bin->stranding = {"/home/me/work/stuck"};
+    // What arrived in the Bin is not the scanned folder.
+    f.disk->identities["/bin/files/stuck"] = FileIdentity{7, 4242};
+    const auto result = f.planAndMove();
+    QCOMPARE(result.skipped, (std::vector<BinSkip>{{"back", Reason::changed, {}}}));
+    QCOMPARE(f.statusOf("/home/me/work/back"), Status::changed);
+    QCOMPARE(movedPaths(result), (std::vector<std::string>{"/home/me/work/c", "/home/me/work/stuck"}));
+    QVERIFY(result.moved[1].holdsDrive);
+    QVERIFY(result.moved[1].notTheScannedItem);
+    const QString message = moveReportText(result.moved, 0, result.skipped, result.freed, false, false).message;
+    QVERIFY2(message.contains("stuck was replaced just before it moved and holds a mounted drive. Move it out of the Bin "
+                              "before you empty it."),
+             qPrintable(message));
+    QVERIFY(!message.contains("stuck was replaced just before it moved, so"));
+    QVERIFY(message.contains("back: changed since the scan. Rescan, then try again."));
 }
 
 void BinMoveTest::planWarningsConcernTheTargets() {

@@ -13,6 +13,7 @@ private slots:
     void diskChecksRightBeforeTheMove();
     void onlyTheConfirmedItemsMove();
     void binFailuresLeaveTheOthersGoing();
+    void replacedItemsAtTheLastMoment();
     void planWarningsConcernTheTargets();
     void showAllAsksForManyFolders();
     void showAllSkipsGoneAndReplacedItems();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -12,8 +13,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Tarnwick/support/paths/ProtectedPaths.h"
+#include "Sondrel/fakes/FakeBin.h"
+#include "Sondrel/fakes/FakeWorkspace.h"
 #include "Sondrel/tray/ProtectedPlaces.h"
+#include "Sondrel/tray/ReviewTray.h"
+#include "Tarnwick/platform/AccountDatabase.h"
+#include "Tarnwick/support/UserHome.h"
+#include "Tarnwick/support/paths/ProtectedPaths.h"
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 
@@ -30,6 +36,20 @@ void check(const std::vector<Case>& cases, std::optional<std::string_view> root,
            const Tarnwick::ProtectedPathTable& table) {
     for (const Case& c : cases)
         QVERIFY2(Tarnwick::isProtectedPath(c.path, root, home, table) == c.isProtected, c.path.c_str());
+}
+
+} // namespace
+
+namespace {
+
+Tarnwick::FileIdentity identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    return {Tarnwick::encodedDevice(status.st_dev), status.st_ino};
+}
+
+void makeFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) QVERIFY2(::mkdir(folder.c_str(), 0755) == 0, folder.c_str());
 }
 
 } // namespace
@@ -154,6 +174,51 @@ void ProtectedPathsTest::linuxTableFromUserDirs() {
         Tarnwick::ProtectedPathTable::linux("/home/me", Tarnwick::XdgEnvironment::userDirectoriesFrom(fixture, "/home/me"), {}, {});
     check({{"/home/me/Bilder", true}, {"/home/me/Schreibtisch", true}, {"/home/me/Musik", false}, {"/home/me/Music", true}},
           std::nullopt, "/home/me", table);
+    // A folder outside the home is the user's as much as one inside it; what it holds may go.
+    const std::string elsewhere = fixture + "XDG_DOCUMENTS_DIR=\"/data/MyDocuments/\"\nXDG_VIDEOS_DIR=\"$HOME/\"\n"
+                                            "XDG_MUSIC_DIR=\"/\"\nXDG_TEMPLATES_DIR=\"/data/../etc\"\n";
+    const std::vector<std::string> anywhere = Tarnwick::XdgEnvironment::userDirectoriesFrom(
+        elsewhere, "/home/me", Tarnwick::XdgEnvironment::Reach::anywhere);
+    QCOMPARE(anywhere, (std::vector<std::string>{"/home/me/Schreibtisch", "/home/me/Bilder", "/data/MyDocuments"}));
+    QCOMPARE(Tarnwick::XdgEnvironment::userDirectoriesFrom(elsewhere, "/home/me").size(), size_t{2});
+    const Tarnwick::ProtectedPathTable outside = Tarnwick::ProtectedPathTable::linux("/home/me", anywhere, {}, {});
+    check({{"/data/MyDocuments", true}, {"/data/MyDocuments/", true}, {"/data/MyDocuments/report", false}, {"/data", false}},
+          std::nullopt, "/home/me", outside);
+}
+
+// Every account's home and its standard folders are protected where the account database puts them;
+// what they hold is not, nor a folder of the same name elsewhere.
+void ProtectedPathsTest::accountHomes() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const std::string base = temp.path().toStdString();
+    makeFolders({base + "/bob", base + "/carol"});
+    QVERIFY(::symlink((base + "/carol").c_str(), (base + "/carol-link").c_str()) == 0);
+    const int fd = ::open((base + "/plain-file").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const Tarnwick::AccountDatabase accounts = Tarnwick::AccountDatabase::of({
+        {"bob", base + "/bob//"},
+        {"nobody", "/nonexistent"},
+        {"toor", "/"},
+        {"relative", "bob"},
+        {"file", base + "/plain-file"},
+        {"dots", base + "/carol/../bob"},
+        {"carol", base + "/carol-link"},
+        {"bob-again", base + "/bob"},
+    });
+    QCOMPARE(accounts.homes(), (std::vector<std::string>{base + "/bob", base + "/carol-link"}));
+    QVERIFY(!Tarnwick::AccountDatabase::system().homes().empty() || ::access("/etc/passwd", R_OK) != 0);
+    const Tarnwick::ProtectedPathTable table =
+        Tarnwick::ProtectedPathTable::linux("/home/me", {}, {}, {}, {"/data/bob", "/home/me"});
+    check({{"/data/bob", true},
+           {"/data/bob/Documents", true},
+           {"/data/bob/.config", true},
+           {"/data/bob/Projects", false},
+           {"/data/bob/Documents/x", false},
+           {"/data/Documents", false},
+           {"/home/me/Projects", false}},
+          std::nullopt, "/home/me", table);
 }
 
 void ProtectedPathsTest::linksOnDisk() {
@@ -190,19 +255,6 @@ void ProtectedPathsTest::linksOnDisk() {
     QVERIFY(Tarnwick::isProtectedOnDisk(h + "/work/Documents", std::nullopt, h + "/work", table));
 }
 
-namespace {
-
-Tarnwick::FileIdentity identityOf(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return {};
-    return {Tarnwick::encodedDevice(status.st_dev), status.st_ino};
-}
-
-void makeFolders(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders) QVERIFY2(::mkdir(folder.c_str(), 0755) == 0, folder.c_str());
-}
-
-} // namespace
 
 void ProtectedPathsTest::rootsOwnHome() {
     const Tarnwick::ProtectedPathTable asRoot = Tarnwick::ProtectedPathTable::linux("/root", {}, {}, {});
@@ -287,4 +339,190 @@ void ProtectedPathsTest::placesThroughABindMount() {
     QVERIFY(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) QSKIP("mounting is not permitted here");
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+enum class Expect { refused, holds, movable };
+
+struct Reached {
+    std::string place; // what the row is about
+    std::string how;   // path, link, bind mount, second mount
+    std::string path;
+    Expect expect;
+};
+
+const char* expectName(Expect expect) {
+    switch (expect) {
+    case Expect::refused: return "refused";
+    case Expect::holds: return "held";
+    case Expect::movable: return "movable";
+    }
+    return "?";
+}
+
+Expect judged(const BinPlan& plan, const std::string& name) {
+    for (const BinSkip& skip : plan.leftOut) {
+        if (skip.name != name) continue;
+        if (skip.reason == BinSkip::Reason::protectedFolder) return Expect::refused;
+        if (skip.reason == BinSkip::Reason::holdsProtected || skip.reason == BinSkip::Reason::holdsDrive) return Expect::holds;
+    }
+    return Expect::movable;
+}
+
+TrayItem itemOnDisk(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return {};
+    TrayItem item;
+    item.path = path;
+    item.name = path.substr(path.rfind('/') + 1);
+    item.identity = {Tarnwick::encodedDevice(status.st_dev), status.st_ino};
+    if (S_ISDIR(status.st_mode)) item.flags = Tarnwick::NodeFlags{Tarnwick::NodeFlags::directory};
+    return item;
+}
+
+bool bind(const std::string& from, const std::string& to) {
+    return ::mkdir(to.c_str(), 0755) == 0 && ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (::write(fd, text.data(), text.size()) < 0) {}
+    ::close(fd);
+}
+
+// In a child with a mount namespace of its own: a drive holding another account's home, a Documents
+// folder that user-dirs.dirs puts outside the home, the data, config and Trash folders, each reached
+// by its path, through a link, through a bind mount and through a second mount of the drive, and the
+// system's folders through a bind mount of "/". Writes a line per row that went wrong; 77 when
+// mounting is not permitted.
+int judgeEveryWay(const std::string& base, int report) {
+    const auto fail = [&](const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(report, text.data(), text.size()) < 0) {}
+    };
+    const std::string d = base + "/drive";
+    const std::string uid = std::to_string(::getuid());
+    if (::mkdir(d.c_str(), 0755) != 0) return 2;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("velorin-places", d.c_str(), "tmpfs", 0, "mode=0755") != 0)
+        return 77;
+    for (const std::string& folder :
+         {d + "/srvhome", d + "/srvhome/bob", d + "/srvhome/bob/Documents", d + "/srvhome/bob/Projects", d + "/data",
+          d + "/data/MyDocuments", d + "/config", d + "/config/Sondrel", d + "/share", d + "/cache", d + "/state", d + "/plain",
+          d + "/.Trash-" + uid, base + "/links", base + "/views"})
+        if (::mkdir(folder.c_str(), 0755) != 0) return 2;
+    for (const std::string& folder : {d + "/share/Trash", d + "/share/Trash/files", d + "/share/Trash/info",
+                                      d + "/.Trash-" + uid + "/files", d + "/.Trash-" + uid + "/info"})
+        if (::mkdir(folder.c_str(), 0700) != 0) return 2;
+    writeFile(d + "/data/MyDocuments/report", "mine");
+    writeFile(d + "/config/Sondrel/Sondrel.conf", "[General]\n");
+    writeFile(d + "/config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + d + "/data/MyDocuments\"\n");
+    writeFile(d + "/share/Trash/files/old", "trashed before");
+    ::setenv("XDG_CONFIG_HOME", (d + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (d + "/share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (d + "/cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (d + "/state").c_str(), 1);
+    for (const auto& [target, link] : std::vector<std::pair<std::string, std::string>>{
+             {"/", "root"}, {d + "/srvhome", "srv"}, {d + "/data", "data"}, {d + "/config", "config"}, {d + "/share", "share"}})
+        if (::symlink(target.c_str(), (base + "/links/" + link).c_str()) != 0) return 2;
+    const std::string v = base + "/views";
+    if (!bind("/", v + "/root") || !bind(d + "/srvhome", v + "/srv") || !bind(d + "/data", v + "/data") ||
+        !bind(d + "/config", v + "/config") || !bind(d + "/share", v + "/share") || !bind(d + "/share/Trash", v + "/trash") ||
+        !bind(d + "/.Trash-" + uid, v + "/drivetrash") || !bind(d, base + "/second"))
+        return 77;
+    const std::string s = base + "/second";
+    const std::string l = base + "/links";
+    using enum Expect;
+    const std::vector<Reached> rows{
+        {"system", "path", "/etc", refused},
+        {"system", "link", l + "/root/usr", refused},
+        {"system", "bind mount", v + "/root/etc", refused},
+        {"system", "bind mount", v + "/root/usr", refused},
+        {"system", "bind mount", v + "/root/home", refused},
+        {"system", "bind mount", v + "/root/var/lib", refused},
+        {"bin", "path", d + "/share/Trash/files", refused},
+        {"bin", "link", l + "/share/Trash/info", refused},
+        {"bin", "bind mount", v + "/trash/files", refused},
+        {"bin", "bind mount", v + "/trash/info", refused},
+        {"bin", "bind mount", v + "/share/Trash", refused},
+        {"bin", "bind mount", v + "/share/Trash/files", refused},
+        {"bin", "bind mount", v + "/drivetrash/files", refused},
+        {"bin", "second mount", s + "/share/Trash/files", refused},
+        {"bin", "second mount", s + "/.Trash-" + uid + "/info", refused},
+        {"account home", "path", d + "/srvhome/bob", refused},
+        {"account home", "path", d + "/srvhome/bob/Documents", refused},
+        {"account home", "path", d + "/srvhome", holds},
+        {"account home", "link", l + "/srv/bob", refused},
+        {"account home", "bind mount", v + "/srv/bob", refused},
+        {"account home", "bind mount", v + "/srv/bob/Documents", refused},
+        {"account home", "second mount", s + "/srvhome/bob", refused},
+        {"account home", "second mount", s + "/srvhome", holds},
+        {"user folder", "path", d + "/data/MyDocuments", refused},
+        {"user folder", "path", d + "/data", holds},
+        {"user folder", "link", l + "/data/MyDocuments", refused},
+        {"user folder", "bind mount", v + "/data/MyDocuments", refused},
+        {"user folder", "second mount", s + "/data/MyDocuments", refused},
+        {"settings", "path", d + "/config/Sondrel", refused},
+        {"settings", "path", d + "/config/Sondrel/Sondrel.conf", refused},
+        {"settings", "path", d + "/config", holds},
+        {"settings", "link", l + "/config/Sondrel", refused},
+        {"settings", "bind mount", v + "/config/Sondrel", refused},
+        {"settings", "second mount", s + "/config/Sondrel", refused},
+        // What these places hold, and what lies beside them, still moves.
+        {"inside a user folder", "path", d + "/data/MyDocuments/report", movable},
+        {"inside a user folder", "bind mount", v + "/data/MyDocuments/report", movable},
+        {"inside another home", "path", d + "/srvhome/bob/Projects", movable},
+        {"inside another home", "second mount", s + "/srvhome/bob/Projects", movable},
+        {"beside them", "second mount", s + "/plain", movable},
+    };
+    const Tarnwick::AccountDatabase accounts = Tarnwick::AccountDatabase::of(
+        {{"bob", d + "/srvhome/bob/"}, {"nobody", "/nonexistent"}, {"toor", "/"}, {"odd", "relative/home"}});
+    const Tarnwick::ProtectedPathTable table = Tarnwick::ProtectedPathTable::current(accounts);
+    ReviewTray tray(TrayDiskServices::live(table), std::make_shared<Testing::FakeBin>(),
+                    std::make_shared<Testing::FakeWorkspace>());
+    int failures = 0;
+    for (const Reached& row : rows) {
+        // One item at a time: a plan judges each target on its own.
+        tray.setItems({itemOnDisk(row.path)});
+        const BinPlan plan = tray.plan({}, base, Tarnwick::UserHome::path());
+        const Expect found = judged(plan, row.path.substr(row.path.rfind('/') + 1));
+        if (found != row.expect) {
+            ++failures;
+            fail(row.place + " by " + row.how + ": " + row.path + " was " + expectName(found) + ", expected " + expectName(row.expect));
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+// Every place a move never takes, by every way of reaching it. Each row is judged by the plan as the
+// running program makes it: the live disk services over the program's own table of places, with the
+// accounts given.
+void ProtectedPathsTest::everyWayToAProtectedPlace() {
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    char* resolved = ::realpath(temp.path().toStdString().c_str(), nullptr);
+    QVERIFY(resolved);
+    const std::string base = resolved;
+    std::free(resolved);
+    int pipeFDs[2];
+    QVERIFY(::pipe(pipeFDs) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFDs[0]);
+        ::_exit(judgeEveryWay(base, pipeFDs[1]));
+    }
+    ::close(pipeFDs[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeFDs[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(got));
+    ::close(pipeFDs[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) QSKIP("mounting is not permitted here");
+    QVERIFY2(WEXITSTATUS(status) == 0, report.c_str());
 }

@@ -9,8 +9,10 @@ private slots:
     void designTable();
     void linuxTable();
     void linuxTableFromUserDirs();
+    void accountHomes();
     void linksOnDisk();
     void rootsOwnHome();
     void placesOnDisk();
     void placesThroughABindMount();
+    void everyWayToAProtectedPlace();
 };

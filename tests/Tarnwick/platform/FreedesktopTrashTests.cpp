@@ -155,8 +155,8 @@ TEST(FreedesktopTrash, MovesEveryKindOfItemAndNameToTheHomeTrashAndBack) {
         const auto moved = FreedesktopTrash(tree.environment()).move(path, before.identity, before.kind);
         ASSERT_TRUE(moved.has_value()) << moved.error().reason;
         EXPECT_FALSE(exists(path));
-        const std::string trashName = moved->substr(moved->rfind('/') + 1);
-        EXPECT_EQ(*moved, tree.trash() + "/files/" + trashName);
+        const std::string trashName = moved->path.substr(moved->path.rfind('/') + 1);
+        EXPECT_EQ(moved->path, tree.trash() + "/files/" + trashName);
         EXPECT_LE(trashName.size() + std::strlen(".trashinfo"), size_t{NAME_MAX});
 
         const TrashInfo info = parsedInfo(tree.trash() + "/info/" + trashName + ".trashinfo");
@@ -187,7 +187,7 @@ TEST(FreedesktopTrash, GivesASecondItemOfTheSameNameTheNextFreeName) {
         const Scanned item = scanned(path);
         const auto moved = trash.move(path, item.identity, item.kind);
         ASSERT_TRUE(moved.has_value()) << moved.error().reason;
-        names.push_back(moved->substr(moved->rfind('/') + 1));
+        names.push_back(moved->path.substr(moved->path.rfind('/') + 1));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Report.pdf", "Report 2.pdf", "Report 3.pdf"}));
     EXPECT_EQ(contentsOf(tree.trash() + "/files/Report 2.pdf"), "two");
@@ -297,7 +297,7 @@ TEST(FreedesktopTrash, MovesALinkNotItsTarget) {
     ASSERT_TRUE(moved.has_value()) << moved.error().reason;
     EXPECT_EQ(contentsOf(target + "/file"), "x");
     struct stat status {};
-    ASSERT_EQ(::lstat(moved->c_str(), &status), 0);
+    ASSERT_EQ(::lstat(moved->path.c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
 
@@ -376,7 +376,7 @@ TEST(FreedesktopTrash, FallsBackToAPlainRenameWhereNoReplaceIsUnknown) {
     const auto moved = FreedesktopTrash(tree.environment(), calls).move(path, item.identity, item.kind);
     ASSERT_TRUE(moved.has_value()) << moved.error().reason;
     EXPECT_EQ(flagsSeen, (std::vector<unsigned>{RENAME_NOREPLACE, 0}));
-    EXPECT_EQ(contentsOf(*moved), "x");
+    EXPECT_EQ(contentsOf(moved->path), "x");
 }
 
 // Without a usable home the Bin has no place: the item stays, and nothing is made anywhere else,
@@ -469,7 +469,7 @@ TEST(FreedesktopTrashOtherDrive, UsesTheDrivesOwnTrashAndOnlyASafeOne) {
     // 1. Nothing there yet: .Trash-$uid is made 0700 and holds a relative path.
     auto [path, moved] = moveNew("first\n%");
     ASSERT_TRUE(moved.has_value()) << moved.error().reason;
-    EXPECT_EQ(*moved, dash + "/files/first\n%");
+    EXPECT_EQ(moved->path, dash + "/files/first\n%");
     struct stat status {};
     ASSERT_EQ(::stat(dash.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0700u);
@@ -483,20 +483,20 @@ TEST(FreedesktopTrashOtherDrive, UsesTheDrivesOwnTrashAndOnlyASafeOne) {
     ASSERT_EQ(::chmod((drive + "/.Trash").c_str(), 0777), 0);
     std::tie(path, moved) = moveNew("second");
     ASSERT_TRUE(moved.has_value()) << moved.error().reason;
-    EXPECT_EQ(*moved, dash + "/files/second");
+    EXPECT_EQ(moved->path, dash + "/files/second");
     EXPECT_TRUE(namesIn(drive + "/.Trash").empty());
 
     // 3. With the sticky bit, .Trash/$uid is made and used.
     ASSERT_EQ(::chmod((drive + "/.Trash").c_str(), 01777), 0);
     std::tie(path, moved) = moveNew("third");
     ASSERT_TRUE(moved.has_value()) << moved.error().reason;
-    EXPECT_EQ(*moved, drive + "/.Trash/" + uid + "/files/third");
+    EXPECT_EQ(moved->path, drive + "/.Trash/" + uid + "/files/third");
 
     // 4. A .Trash/$uid made by another user is not used.
     ASSERT_EQ(::chown((drive + "/.Trash/" + uid).c_str(), ::getuid() + 4242, ::getgid()), 0);
     std::tie(path, moved) = moveNew("fourth");
     ASSERT_TRUE(moved.has_value()) << moved.error().reason;
-    EXPECT_EQ(*moved, dash + "/files/fourth");
+    EXPECT_EQ(moved->path, dash + "/files/fourth");
     EXPECT_EQ(namesIn(drive + "/.Trash/" + uid + "/files"), (std::vector<std::string>{"third"}));
 }
 
@@ -682,4 +682,150 @@ TEST(FreedesktopTrashOtherDrive, NeverMovesAFolderThatHoldsAMount) {
     EXPECT_EQ(namesIn(tree.trash() + "/files"), std::vector<std::string>{"first"});
     EXPECT_EQ(namesIn(view), std::vector<std::string>{"first.trashinfo"});
     ::umount2(view.c_str(), MNT_DETACH);
+}
+
+namespace {
+
+// Between the last check and the rename, `decoy` takes the item's place in one step
+// (renameat2 with RENAME_EXCHANGE), as another user racing the move would do.
+struct Swap {
+    std::string item;
+    std::string decoy;
+    bool blockTheWayBack = false; // something new appears at the item's name before it could go back
+    bool noReplaceUnknown = false; // the way back meets a file system without RENAME_NOREPLACE
+    std::vector<unsigned> flagsBack;
+    int renames = 0;
+
+    FreedesktopTrash::Calls calls() {
+        FreedesktopTrash::Calls calls = FreedesktopTrash::Calls::system();
+        calls.renameat2 = [this](int from, const char* fromName, int to, const char* toName, unsigned flags) {
+            if (renames++ == 0) {
+                if (::renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE) != 0) std::abort();
+                return ::renameat2(from, fromName, to, toName, flags);
+            }
+            // The way back.
+            flagsBack.push_back(flags);
+            if (blockTheWayBack) makeFile(item, "planted");
+            if (noReplaceUnknown && flags != 0) {
+                errno = EINVAL;
+                return -1;
+            }
+            return ::renameat2(from, fromName, to, toName, flags);
+        };
+        return calls;
+    }
+};
+
+std::string canonical(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) std::abort();
+    std::string text = resolved;
+    std::free(resolved);
+    return text;
+}
+
+} // namespace
+
+// A folder that holds a mounted drive, swapped in just before the rename, goes straight back where it
+// came from with no info file left; where it cannot go back it stays, with its info file, and the
+// result says that it holds a drive. A swapped-in folder without a drive moves and is called replaced.
+// The table of mounts is one the test writes: the drive appears wherever the decoy is.
+TEST(FreedesktopTrash, ChecksWhatArrivedAfterTheRename) {
+    struct Case {
+        const char* what;
+        bool decoyHoldsDrive;
+        bool blockTheWayBack;
+        bool noReplaceUnknown;
+    };
+    const std::vector<Case> cases = {
+        {"a drive, put back", true, false, false},
+        {"a drive, its way back taken", true, true, false},
+        {"a drive, its way back without RENAME_NOREPLACE", true, false, true},
+        {"a plain folder", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HomeTree tree;
+        const std::string item = tree.temp.folder("items/item");
+        makeFile(item + "/mine", "checked");
+        const std::string decoy = tree.temp.folder("items/decoy");
+        tree.temp.folder("items/decoy/point");
+        makeFile(decoy + "/theirs", "swapped in");
+        const Scanned checked = scanned(item);
+        // Make the Trash first, so that the table can name the drive where the decoy will arrive.
+        FreedesktopTrash::Environment environment = tree.environment();
+        const std::string first = makeFile(tree.items + "/first", "x");
+        const Scanned firstItem = scanned(first);
+        ASSERT_TRUE(FreedesktopTrash(environment).move(first, firstItem.identity, firstItem.kind).has_value());
+        std::string lines = "22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n";
+        if (c.decoyHoldsDrive) {
+            lines += "97 22 0:50 / " + canonical(decoy) + "/point rw - tmpfs t rw\n";
+            lines += "98 22 0:51 / " + canonical(tree.trash() + "/files") + "/item/point rw - tmpfs t rw\n";
+        }
+        environment.mountInfoPath = makeFile(tree.temp / "mountinfo", lines);
+        Swap swap{item, decoy, c.blockTheWayBack, c.noReplaceUnknown, {}, 0};
+        const auto outcome = FreedesktopTrash(environment, swap.calls()).move(item, checked.identity, checked.kind);
+        if (!c.decoyHoldsDrive) {
+            ASSERT_TRUE(outcome.has_value()) << outcome.error().reason;
+            EXPECT_TRUE(outcome->replaced);
+            EXPECT_FALSE(outcome->holdsDrive);
+            EXPECT_EQ(contentsOf(outcome->path + "/theirs"), "swapped in");
+            continue;
+        }
+        if (!c.blockTheWayBack && !c.noReplaceUnknown) {
+            ASSERT_FALSE(outcome.has_value());
+            EXPECT_TRUE(outcome.error().replaced);
+            EXPECT_EQ(contentsOf(item + "/theirs"), "swapped in"); // back at the place it was put
+            EXPECT_EQ(namesIn(tree.trash() + "/files"), std::vector<std::string>{"first"});
+            EXPECT_EQ(namesIn(tree.trash() + "/info"), std::vector<std::string>{"first.trashinfo"});
+        } else {
+            ASSERT_TRUE(outcome.has_value()) << outcome.error().reason;
+            EXPECT_TRUE(outcome->holdsDrive);
+            EXPECT_TRUE(outcome->replaced);
+            EXPECT_EQ(contentsOf(outcome->path + "/theirs"), "swapped in");
+            EXPECT_EQ(namesIn(tree.trash() + "/info"), (std::vector<std::string>{"first.trashinfo", "item.trashinfo"}));
+            if (c.blockTheWayBack) { EXPECT_EQ(contentsOf(item), "planted"); } // never replaced on the way back
+        }
+        // Never a plain rename on the way back.
+        EXPECT_EQ(swap.flagsBack, std::vector<unsigned>{RENAME_NOREPLACE});
+        EXPECT_EQ(contentsOf(decoy + "/mine"), "checked"); // the checked folder was never moved
+    }
+}
+
+// The Trash reached another way is still the Trash: through a bind mount of the Trash, of the data
+// folder above it, or of a drive's own Trash folder, its files and info folders stay where they are.
+TEST(FreedesktopTrashOtherDrive, NeverMovesTheTrashReachedThroughAnotherMount) {
+    HomeTree tree;
+    const std::string drive = tree.temp.folder("drive");
+    SecondDrive mount(drive);
+    if (!mount.mounted()) GTEST_SKIP() << mount.reason();
+    const FreedesktopTrash trash(tree.environment());
+    const std::string first = makeFile(tree.items + "/first", "x");
+    const Scanned firstItem = scanned(first);
+    ASSERT_TRUE(trash.move(first, firstItem.identity, firstItem.kind).has_value());
+    const std::string onDrive = makeFile(drive + "/second", "y");
+    const Scanned secondItem = scanned(onDrive);
+    ASSERT_TRUE(trash.move(onDrive, secondItem.identity, secondItem.kind).has_value());
+    const std::string driveTrash = drive + "/.Trash-" + std::to_string(::getuid());
+    const auto bound = [&](const std::string& from, const std::string& name) {
+        const std::string view = tree.temp.folder("items/" + name);
+        if (::mount(from.c_str(), view.c_str(), nullptr, MS_BIND, nullptr) != 0) std::abort();
+        return view;
+    };
+    const std::string trashView = bound(tree.trash(), "trash-view");
+    const std::string dataView = bound(tree.dataHome, "data-view");
+    const std::string driveTrashView = bound(driveTrash, "drive-trash-view");
+    for (const std::string& path : {trashView + "/files", trashView + "/info", dataView + "/Trash/files",
+                                    dataView + "/Trash/info", dataView + "/Trash", driveTrashView + "/files",
+                                    driveTrashView + "/info"}) {
+        SCOPED_TRACE(path);
+        const Scanned item = scanned(path);
+        const auto outcome = trash.move(path, item.identity, item.kind);
+        ASSERT_FALSE(outcome.has_value());
+        EXPECT_EQ(outcome.error().reason, "It is part of the Trash itself.");
+    }
+    EXPECT_EQ(namesIn(tree.trash() + "/files"), std::vector<std::string>{"first"});
+    EXPECT_EQ(namesIn(driveTrash + "/files"), std::vector<std::string>{"second"});
+    EXPECT_FALSE(exists(trashView + "/.Trash-" + std::to_string(::getuid())));
+    for (const std::string& view : {trashView, dataView, driveTrashView}) ::umount2(view.c_str(), MNT_DETACH);
 }
