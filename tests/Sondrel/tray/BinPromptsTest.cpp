@@ -193,7 +193,7 @@ void BinPromptsTest::sampleBinMovesNothing() {
     SampleBin bin;
     const auto moved = bin.moveToBin({"/nonexistent/a", {}, Tarnwick::EntryKind::file});
     QVERIFY(moved.has_value());
-    QVERIFY(!moved->has_value());
+    QVERIFY(!moved->path.has_value());
 }
 
 void BinPromptsTest::namesShowAsWrittenTable_data() {

@@ -182,7 +182,7 @@ void ProtectedPathsTest::linuxTableFromUserDirs() {
     QCOMPARE(anywhere, (std::vector<std::string>{"/home/me/Schreibtisch", "/home/me/Bilder", "/data/MyDocuments"}));
     QCOMPARE(Tarnwick::XdgEnvironment::userDirectoriesFrom(elsewhere, "/home/me").size(), size_t{2});
     const Tarnwick::ProtectedPathTable outside = Tarnwick::ProtectedPathTable::linux("/home/me", anywhere, {}, {});
-    check({{"/data/MyDocuments", true}, {"/data/MyDocuments/", true}, {"/data/MyDocuments/report", false}, {"/data", false}},
+    check({{"/data/MyDocuments", true}, {"/data/MyDocuments/", true}, {"/data/MyDocuments/report", false}, {"/data/Other", false}},
           std::nullopt, "/home/me", outside);
 }
 
@@ -381,7 +381,7 @@ TrayItem itemOnDisk(const std::string& path) {
     return item;
 }
 
-bool bind(const std::string& from, const std::string& to) {
+bool bindMount(const std::string& from, const std::string& to) {
     return ::mkdir(to.c_str(), 0755) == 0 && ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
 
@@ -428,9 +428,9 @@ int judgeEveryWay(const std::string& base, int report) {
              {"/", "root"}, {d + "/srvhome", "srv"}, {d + "/data", "data"}, {d + "/config", "config"}, {d + "/share", "share"}})
         if (::symlink(target.c_str(), (base + "/links/" + link).c_str()) != 0) return 2;
     const std::string v = base + "/views";
-    if (!bind("/", v + "/root") || !bind(d + "/srvhome", v + "/srv") || !bind(d + "/data", v + "/data") ||
-        !bind(d + "/config", v + "/config") || !bind(d + "/share", v + "/share") || !bind(d + "/share/Trash", v + "/trash") ||
-        !bind(d + "/.Trash-" + uid, v + "/drivetrash") || !bind(d, base + "/second"))
+    if (!bindMount("/", v + "/root") || !bindMount(d + "/srvhome", v + "/srv") || !bindMount(d + "/data", v + "/data") ||
+        !bindMount(d + "/config", v + "/config") || !bindMount(d + "/share", v + "/share") || !bindMount(d + "/share/Trash", v + "/trash") ||
+        !bindMount(d + "/.Trash-" + uid, v + "/drivetrash") || !bindMount(d, base + "/second"))
         return 77;
     const std::string s = base + "/second";
     const std::string l = base + "/links";

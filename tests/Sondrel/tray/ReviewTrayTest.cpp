@@ -301,5 +301,5 @@ void ReviewTrayTest::sampleServicesAnswerFromTheTree() {
     QVERIFY(services.protectedPlaces("/r").empty());
     QVERIFY(services.syncedFolders().empty());
     const auto moved = tray.bin().moveToBin({"/r/f", tree->identity(*tree->nodeAtPath("/r/f")), Tarnwick::EntryKind::file});
-    QVERIFY(moved && !moved->has_value());
+    QVERIFY(moved && !moved->path.has_value());
 }
