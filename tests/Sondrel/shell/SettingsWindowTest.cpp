@@ -1,7 +1,9 @@
 #include "Sondrel/shell/SettingsWindowTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -139,4 +141,34 @@ void SettingsWindowTest::theWindowOffersOnlyWhatTheModelCanDo() {
     user.runAll();
     gui.runAll();
     QCOMPARE(listed, 1);
+}
+
+void SettingsWindowTest::theKeyboardOpensAndClosesSettings_data() {
+    QTest::addColumn<QKeySequence>("closing");
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+}
+
+void SettingsWindowTest::theKeyboardOpensAndClosesSettings() {
+    QFETCH(QKeySequence, closing);
+    MemoryPasteboard pasteboard;
+    PlainShellModel model(PlainShellModel::sample(std::nullopt), &pasteboard);
+    ApplicationWindow window(model, [] {}, {});
+    window.refreshNow();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    const QPointer<SettingsWindow> settings = window.settingsWindow();
+    QVERIFY(settings != nullptr);
+    QVERIFY(settings->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(settings.data()));
+
+    // From wherever the focus is inside the window.
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused != nullptr && focused->window() == settings.data());
+    QTest::keyClick(focused, closing[0].key(), closing[0].keyboardModifiers());
+    QTRY_VERIFY(settings == nullptr);
+    QVERIFY(window.settingsWindow() == nullptr);
 }
