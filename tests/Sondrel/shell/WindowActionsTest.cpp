@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include "Sondrel/commands/CommandRegistry.h"
+#include "Sondrel/commands/RegistryMenuCommands.h"
 #include "Sondrel/commands/view/CommandPalette.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/fakes/FakeCoordinators.h"
@@ -171,6 +172,9 @@ void WindowActionsTest::aRevealThatNothingShowsIsReported() {
     explore->setSelectionPath(file);
     live.settle();
     live.workspace->holdReveals = true;
+    // The menu bar of the registered commands, as the launch gives the window.
+    const RegistryMenuCommands commands(CommandRegistry::shared(), live.model());
+    live.window().setCommands(&commands);
     live.window().menus().refreshEnabled();
     auto* show = live.window().findChild<QAction*>(QStringLiteral("showInFinder"));
     QVERIFY(show != nullptr);
