@@ -33,6 +33,7 @@
 #include "Sondrel/onboarding/view/OptionSwitch.h"
 #include "Sondrel/onboarding/UpdaterBridge.h"
 #include "Sondrel/onboarding/UpdaterController.h"
+#include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/LaunchScreen.h"
 #include "Sondrel/shell/SettingsWindow.h"
