@@ -99,12 +99,14 @@ void AppModel::submitPaletteArgument() {
 
 void AppModel::askForExtensionFilter() { askForExtensionFilter(CommandRegistry::shared()); }
 
-void AppModel::askForExtensionFilter(const CommandRegistry& registry) {
-    const AppCommand* command = registry.command("filterByExtension");
-    if (command == nullptr) return;
+void AppModel::askForText(const AppCommand& command) {
     setIsPaletteOpen(true);
-    setPaletteArgument(*command);
+    setPaletteArgument(command);
     setPaletteQuery(QString());
+}
+
+void AppModel::askForExtensionFilter(const CommandRegistry& registry) {
+    if (const AppCommand* command = registry.command("filterByExtension")) askForText(*command);
 }
 
 QFuture<void> AppModel::filterByExtension(const std::string& extension) {
@@ -167,7 +169,8 @@ void AppModel::reportProblem() {
             }
             if (!workspace) workspace = std::make_shared<SystemWorkspace>();
             const QUrl zip = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(*made)));
-            workspace->revealInFinder({zip});
+            // The next question says where the file is; it waits for no answer.
+            workspace->revealInFinder({zip}, {});
             const QString zipName = zip.fileName();
             if (!problemReportPrompts->askToCompose(zipName)) return;
             const PlatformWording wording = PlatformWording::linux();

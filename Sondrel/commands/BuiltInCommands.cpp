@@ -189,7 +189,7 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     add({"openInFinder", tr("Open"), "arrow.up.forward.app", M::file, itemAvailable,
          itemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.open(n, t, d); })});
     add({"showInFinder", tr("Show in %1").arg(wording.fileManagerTitle), "folder", M::file, itemAvailable,
-         itemAction(now([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.showInFinder(n, t); }))});
+         itemAction([](ItemActions& a, int32_t n, ItemActions::Tree t, ItemActions::Done d) { a.showInFinder(n, *t, d); })});
     add({"openInTerminal", tr("Open in Terminal"), "terminal", M::file, folderItemAvailable,
          itemAction(now([](ItemActions& a, int32_t n, const Tarnwick::ScanTree& t) { return a.openInTerminal(n, t); }))});
     add({"quickLook", tr("Quick Look"), "eye", M::file, itemAvailable,

@@ -27,7 +27,8 @@ std::vector<MenuCommand> RegistryMenuCommands::menuCommands() const {
     items.reserve(registry_.all().size());
     const QPointer<AppModel> model(&model_);
     for (const AppCommand& command : registry_.all()) {
-        if (command.argument && command.argument->kind == CommandArgument::Case::text) continue;
+        // A command that takes text does nothing by itself: its item opens the palette to ask for it.
+        const bool takesText = command.argument && command.argument->kind == CommandArgument::Case::text;
         items.push_back(MenuCommand{
             .id = command.id,
             .title = command.title,
@@ -35,8 +36,10 @@ std::vector<MenuCommand> RegistryMenuCommands::menuCommands() const {
             .shortcut = command.shortcut,
             .isEnabled = [model, command] { return model && command.enabled(*model); },
             .perform =
-                [model, command] {
-                    if (model) command.run(*model);
+                [model, command, takesText] {
+                    if (!model) return;
+                    if (takesText) model->askForText(command);
+                    else command.run(*model);
                 },
             .place = placeOf(command.menu),
         });

@@ -10,7 +10,7 @@ namespace Sondrel {
 class AppModel;
 
 // The command registry as the menu bar reads it: each registered command with its tests and actions
-// bound to the model. Commands that need typed text (the palette asks for it) have no menu item.
+// bound to the model. The item of a command that needs typed text opens the palette asking for it.
 class RegistryMenuCommands final : public MenuCommandSource {
 public:
     RegistryMenuCommands(const CommandRegistry& registry, AppModel& model);

@@ -407,6 +407,9 @@ public:
     void closePalette();
     // Closes the palette, then runs the waiting command's text action with the query as typed.
     void submitPaletteArgument();
+    // Opens the palette asking for the text `command` takes; confirming it runs the command's text
+    // action. The menu items of commands that take text do this.
+    void askForText(const AppCommand& command);
     // Opens the palette asking for the extension of Filter by Extension, when `registry` has it.
     void askForExtensionFilter();
     void askForExtensionFilter(const CommandRegistry& registry);

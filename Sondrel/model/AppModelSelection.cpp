@@ -198,7 +198,7 @@ void AppModel::showInFinder(const ActingNode& item, std::function<void(ActionOut
         this,
         [model = QPointer<AppModel>(this), item, done = std::move(done)] {
             if (!model || !model->itemActions) return;
-            done(model->itemActions->showInFinder(item.node, *item.tree));
+            model->itemActions->showInFinder(item.node, *item.tree, done);
         },
         Qt::QueuedConnection);
 }

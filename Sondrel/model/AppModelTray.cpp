@@ -11,6 +11,7 @@
 #include "Sondrel/reports/DiagnosticsLog.h"
 #include "Sondrel/model/ScanCoordinator.h"
 #include "Sondrel/tray/CleanupResult.h"
+#include "Sondrel/tray/ItemActions.h"
 #include "Sondrel/tray/ReviewTray.h"
 #include "Tarnwick/support/UserHome.h"
 
@@ -36,6 +37,16 @@ bool isAtOrInsideRoot(const std::string& path, const std::string& root) {
 }
 
 std::vector<std::string> selectionList(const std::set<std::string>& ids) { return {ids.begin(), ids.end()}; }
+
+// A reveal that nothing showed is an action problem, as a failed Open is; the answer may come seconds
+// later, when the model may be gone.
+WorkspaceOpening::Shown reportIfNotShown(AppModel& model, std::vector<std::string> paths) {
+    return [held = QPointer<AppModel>(&model), paths = std::move(paths)](bool shown) {
+        if (held && !shown)
+            held->setActionProblem(
+                ActionProblem{EmptyStateKind::Case::itemChanged, ItemActions::revealFailedText(), std::nullopt, paths});
+    };
+}
 
 // The items as (path, identity) pairs, in target order: what the confirmation was about.
 std::vector<PlannedItem> snapshot(const std::vector<TrayItem>& targets) {
@@ -209,7 +220,9 @@ void AppModel::showTrayInFinder() {
         if (const std::optional<uint64_t> bytes = freeSpace(scan->tree->rootPath()))
             tray.baseline = ReviewTray::Baseline{scan->tree->rootPath(), *bytes};
     setCleanupResult(std::nullopt);
-    if (tray.showAllInFinder() == ActionOutcome::of(ActionOutcome::Case::missing))
+    std::vector<std::string> paths;
+    for (const TrayItem& item : tray.items()) paths.push_back(item.path);
+    if (tray.showAllInFinder(reportIfNotShown(*this, std::move(paths))) == ActionOutcome::of(ActionOutcome::Case::missing))
         setActionProblem(ActionProblem{EmptyStateKind::Case::itemChanged,
                                        tr("None of the items are where the scan found them any more."), std::nullopt, {}});
 }
@@ -281,7 +294,12 @@ std::optional<ReviewTray::MoveResult> AppModel::moveTrayToBin(ReviewTray& tray, 
     const bool rescanning = rescanAfterMove(result.moved);
     const BinPromptText report = moveReportText(result.moved, result.alsoRemoved, result.skipped, result.freed, units, rescanning);
     const bool hasBinPath = std::ranges::any_of(result.moved, [](const BinMoved& entry) { return entry.binPath.has_value(); });
-    if (binPrompts->report(report.title, report.message, hasBinPath)) tray.revealInBin(result.moved);
+    if (binPrompts->report(report.title, report.message, hasBinPath)) {
+        std::vector<std::string> binPaths;
+        for (const BinMoved& entry : result.moved)
+            if (entry.binPath) binPaths.push_back(*entry.binPath);
+        tray.revealInBin(result.moved, reportIfNotShown(*this, std::move(binPaths)));
+    }
     return result;
 }
 

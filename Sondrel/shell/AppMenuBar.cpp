@@ -10,6 +10,7 @@
 #include "Sondrel/onboarding/HelpMenuItem.h"
 #include "Sondrel/shell/style/Icons.h"
 #include "Sondrel/shell/kit/ScanMenuButton.h"
+#include "Sondrel/shell/SettingsWindow.h"
 #include "Sondrel/shell/ShellModel.h"
 
 namespace Sondrel {
@@ -71,7 +72,7 @@ AppMenuBar::AppMenuBar(QMenuBar* bar, const MenuCommandSource* commands, ShellMo
     if (std::ranges::none_of(all, [](const MenuCommand& command) { return command.id == "settings"; })) {
         settings_ = file->addAction(tr("Settings\u2026"));
         settings_->setObjectName(QStringLiteral("settings"));
-        settings_->setShortcuts(QKeySequence::Preferences);
+        settings_->setShortcut(SettingsWindow::openKeys());
         connect(settings_, &QAction::triggered, this, [openSettings = std::move(actions.openSettings)] {
             if (openSettings) openSettings();
         });

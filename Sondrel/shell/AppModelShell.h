@@ -58,7 +58,7 @@ public:
     void clearInfoPanel() override;
     void showUnreadableItems() override;
     void setUnreadableItemsPresenter(std::function<void(const UnreadableItemsSheet::Content&)> present) override;
-    bool revealInFileManager(const std::string& path) override;
+    void revealInFileManager(const std::string& path, std::function<void(bool shown)> shown) override;
     bool useBinaryUnits() const override;
     std::optional<ActionProblem> actionProblem() const override;
     void clearActionProblem() override;

@@ -86,9 +86,13 @@ void AppModelShell::setUnreadableItemsPresenter(std::function<void(const Unreada
     presentUnreadable_ = std::move(present);
 }
 
-bool AppModelShell::revealInFileManager(const std::string& path) {
+void AppModelShell::revealInFileManager(const std::string& path, std::function<void(bool shown)> shown) {
     const auto& actions = model_.itemActions;
-    return actions && actions->callbacks().workspace && actions->callbacks().workspace->revealInFinder({fileUrlOfBytes(path)});
+    if (!actions || !actions->callbacks().workspace) {
+        if (shown) shown(false);
+        return;
+    }
+    actions->callbacks().workspace->revealInFinder({fileUrlOfBytes(path)}, std::move(shown));
 }
 
 bool AppModelShell::useBinaryUnits() const { return model_.settings().useBinaryUnits; }

@@ -85,7 +85,16 @@ void MainWindow::showPage(const ScreenChoice& choice, const ScreenInputs& inputs
         page_->deleteLater();
     }
     page_ = next;
+    takeLaunchFocus();
     emit pageChanged(page_);
+}
+
+void MainWindow::takeLaunchFocus() {
+    if (!launchFocusPending_ || choice_.rule == ScreenRule::loading) return;
+    launchFocusPending_ = false;
+    // The window would hand the keyboard to the first column that takes it, the sidebar, which keeps
+    // Return for its own rows: the start screen's Return would open nothing.
+    if (choice_.rule == ScreenRule::start) page_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace Sondrel

@@ -43,6 +43,10 @@ signals:
 private:
     void refresh();
     void showPage(const ScreenChoice& choice, const ScreenInputs& inputs);
+    // The first screen after the saved scans are listed takes the keyboard when it is the start
+    // screen, so that Return opens the newest saved scan; the sidebar is a Tab away. Later screens
+    // leave the focus where the user put it.
+    void takeLaunchFocus();
 
     ShellModel& model_;
     WindowContext& context_;
@@ -55,6 +59,7 @@ private:
     QWidget* page_ = nullptr;
     ScreenChoice choice_;
     bool hasChoice_ = false;
+    bool launchFocusPending_ = true;
 };
 
 } // namespace Sondrel

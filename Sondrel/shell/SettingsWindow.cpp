@@ -1,6 +1,7 @@
 #include "Sondrel/shell/SettingsWindow.h"
 
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "Sondrel/model/AppModel.h"
@@ -16,7 +17,16 @@ SettingsWindow::SettingsWindow(AppModel& model, std::shared_ptr<SettingsPrompts>
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // A window without buttons of its own closes from the keyboard as a dialog does.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), closeKeys()}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
 }
+
+QKeySequence SettingsWindow::openKeys() { return QKeySequence(Qt::CTRL | Qt::Key_Comma); }
+
+QKeySequence SettingsWindow::closeKeys() { return QKeySequence(Qt::CTRL | Qt::Key_W); }
 
 SettingsView::Actions SettingsWindow::actionsFor(AppModel& model) {
     SettingsView::Actions actions;

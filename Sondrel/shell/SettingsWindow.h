@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +29,11 @@ public:
     static SettingsWindow* showOne(QPointer<SettingsWindow>& held, AppModel& model, QWidget* parent);
 
     SettingsView* view() const { return view_; }
+
+    // The keys that open the window from the menu bar, and that close it besides Escape. Set here:
+    // the desktops' standard key lists give Settings no key at all.
+    static QKeySequence openKeys();
+    static QKeySequence closeKeys();
 
 private:
     SettingsView* view_;

@@ -94,10 +94,10 @@ public:
     virtual void setUnreadableItemsPresenter(std::function<void(const UnreadableItemsSheet::Content&)> present) {
         (void)present;
     }
-    // Shows one path (bytes) in the file manager; whether it answered.
-    virtual bool revealInFileManager(const std::string& path) {
+    // Shows one path (bytes) in the file manager; `shown` learns later whether it did.
+    virtual void revealInFileManager(const std::string& path, std::function<void(bool shown)> shown) {
         (void)path;
-        return false;
+        if (shown) shown(false);
     }
     virtual bool useBinaryUnits() const { return false; }
     virtual std::optional<ActionProblem> actionProblem() const { return std::nullopt; }

@@ -219,8 +219,9 @@ void SidebarView::rebuild() {
 void SidebarView::addRows() {
     const Theme theme(palette());
     for (const SidebarSection& section : sections_) {
-        // A heading with no row under it would head the next section's rows.
-        if (section.title && !section.items.empty()) {
+        // Every titled section keeps its heading, with or without rows: the column's layout stays the
+        // same whatever the scan holds.
+        if (section.title) {
             auto* header = new QLabel(*section.title, content_);
             header->setTextFormat(Qt::PlainText);
             header->setFont(Typography::caption());

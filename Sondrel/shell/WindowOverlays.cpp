@@ -162,7 +162,9 @@ void WindowOverlays::showNetwork() {
 
 void WindowOverlays::showUnreadable(const UnreadableItemsSheet::Content& content) {
     auto* sheet = new UnreadableItemsSheet(
-        content, [this](const std::string& path) { return model_.revealInFileManager(path); }, PlatformWording::linux(),
+        content,
+        [this](const std::string& path, std::function<void(bool)> shown) { model_.revealInFileManager(path, std::move(shown)); },
+        PlatformWording::linux(),
         window_);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);

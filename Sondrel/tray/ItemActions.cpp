@@ -91,12 +91,13 @@ std::optional<ActionOutcome> ItemActions::checkOnDisk(int32_t node, const Tarnwi
     return ActionOutcome::of(ActionOutcome::Case::changedSinceScan);
 }
 
-ActionOutcome ItemActions::showInFinder(int32_t node, const Tarnwick::ScanTree& tree) {
-    if (offline()) return ActionOutcome::of(ActionOutcome::Case::offline);
-    if (const std::optional<ActionOutcome> stop = checkOnDisk(node, tree)) return *stop;
-    if (!callbacks_.workspace || !callbacks_.workspace->revealInFinder({fileUrlOfBytes(tree.fullPath(node))}))
-        return ActionOutcome::failed(revealFailedText());
-    return ActionOutcome::of(ActionOutcome::Case::done);
+void ItemActions::showInFinder(int32_t node, const Tarnwick::ScanTree& tree, Done done) {
+    if (offline()) return done(ActionOutcome::of(ActionOutcome::Case::offline));
+    if (const std::optional<ActionOutcome> stop = checkOnDisk(node, tree)) return done(*stop);
+    if (!callbacks_.workspace) return done(ActionOutcome::failed(revealFailedText()));
+    callbacks_.workspace->revealInFinder({fileUrlOfBytes(tree.fullPath(node))}, [done = std::move(done)](bool shown) {
+        done(shown ? ActionOutcome::of(ActionOutcome::Case::done) : ActionOutcome::failed(revealFailedText()));
+    });
 }
 
 void ItemActions::quickLook(int32_t node, Tree tree, Done done) {

@@ -68,9 +68,10 @@ public:
     explicit ItemActions(Callbacks callbacks, QObject* parent = nullptr);
     ~ItemActions() override;
 
-    ActionOutcome showInFinder(int32_t node, const Tarnwick::ScanTree& tree);
     InfoPanelModel infoPanelModel(int32_t node, const Tarnwick::ScanTree& tree);
-    // `done` runs on the GUI thread once the action has ended, perhaps within the call.
+    // `done` runs on the GUI thread once the action has ended, perhaps within the call. Showing the
+    // item ends when the file manager answers: nothing answering fails.
+    void showInFinder(int32_t node, const Tarnwick::ScanTree& tree, Done done);
     void quickLook(int32_t node, Tree tree, Done done);
     void open(int32_t node, Tree tree, Done done);
     ActionOutcome openInTerminal(int32_t node, const Tarnwick::ScanTree& tree);

@@ -587,7 +587,7 @@ ReviewTray::MoveResult ReviewTray::moveToBin(const BinPlan& confirmed, const std
     return result;
 }
 
-ActionOutcome ReviewTray::showAllInFinder() {
+ActionOutcome ReviewTray::showAllInFinder(WorkspaceOpening::Shown shown) {
     std::vector<const TrayItem*> kept;
     std::vector<std::string> changedPaths;
     for (const TrayItem& item : items_) {
@@ -607,15 +607,15 @@ ActionOutcome ReviewTray::showAllInFinder() {
     if (urls.isEmpty()) return ActionOutcome::of(ActionOutcome::Case::missing);
     if (parents.size() >= 6 && !confirmManyFolders(static_cast<int>(parents.size())))
         return ActionOutcome::of(ActionOutcome::Case::cancelledByUser);
-    workspace_->revealInFinder(urls);
+    workspace_->revealInFinder(urls, std::move(shown));
     return ActionOutcome::of(ActionOutcome::Case::done);
 }
 
-void ReviewTray::revealInBin(const std::vector<BinMoved>& moved) {
+void ReviewTray::revealInBin(const std::vector<BinMoved>& moved, WorkspaceOpening::Shown shown) {
     QList<QUrl> urls;
     for (const BinMoved& entry : moved)
         if (entry.binPath) urls << fileUrl(*entry.binPath);
-    if (!urls.isEmpty()) workspace_->revealInFinder(urls);
+    if (!urls.isEmpty()) workspace_->revealInFinder(urls, std::move(shown));
 }
 
 std::unique_ptr<ReviewTray> ReviewTray::scratchCopy() const {

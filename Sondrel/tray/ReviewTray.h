@@ -106,9 +106,12 @@ public:
     MoveResult moveToBin(const BinPlan& confirmed, const std::vector<std::string>& selection,
                          std::optional<std::string> root, const std::string& home);
     // Selects every item still where the scan found it in the file manager, asking first when that
-    // would open windows for many folders.
-    ActionOutcome showAllInFinder();
-    void revealInBin(const std::vector<BinMoved>& moved);
+    // would open windows for many folders. When the outcome is done, `shown` later learns whether the
+    // file manager showed them.
+    ActionOutcome showAllInFinder(WorkspaceOpening::Shown shown);
+    // Selects the moved items in the Bin; `shown` learns whether the file manager showed them (not
+    // when none has a place in the Bin).
+    void revealInBin(const std::vector<BinMoved>& moved, WorkspaceOpening::Shown shown);
     // A new, empty tray sharing this one's services, Bin, workspace and duplicate groups.
     std::unique_ptr<ReviewTray> scratchCopy() const;
     // Takes out every item at or inside the moved paths, then recomputes; nothing for an empty list.

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -90,14 +91,17 @@ UnreadableItemsSheet::UnreadableItemsSheet(const Content& content, Reveal reveal
     resize(620, 380);
 }
 
-bool UnreadableItemsSheet::revealSelected() {
+void UnreadableItemsSheet::revealSelected() {
     QTreeWidgetItem* row = list_->currentItem();
-    if (row == nullptr) return false;
+    if (row == nullptr) return;
     const int index = list_->indexOfTopLevelItem(row);
-    if (index < 0 || std::size_t(index) >= paths_.size()) return false;
-    const bool shown = reveal_ && reveal_(paths_[std::size_t(index)]);
-    failure_->setVisible(!shown);
-    return shown;
+    if (index < 0 || std::size_t(index) >= paths_.size()) return;
+    failure_->hide();
+    if (!reveal_) return failure_->show();
+    // The answer may come after the sheet has closed.
+    reveal_(paths_[std::size_t(index)], [failure = QPointer<QLabel>(failure_)](bool shown) {
+        if (failure) failure->setVisible(!shown);
+    });
 }
 
 } // namespace Sondrel

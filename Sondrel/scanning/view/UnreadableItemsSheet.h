@@ -26,15 +26,15 @@ public:
         std::vector<Tarnwick::ScanIssue> issues;
         bool operator==(const Content&) const = default;
     };
-    // Shows one path (bytes) in the file manager; whether the file manager answered.
-    using Reveal = std::function<bool(const std::string& path)>;
+    // Shows one path (bytes) in the file manager; `shown` learns later whether it did.
+    using Reveal = std::function<void(const std::string& path, std::function<void(bool shown)> shown)>;
 
     UnreadableItemsSheet(const Content& content, Reveal reveal, PlatformWording wording = PlatformWording::linux(),
                          QWidget* parent = nullptr);
 
     QTreeWidget* list() const { return list_; }
-    // Reveals the selected item; false when nothing is selected or the file manager did not answer.
-    bool revealSelected();
+    // Reveals the selected item; the failure line shows when nothing showed it.
+    void revealSelected();
 
 private:
     Reveal reveal_;

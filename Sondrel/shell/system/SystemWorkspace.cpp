@@ -72,6 +72,35 @@ void systemShowItems(const QStringList& uris, std::function<void(bool)> answered
     });
 }
 
+void systemOpenFolder(const QByteArray& url, std::function<void(bool)> opened) {
+    auto* process = new QProcess;
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto settle = [settled = std::make_shared<bool>(false), opened = std::move(opened)](bool answer) {
+        if (!std::exchange(*settled, true) && opened) opened(answer);
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, settle](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        settle(false);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, settle](int code, QProcess::ExitStatus status) {
+        settle(status == QProcess::NormalExit && code == 0);
+        process->deleteLater();
+    });
+    // A handler that keeps running is left to run: the process object goes when it ends.
+    QTimer::singleShot(SystemWorkspace::busWait, process, [settle] { settle(true); });
+    process->start(QStringLiteral("xdg-open"), {QString::fromLatin1(url)});
+}
+
+// `shown` run at most once, from whichever copy runs first.
+WorkspaceOpening::Shown once(WorkspaceOpening::Shown shown) {
+    return [settled = std::make_shared<bool>(false), shown = std::move(shown)](bool answer) {
+        if (!std::exchange(*settled, true) && shown) shown(answer);
+    };
+}
+
 } // namespace
 
 SystemWorkspace::Services SystemWorkspace::Services::system() {
@@ -88,9 +117,7 @@ SystemWorkspace::Services SystemWorkspace::Services::system() {
         },
         .spawn = systemSpawn,
         .showItems = systemShowItems,
-        .openDetached = [](const QByteArray& url) {
-            return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLatin1(url)});
-        },
+        .openFolder = systemOpenFolder,
         .openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); },
     };
 }
@@ -127,21 +154,27 @@ QByteArray SystemWorkspace::parentUrl(const QUrl& url) {
 
 bool SystemWorkspace::open(const QUrl& url) { return services_.openUrl && services_.openUrl(url); }
 
-bool SystemWorkspace::revealInFinder(const QList<QUrl>& urls) {
-    if (urls.isEmpty()) return false;
+void SystemWorkspace::revealInFinder(const QList<QUrl>& urls, Shown shown) {
+    const Shown answer = once(std::move(shown));
+    if (urls.isEmpty()) return answer(false);
     QStringList uris;
     for (const QUrl& url : urls) uris << QString::fromLatin1(url.toEncoded());
-    *lastReveal_ = std::nullopt;
     // Whichever comes first, the file manager's answer or the end of the wait, decides; the other
     // finds the reveal settled and does nothing.
     auto settled = std::make_shared<bool>(false);
-    auto fallback = [openDetached = services_.openDetached, urls, last = lastReveal_] {
+    auto fallback = [openFolder = services_.openFolder, urls, answer] {
         QList<QByteArray> folders;
         for (const QUrl& url : urls)
             if (const QByteArray folder = parentUrl(url); !folders.contains(folder)) folders << folder;
-        bool any = false;
-        for (const QByteArray& folder : folders) any = (openDetached && openDetached(folder)) || any;
-        *last = any;
+        if (!openFolder) return answer(false);
+        auto waiting = std::make_shared<qsizetype>(folders.size());
+        auto any = std::make_shared<bool>(false);
+        for (const QByteArray& folder : folders) {
+            openFolder(folder, [waiting, any, answer](bool opened) {
+                *any = *any || opened;
+                if (--*waiting == 0) answer(*any);
+            });
+        }
     };
     auto* timer = new QTimer;
     timer->setSingleShot(true);
@@ -151,13 +184,12 @@ bool SystemWorkspace::revealInFinder(const QList<QUrl>& urls) {
         fallback();
     });
     timer->start(busWait);
-    if (!services_.showItems) return true;
-    services_.showItems(uris, [settled, fallback, last = lastReveal_](bool answered) {
+    if (!services_.showItems) return;
+    services_.showItems(uris, [settled, fallback, answer](bool answered) {
         if (std::exchange(*settled, true)) return;
-        if (answered) *last = true;
+        if (answered) answer(true);
         else fallback();
     });
-    return true;
 }
 
 const std::vector<std::string>& SystemWorkspace::terminalCandidates() {

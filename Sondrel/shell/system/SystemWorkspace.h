@@ -21,7 +21,8 @@ namespace Sondrel {
 
 // The running desktop's workspace: default applications through the desktop's URL handler, the file
 // manager over its session-bus interface (the folder opened instead when nothing answers within two
-// seconds), and the user's terminal started in a folder. Paths travel as their exact bytes.
+// seconds), and the user's terminal started in a folder. Paths travel as their exact bytes. Nothing
+// here waits on the bus or on a program: answers come back through the event loop.
 class SystemWorkspace : public WorkspaceOpening {
 public:
     static constexpr std::chrono::milliseconds busWait{2000};
@@ -44,8 +45,10 @@ public:
         // Asks the file manager to show `uris`; `answered` runs once, on the GUI thread, with whether
         // it answered without error, or not at all when it never answers.
         std::function<void(const QStringList& uris, std::function<void(bool answered)> answered)> showItems;
-        // Opens a URL with the desktop's handler, as a detached program; whether it started.
-        std::function<bool(const QByteArray& url)> openDetached;
+        // Opens a folder's URL with the desktop's handler; `opened` runs once, on the GUI thread, with
+        // whether the handler did: it ended well, or still runs after the wait (it may be the file
+        // manager itself).
+        std::function<void(const QByteArray& url, std::function<void(bool opened)> opened)> openFolder;
         std::function<bool(const QUrl& url)> openUrl;
 
         static Services system();
@@ -55,9 +58,9 @@ public:
     explicit SystemWorkspace(Services services);
 
     bool open(const QUrl& url) override;
-    // Hands the items to the file manager; whether there was anything to show. The file manager
-    // answers later: lastRevealAnswered() tells.
-    bool revealInFinder(const QList<QUrl>& urls) override;
+    // Hands the items to the file manager; without its answer in time, opens their folders. `shown`
+    // learns whether either showed anything; nothing to show is not shown.
+    void revealInFinder(const QList<QUrl>& urls, Shown shown) override;
     std::optional<QUrl> applicationURL(const QString& identifier) override;
     // Starts the program in the one folder given.
     bool openWithApplication(const QList<QUrl>& urls, const QUrl& application) override;
@@ -78,12 +81,8 @@ public:
     static QByteArray parentUrl(const QUrl& url);
     // The terminal programs tried, in order, after $TERMINAL.
     static const std::vector<std::string>& terminalCandidates();
-    // Whether the file manager answered the last reveal; none while waiting or before any.
-    std::optional<bool> lastRevealAnswered() const { return *lastReveal_; }
-
 private:
     Services services_;
-    std::shared_ptr<std::optional<bool>> lastReveal_ = std::make_shared<std::optional<bool>>();
 };
 
 } // namespace Sondrel

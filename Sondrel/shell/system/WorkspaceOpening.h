@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QList>
@@ -16,8 +17,13 @@ public:
 
     // Opens one URL with its default application; whether that succeeded.
     virtual bool open(const QUrl& url) = 0;
-    // Selects all the given items in the file manager in one call; whether anything answered.
-    virtual bool revealInFinder(const QList<QUrl>& urls) = 0;
+    // Whether the items were shown. It runs once, on the GUI thread, perhaps within the call; an empty
+    // one is for a caller that does not wait for the answer.
+    using Shown = std::function<void(bool shown)>;
+
+    // Selects all the given items in the file manager in one call. The file manager answers later:
+    // `shown` learns whether anything showed them.
+    virtual void revealInFinder(const QList<QUrl>& urls, Shown shown) = 0;
     // The program that stands for an application identifier ("com.apple.Terminal": the user's
     // terminal); nothing when there is none.
     virtual std::optional<QUrl> applicationURL(const QString& identifier) = 0;

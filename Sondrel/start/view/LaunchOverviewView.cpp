@@ -72,6 +72,8 @@ LaunchOverviewView::LaunchOverviewView(StartScreenState state, Actions actions, 
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(scroll_, 1);
+    // Focused, the page scrolls with the keys and leaves Return to its shortcut.
+    setFocusProxy(scroll_);
     // Buttons outside dialogs have no default: Return is the page's own shortcut.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);

@@ -162,8 +162,8 @@ void CommandRegistryTest::fullPathsOfNodes() {
     QCOMPARE(both, (std::vector<std::string>{"/home/ann/data", "/home/ann/data/docs"}));
 }
 
-// The menu bar shows every command but those that need typed text, each in its menu, enabled and run
-// as the command answers on the model.
+// The menu bar shows every command, each in its menu, enabled and run as the command answers on the
+// model; the item of a command that needs typed text opens the palette to ask for it.
 void CommandRegistryTest::menuBarItemsAreTheRegistrysCommandsBoundToTheModel() {
     CommandsFixture fixture;
     int runs = 0;
@@ -174,19 +174,87 @@ void CommandRegistryTest::menuBarItemsAreTheRegistrysCommandsBoundToTheModel() {
     plain.perform = [&runs](AppModel&) { ++runs; };
     AppCommand typed = command("goToPath:Go to Path");
     typed.argument = CommandArgument::text(QStringLiteral("A path"));
+    typed.perform = [&runs](AppModel&) { ++runs; };
+    QStringList typedTexts;
+    typed.performText = [&typedTexts](AppModel&, const QString& text) { typedTexts << text; };
     AppCommand filter = command("filter:Documents");
     filter.menu = CommandMenuID::filterByType;
     const CommandRegistry registry({plain, typed, filter});
 
     const std::vector<MenuCommand> items = RegistryMenuCommands(registry, *fixture.model).menuCommands();
-    QCOMPARE(items.size(), size_t(2));
+    QCOMPARE(items.size(), size_t(3));
     QCOMPARE(items[0].id, std::string("goHome"));
     QCOMPARE(items[0].place, MenuPlace::go);
     QCOMPARE(items[0].shortcut, plain.shortcut);
-    QCOMPARE(items[1].place, MenuPlace::filterByType);
+    QCOMPARE(items[1].id, std::string("goToPath"));
+    QCOMPARE(items[1].place, MenuPlace::file);
+    QCOMPARE(items[2].place, MenuPlace::filterByType);
     QVERIFY(!items[0].isEnabled());
     allowed = true;
     QVERIFY(items[0].isEnabled());
     items[0].perform();
     QCOMPARE(runs, 1);
+
+    items[1].perform();
+    QCOMPARE(runs, 1);
+    QVERIFY(fixture.model->isPaletteOpen());
+    QVERIFY(fixture.model->paletteArgument().has_value());
+    QCOMPARE(fixture.model->paletteArgument()->id, std::string("goToPath"));
+    QCOMPARE(fixture.model->paletteQuery(), QString());
+    fixture.model->setPaletteQuery(QStringLiteral(" ~/x "));
+    fixture.model->submitPaletteArgument();
+    QCOMPARE(typedTexts, QStringList{" ~/x "});
+    QVERIFY(!fixture.model->isPaletteOpen());
+}
+
+// Filter by Extension… in Edit and Go to… in Go ask for their text in the palette; what is typed
+// there filters or goes.
+void CommandRegistryTest::theTypedTextCommandsAreInTheMenuBar() {
+    CommandsFixture fixture;
+    const CommandRegistry registry(CommandRegistry::builtInCommands());
+    const auto itemOf = [&fixture, &registry](const std::string& id) -> std::optional<MenuCommand> {
+        for (MenuCommand& item : RegistryMenuCommands(registry, *fixture.model).menuCommands())
+            if (item.id == id) return item;
+        return std::nullopt;
+    };
+    struct Case {
+        std::string id;
+        QString title;
+        MenuPlace place;
+        QString prompt;
+        QString typed;
+        Destination arrived;
+    };
+    const std::string docs = std::string(CommandsTree::rootPath) + "/docs";
+    const std::vector<Case> cases{
+        {"filterByExtension", "Filter by Extension…", MenuPlace::edit, "Extension, for example xcarchive", "mov",
+         Destination::explore()},
+        {"goTo", "Go to…", MenuPlace::go, "A path, for example ~/Library", QString::fromStdString(docs + "/"),
+         Destination::explore(docs)},
+    };
+    for (const Case& each : cases) {
+        // Without a scan there is nothing to filter or go to.
+        const std::optional<MenuCommand> before = itemOf(each.id);
+        QVERIFY2(before.has_value(), each.id.c_str());
+        QCOMPARE(before->title, each.title);
+        QCOMPARE(before->place, each.place);
+        QVERIFY(!before->isEnabled());
+    }
+    fixture.show(CommandsTree::result());
+    for (const Case& each : cases) {
+        fixture.model->setDestination(Destination::overview());
+        const std::optional<MenuCommand> item = itemOf(each.id);
+        QVERIFY(item->isEnabled());
+        item->perform();
+        QVERIFY(fixture.model->isPaletteOpen());
+        QVERIFY(fixture.model->paletteArgument().has_value());
+        QCOMPARE(fixture.model->paletteArgument()->id, each.id);
+        QCOMPARE(fixture.model->paletteArgument()->argument->prompt, each.prompt);
+        QCOMPARE(fixture.model->destination(), Destination::overview());
+        fixture.model->setPaletteQuery(each.typed);
+        fixture.model->submitPaletteArgument();
+        fixture.runAll();
+        QVERIFY(!fixture.model->isPaletteOpen());
+        QCOMPARE(fixture.model->destination(), each.arrived);
+    }
 }

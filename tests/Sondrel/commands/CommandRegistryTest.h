@@ -14,4 +14,5 @@ private slots:
     void familyActionsFilterAndNavigate();
     void fullPathsOfNodes();
     void menuBarItemsAreTheRegistrysCommandsBoundToTheModel();
+    void theTypedTextCommandsAreInTheMenuBar();
 };

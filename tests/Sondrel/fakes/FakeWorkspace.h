@@ -14,9 +14,10 @@ public:
         opened.push_back(url);
         return opens;
     }
-    bool revealInFinder(const QList<QUrl>& urls) override {
+    void revealInFinder(const QList<QUrl>& urls, Shown shown) override {
         reveals.push_back(urls);
-        return revealAnswers;
+        if (holdReveals) heldReveals.push_back(std::move(shown));
+        else if (shown) shown(revealAnswers);
     }
     std::optional<QUrl> applicationURL(const QString& identifier) override {
         asked.push_back(identifier);
@@ -29,6 +30,9 @@ public:
 
     bool opens = true;
     bool revealAnswers = true;
+    // Keeps each reveal's answer for the test to give, as a file manager answers later.
+    bool holdReveals = false;
+    std::vector<Shown> heldReveals;
     std::optional<QUrl> terminal = QUrl::fromLocalFile("/usr/bin/xterm");
     bool launchStarts = true;
 

@@ -312,4 +312,11 @@ void PlainShellModel::answerNetworkConfirmation(bool scan) {
     if (scan && parked) calls_.networkScans.push_back(*parked);
 }
 
+std::optional<StartScreenState> PlainShellModel::startScreen() const {
+    observation_.access(Property::state);
+    return state_.startScreen;
+}
+
+void PlainShellModel::openSavedScan(const Tarnwick::ScanRoot& root) { calls_.savedScansOpened.push_back(root); }
+
 } // namespace Sondrel

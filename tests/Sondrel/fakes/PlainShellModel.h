@@ -44,6 +44,8 @@ public:
         std::vector<QString> actingNames;
         // What the first-run flow edits; its onboardingCompleted is the content's.
         AppSettings settings;
+        // The start screen offered; set screen.hasLaunchOverview with it.
+        std::optional<StartScreenState> startScreen;
     };
     // What the model was asked to do.
     struct Calls {
@@ -55,6 +57,7 @@ public:
         int runningScanShown = 0;
         std::vector<std::string> foldersRescanned;
         std::vector<Tarnwick::ScanRoot> networkScans;
+        std::vector<Tarnwick::ScanRoot> savedScansOpened;
     };
 
     PlainShellModel(State state, Pasteboard* pasteboard = nullptr, QObject* parent = nullptr);
@@ -108,6 +111,8 @@ public:
     void rescanFolder(const std::string& path) override;
     std::optional<Tarnwick::ScanRoot> awaitingNetworkConfirmation() const override;
     void answerNetworkConfirmation(bool scan) override;
+    std::optional<StartScreenState> startScreen() const override;
+    void openSavedScan(const Tarnwick::ScanRoot& root) override;
 
 private:
     enum class Property : int { state };

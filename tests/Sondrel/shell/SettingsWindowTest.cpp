@@ -1,8 +1,11 @@
 #include "Sondrel/shell/SettingsWindowTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -139,4 +142,40 @@ void SettingsWindowTest::theWindowOffersOnlyWhatTheModelCanDo() {
     user.runAll();
     gui.runAll();
     QCOMPARE(listed, 1);
+}
+
+void SettingsWindowTest::theKeyboardOpensAndClosesSettings_data() {
+    QTest::addColumn<QKeySequence>("closing");
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+}
+
+void SettingsWindowTest::theKeyboardOpensAndClosesSettings() {
+    QFETCH(QKeySequence, closing);
+    MemoryPasteboard pasteboard;
+    PlainShellModel model(PlainShellModel::sample(std::nullopt), &pasteboard);
+    ApplicationWindow window(model, [] {}, {});
+    window.refreshNow();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    const QPointer<SettingsWindow> settings = window.settingsWindow();
+    QVERIFY(settings != nullptr);
+    QVERIFY(settings->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(settings.data()));
+
+    // The offscreen platform hands a second window's keys to no shortcut, so the window's own keys
+    // are pressed as the shortcut map would press them.
+    bool pressed = false;
+    for (QShortcut* shortcut : settings->findChildren<QShortcut*>()) {
+        if (shortcut->key() != closing || shortcut->context() != Qt::WindowShortcut) continue;
+        emit shortcut->activated();
+        pressed = true;
+        break;
+    }
+    QVERIFY(pressed);
+    QTRY_VERIFY(settings == nullptr);
+    QVERIFY(window.settingsWindow() == nullptr);
 }

@@ -11,4 +11,6 @@ private slots:
     void helpOpensOneHelpWindow();
     void aForcedSettingsScreenShowsTheTabsInTheWindow();
     void theWindowOffersOnlyWhatTheModelCanDo();
+    void theKeyboardOpensAndClosesSettings_data();
+    void theKeyboardOpensAndClosesSettings();
 };

@@ -1,6 +1,7 @@
 #include "Sondrel/shell/ShellWindowTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -41,6 +42,21 @@ struct Fixture {
     PlainShellModel model;
     ApplicationWindow window;
 };
+
+// One saved scan, of the startup disk, and nothing open.
+PlainShellModel::State startScreenState(bool listed) {
+    PlainShellModel::State state = PlainShellModel::sample(std::nullopt);
+    state.screen.hasActiveScan = false;
+    state.screen.hasOverviewModel = false;
+    state.screen.loadingSavedScans = !listed;
+    state.screen.hasLaunchOverview = listed;
+    if (listed) {
+        LaunchOverviewModel start;
+        start.scans = {{Tarnwick::ScanRoot::startupDisk(), QStringLiteral("Root"), QStringLiteral("Scanned 3 hr ago"), std::nullopt}};
+        state.startScreen = StartScreenState{start, std::nullopt, false, true};
+    }
+    return state;
+}
 
 QList<QUrl> folderUrls(const QTemporaryDir& first, const QTemporaryDir& second) {
     return {QUrl::fromLocalFile(first.path()), QUrl::fromLocalFile(second.path())};
@@ -262,4 +278,42 @@ void ShellWindowTest::theOverviewEndsTheLaunchIntervalOnce() {
     fixture.main().page()->repaint();
     fixture.settle();
     QCOMPARE(fixture.drawn, 1);
+}
+
+void ShellWindowTest::returnAtLaunchOpensTheNewestSavedScan_data() {
+    QTest::addColumn<bool>("listedLate");
+    QTest::newRow("saved scans listed before the window shows") << false;
+    QTest::newRow("saved scans listed after the window shows") << true;
+}
+
+void ShellWindowTest::returnAtLaunchOpensTheNewestSavedScan() {
+    QFETCH(bool, listedLate);
+    MemoryPasteboard pasteboard;
+    PlainShellModel model(startScreenState(!listedLate), &pasteboard);
+    ApplicationWindow window(model, [] {}, [] {});
+    window.refreshNow();
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (listedLate) {
+        model.update([](PlainShellModel::State& state) { state = startScreenState(true); });
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    }
+    QCOMPARE(window.mainContent()->choice().rule, ScreenRule::start);
+    SidebarView* sidebar = window.mainContent()->sidebar();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused != nullptr);
+    QVERIFY(window.mainContent()->page()->isAncestorOf(focused));
+
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(model.calls().savedScansOpened, std::vector<Tarnwick::ScanRoot>{Tarnwick::ScanRoot::startupDisk()});
+
+    // The sidebar is still on the way of Tab, and there Return picks its row.
+    for (int presses = 0; presses < 40 && !sidebar->hasFocus(); ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(sidebar->hasFocus());
+    QTest::keyClick(sidebar, Qt::Key_Down);
+    QTest::keyClick(sidebar, Qt::Key_Return);
+    QCOMPARE(model.calls().savedScansOpened.size(), std::size_t(1));
+    QCOMPARE(model.destination(), Destination::explore());
 }

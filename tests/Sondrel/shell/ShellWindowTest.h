@@ -18,4 +18,6 @@ private slots:
     void copyPutsTheActingNamesOnThePasteboard();
     void firstRunFlowFinishesOnboarding();
     void theOverviewEndsTheLaunchIntervalOnce();
+    void returnAtLaunchOpensTheNewestSavedScan_data();
+    void returnAtLaunchOpensTheNewestSavedScan();
 };

@@ -188,7 +188,7 @@ void SidebarSectionTest::emptySectionsStayListed() {
     QVERIFY(sections[3].items.empty());
 }
 
-void SidebarSectionTest::theViewHidesHeadingsWithoutRows() {
+void SidebarSectionTest::theViewHeadsEmptySectionsToo() {
     const auto headings = [](const SidebarView& view) {
         QStringList texts;
         for (const QLabel* label : view.findChildren<QLabel*>())
@@ -197,15 +197,19 @@ void SidebarSectionTest::theViewHidesHeadingsWithoutRows() {
                 texts << label->text();
         return texts;
     };
+    const QStringList all{"Insights", "Cloud", "Drives"};
     SidebarView view([](const Destination&) {});
     Inputs inputs;
+    // No cloud folder and no Photos row: "Cloud" heads nothing and stays.
     inputs.volumes = {volume("disk", 100, 10)};
     view.show(SidebarSection::sections(inputs), Destination::overview());
-    QCOMPARE(headings(view), (QStringList{"Insights", "Drives"}));
+    QCOMPARE(headings(view), all);
     inputs.photosEstimateTotal = 1'000;
     inputs.volumes.clear();
     view.show(SidebarSection::sections(inputs), Destination::overview());
-    QCOMPARE(headings(view), (QStringList{"Insights", "Cloud"}));
+    QCOMPARE(headings(view), all);
+    view.show(SidebarSection::sections(Inputs{}), Destination::overview());
+    QCOMPARE(headings(view), all);
 }
 
 void SidebarSectionTest::theViewSelectsTheDestinationAndReportsPicks() {

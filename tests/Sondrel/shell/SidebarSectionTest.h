@@ -14,7 +14,7 @@ private slots:
     void meterIsReadAsAWholePercentage_data();
     void meterIsReadAsAWholePercentage();
     void emptySectionsStayListed();
-    void theViewHidesHeadingsWithoutRows();
+    void theViewHeadsEmptySectionsToo();
     void theViewSelectsTheDestinationAndReportsPicks();
     void newFiguresKeepTheRowsAndNewRowsRebuildThem();
 };

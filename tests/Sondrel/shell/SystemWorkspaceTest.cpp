@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "Sondrel/shell/system/SystemWorkspace.h"
@@ -20,6 +22,8 @@ struct Recorder {
     std::vector<QStringList> shown;
     std::function<void(bool)> answer;
     std::vector<QByteArray> opened;
+    // Whether the desktop's handler opens a folder.
+    bool folderOpens = true;
 
     SystemWorkspace::Services services() {
         return {
@@ -37,9 +41,9 @@ struct Recorder {
                 shown.push_back(uris);
                 answer = std::move(answered);
             },
-            .openDetached = [this](const QByteArray& url) {
+            .openFolder = [this](const QByteArray& url, std::function<void(bool)> done) {
                 opened.push_back(url);
-                return true;
+                done(folderOpens);
             },
             .openUrl = [](const QUrl&) { return true; },
         };
@@ -121,37 +125,92 @@ void SystemWorkspaceTest::theTerminalStartsInTheFolder() {
     QVERIFY(!workspace.startIn(folder, "/usr/bin/xterm").has_value());
 }
 
+// What the user is told comes from the file manager's answer, or from the folders' opening when it
+// gives an error or none.
 void SystemWorkspaceTest::revealFallsBackToTheFolder() {
     const QList<QUrl> items{SystemWorkspace::fileQUrl("/tmp/a b/one"), SystemWorkspace::fileQUrl("/tmp/a b/two"),
                             SystemWorkspace::fileQUrl("/srv/\xff")};
+    std::vector<bool> answers;
+    const auto record = [&answers](bool shown) { answers.push_back(shown); };
     {
         Recorder recorder;
         SystemWorkspace workspace(recorder.services());
-        workspace.revealInFinder(items);
+        workspace.revealInFinder(items, record);
         const std::vector<QStringList> shown{{"file:///tmp/a%20b/one", "file:///tmp/a%20b/two", "file:///srv/%FF"}};
         QCOMPARE(recorder.shown, shown);
+        QVERIFY(answers.empty());
         recorder.answer(true);
-        QCOMPARE(workspace.lastRevealAnswered(), std::optional<bool>(true));
+        QCOMPARE(answers, std::vector<bool>{true});
         QTest::qWait(static_cast<int>(SystemWorkspace::busWait.count()) + 200);
         QVERIFY(recorder.opened.empty());
+        QCOMPARE(answers, std::vector<bool>{true});
     }
-    {
+    const struct {
+        const char* name;
+        bool folderOpens;
+    } fallbacks[] = {{"the folders open", true}, {"no folder opens", false}};
+    for (const auto& fallback : fallbacks) {
         // The file manager gives an error: each folder once, at once.
+        answers.clear();
         Recorder recorder;
+        recorder.folderOpens = fallback.folderOpens;
         SystemWorkspace workspace(recorder.services());
-        workspace.revealInFinder(items);
+        workspace.revealInFinder(items, record);
         recorder.answer(false);
         QCOMPARE(recorder.opened, (std::vector<QByteArray>{"file:///tmp/a%20b", "file:///srv"}));
-        QCOMPARE(workspace.lastRevealAnswered(), std::optional<bool>(true));
+        QCOMPARE(answers, std::vector<bool>{fallback.folderOpens});
     }
-    {
+    for (const auto& fallback : fallbacks) {
         // No answer at all: the folders after the wait, and a late answer changes nothing.
+        answers.clear();
         Recorder recorder;
+        recorder.folderOpens = fallback.folderOpens;
         SystemWorkspace workspace(recorder.services());
-        workspace.revealInFinder(items);
+        workspace.revealInFinder(items, record);
         QVERIFY(recorder.opened.empty());
+        QVERIFY(answers.empty());
         QTRY_COMPARE_WITH_TIMEOUT(recorder.opened.size(), std::size_t(2), 10'000);
+        QCOMPARE(answers, std::vector<bool>{fallback.folderOpens});
         recorder.answer(true);
         QCOMPARE(recorder.opened.size(), std::size_t(2));
+        QCOMPARE(answers, std::vector<bool>{fallback.folderOpens});
+    }
+    // Nothing to show is not shown, and nobody is asked.
+    answers.clear();
+    Recorder recorder;
+    SystemWorkspace(recorder.services()).revealInFinder({}, record);
+    QCOMPARE(answers, std::vector<bool>{false});
+    QVERIFY(recorder.shown.empty());
+}
+
+// The desktop's handler is a real program, found on the search path: a missing one or one that fails
+// shows nothing; one that ends well shows the folder.
+void SystemWorkspaceTest::theFolderHandlersEndTellsWhetherItShowed() {
+    const struct {
+        const char* name;
+        std::optional<int> exitCode;
+        bool shown;
+    } cases[] = {{"no handler", std::nullopt, false}, {"a handler that fails", 3, false}, {"a handler that opens", 0, true}};
+    Recorder recorder;
+    SystemWorkspace::Services services = recorder.services();
+    services.openFolder = SystemWorkspace::Services::system().openFolder;
+    services.showItems = [](const QStringList&, std::function<void(bool)> answered) { answered(false); };
+    const QByteArray path = qgetenv("PATH");
+    for (const auto& each : cases) {
+        const QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        if (each.exitCode) {
+            QFile handler(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(handler.open(QIODevice::WriteOnly));
+            handler.write("#!/bin/sh\nexit " + QByteArray::number(*each.exitCode) + "\n");
+            handler.close();
+            QVERIFY(handler.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        std::optional<bool> shown;
+        qputenv("PATH", bin.path().toLocal8Bit());
+        SystemWorkspace(services).revealInFinder({SystemWorkspace::fileQUrl("/tmp/one")}, [&shown](bool answer) { shown = answer; });
+        qputenv("PATH", path);
+        QTRY_VERIFY2_WITH_TIMEOUT(shown.has_value(), each.name, 10'000);
+        QVERIFY2(*shown == each.shown, each.name);
     }
 }

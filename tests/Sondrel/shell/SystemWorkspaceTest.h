@@ -10,4 +10,5 @@ private slots:
     void theTerminalIsFoundInOrder();
     void theTerminalStartsInTheFolder();
     void revealFallsBackToTheFolder();
+    void theFolderHandlersEndTellsWhetherItShowed();
 };

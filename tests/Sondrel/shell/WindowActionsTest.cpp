@@ -14,9 +14,12 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QAction>
 #include <QTreeWidget>
 
 #include "Sondrel/commands/CommandRegistry.h"
+#include "Sondrel/commands/RegistryMenuCommands.h"
 #include "Sondrel/commands/view/CommandPalette.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/fakes/FakeCoordinators.h"
@@ -30,6 +33,7 @@
 #include "Sondrel/onboarding/view/OptionSwitch.h"
 #include "Sondrel/onboarding/UpdaterBridge.h"
 #include "Sondrel/onboarding/UpdaterController.h"
+#include "Sondrel/shell/AppMenuBar.h"
 #include "Sondrel/shell/AppModelShell.h"
 #include "Sondrel/shell/LaunchScreen.h"
 #include "Sondrel/shell/SettingsWindow.h"
@@ -155,6 +159,51 @@ void WindowActionsTest::spaceAndTheEyePreviewTheSelectedFile() {
     QTRY_COMPARE(live.quickLook->shown.size(), std::size_t(3));
     QCOMPARE(live.quickLook->shown.back(), expected);
     QVERIFY(!live.model().actionProblem());
+}
+
+// "Show in File Manager" waits for the file manager's answer without holding up the window; when
+// nothing showed the item, the window says so, as it does when Open fails.
+void WindowActionsTest::aRevealThatNothingShowsIsReported() {
+    LiveWindow live;
+    live.makeFile("notes.txt", 3000);
+    QVERIFY(live.scanFolder());
+    ExploreViewModel* explore = live.openExplore();
+    QVERIFY(explore != nullptr);
+    const std::string file = live.folder() + "/notes.txt";
+    explore->setSelectionPath(file);
+    live.settle();
+    live.workspace->holdReveals = true;
+    // The menu bar of the registered commands, as the launch gives the window.
+    const RegistryMenuCommands commands(CommandRegistry::shared(), live.model());
+    live.window().setCommands(&commands);
+    live.window().menus().refreshEnabled();
+    auto* show = live.window().findChild<QAction*>(QStringLiteral("showInFinder"));
+    QVERIFY(show != nullptr);
+    QCOMPARE(show->text(), QStringLiteral("Show in File Manager"));
+    QVERIFY(show->isEnabled());
+    for (const bool shown : {true, false}) {
+        live.workspace->heldReveals.clear();
+        show->trigger();
+        QTRY_COMPARE(live.workspace->heldReveals.size(), std::size_t(1));
+        QCOMPARE(live.workspace->reveals.back(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(file))});
+        live.settle();
+        QVERIFY(!live.model().actionProblem());
+        live.workspace->heldReveals.front()(shown);
+        live.settle();
+        if (shown) {
+            QVERIFY(!live.model().actionProblem());
+            continue;
+        }
+        const std::optional<ActionProblem> problem = live.model().actionProblem();
+        QVERIFY(problem.has_value());
+        QCOMPARE(problem->message, std::optional<QString>(QStringLiteral("No file manager could show this item.")));
+        QCOMPARE(problem->paths, std::vector<std::string>{file});
+        auto* alert = visibleChild<QMessageBox>(live.window(), QStringLiteral("actionProblemAlert"));
+        QVERIFY(alert != nullptr);
+        QVERIFY2(alert->text().contains(QStringLiteral("No file manager could show this item.")) ||
+                     alert->informativeText().contains(QStringLiteral("No file manager could show this item.")),
+                 qPrintable(alert->text() + " / " + alert->informativeText()));
+    }
 }
 
 // The toolbar's Rescan is offered at the root and one folder down, and rescans the folder in focus:

@@ -357,7 +357,7 @@ void BinMoveTest::showAllAsksForManyFolders() {
             asked.push_back(count);
             return false;
         };
-        const ActionOutcome outcome = f.tray->showAllInFinder();
+        const ActionOutcome outcome = f.tray->showAllInFinder({});
         if (folders == 5) {
             QVERIFY(asked.empty());
             QCOMPARE(outcome, ActionOutcome::of(ActionOutcome::Case::done));
@@ -375,7 +375,7 @@ void BinMoveTest::showAllSkipsGoneAndReplacedItems() {
     Fixture f(TrayTree("/home/me/work").file("/home/me/work/a", 1).file("/home/me/work/b\xFF", 1).build());
     f.gather({"/home/me/work/a", "/home/me/work/b\xFF"});
     f.disk->identities["/home/me/work/a"] = FileIdentity{7, 424242};
-    QCOMPARE(f.tray->showAllInFinder(), ActionOutcome::of(ActionOutcome::Case::done));
+    QCOMPARE(f.tray->showAllInFinder({}), ActionOutcome::of(ActionOutcome::Case::done));
     QCOMPARE(f.statusOf("/home/me/work/a"), Status::changed);
     QCOMPARE(f.workspace->reveals.size(), size_t{1});
     QCOMPARE(f.workspace->reveals[0].size(), 1);
@@ -384,7 +384,7 @@ void BinMoveTest::showAllSkipsGoneAndReplacedItems() {
     Fixture g(TrayTree("/home/me/work").file("/home/me/work/a", 1).build());
     g.gather({"/home/me/work/a"});
     g.disk->identities["/home/me/work/a"] = std::nullopt;
-    QCOMPARE(g.tray->showAllInFinder(), ActionOutcome::of(ActionOutcome::Case::missing));
+    QCOMPARE(g.tray->showAllInFinder({}), ActionOutcome::of(ActionOutcome::Case::missing));
     QCOMPARE(g.statusOf("/home/me/work/a"), Status::unchanged);
     QVERIFY(g.workspace->reveals.empty());
 }

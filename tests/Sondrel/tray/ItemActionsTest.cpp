@@ -274,7 +274,7 @@ void ItemActionsTest::itemsChangedOnDiskAreRefused() {
     auto actions = f.actions();
     for (const auto& [name, expected] : {std::pair{"edited.txt", changed}, std::pair{"deleted.txt", missing}}) {
         const int32_t node = nodeOf(*tree, f.at(name));
-        QCOMPARE(actions->showInFinder(node, *tree), expected);
+        QCOMPARE(await([&](auto done) { actions->showInFinder(node, *tree, done); }), expected);
         QCOMPARE(await([&](auto done) { actions->quickLook(node, tree, done); }), expected);
         QCOMPARE(await([&](auto done) { actions->open(node, tree, done); }), expected);
         QCOMPARE(actions->openInTerminal(node, *tree), expected);
@@ -384,10 +384,17 @@ void ItemActionsTest::revealThatNothingAnswersFails() {
     const auto tree = DiskTree(f.root).add("file.txt").build();
     auto actions = f.actions();
     const int32_t node = nodeOf(*tree, f.at("file.txt"));
-    QCOMPARE(actions->showInFinder(node, *tree), done);
-    f.workspace->revealAnswers = false;
-    QCOMPARE(actions->showInFinder(node, *tree), ActionOutcome::failed("No file manager could show this item."));
+    QCOMPARE(await([&](auto answer) { actions->showInFinder(node, *tree, answer); }), done);
     QCOMPARE(f.workspace->reveals.back(), QList<QUrl>{fileUrlOfBytes(f.at("file.txt"))});
+    // The outcome waits for the file manager's answer, which comes after the call.
+    f.workspace->holdReveals = true;
+    for (const bool shown : {true, false}) {
+        std::optional<ActionOutcome> outcome;
+        actions->showInFinder(node, *tree, [&outcome](ActionOutcome answer) { outcome = answer; });
+        QVERIFY(!outcome.has_value());
+        f.workspace->heldReveals.back()(shown);
+        QCOMPARE(outcome, shown ? std::optional(done) : std::optional(ActionOutcome::failed("No file manager could show this item.")));
+    }
 }
 
 void ItemActionsTest::offlineScanTouchesNothing() {
@@ -398,7 +405,7 @@ void ItemActionsTest::offlineScanTouchesNothing() {
     f.offline = true;
     auto actions = f.actions();
     const int32_t node = nodeOf(*tree, f.at("file.txt"));
-    QCOMPARE(actions->showInFinder(node, *tree), offlineOutcome);
+    QCOMPARE(await([&](auto answer) { actions->showInFinder(node, *tree, answer); }), offlineOutcome);
     QCOMPARE(await([&](auto done) { actions->open(node, tree, done); }), offlineOutcome);
     QCOMPARE(actions->openInTerminal(node, *tree), offlineOutcome);
     QCOMPARE(actions->excludeFromScans(node, *tree), offlineOutcome);

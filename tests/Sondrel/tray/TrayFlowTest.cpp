@@ -100,6 +100,45 @@ void TrayFlowTest::successLogsReportsAndRescans() {
     QTRY_COMPARE(*f.calls, std::vector<std::string>{"scanner.rescan " + root() + "/Downloads folderOnly"});
 }
 
+// "Show in Bin" after a move and "Show All" in the tray wait for the file manager's answer without
+// holding anything up; when nothing showed the items, the user is told as a failed Open tells.
+void TrayFlowTest::revealsThatNothingShowsAreReported() {
+    const std::vector<std::string> gathered{root() + "/Downloads/a.zip", root() + "/Downloads/b.zip"};
+    const struct {
+        const char* name;
+        std::function<void(Flow&)> reveal;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"Show in Bin",
+         [](Flow& f) {
+             f.questions.showInBin = true;
+             QVERIFY(f.model->moveTrayToBin(*f.tray, {}));
+         },
+         {"/bin/files/a.zip", "/bin/files/b.zip"}},
+        {"Show All", [](Flow& f) { f.model->showTrayInFinder(); }, gathered},
+    };
+    for (const auto& each : cases) {
+        for (const bool shown : {true, false}) {
+            Flow f;
+            f.gather(gathered);
+            f.workspace->holdReveals = true;
+            each.reveal(f);
+            QVERIFY2(f.workspace->heldReveals.size() == 1, each.name);
+            QVERIFY(!f.model->actionProblem());
+            f.workspace->heldReveals.front()(shown);
+            if (shown) {
+                QVERIFY2(!f.model->actionProblem(), each.name);
+                continue;
+            }
+            const std::optional<ActionProblem> problem = f.model->actionProblem();
+            QVERIFY2(problem.has_value(), each.name);
+            QCOMPARE(problem->message, std::optional<QString>(QStringLiteral("No file manager could show this item.")));
+            QVERIFY(problem->state == EmptyStateKind(EmptyStateKind::Case::itemChanged));
+            QCOMPARE(problem->paths, each.paths);
+        }
+    }
+}
+
 // A rescan that leaves the scan with a problem.
 class FailingRescans : public FakeScanCoordinator {
 public:

@@ -11,6 +11,7 @@ private slots:
     void nothingCanBeMoved();
     void changesWhileTheQuestionIsOpen();
     void successLogsReportsAndRescans();
+    void revealsThatNothingShowsAreReported();
     void failedRescanKeepsTheFolderOutOfTheLog();
     void moveStaysOffWhileItCannotBeTrusted();
     void addingRows();
