@@ -41,7 +41,8 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->translate(0.5, 0.5);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(option->state & State_Enabled ? *frame : mixed(option->palette.color(QPalette::Window), *frame, 0.5)));
+    const bool enabled = (option->state & State_Enabled) != 0;
+    painter->setPen(QPen(enabled ? *frame : mixed(option->palette.color(QPalette::Window), *frame, 0.5)));
     painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
     painter->restore();
 }

@@ -1,6 +1,7 @@
 #include "Sondrel/shell/style/DrawnSymbol.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include <QPainterPathStroker>
@@ -24,7 +25,7 @@ QPainterPath stroked(const QPainterPath& path, double width, Qt::PenCapStyle cap
 
 QPainterPath polygon(std::initializer_list<QPointF> points) {
     QPainterPath path;
-    path.addPolygon(QPolygonF(points));
+    path.addPolygon(QPolygonF(QList<QPointF>(points)));
     path.closeSubpath();
     return path;
 }

@@ -6,7 +6,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QStyleOptionButton>
+#include <QStyleOption>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPdfWriter>
