@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <utility>
 
 #include <QPainterPathStroker>
 #include <QPolygonF>
@@ -52,12 +53,17 @@ QPainterPath hourglass() {
 }
 
 QPainterPath cloudStruckThrough() {
+    // One outline round three puffs and a flat base, made as a union so that no seam shows inside.
     QPainterPath body;
-    body.addEllipse(QPointF(5, 10), 2.5, 2.5);
-    body.addEllipse(QPointF(8.8, 7.9), 3.6, 3.6);
-    body.addEllipse(QPointF(11.9, 10), 2.5, 2.5);
-    body.addRect(QRectF(5, 9, 6.9, 3.5));
-    body = body.simplified();
+    for (const auto& [centre, radius] : {std::pair{QPointF(5, 10.25), 2.6}, std::pair{QPointF(8.9, 7.9), 3.7},
+                                         std::pair{QPointF(12, 10.25), 2.6}}) {
+        QPainterPath puff;
+        puff.addEllipse(centre, radius, radius);
+        body = body.united(puff);
+    }
+    QPainterPath base;
+    base.addRect(QRectF(5, 9, 7, 3.85));
+    body = body.united(base);
     QPainterPath slash;
     slash.moveTo(2.25, 2.25);
     slash.lineTo(13.75, 13.75);
