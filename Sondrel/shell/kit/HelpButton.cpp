@@ -70,7 +70,8 @@ void HelpButton::toggle() {
         open->deleteLater();
         if (wasShown) return;
     }
-    auto* frame = new QFrame(this, Qt::Popup);
+    // Without a window border, so that where it is placed is where its edge is.
+    auto* frame = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
     frame->setObjectName(QStringLiteral("helpPopup"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setFrameShape(QFrame::StyledPanel);

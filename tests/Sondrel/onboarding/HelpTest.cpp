@@ -329,13 +329,13 @@ void HelpTest::thePopoverStaysOnTheScreen() {
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         button->click();
         QVERIFY(button->isShown());
-        const QRect popup = button->popup()->geometry();
+        const QRect popup = button->popup()->frameGeometry();
         QVERIFY2(screen.contains(popup), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                         .arg(popup.x())
                                                         .arg(popup.y())
                                                         .arg(popup.width())
                                                         .arg(popup.height())));
-        QCOMPARE(popup.width(), HelpButton::popupWidth);
+        QCOMPARE(button->popup()->width(), HelpButton::popupWidth);
         const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
         QVERIFY(!popup.intersects(onScreen));
     }
