@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "Sondrel/commands/RegistryMenuCommands.h"
 #include "Sondrel/model/AppModel.h"
@@ -18,6 +17,7 @@
 #include "Sondrel/shell/DesktopMotion.h"
 #include "Sondrel/shell/LaunchInterval.h"
 #include "Sondrel/shell/LaunchScreen.h"
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/shell/style/Typography.h"
 #include "Sondrel/shell/WindowChrome.h"
 
@@ -49,7 +49,7 @@ std::unique_ptr<AppModel> sampleModel(const LaunchOptions& options, std::shared_
 } // namespace
 
 void AppLaunch::prepareApplication() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppStyle);
     QApplication::setApplicationName(QStringLiteral("Velorin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QApplication::setDesktopFileName(QStringLiteral("velorin"));

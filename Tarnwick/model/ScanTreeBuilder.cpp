@@ -496,7 +496,11 @@ int32_t ScanTreeBuilder::copyNode(int32_t parent, const ScanTree& attributeTree,
     }
     attributes.dataLength = source.dataLength(at);
     attributes.modified = source.modified(at);
-    if (const auto added = source.added(at)) {
+    std::optional<FileTimestamp> added = source.added(at);
+    // A scan records no birth time for its root, so a rescanned folder would lose the one the first
+    // scan listed; the folder itself (same identity) still has it.
+    if (!added && nameTree.identity(nameNode) == source.identity(at)) added = nameTree.added(nameNode);
+    if (added) {
         attributes.addedSeconds = added->seconds;
         attributes.addedNanos = added->nanoseconds;
     }

@@ -175,7 +175,8 @@ public:
 
     // Copying nodes of finished trees, for rebuilding a tree around a rescanned folder.
     // Appends a node under `parent` with the attributes of `attributeNode` in `attributeTree` and the
-    // name of `nameNode` in `nameTree`; -1 past a limit.
+    // name of `nameNode` in `nameTree`; -1 past a limit. A date added that the attributes lack is
+    // taken from the name's node when both are the same item (a rescan's root has none of its own).
     int32_t copyNode(int32_t parent, const ScanTree& attributeTree, int32_t attributeNode, const ScanTree& nameTree,
                      int32_t nameNode);
     void copyRootAttributes(const ScanTree& tree);

@@ -134,7 +134,6 @@ FolderOutlineView::FolderOutlineView(const FolderOutlineState& state, Callbacks 
 }
 
 FolderOutlineView::~FolderOutlineView() {
-    if (data_->lastOpened) data_->lastOpened->setOnLoaded({});
     data_->onChildrenReady = {};
 }
 
@@ -228,14 +227,15 @@ bool FolderOutlineView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// Every table on the cache hears of each date: the page being replaced and the one replacing it
+// both live for a moment, and each ends its own connection when it goes.
 void FolderOutlineView::attachLastOpened(LastOpenedCache* cache) {
-    if (data_->lastOpened && data_->lastOpened != cache) data_->lastOpened->setOnLoaded({});
+    disconnect(lastOpenedConnection_);
     data_->lastOpened = cache;
     if (!cache) return;
-    cache->setOnLoaded([guard = QPointer<FolderOutlineView>(this)](const std::string& path) {
-        if (!guard) return;
-        const std::optional<int32_t> node = guard->data_->tree().nodeAtPath(path);
-        if (node) guard->model_->refreshCell(*node, FolderColumn::lastOpened);
+    lastOpenedConnection_ = connect(cache, &LastOpenedCache::loaded, this, [this](const std::string& path) {
+        const std::optional<int32_t> node = data_->tree().nodeAtPath(path);
+        if (node) model_->refreshCell(*node, FolderColumn::lastOpened);
     });
 }
 

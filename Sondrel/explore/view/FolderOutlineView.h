@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QMetaObject>
 #include <QModelIndex>
 #include <QString>
 #include <QWidget>
@@ -114,6 +115,7 @@ private:
     std::vector<int32_t> selectedIDs_;
     std::optional<int32_t> hovered_;
     bool isSyncing_ = false;
+    QMetaObject::Connection lastOpenedConnection_;
 };
 
 } // namespace Sondrel

@@ -9,10 +9,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "Sondrel/commands/view/ContextMenuBuilder.h"
 #include "Sondrel/commands/view/MoveToBinKey.h"
 #include "Sondrel/insights/view/ClutterSectionsDelegate.h"
 #include "Sondrel/insights/view/ClutterSectionsModel.h"
+#include "Sondrel/insights/view/InsightContextMenu.h"
 #include "Sondrel/shell/kit/SecondaryLabel.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/base/Executor.h"
@@ -129,7 +129,7 @@ QMenu* ClutterView::rowMenu(int line) {
     std::vector<InsightRow> rows;
     for (const QModelIndex& index : selected)
         if (const InsightRow* chosen = sections_->line(index.row()).row) rows.push_back(*chosen);
-    QMenu* menu = ContextMenuBuilder().insightContextMenu(std::move(rows), *model_, this);
+    QMenu* menu = insightContextMenu(rows, *model_, this);
     // A menu with nothing in it would pop up as an empty box.
     if (menu->isEmpty()) {
         delete menu;

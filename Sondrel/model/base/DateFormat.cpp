@@ -93,7 +93,7 @@ QString formatDateTime(int64_t secondsSince1970, bool withTime) {
     if (formatsOf != locale.bcp47Name() || dateFormat.isEmpty()) {
         formatsOf = locale.bcp47Name();
         dateFormat = abbreviatedDateFormat(locale);
-        dateTimeFormat = dateFormat + QLatin1String(", ") + locale.timeFormat(QLocale::ShortFormat);
+        dateTimeFormat = dateFormat + QLatin1String(", ") + shortTimeFormat(locale);
     }
     const QString text = locale.toString(date, withTime ? dateTimeFormat : dateFormat);
     return text.isEmpty() ? QStringLiteral("\u2014") : text;

@@ -22,7 +22,7 @@ LastOpenedCache::Entry LastOpenedCache::entry(std::string_view path) {
 void LastOpenedCache::store(const std::string& path, std::optional<Date> date, int64_t epoch, const Lookup& lookup) {
     if (lookup.cancelled || epoch != epoch_) return;
     entries_.insert_or_assign(path, Entry::loadedWith(date));
-    if (onLoaded_) onLoaded_(path);
+    emit loaded(path);
 }
 
 void LastOpenedCache::reset() {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +20,7 @@ namespace Sondrel {
 // it does not know in the background, once per path between two resets. GUI thread only. Lookups run
 // on the background (utility) executor; their results come back through the GUI executor and are kept
 // only when the cache still exists, was not reset meanwhile, and the lookup was not cancelled.
-// onLoaded then names the path, so that its row can be redrawn.
+// `loaded` then names the path, so that every table that shows it can redraw its row.
 class LastOpenedCache : public QObject {
     Q_OBJECT
 
@@ -47,11 +46,12 @@ public:
     // Forgets every entry and cancels the lookups under way; their results are dropped.
     void reset();
 
-    void setOnLoaded(std::function<void(const std::string& path)> onLoaded) { onLoaded_ = std::move(onLoaded); }
-
     int64_t epoch() const { return epoch_; }
     // Lookups started since the last reset, finished ones included.
     std::size_t pendingCount() const { return pending_.size(); }
+
+signals:
+    void loaded(const std::string& path);
 
 private:
     struct Lookup {
@@ -70,7 +70,6 @@ private:
     std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> entries_;
     std::vector<std::shared_ptr<Lookup>> pending_;
     int64_t epoch_ = 0;
-    std::function<void(const std::string&)> onLoaded_;
 };
 
 } // namespace Sondrel

@@ -14,6 +14,7 @@
 #include "Sondrel/insights/view/CloudStrip.h"
 #include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/insights/view/InsightCard.h"
+#include "Sondrel/shell/kit/HelpButton.h"
 #include "Sondrel/shell/kit/SymbolTile.h"
 #include "Sondrel/model/base/ByteCountFormat.h"
 #include "Sondrel/model/base/AgoText.h"
@@ -404,15 +405,10 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
         headline->setFont(fontOf(27, QFont::Bold));
         setTextColor(headline, themeColour(&Theme::label));
         row->addWidget(headline);
-        auto* help = new QToolButton(box);
+        auto* help = new HelpButton(tr("An estimate, in size on disk, with each byte counted once. Shared storage "
+                                       "(clones) and local snapshots can mean less is freed, or freed only later."),
+                                    box);
         help->setObjectName("headlineHelp");
-        help->setText(QStringLiteral("?"));
-        help->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        help->setAutoRaise(true);
-        const QString helpText = tr("An estimate, in size on disk, with each byte counted once. Shared storage (clones) "
-                                    "and local snapshots can mean less is freed, or freed only later.");
-        help->setToolTip(helpText);
-        help->setAccessibleDescription(helpText);
         row->addWidget(help, 0, Qt::AlignVCenter);
         row->addStretch(1);
         column->addLayout(row);

@@ -1,8 +1,12 @@
 #include "Sondrel/shell/kit/HelpButton.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "Sondrel/shell/style/Icons.h"
@@ -15,6 +19,7 @@ namespace {
 
 constexpr int symbolSize = 14;
 constexpr int inset = 14;
+constexpr int gap = 4;
 
 } // namespace
 
@@ -36,6 +41,24 @@ void HelpButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) showSymbol();
 }
 
+QPoint HelpButton::popupPosition(const QRect& button, const QSize& popup, const QRect& available) {
+    QPoint at(button.left() + button.width() / 2 - popup.width() / 2, button.bottom() + 1 + gap);
+    if (available.isEmpty()) return at;
+    // Below the button while it fits there, else above it; then pushed inside the area, the left and
+    // top edges winning when the pop-up is larger than the area.
+    if (at.y() + popup.height() > available.bottom() + 1 && button.top() - gap - popup.height() >= available.top())
+        at.setY(button.top() - gap - popup.height());
+    at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - popup.width())));
+    at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - popup.height())));
+    return at;
+}
+
+QRect HelpButton::availableArea(const QRect& button) const {
+    const QScreen* shown = QGuiApplication::screenAt(button.center());
+    if (shown == nullptr) shown = screen();
+    return shown != nullptr ? shown->availableGeometry() : QRect();
+}
+
 void HelpButton::toggle() {
     // Open, the press closes it. A pop-up that a click elsewhere already closed is only waiting to be
     // deleted: this press opens a new one.
@@ -47,7 +70,8 @@ void HelpButton::toggle() {
         open->deleteLater();
         if (wasShown) return;
     }
-    auto* frame = new QFrame(this, Qt::Popup);
+    // Without a window border, so that where it is placed is where its edge is.
+    auto* frame = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
     frame->setObjectName(QStringLiteral("helpPopup"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -64,7 +88,8 @@ void HelpButton::toggle() {
     const int textWidth = popupWidth - 2 * (inset + border);
     label->setFixedWidth(textWidth);
     frame->setFixedSize(popupWidth, label->heightForWidth(textWidth) + 2 * (inset + border));
-    frame->move(mapToGlobal(QPoint(width() / 2 - popupWidth / 2, height() + 4)));
+    const QRect button(mapToGlobal(QPoint(0, 0)), size());
+    frame->move(popupPosition(button, frame->size(), availableArea(button)));
     popup_ = frame;
     frame->show();
 }

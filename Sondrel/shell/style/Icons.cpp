@@ -1,11 +1,16 @@
 #include "Sondrel/shell/style/Icons.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStandardPaths>
+
+#include "Sondrel/shell/style/DrawnSymbol.h"
+#include "Sondrel/shell/style/DrawnSymbolIconEngine.h"
 
 namespace Sondrel {
 
@@ -129,7 +134,12 @@ std::string_view Icons::themeName(std::string_view symbol) {
     return "image-missing";
 }
 
+// A few symbols whose names the themes draw as something else (Adwaita's "content-loading" is three
+// dots, the same as "view-more-horizontal"; its "list-remove" a bare dash) are drawn by the
+// application whatever the theme.
 QIcon Icons::icon(std::string_view symbol) {
+    if (std::optional<QPainterPath> drawn = DrawnSymbol::outline(symbol))
+        return QIcon(new DrawnSymbolIconEngine(std::string(symbol), std::move(*drawn)));
     ensureFallbackTheme();
     const QString name = toQString(themeName(symbol));
     QIcon found = QIcon::fromTheme(name);
@@ -148,11 +158,17 @@ QPixmap Icons::pixmap(std::string_view symbol, int size, const QColor& color, do
                             .arg(devicePixelRatio);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) return cached;
-    const QIcon source = icon(symbol);
     const int pixels = static_cast<int>(size * devicePixelRatio + 0.5);
     QPixmap tinted(pixels, pixels);
     tinted.fill(Qt::transparent);
-    if (!source.isNull()) {
+    const std::optional<QPainterPath> drawn = DrawnSymbol::outline(symbol);
+    const QIcon source = drawn ? QIcon() : icon(symbol);
+    if (drawn) {
+        QPainter painter(&tinted);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(pixels / DrawnSymbol::grid, pixels / DrawnSymbol::grid);
+        painter.fillPath(*drawn, color);
+    } else if (!source.isNull()) {
         QPainter painter(&tinted);
         source.paint(&painter, QRect(0, 0, pixels, pixels));
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);

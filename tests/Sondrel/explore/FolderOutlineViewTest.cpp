@@ -1,5 +1,8 @@
 #include "Sondrel/explore/FolderOutlineViewTest.h"
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionHeader>
 #include <QWindow>
 #include <QtTest>
@@ -17,6 +21,9 @@
 #include "Sondrel/explore/view/FolderPercentCell.h"
 #include "Sondrel/explore/FolderTableModel.h"
 #include "Sondrel/explore/view/FolderTreeView.h"
+#include "Sondrel/fakes/FakeLastUsedProvider.h"
+#include "Sondrel/model/base/DateFormat.h"
+#include "Sondrel/model/base/LastOpenedCache.h"
 #include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/model/base/MemoryDefaultsStore.h"
 #include "Tarnwick/model/TreeFixtures.h"
@@ -112,6 +119,33 @@ QPoint centreOf(FolderTreeView& view, const QModelIndex& row) { return view.visu
 void FolderOutlineViewTest::initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
 
 void FolderOutlineViewTest::cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+// The window puts up the new page before it lets the old one go: the table going must not take the
+// dates of the one that stays with it.
+void FolderOutlineViewTest::datesReachTheTableThatReplacedAnother() {
+    const LastOpenedCache::Date opened{std::chrono::seconds(1'790'000'000)}; // 21 Sept 2026
+    ManualExecutor background;
+    ManualExecutor gui;
+    LastOpenedCache cache(std::make_shared<Testing::FakeLastUsedProvider>(
+                              std::map<std::string, LastOpenedCache::Date>{{"/t/f.txt", opened}}),
+                          background, gui);
+    auto old = std::make_unique<Host>();
+    old->state.lastOpened = &cache;
+    old->view->apply(old->state);
+    Host next;
+    next.state.lastOpened = &cache;
+    next.view->apply(next.state);
+
+    const QModelIndex cell = next.view->model().indexOfNode(next.at("f.txt"), int(FolderColumn::lastOpened));
+    QCOMPARE(cell.data().toString(), QStringLiteral("\u2014")); // asked for, not known yet
+    QSignalSpy redrawn(&next.view->model(), &QAbstractItemModel::dataChanged);
+    old.reset();
+    while (background.runAll() + gui.runAll() > 0) {}
+    QVERIFY(std::ranges::any_of(redrawn, [&](const QList<QVariant>& change) {
+        return change.at(0).toModelIndex() == cell;
+    }));
+    QCOMPARE(cell.data().toString(), formatDateTime(opened, false));
+}
 
 void FolderOutlineViewTest::aLargeFolderShowsOneSortingRowUntilItIsSorted() {
     Host host;

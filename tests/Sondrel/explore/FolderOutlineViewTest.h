@@ -8,6 +8,7 @@ class FolderOutlineViewTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void datesReachTheTableThatReplacedAnother();
     void aLargeFolderShowsOneSortingRowUntilItIsSorted();
     void aSortedSubfolderKeepsItsSiblingsOpen();
     void aHostSelectionOpensTheFoldersAbove();

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/commands/view/ContextMenuBuilder.h"
 #include "Sondrel/commands/ProblemReportAlerts.h"
 #include "Sondrel/explore/ExploreViewModel.h"
@@ -41,7 +41,7 @@ QImage drawWidget(QWidget& widget, const QString& name, bool dark) {
 } // namespace
 
 void CommandPicturesTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QCoreApplication::setApplicationName(QStringLiteral("Sondrel"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QVERIFY(QDir().mkpath(QStringLiteral(VELORIN_SCREENS_DIR)));

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/gallery/GalleryDump.h"
 #include "Sondrel/insights/view/CloudStrip.h"
 #include "Sondrel/insights/view/ClutterView.h"
@@ -78,7 +78,7 @@ std::vector<ClutterGroup> sampleGroups() {
 } // namespace
 
 void InsightGalleryTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QLocale::setDefault(QLocale("en_GB"));
     QVERIFY(QDir().mkpath(screensFolder()));
 }

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QHBoxLayout>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/explore/view/FolderTreeView.h"
 #include "Sondrel/insights/view/CustomMinimumSheet.h"
 #include "Sondrel/insights/view/DuplicatesFilterBar.h"
@@ -108,7 +108,7 @@ QImage save(QWidget& widget, const QString& name, bool dark) {
 } // namespace
 
 void InsightListsGalleryTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QVERIFY(QDir().mkpath(screensFolder()));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }

@@ -8,9 +8,12 @@
 #include "Sondrel/insights/view/DuplicatesView.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/shell/InsightScreen.h"
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/shell/style/Theme.h"
 
 using namespace Sondrel;
+
+void InsightScreenGalleryTest::initTestCase() { QApplication::setStyle(new AppStyle); }
 
 void InsightScreenGalleryTest::insightFrames_data() {
     QTest::addColumn<int>("kind");

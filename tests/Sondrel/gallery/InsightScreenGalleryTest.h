@@ -6,6 +6,7 @@ class InsightScreenGalleryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void insightFrames_data();
     void insightFrames();
 };

@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QUrl>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/overview/CloudConsentAlert.h"
 #include "Sondrel/overview/SystemQuickLook.h"
 #include "Sondrel/shell/style/Theme.h"
@@ -70,7 +70,7 @@ PreviewContent content(PreviewContent::Kind kind) {
 } // namespace
 
 void ItemActionPicturesTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QVERIFY(QDir().mkpath(QStringLiteral(VELORIN_SCREENS_DIR)));
 }

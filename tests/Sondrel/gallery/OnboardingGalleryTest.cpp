@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <QStyleFactory>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/onboarding/AccessStepModel.h"
 #include "Sondrel/onboarding/AppRelaunching.h"
@@ -30,7 +30,7 @@ struct FailingRelauncher final : AppRelaunching {
 } // namespace
 
 void OnboardingGalleryTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QVERIFY(QDir().mkpath(QStringLiteral(VELORIN_SCREENS_DIR)));
 }

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QStyleFactory>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/commands/view/CommandPalette.h"
 #include "Sondrel/commands/CommandRegistry.h"
 #include "Sondrel/model/AppModel.h"
@@ -19,7 +19,7 @@
 using namespace Sondrel;
 
 void PaletteGalleryTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QVERIFY(QDir().mkpath(QStringLiteral(VELORIN_SCREENS_DIR)));
 }
 

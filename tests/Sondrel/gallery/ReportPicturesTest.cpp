@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/explore/ExploreViewModel.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/reports/ReportWriter.h"
@@ -41,7 +41,7 @@ bool save(const QByteArray& png, const QString& path) {
 } // namespace
 
 void ReportPicturesTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QVERIFY(QDir().mkpath(QStringLiteral(VELORIN_SCREENS_DIR)));
 }

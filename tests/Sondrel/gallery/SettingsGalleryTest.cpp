@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStyleFactory>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/base/ManualExecutor.h"
 #include "Sondrel/model/base/MemoryDefaultsStore.h"
@@ -47,7 +47,7 @@ void addBothAppearances() {
 } // namespace
 
 void SettingsGalleryTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velorin"));
     QVERIFY(QDir().mkpath(QStringLiteral(VELORIN_SCREENS_DIR)));
 }

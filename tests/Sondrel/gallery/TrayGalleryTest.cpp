@@ -8,9 +8,9 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QStyleFactory>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/gallery/GalleryDump.h"
 #include "Sondrel/model/AppModel.h"
 #include "Sondrel/model/base/MemoryPasteboard.h"
@@ -48,7 +48,7 @@ using Setup = std::function<void(AppModel&)>;
 Q_DECLARE_METATYPE(Setup)
 
 void TrayGalleryTest::initTestCase() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QVERIFY(QDir().mkpath(screensFolder()));
 }

@@ -213,6 +213,13 @@ void ClutterScreenTest::rowsRevealAndOfferTheirMenu() {
     QVERIFY(two);
     QCOMPARE(held.model->insightSelection().size(), size_t(2));
     QVERIFY(two->actions().size() < one->actions().size());
+    // The menu for several rows is plain text, as in the insight tables.
+    QStringList titles;
+    for (const QAction* entry : two->actions()) {
+        QVERIFY2(entry->icon().isNull(), qPrintable(entry->text()));
+        titles << (entry->isSeparator() ? QStringLiteral("|") : entry->text());
+    }
+    QCOMPARE(titles, QStringList({"Copy Names", "Copy Paths", "Add to Review Tray", "|", "Move to Bin…"}));
 }
 
 void ClutterScreenTest::cardsTakeTheWindowsColours() {

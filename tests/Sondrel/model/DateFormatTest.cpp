@@ -49,6 +49,11 @@ void DateFormatTest::abbreviatedDateWithAndWithoutTime() {
         LocaleScope scope(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(formatDateTime(moment, false).left(7), QString("26. Okt"));
     }
+    {
+        // The C locale's short time has seconds ("HH:mm:ss"); panels and tooltips leave them out.
+        LocaleScope scope(QLocale::c());
+        QCOMPARE(formatDateTime(moment, true), QString("26 Oct 2026, 07:33"));
+    }
     // Before 1970.
     LocaleScope scope(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QCOMPARE(formatDateTime(-86400, false), QString("31 Dec 1969"));

@@ -31,7 +31,7 @@ struct Fixture {
     std::vector<std::string> loaded;
 
     Fixture() {
-        cache->setOnLoaded([this](const std::string& path) { loaded.push_back(path); });
+        QObject::connect(cache.get(), &LastOpenedCache::loaded, [this](const std::string& path) { loaded.push_back(path); });
     }
     void finishAll() {
         while (background.runAll() + gui.runAll() > 0) {}
@@ -113,7 +113,7 @@ void LastOpenedCacheTest::anOldLookupNeverAnswersANewRequest() {
 
 void LastOpenedCacheTest::datesAreStoredWithoutCallback() {
     Fixture fixture;
-    fixture.cache->setOnLoaded(nullptr);
+    QObject::disconnect(fixture.cache.get(), &LastOpenedCache::loaded, nullptr, nullptr);
     fixture.cache->entry("/srv/known");
     fixture.finishAll();
     QVERIFY(fixture.cache->entry("/srv/known") == Entry::loadedWith(opened));
@@ -135,7 +135,8 @@ void LastOpenedCacheTest::looksUpOnTheUtilityPoolAndStoresOnTheGuiThread() {
     GuiExecutor gui;
     LastOpenedCache cache(provider, utility, gui);
     std::vector<QThread*> storedOn;
-    cache.setOnLoaded([&](const std::string&) { storedOn.push_back(QThread::currentThread()); });
+    QObject::connect(&cache, &LastOpenedCache::loaded,
+                     [&](const std::string&) { storedOn.push_back(QThread::currentThread()); });
     QVERIFY(cache.entry("/srv/known") == Entry::loading());
     QVERIFY(cache.entry("/srv/unknown") == Entry::loading());
     QTRY_COMPARE(storedOn.size(), std::size_t(2));

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QtTest>
 
@@ -287,4 +288,55 @@ void HelpTest::aLongHelpTextWrapsInsideThePopover() {
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     QVERIFY(label->height() > 5 * label->fontMetrics().height());
     QVERIFY(popup->rect().contains(label->geometry()));
+}
+
+void HelpTest::thePopoverIsPlacedInsideTheArea_data() {
+    QTest::addColumn<QRect>("button");
+    QTest::addColumn<QPoint>("expected");
+    // A 300 × 100 pop-up on a 1000 × 700 area that starts at (0, 30), below a 20 × 20 button.
+    QTest::newRow("room everywhere: centred 4 below") << QRect(490, 300, 20, 20) << QPoint(350, 324);
+    QTest::newRow("at the left edge") << QRect(2, 300, 20, 20) << QPoint(0, 324);
+    QTest::newRow("at the right edge") << QRect(975, 300, 20, 20) << QPoint(700, 324);
+    QTest::newRow("near the bottom: above the button") << QRect(490, 650, 20, 20) << QPoint(350, 546);
+    QTest::newRow("left and bottom together") << QRect(0, 700, 20, 20) << QPoint(0, 596);
+    QTest::newRow("partly off the left of the area") << QRect(-15, 300, 20, 20) << QPoint(0, 324);
+}
+
+void HelpTest::thePopoverIsPlacedInsideTheArea() {
+    QFETCH(QRect, button);
+    QFETCH(QPoint, expected);
+    const QRect available(0, 30, 1000, 700);
+    const QPoint at = HelpButton::popupPosition(button, QSize(300, 100), available);
+    QCOMPARE(at, expected);
+    QVERIFY(available.contains(QRect(at, QSize(300, 100))));
+    // A pop-up larger than the area keeps its top-left corner inside it; no area, no change.
+    QCOMPARE(HelpButton::popupPosition(QRect(10, 40, 20, 20), QSize(1200, 900), available), QPoint(0, 30));
+    QCOMPARE(HelpButton::popupPosition(QRect(10, 40, 20, 20), QSize(300, 100), QRect()), QPoint(-130, 64));
+}
+
+void HelpTest::thePopoverStaysOnTheScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window at the screen's left edge with the button near its own left edge, as the Duplicates
+    // title stands; then one at the screen's bottom right.
+    for (const bool bottomRight : {false, true}) {
+        QWidget host;
+        host.setWindowFlag(Qt::FramelessWindowHint);
+        host.resize(200, 60);
+        auto* button = new HelpButton(QStringLiteral("Files with the same content."), &host);
+        button->move(bottomRight ? 170 : 4, 30);
+        host.move(bottomRight ? screen.bottomRight() - QPoint(199, 59) : screen.topLeft() + QPoint(0, 200));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        button->click();
+        QVERIFY(button->isShown());
+        const QRect popup = button->popup()->frameGeometry();
+        QVERIFY2(screen.contains(popup), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(popup.x())
+                                                        .arg(popup.y())
+                                                        .arg(popup.width())
+                                                        .arg(popup.height())));
+        QCOMPARE(button->popup()->width(), HelpButton::popupWidth);
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY(!popup.intersects(onScreen));
+    }
 }

@@ -18,4 +18,7 @@ private slots:
     void theMenuItemAndItsKeyLeaveOneWindow();
     void theHelpButtonTogglesItsPopover();
     void aLongHelpTextWrapsInsideThePopover();
+    void thePopoverIsPlacedInsideTheArea_data();
+    void thePopoverIsPlacedInsideTheArea();
+    void thePopoverStaysOnTheScreen();
 };

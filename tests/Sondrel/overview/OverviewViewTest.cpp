@@ -19,6 +19,7 @@
 #include "Sondrel/overview/SampleOverview.h"
 #include "Sondrel/overview/SampleContent.h"
 #include "Sondrel/model/ScreenChoice.h"
+#include "Sondrel/shell/kit/HelpButton.h"
 #include "Sondrel/shell/kit/SymbolTile.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/support/AppearanceSwitch.h"
@@ -189,6 +190,11 @@ void OverviewViewTest::headlineForms() {
         QVERIFY(headline->text().contains(QStringLiteral("48.6 GB</span>")));
         const auto* nothing = view.findChild<QLabel*>("headline.nothingDeleted");
         QVERIFY(nothing->text().endsWith(QStringLiteral("remove what you want in the file manager.")));
+        // The same question-mark button as every other explanation, its text in the pop-up.
+        const auto* help = view.findChild<HelpButton*>("headlineHelp");
+        QVERIFY(help != nullptr);
+        QVERIFY(help->text().startsWith(QStringLiteral("An estimate, in size on disk, with each byte counted once.")));
+        QVERIFY(!help->icon().isNull());
     }
     if (shownName.isEmpty()) QVERIFY(!view.findChild<QWidget*>("overviewHeadline"));
 }

@@ -6,9 +6,9 @@
 #include <QStandardPaths>
 #include <QLocale>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QtTest>
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/model/ScreenID.h"
 #include "Sondrel/scanning/view/EmptyStateView.h"
 #include "Sondrel/scanning/view/FakeScanDriver.h"
@@ -51,7 +51,7 @@ QImage draw(QWidget& widget, const QString& name, bool dark) {
 
 void ScanningPicturesTest::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new Sondrel::AppStyle);
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() +
                                QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
                                                          QStandardPaths::LocateDirectory));

@@ -2,8 +2,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QStyleOption>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPdfWriter>
@@ -12,6 +15,7 @@
 #include "Sondrel/explore/view/ExtensionFilterRowDelegate.h"
 #include "Sondrel/scanning/view/EmptyStateView.h"
 
+#include "Sondrel/shell/style/AppStyle.h"
 #include "Sondrel/shell/style/Icons.h"
 #include "Sondrel/shell/style/Theme.h"
 #include "Sondrel/shell/style/Typography.h"
@@ -137,4 +141,77 @@ void ThemeTest::everySymbolHasAnIcon() {
         QVERIFY2(painted, symbol.data());
     }
     QCOMPARE(Sondrel::Icons::themeName("no.such.symbol"), std::string_view("image-missing"));
+}
+
+namespace {
+
+// Which pixels of the symbol at 32 pixels are painted.
+std::vector<bool> coverage(std::string_view symbol) {
+    const QImage image = Sondrel::Icons::pixmap(symbol, 32, Qt::black).toImage();
+    std::vector<bool> painted;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) painted.push_back(qAlpha(image.pixel(x, y)) > 96);
+    return painted;
+}
+
+// The share of pixels painted in one picture and not the other.
+double difference(const std::vector<bool>& one, const std::vector<bool>& other) {
+    int differing = 0;
+    for (std::size_t index = 0; index < one.size(); ++index) differing += one[index] != other[index] ? 1 : 0;
+    return double(differing) / double(one.size());
+}
+
+} // namespace
+
+// The symbols that stand for an hourglass, a cloud struck through, a circle of arrows and a minus in a
+// circle are pictures of their own: not three dots, a dash or a gear that another symbol shows too.
+void ThemeTest::theDrawnSymbolsLookLikeNoOtherSymbol() {
+    const std::vector<std::string_view> drawn{"hourglass", "icloud.slash", "arrow.triangle.2.circlepath",
+                                              "minus.circle"};
+    for (std::string_view symbol : drawn) {
+        const std::vector<bool> mine = coverage(symbol);
+        for (std::string_view other : Sondrel::Icons::symbols()) {
+            if (other == symbol) continue;
+            const double apart = difference(mine, coverage(other));
+            QVERIFY2(apart > 0.08, qPrintable(QStringLiteral("%1 looks like %2 (%3)")
+                                                 .arg(QString::fromUtf8(symbol.data(), qsizetype(symbol.size())),
+                                                      QString::fromUtf8(other.data(), qsizetype(other.size())))
+                                                 .arg(apart)));
+        }
+        // Menus and buttons get the same picture, in the palette's text colour.
+        const QIcon icon = Sondrel::Icons::icon(symbol);
+        QVERIFY(!icon.isNull());
+        const QImage menu = icon.pixmap(32, 32).toImage();
+        const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
+        bool inText = false;
+        for (int y = 0; y < menu.height() && !inText; ++y)
+            for (int x = 0; x < menu.width() && !inText; ++x)
+                inText = qAlpha(menu.pixel(x, y)) == 255 && QColor(menu.pixel(x, y)).rgb() == text.rgb();
+        QVERIFY2(inText, symbol.data());
+    }
+}
+
+// The frame of an unticked box against the window: in dark at least as plain as in light.
+void ThemeTest::checkBoxesReadInDarkAsInLight() {
+    Sondrel::AppStyle style;
+    double light = 0;
+    for (const bool dark : {false, true}) {
+        const QPalette palette = Theme::appearancePalette(dark);
+        QCheckBox box(QStringLiteral("Developer clutter"));
+        box.setStyle(&style);
+        box.setPalette(palette);
+        box.resize(box.sizeHint());
+        const QImage picture = box.grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator = style.subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        const QColor frame = picture.pixelColor(indicator.left(), indicator.center().y());
+        const double contrast = Theme::contrastRatio(frame, palette.color(QPalette::Window));
+        if (!dark) light = contrast;
+        QVERIFY2(contrast >= 1.4 && contrast >= light * 0.95,
+                 qPrintable(QStringLiteral("%1: frame %2 on %3, contrast %4 (light %5)")
+                                .arg(dark ? "dark" : "light", frame.name(), palette.color(QPalette::Window).name())
+                                .arg(contrast)
+                                .arg(light)));
+    }
 }

@@ -14,4 +14,6 @@ private slots:
     void fontsAreSizedInDeviceIndependentPixels();
     void screensAndReportsShareOneScale();
     void everySymbolHasAnIcon();
+    void theDrawnSymbolsLookLikeNoOtherSymbol();
+    void checkBoxesReadInDarkAsInLight();
 };

@@ -124,6 +124,33 @@ TEST(SubtreeReplacement, AFolderOutsideThatWasNeverListedStaysIncomplete) {
     EXPECT_FALSE(result.flags(nodeAt(result, "/r/target")).contains(NodeFlags::incomplete));
 }
 
+// A scan records no birth time for its root, so a rescan of a folder knows none for the folder.
+TEST(SubtreeReplacement, TheRescannedFolderKeepsItsDateAdded) {
+    const FileTimestamp added{1'700'000'000, 5};
+    const FileTimestamp childAdded{1'750'000'000, 0};
+    ScanTreeBuilder builder = builderAt("/r");
+    RawEntry target = folder("target", 40);
+    target.added = added;
+    builder.appendEntries(0, std::vector<RawEntry>{target, folder("other", 41)});
+    const ScanTree old(builder);
+
+    for (const uint64_t inode : {uint64_t(40), uint64_t(42)}) {
+        ScanTreeBuilder fresh("/r/target", 1, inode, {});
+        RawEntry child = file("new", 1, 1, 50);
+        child.added = childAdded;
+        fresh.appendEntries(0, std::vector<RawEntry>{child});
+        const ScanTree rescanned(fresh);
+        ASSERT_FALSE(rescanned.added(0).has_value());
+
+        const ScanTree result = replacingSubtree(old, nodeAt(old, "/r/target"), rescanned);
+        // The same folder keeps its date; one that was replaced by another has none known.
+        const std::optional<FileTimestamp> expected = inode == 40 ? std::optional(added) : std::nullopt;
+        EXPECT_EQ(result.added(nodeAt(result, "/r/target")), expected) << inode;
+        EXPECT_EQ(result.added(nodeAt(result, "/r/target/new")), std::optional(childAdded));
+        EXPECT_FALSE(result.added(nodeAt(result, "/r/other")).has_value());
+    }
+}
+
 TEST(SubtreeReplacement, ReplacingTheRootTakesTheRescanWhole) {
     const ScanTree old = oldTree(), rescanned = rescan();
     const ScanTree result = replacingSubtree(old, 0, rescanned);
