@@ -8,12 +8,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include "Sondrel/onboarding/HttpResponseReader.h"
 
-class QTcpSocket;
 
 namespace Sondrel {
 
@@ -38,9 +38,9 @@ public:
         Failure failure = Failure::none;
         // The final answer's status and body, when it came whole.
         int status = 0;
-        QByteArray body;
+        QByteArray body{};
         // The socket's own words, for a connection failure.
-        QString error;
+        QString error{};
     };
     using Finished = std::function<void(const Outcome&)>;
 
