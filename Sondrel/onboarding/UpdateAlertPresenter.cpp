@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "Sondrel/model/base/DisplayText.h"
+
 namespace Sondrel {
 
 namespace {
@@ -46,7 +48,9 @@ void UpdateAlertPresenter::upToDate(const QString& version) {
 
 void UpdateAlertPresenter::checkFailed(const QString& reason) {
     auto* box = new QMessageBox(QMessageBox::Warning, QString(), tr("The update check failed."), QMessageBox::Ok, parent_);
-    box->setDetailedText(reason);
+    // The reason may hold the socket's words about the server: shown as escapes where they could reorder
+    // or break the text.
+    box->setDetailedText(displayText(reason.toStdString()));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

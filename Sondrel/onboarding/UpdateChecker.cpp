@@ -1,10 +1,8 @@
 #include "Sondrel/onboarding/UpdateChecker.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
+#include "Sondrel/model/base/DisplayText.h"
 #include "Sondrel/onboarding/UpdateVersionFile.h"
 
 namespace Sondrel {
@@ -17,16 +15,10 @@ UpdateChecker::UpdateChecker(Settings settings, UpdatePresenter& presenter, QObj
         timer_.start(settings_.checkInterval);
         if (automaticallyChecks_) checkAutomatically();
     });
-    deadline_.setSingleShot(true);
-    deadline_.callOnTimeout(this, [this] {
-        if (!reply_) return;
-        timedOut_ = true;
-        reply_->abort();
-    });
 }
 
 UpdateChecker::~UpdateChecker() {
-    if (reply_) reply_->abort();
+    if (fetch_) fetch_->stop();
 }
 
 void UpdateChecker::start() {
@@ -46,7 +38,7 @@ bool UpdateChecker::isAllowedAddress(const QUrl& url) const {
 }
 
 void UpdateChecker::check(bool userStarted) {
-    if (reply_) return; // one check at a time; the running one answers
+    if (checking_) return; // one check at a time; the running one answers
     const std::optional<UpdateRefusal> refusal =
         delegate_ ? delegate_() : std::optional<UpdateRefusal>(UpdateRefusal{QStringLiteral("Sondrel.updates"), 1, {}});
     if (refusal) {
@@ -58,79 +50,53 @@ void UpdateChecker::check(bool userStarted) {
         emit checkFinished();
         return;
     }
-    if (!manager_) {
-        manager_ = new QNetworkAccessManager(this);
-        manager_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-        manager_->setTransferTimeout(transferTimeoutMs);
-    }
-    QNetworkRequest request(settings_.url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(transferTimeoutMs);
-    received_.clear();
-    tooLarge_ = false;
-    timedOut_ = false;
-    QNetworkReply* reply = manager_->get(request);
-    reply_ = reply;
-    // Qt's own buffer would otherwise take whatever the server sends as fast as it sends it, however
-    // promptly the answer is read below: it stops reading from the socket once this much waits.
-    reply->setReadBufferSize(maxReplyBytes);
-    deadline_.start(settings_.deadline);
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        received_ += reply->read(maxReplyBytes + 1 - received_.size());
-        if (received_.size() > maxReplyBytes) {
-            tooLarge_ = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, userStarted] { finish(userStarted); });
+    if (!fetch_) fetch_ = new UpdateFetch(this);
+    checking_ = true;
+    fetch_->start(settings_.url, {.maxBytes = maxReplyBytes, .deadline = settings_.deadline},
+                  [this, userStarted](const UpdateFetch::Outcome& outcome) { finish(userStarted, outcome); });
 }
 
-void UpdateChecker::finish(bool userStarted) {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    if (!reply) return;
-    deadline_.stop();
-    reply->deleteLater();
-    if (!tooLarge_ && reply->error() == QNetworkReply::NoError) {
-        received_ += reply->read(maxReplyBytes + 1 - received_.size());
-        tooLarge_ = received_.size() > maxReplyBytes;
-    }
+void UpdateChecker::finish(bool userStarted, const UpdateFetch::Outcome& outcome) {
+    checking_ = false;
     // Checking turned off while the answer was on its way: it is dropped unseen.
     if (!delegate_ || delegate_()) {
         emit checkFinished();
         return;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut_) {
+    using Failure = UpdateFetch::Failure;
+    switch (outcome.failure) {
+    case Failure::timedOut:
         fail(userStarted, tr("The update server took longer than %1 seconds to answer.")
                               .arg(std::chrono::duration_cast<std::chrono::seconds>(settings_.deadline).count()));
-    } else if (tooLarge_) {
-        fail(userStarted, tr("The version file is larger than %1 bytes.").arg(maxReplyBytes));
-    } else if (reply->error() != QNetworkReply::NoError) {
-        fail(userStarted, reply->errorString());
-    } else if (status != 200) {
-        fail(userStarted, tr("The update server answered with status %1.").arg(status));
-    } else {
-        const auto file = UpdateVersionFile::parse(received_, settings_.url);
-        const auto current = UpdateVersion::fromVersionText(settings_.currentVersion);
-        if (!file) {
-            fail(userStarted, file.error());
-        } else if (!current) {
-            fail(userStarted, tr("The running version is not known."));
-        } else if (file->version.isNewerThan(*current)) {
-            // An automatic check announces a version once per run.
-            if (userStarted || !announced_) presenter_.updateAvailable(file->version.text(), file->page, userStarted);
-            if (!userStarted) announced_ = true;
-        } else if (userStarted) {
-            presenter_.upToDate(current->text());
-        }
+        break;
+    case Failure::tooLarge: fail(userStarted, tr("The update server's answer is larger than %1 bytes.").arg(maxReplyBytes)); break;
+    case Failure::connection: fail(userStarted, displayText(outcome.error.toStdString())); break;
+    case Failure::unreadable: fail(userStarted, tr("The update server's answer could not be read.")); break;
+    case Failure::redirect: fail(userStarted, tr("The update server redirected the check to another address.")); break;
+    case Failure::none:
+        if (outcome.status != 200)
+            fail(userStarted, tr("The update server answered with status %1.").arg(outcome.status));
+        else
+            finishWith(userStarted, outcome.body);
+        break;
     }
-    received_.clear();
     emit checkFinished();
+}
+
+void UpdateChecker::finishWith(bool userStarted, const QByteArray& body) {
+    const auto file = UpdateVersionFile::parse(body, settings_.url);
+    const auto current = UpdateVersion::fromVersionText(settings_.currentVersion);
+    if (!file) {
+        fail(userStarted, file.error());
+    } else if (!current) {
+        fail(userStarted, tr("The running version is not known."));
+    } else if (file->version.isNewerThan(*current)) {
+        // An automatic check announces a version once per run.
+        if (userStarted || !announced_) presenter_.updateAvailable(file->version.text(), file->page, userStarted);
+        if (!userStarted) announced_ = true;
+    } else if (userStarted) {
+        presenter_.upToDate(current->text());
+    }
 }
 
 void UpdateChecker::fail(bool userStarted, const QString& reason) {

@@ -5,24 +5,21 @@
 #include <memory>
 #include <optional>
 
-#include <QByteArray>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
+#include "Sondrel/onboarding/UpdateFetch.h"
 #include "Sondrel/onboarding/UpdatePresenter.h"
-
-class QNetworkAccessManager;
 
 namespace Sondrel {
 
 // Fetches a small version file over HTTPS and tells the presenter whether a newer version exists. It never
 // downloads or runs anything else. Before every check it asks its delegate whether it may; without the
-// delegate's yes it makes no connection, and it makes no network manager before its first allowed check.
-// GUI thread only.
+// delegate's yes it makes no connection, and it makes no connection object before its first allowed check.
+// Text from outside (the socket's error words) reaches the presenter only through displayText. GUI thread
+// only.
 class UpdateChecker : public QObject {
     Q_OBJECT
 
@@ -35,15 +32,15 @@ public:
         bool allowLoopbackHttp = false;
         std::chrono::milliseconds firstCheckDelay = std::chrono::seconds(60);
         std::chrono::milliseconds checkInterval = std::chrono::hours(24);
-        // The whole check, from the request to the last byte: a server that trickles its answer is cut off
-        // here, where the transfer timeout (silence only) would wait for good.
+        // The whole check, from the request to the last byte: by then the connection is closed, whatever the
+        // server is sending, a trickle or a flood.
         std::chrono::milliseconds deadline = std::chrono::seconds(15);
     };
     // Nothing: the check may run. A refusal: it may not.
     using Delegate = std::function<std::optional<UpdateRefusal>()>;
 
+    // Everything the server sends, status line and headers included.
     static constexpr qint64 maxReplyBytes = 65'536;
-    static constexpr int transferTimeoutMs = 15'000;
 
     UpdateChecker(Settings settings, UpdatePresenter& presenter, QObject* parent = nullptr);
     ~UpdateChecker() override;
@@ -58,15 +55,16 @@ public:
     // A check of the checker's own, as its schedule makes.
     void checkAutomatically();
 
-    bool hasNetworkManager() const { return manager_ != nullptr; }
-    bool isChecking() const { return reply_ != nullptr; }
+    bool hasFetch() const { return fetch_ != nullptr; }
+    bool isChecking() const { return checking_; }
 
 signals:
     void checkFinished();
 
 private:
     void check(bool userStarted);
-    void finish(bool userStarted);
+    void finish(bool userStarted, const UpdateFetch::Outcome& outcome);
+    void finishWith(bool userStarted, const QByteArray& body);
     void fail(bool userStarted, const QString& reason);
     bool isAllowedAddress(const QUrl& url) const;
 
@@ -77,12 +75,8 @@ private:
     bool announced_ = false;
     bool started_ = false;
     QTimer timer_;
-    QTimer deadline_;
-    bool timedOut_ = false;
-    QNetworkAccessManager* manager_ = nullptr;
-    QPointer<QNetworkReply> reply_;
-    QByteArray received_;
-    bool tooLarge_ = false;
+    UpdateFetch* fetch_ = nullptr;
+    bool checking_ = false;
 };
 
 } // namespace Sondrel

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <random>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -239,6 +241,170 @@ void DefaultsStoreTest::aFullDiskKeepsTheEarlierSettingsFile() {
     QVERIFY(!store.sync());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), earlier);
+}
+
+namespace {
+
+struct Seen {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    mode_t mode = 0;
+    bool operator==(const Seen& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               mode == other.mode;
+    }
+};
+
+Seen seenAt(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_mode};
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, off_t size = -1) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return false;
+    return size < 0 || ::ftruncate(file.handle(), size) == 0;
+}
+
+QByteArray randomBytes(qsizetype count) {
+    std::mt19937 random(86);
+    QByteArray bytes(count, '\0');
+    for (char& byte : bytes) byte = char(random() & 0xFF);
+    return bytes;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// Qt reads a settings file whole, and keeps the keys of garbage it reads with a format error and writes them
+// back with every change. A file larger than 1 MiB (even a sparse one, or one reached through a link) is
+// never read, and one Qt cannot read is let go: the store starts empty in memory and the file stays as it
+// was. A file of exactly 1 MiB is still read.
+void DefaultsStoreTest::anAbsurdSettingsFileIsLeftAsItWas_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    const QString large = QStringLiteral("larger than 1 MiB");
+    const QString unreadable = QStringLiteral("not a settings file that can be read");
+    QTest::newRow("2 GiB sparse file") << "sparse" << large;
+    QTest::newRow("link to a 2 GiB sparse file") << "link to sparse" << large;
+    QTest::newRow("1 MiB and one byte") << "1 MiB and one byte" << large;
+    QTest::newRow("300 KiB of random bytes") << "random" << unreadable;
+    QTest::newRow("a section never closed") << "unclosed" << unreadable;
+    QTest::newRow("exactly 1 MiB") << "1 MiB" << QString();
+}
+
+void DefaultsStoreTest::anAbsurdSettingsFileIsLeftAsItWas() {
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("Sondrel"));
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+    const QString fileName = folder + QStringLiteral("/Sondrel.conf");
+    const QByteArray valid = "[General]\nexplore.layout=split\nfill=";
+    const qint64 mebibyte = QSettingsDefaultsStore::largestFile;
+    bool made = false;
+    if (kind == "sparse") made = writeFile(fileName, valid, off_t(2) << 30);
+    if (kind == "link to sparse")
+        made = writeFile(elsewhere + "/big", valid, off_t(2) << 30) && QFile::link(elsewhere + "/big", fileName);
+    if (kind == "1 MiB and one byte") made = writeFile(fileName, valid + QByteArray(mebibyte + 1 - valid.size(), 'x'));
+    if (kind == "1 MiB") made = writeFile(fileName, valid + QByteArray(mebibyte - 1 - valid.size(), 'x') + '\n');
+    if (kind == "random") made = writeFile(fileName, randomBytes(300 * 1024));
+    if (kind == "unclosed") made = writeFile(fileName, "[General\nexplore.layout=split\n");
+    if (!made) QSKIP(qPrintable("cannot make the file here: " + QString::fromLocal8Bit(strerror(errno))));
+    const Seen before = seenAt(fileName);
+    const QStringList entries = entriesOf(folder);
+
+    QSettingsDefaultsStore store(fileName);
+    if (why.isEmpty()) {
+        QVERIFY(!store.refusal().has_value());
+        QCOMPARE(store.value(QStringLiteral("explore.layout")).toString(), QStringLiteral("split"));
+        return;
+    }
+    QVERIFY(store.refusal().has_value());
+    QVERIFY2(store.refusal()->find(QFile::encodeName(fileName).toStdString() + " is " + why.toStdString()) !=
+                 std::string::npos,
+             store.refusal()->c_str());
+    QVERIFY(!store.value(QStringLiteral("explore.layout")).isValid());
+    store.setValue(QStringLiteral("settings.v1"), notText);
+    QCOMPARE(store.value(QStringLiteral("settings.v1")).toByteArray(), notText);
+    QVERIFY(!store.sync());
+    QCOMPARE(seenAt(fileName), before);
+    QCOMPARE(entriesOf(folder), entries);
+}
+
+// The settings file holds the diagnostics salt: whoever made it and whatever its mode was, once written it
+// is the user's alone, and stays so through later replacements. Through a link, the file it names is.
+void DefaultsStoreTest::theSettingsFileIsPrivate_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"new", "existing 0644", "link to a 0644 file"}) QTest::newRow(kind) << kind;
+}
+
+void DefaultsStoreTest::theSettingsFileIsPrivate() {
+    QFETCH(QString, kind);
+    QTemporaryDir root;
+    const QString fileName = root.filePath(QStringLiteral("Sondrel/Sondrel.conf"));
+    QString written = fileName;
+    const mode_t mask = ::umask(022);
+    if (kind != "new") QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("Sondrel"))));
+    if (kind == "existing 0644") QVERIFY(writeFile(fileName, "[General]\nexplore.layout=split\n"));
+    if (kind == "link to a 0644 file") {
+        written = root.filePath(QStringLiteral("real.conf"));
+        QVERIFY(writeFile(written, "[General]\nexplore.layout=split\n"));
+        QVERIFY(QFile::link(written, fileName));
+    }
+    if (kind != "new") QCOMPARE(modeOf(written), mode_t(0644));
+    {
+        QSettingsDefaultsStore store(fileName);
+        store.setValue(QStringLiteral("diagnostics.salt"), QStringLiteral("SALT"));
+        QCOMPARE(modeOf(written), mode_t(0600));
+        store.setValue(QStringLiteral("explore.split"), 0.5);
+    }
+    ::umask(mask);
+    QCOMPARE(modeOf(written), mode_t(0600));
+    QCOMPARE(QFileInfo(fileName).isSymLink(), kind == "link to a 0644 file");
+    QSettingsDefaultsStore reopened(fileName);
+    QCOMPARE(reopened.value(QStringLiteral("diagnostics.salt")).toString(), QStringLiteral("SALT"));
+}
+
+// After Qt renamed the new file over the old one, the folder that holds it is synced, so that the rename
+// itself survives a crash; through a link, that is the folder of the file the link names.
+void DefaultsStoreTest::theFolderIsSyncedAfterEachReplacement() {
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("Sondrel"));
+    const QString real = root.filePath(QStringLiteral("real"));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(real));
+    QVERIFY(writeFile(real + "/kept.conf", {}));
+    QVERIFY(QFile::link(real + "/kept.conf", folder + "/Linked.conf"));
+    for (const auto& [name, syncedFolder, writtenFile] :
+         {std::tuple{folder + "/Sondrel.conf", folder, folder + "/Sondrel.conf"},
+          std::tuple{folder + "/Linked.conf", real, real + "/kept.conf"}}) {
+        QStringList synced;
+        QSettingsDefaultsStore store(name, [&, writtenFile = writtenFile](int fd) {
+            char target[4096] = {};
+            const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+            QFile file(writtenFile);
+            const bool replaced = file.open(QIODevice::ReadOnly) && file.readAll().contains("explore.split=");
+            synced << QString::fromLocal8Bit(target, length > 0 ? length : 0) + (replaced ? " after" : " before");
+            return ::fsync(fd);
+        });
+        store.setValue(QStringLiteral("explore.split"), 0.5);
+        QCOMPARE(synced, QStringList{syncedFolder + " after"});
+        store.remove(QStringLiteral("explore.split"));
+        QCOMPARE(synced.size(), 2);
+    }
 }
 
 void DefaultsStoreTest::memoryStoreKeepsValuesAndTypes() {

@@ -14,5 +14,10 @@ private slots:
     void aLinkToASettingsFileIsWrittenThrough();
     void theRefusalNamesTheFileAndAFileSwappedLaterIsLeftAlone();
     void aFullDiskKeepsTheEarlierSettingsFile();
+    void anAbsurdSettingsFileIsLeftAsItWas_data();
+    void anAbsurdSettingsFileIsLeftAsItWas();
+    void theSettingsFileIsPrivate_data();
+    void theSettingsFileIsPrivate();
+    void theFolderIsSyncedAfterEachReplacement();
     void memoryStoreKeepsValuesAndTypes();
 };

@@ -55,3 +55,16 @@ void UpdateAlertTest::writesTheAvailableAlert() {
     }
     QApplication::setPalette(saved);
 }
+
+// The failure's details may hold the socket's words about a server: a right-to-left override in them is
+// shown as an escape, so that it cannot turn the text around it.
+void UpdateAlertTest::theFailureDetailsShowOutsideTextAsEscapes() {
+    QWidget parent;
+    UpdateAlertPresenter presenter(QStringLiteral("Velorin"), [](const QUrl&) {}, &parent);
+    presenter.checkFailed(QStringLiteral("Host https://host/") + QChar(0x202E) + QStringLiteral("gnp.exe refused"));
+    auto* box = parent.findChild<QMessageBox*>();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QString("The update check failed."));
+    QCOMPARE(box->detailedText(), QString("Host https://host/\\u202Egnp.exe refused"));
+    delete box;
+}

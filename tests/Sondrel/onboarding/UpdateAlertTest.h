@@ -8,4 +8,5 @@ class UpdateAlertTest : public QObject {
 private slots:
     void theAvailableAlertOpensOnlyTheGivenPage();
     void writesTheAvailableAlert();
+    void theFailureDetailsShowOutsideTextAsEscapes();
 };

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,7 +79,7 @@ void UpdateCheckerTest::aUserStartedCheck() {
     RecordingPresenter presenter;
     UpdateChecker checker(settingsFor(server.url()), presenter);
     checker.setDelegate([] { return std::optional<UpdateRefusal>(); });
-    QVERIFY(!checker.hasNetworkManager());
+    QVERIFY(!checker.hasFetch());
     QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
     checker.checkNow();
     QVERIFY(finished.wait(10'000));
@@ -292,5 +293,152 @@ void UpdateCheckerTest::onlyHttpsOrLoopbackWhenAllowed() {
     QCOMPARE(presenter.outcomes, QStringList{"failed"});
     QTest::qWait(20);
     QCOMPARE(server.connections, 0);
-    QVERIFY(!checker.hasNetworkManager());
+    QVERIFY(!checker.hasFetch());
+}
+
+namespace {
+
+// A server on a thread of its own that answers one request with a head that never ends: `start`, then
+// `piece` again and again, as fast as the socket takes it or once every `every`, until the client goes.
+// It notes, from its own side, when the connection closed.
+class EndlessHeadServer {
+public:
+    EndlessHeadServer(QByteArray start, QByteArray piece, std::chrono::milliseconds every)
+        : start_(std::move(start)), piece_(std::move(piece)), every_(every) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::jthread([this] { serve(); });
+    }
+    ~EndlessHeadServer() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_ = {};
+        ::close(listener_);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/version.json").arg(port_)); }
+
+    std::atomic<bool> closed{false};
+    // From the request's arrival to the close the server saw.
+    std::atomic<int64_t> closedAfterMs{-1};
+    std::atomic<int64_t> sent{0};
+
+private:
+    void serve() {
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t count = ::recv(client, buffer, sizeof buffer, 0);
+            if (count <= 0) break;
+            request.append(buffer, std::size_t(count));
+        }
+        const auto arrived = std::chrono::steady_clock::now();
+        const QByteArray head = "HTTP/1.1 200 OK\r\n" + start_;
+        bool open = ::send(client, head.constData(), std::size_t(head.size()), MSG_NOSIGNAL) > 0;
+        while (open && !stop_) {
+            // Waiting for room to send, or for the next piece's time, a close shows as a hang-up.
+            pollfd watched{client, short(POLLRDHUP | (every_.count() == 0 ? POLLOUT : 0)), 0};
+            const int ready = ::poll(&watched, 1, every_.count() == 0 ? 100 : int(every_.count()));
+            if (ready > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR))) break;
+            if (ready == 0 && every_.count() == 0) continue;
+            const ssize_t count = ::send(client, piece_.constData(), std::size_t(piece_.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count > 0) sent += count;
+            open = count >= 0 || errno == EAGAIN;
+        }
+        if (!stop_) {
+            closedAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - arrived).count();
+            closed = true;
+        }
+        ::close(client);
+    }
+
+    QByteArray start_;
+    QByteArray piece_;
+    std::chrono::milliseconds every_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::jthread thread_;
+};
+
+} // namespace
+
+// A server that never ends its head: sent as fast as the socket takes it, the header bytes reach the cap
+// and the check ends there; trickled below the cap, the check ends at its deadline. Either way the
+// connection is closed then, which the server itself sees: the network manager's thread kept reading a
+// flood of header bytes long after the check had failed, since its abort waited behind the data.
+void UpdateCheckerTest::aServerSendingEndlessHeadersIsClosedInTime_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<int>("everyMs");
+    QTest::addColumn<QString>("reason");
+    const QString tooLarge = QStringLiteral("larger than 65536 bytes");
+    QTest::newRow("one endless header line") << QByteArray("X-Flood: ") << QByteArray(4096, 'a') << 0 << tooLarge;
+    QTest::newRow("endless header lines") << QByteArray() << QByteArray("X-Flood: a\r\n").repeated(400) << 0 << tooLarge;
+    QTest::newRow("header lines trickling below the cap")
+        << QByteArray() << QByteArray("X-Flood: a\r\n") << 20 << QStringLiteral("took longer than 2 seconds");
+}
+
+void UpdateCheckerTest::aServerSendingEndlessHeadersIsClosedInTime() {
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, piece);
+    QFETCH(int, everyMs);
+    QFETCH(QString, reason);
+    EndlessHeadServer server(start, piece, std::chrono::milliseconds(everyMs));
+    RecordingPresenter presenter;
+    UpdateChecker::Settings settings = settingsFor(server.url());
+    // Short, so that the test does not wait the application's 15 s; the margins below are generous.
+    settings.deadline = 2'000ms;
+    UpdateChecker checker(settings, presenter);
+    checker.setDelegate([] { return std::optional<UpdateRefusal>(); });
+    QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
+    checker.checkNow();
+    QVERIFY(finished.wait(30'000));
+    QCOMPARE(presenter.outcomes, QStringList{"failed"});
+    QVERIFY2(presenter.reasons.front().contains(reason), qPrintable(presenter.reasons.front()));
+    QTRY_VERIFY_WITH_TIMEOUT(server.closed, 10'000);
+    QVERIFY2(server.closedAfterMs < 2'000 + 8'000, qPrintable(QString::number(server.closedAfterMs)));
+    const int64_t sentAtClose = server.sent;
+    QTest::qWait(100);
+    QCOMPARE(server.sent.load(), sentAtClose);
+}
+
+// The reason phrase of a status line is the server's own text: a right-to-left override in it never
+// reaches the reason as it came.
+void UpdateCheckerTest::theServersWordsReachTheReasonOnlyAsEscapes() {
+    OneAnswerServer server;
+    server.response = "HTTP/1.1 404 Not \xE2\x80\xAE" "dnuoF\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    RecordingPresenter presenter;
+    UpdateChecker checker(settingsFor(server.url()), presenter);
+    checker.setDelegate([] { return std::optional<UpdateRefusal>(); });
+    QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
+    checker.checkNow();
+    QVERIFY(finished.wait(10'000));
+    QCOMPARE(presenter.outcomes, QStringList{"failed"});
+    QVERIFY2(!presenter.reasons.front().contains(QChar(0x202E)), qPrintable(presenter.reasons.front()));
+}
+
+// A redirect to another path of the same server is followed, whether its address is relative or whole.
+void UpdateCheckerTest::aRedirectOnTheSameServerIsFollowed() {
+    OneAnswerServer server;
+    server.byPath["/version.json"] = OneAnswerServer::http(302, {}, "Location: /moved.json\r\n");
+    server.byPath["/moved.json"] =
+        OneAnswerServer::http(301, {}, "Location: " + server.url("/final.json").toEncoded() + "\r\n");
+    server.byPath["/final.json"] = OneAnswerServer::http(200, versionFile("\"2.0\""));
+    RecordingPresenter presenter;
+    UpdateChecker checker(settingsFor(server.url()), presenter);
+    checker.setDelegate([] { return std::optional<UpdateRefusal>(); });
+    QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
+    checker.checkNow();
+    QVERIFY(finished.wait(10'000));
+    QCOMPARE(presenter.outcomes, QStringList{"available 2.0 https://127.0.0.1/download"});
+    QCOMPARE(server.connections, 3);
 }

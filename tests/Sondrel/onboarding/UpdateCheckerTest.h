@@ -13,4 +13,8 @@ private slots:
     void aTricklingServerIsCutOffAtTheDeadline();
     void anEndlessAnswerDoesNotFillMemory();
     void onlyHttpsOrLoopbackWhenAllowed();
+    void aServerSendingEndlessHeadersIsClosedInTime_data();
+    void aServerSendingEndlessHeadersIsClosedInTime();
+    void theServersWordsReachTheReasonOnlyAsEscapes();
+    void aRedirectOnTheSameServerIsFollowed();
 };

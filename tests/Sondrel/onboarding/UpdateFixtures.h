@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -28,8 +29,8 @@ public:
     QStringList reasons;
 };
 
-// A one-answer web server on 127.0.0.1: every request gets `response` written whole, then the connection
-// is closed. It counts the connections it accepted.
+// A one-answer web server on 127.0.0.1: every request gets `response` (or the answer `byPath` holds for its
+// path) written whole, then the connection is closed. It counts the connections it accepted.
 class OneAnswerServer : public QObject {
 public:
     OneAnswerServer() {
@@ -38,9 +39,12 @@ public:
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 ++connections;
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    request += socket->readAll();
-                    if (!request.contains("\r\n\r\n")) return;
-                    socket->write(response);
+                    const QByteArray received = socket->property("received").toByteArray() + socket->readAll();
+                    socket->setProperty("received", received);
+                    if (!received.contains("\r\n\r\n")) return;
+                    request = received;
+                    const QByteArray path = request.mid(4).split(' ').value(0);
+                    socket->write(byPath.value(path, response));
                     socket->disconnectFromHost();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -59,6 +63,8 @@ public:
 
     QTcpServer server;
     QByteArray response;
+    QMap<QByteArray, QByteArray> byPath;
+    // The last request, whole.
     QByteArray request;
     int connections = 0;
 };

@@ -65,7 +65,7 @@ void UpdaterControllerTest::afterTurningOffACheckOfTheCheckersOwnIsRefused() {
     controller.setEnabled(false);
     bridge->checker().checkAutomatically();
     QCOMPARE(presenter.outcomes, QStringList{refusedLine});
-    QVERIFY(!bridge->checker().hasNetworkManager());
+    QVERIFY(!bridge->checker().hasFetch());
     QCoreApplication::processEvents();
     QCOMPARE(server.connections, 0);
 
@@ -99,5 +99,5 @@ void UpdaterControllerTest::aBridgeWithoutMayCheckRefuses() {
     QCOMPARE(refusal->message, QString("Checking for updates is turned off in Settings."));
     bridge.checkNow();
     QCOMPARE(presenter.outcomes, QStringList{refusedLine});
-    QVERIFY(!bridge.checker().hasNetworkManager());
+    QVERIFY(!bridge.checker().hasFetch());
 }
