@@ -74,19 +74,22 @@ size_t partCount(std::string_view rest) {
     return count;
 }
 
-// Only the ASCII letters of the extensions matter, so the raw bytes are enough.
+// Only the ASCII letters of the extensions matter, so the raw bytes are enough. Most names are turned
+// away by three byte tests: no "." where an extension of 3, 4 or 7 letters would begin.
+static_assert(std::ranges::all_of(installerExtensions, [](std::string_view extension) {
+    return extension.size() == 3 || extension.size() == 4 || extension.size() == 7;
+}));
+
 bool hasInstallerExtension(std::string_view name) {
-    constexpr size_t longest = 7; // "flatpak"
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.size() - dot - 1 > longest) return false;
-    char extension[longest];
-    const size_t length = name.size() - dot - 1;
-    for (size_t i = 0; i < length; ++i) {
-        const char c = name[dot + 1 + i];
-        extension[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
-    const std::string_view lowered(extension, length);
-    return std::ranges::find(installerExtensions, lowered) != installerExtensions.end();
+    const size_t size = name.size();
+    const auto dotAt = [&](size_t length) { return size > length && name[size - length - 1] == '.'; };
+    if (!dotAt(3) && !dotAt(4) && !dotAt(7)) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    return std::ranges::any_of(installerExtensions, [&](std::string_view extension) {
+        return dotAt(extension.size()) &&
+               std::ranges::equal(name.substr(size - extension.size()), extension,
+                                  [&](char c, char e) { return lower(c) == e; });
+    });
 }
 
 // Where the insight lists look for the user's things, worked out once per run.
