@@ -196,10 +196,11 @@ void insightsPass(benchmark::State& state) {
     const NoLastUse lastUsed;
     const UserFolderTable folders =
         UserFolderTable::linux(XdgEnvironment([](std::string_view) { return std::optional<std::string>(); }, home));
+    const ProtectedPathTable protectedPaths = ProtectedPathTable::linux(home, {}, {}, {home + "/.local/share/Trash"});
     const auto date = std::chrono::system_clock::time_point(std::chrono::seconds(now));
     InsightsReport report;
     for (auto _ : state) {
-        report = InsightsEngine::run(tree, rules, InsightSettings(), lastUsed, home, date, {}, folders);
+        report = InsightsEngine::run(tree, rules, InsightSettings(), lastUsed, home, date, {}, folders, protectedPaths);
         benchmark::DoNotOptimize(report.largestFiles.data());
     }
     perNode(state, tree);

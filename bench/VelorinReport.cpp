@@ -45,6 +45,7 @@
 #include "Tarnwick/platform/UserFolderTable.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 #include "Tarnwick/rules/ClutterRuleSet.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 #include "Tarnwick/scan/AdaptiveLister.h"
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/ScanScope.h"
@@ -157,7 +158,8 @@ std::map<InsightKind, std::vector<InsightRow>> insightRows(const ScanTree& tree)
     const Ellesmoor::AccessTimeLastUsedProvider lastUsed;
     const Tarnwick::InsightsReport report = Tarnwick::InsightsEngine::runFiltered(
         tree, rules ? *rules : Tarnwick::ClutterRuleSet(), Tarnwick::InsightSettings(), lastUsed, home,
-        std::chrono::system_clock::now(), {}, Tarnwick::UserFolderTable::linux(environmentOf(home)));
+        std::chrono::system_clock::now(), {}, Tarnwick::UserFolderTable::linux(environmentOf(home)),
+        Tarnwick::ProtectedPathTable::current());
     std::map<InsightKind, std::vector<InsightRow>> rows;
     for (const auto& match : report.clutter) rows[InsightKind::developerClutter].push_back(rowOf(tree, match.node));
     for (const auto& item : report.bigForgotten) rows[InsightKind::bigForgotten].push_back(rowOf(tree, item.node));

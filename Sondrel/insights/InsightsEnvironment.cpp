@@ -18,6 +18,7 @@
 #include "Tarnwick/platform/UserFolderTable.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 #include "Tarnwick/scan/ScanClock.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 #include "Tarnwick/support/UserHome.h"
 
 namespace Sondrel {
@@ -54,7 +55,8 @@ InsightDisplay liveInsights(const InsightsInput& input, std::stop_token stop) {
     const auto engineStarted = Tarnwick::SystemScanClock::now();
     auto report = std::make_shared<const Tarnwick::InsightsReport>(Tarnwick::InsightsEngine::run(
         tree, *Tarnwick::DuplicateFinder::sharedClutterRules(), input.settings, *input.lastUsed, input.homePath,
-        input.now, input.syncedFolders, userFolders(input.homePath), std::move(stop)));
+        input.now, input.syncedFolders, userFolders(input.homePath), Tarnwick::ProtectedPathTable::current(),
+        std::move(stop)));
     logPassTime("insights engine", engineStarted, tree.nodeCount());
     // A stopped pass is dropped by the coordinator: mapping its partial lists would be wasted.
     if (report->cancelled) {
@@ -73,7 +75,8 @@ DuplicateOutcome liveDuplicates(const DuplicateRequest& request, const InsightsE
     try {
         const Tarnwick::DuplicateFinder finder(std::make_shared<Tarnwick::SHA256ContentHasher>(), request.settings,
                                                userFolders(request.homePath), request.syncedFolders,
-                                               Tarnwick::DuplicateFinder::sharedClutterRules());
+                                               Tarnwick::DuplicateFinder::sharedClutterRules(),
+                                               Tarnwick::ProtectedPathTable::current());
         auto report = finder.find(*request.tree, request.scope, request.includeCloudFolders, request.including,
                                   progress, stop);
         if (!report || stop.stop_requested()) return std::unexpected(DuplicateFailure::cancelled);

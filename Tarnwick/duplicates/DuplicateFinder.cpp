@@ -255,9 +255,9 @@ private:
 
 DuplicateFinder::DuplicateFinder(std::shared_ptr<const ContentHasher> hasher, InsightSettings settings,
                                  UserFolderTable folders, const std::vector<std::string>& syncedFolders,
-                                 std::shared_ptr<const ClutterRuleSet> clutterRules)
+                                 std::shared_ptr<const ClutterRuleSet> clutterRules, ProtectedPathTable protectedPaths)
     : hasher(std::move(hasher)), settings(settings), folders(std::move(folders)),
-      clutterRules(std::move(clutterRules)) {
+      clutterRules(std::move(clutterRules)), protectedPaths(std::move(protectedPaths)) {
     this->folders.home = normalizedPath(this->folders.home);
     synced = SyncedFolders(this->folders.home, syncedFolders);
 }
@@ -286,7 +286,8 @@ DuplicateFinder::find(const ScanTree& tree, std::optional<int32_t> scope, bool i
         for (const ClutterMatch& match : clutterRules->matches(tree, folders.home, {}))
             clutterNodes.push_back(match.node);
     }
-    const DuplicateSearchArea area(tree, scope, including, folders, std::move(clutterNodes));
+    const ProtectedNodes protection(tree, folders.home, protectedPaths);
+    const DuplicateSearchArea area(tree, scope, including, folders, std::move(clutterNodes), protection);
     Search search(*this, tree, progress, std::move(stop));
     return search.run(area, includeCloudFolders);
 }

@@ -20,6 +20,7 @@
 #include "Tarnwick/insights/SearchArea.h"
 #include "Tarnwick/platform/UserFolderTable.h"
 #include "Tarnwick/rules/ClutterRuleSet.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 
 namespace Tarnwick {
 
@@ -51,9 +52,11 @@ public:
     static constexpr uint64_t sampledBytes = 2 * sampleWindow;
 
     // `folders` gives the home folder, the Bin, Downloads and the names of users' top-level folders;
-    // `syncedFolders` are synced folders beyond the usual ones.
+    // `syncedFolders` are synced folders beyond the usual ones; `protectedPaths` what a move to the
+    // Bin refuses, left out unless the Library area is included.
     DuplicateFinder(std::shared_ptr<const ContentHasher> hasher, InsightSettings settings, UserFolderTable folders,
-                    const std::vector<std::string>& syncedFolders, std::shared_ptr<const ClutterRuleSet> clutterRules);
+                    const std::vector<std::string>& syncedFolders, std::shared_ptr<const ClutterRuleSet> clutterRules,
+                    ProtectedPathTable protectedPaths);
 
     // The bundled clutter rules, loaded once per process; an empty set when they cannot be loaded.
     static std::shared_ptr<const ClutterRuleSet> sharedClutterRules();
@@ -61,7 +64,7 @@ public:
     static DefaultArea defaultArea(const ScanTree& tree, std::string_view home);
 
     // Searches the folder `scope`, or the default area when there is none. `including` widens the
-    // default area and has no effect with a scope. `progress` is called on the calling thread after
+    // default area; with a scope it only lets in what the Bin refuses. `progress` is called on the calling thread after
     // every settled file. Fails only when `stop` is requested, and then gives no report.
     std::expected<DuplicateReport, Cancelled> find(const ScanTree& tree, std::optional<int32_t> scope,
                                                    bool includeCloudFolders, SearchArea including,
@@ -77,6 +80,7 @@ public:
     UserFolderTable folders; // home normalised
     SyncedFolders synced;
     std::shared_ptr<const ClutterRuleSet> clutterRules;
+    ProtectedPathTable protectedPaths;
 
 private:
     class Search;

@@ -4,6 +4,7 @@
 
 #include "Tarnwick/insights/ContainerFolders.h"
 #include "Tarnwick/model/ScanTree.h"
+#include "Tarnwick/scan/base/PathNormalization.h"
 
 namespace Tarnwick {
 
@@ -15,19 +16,32 @@ bool contains(const std::vector<int32_t>& nodes, int32_t node) {
 
 bool isWholeDiskRoot(std::string_view rootPath) { return rootPath == "/" || rootPath == "/System/Volumes/Data"; }
 
+// A Library folder set to the home folder or above it would take the user's own files along.
+bool holdsHome(std::string_view folder, std::string_view home) {
+    return folder == "/" || folder == home || (home.starts_with(folder) && home[folder.size()] == '/');
+}
+
+using Mark = ProtectedNodes::Mark;
+
 constexpr NodeFlags skippedFileFlags{NodeFlags::symlink, NodeFlags::special, NodeFlags::hardLink,
                                      NodeFlags::unreadable, NodeFlags::excluded};
 
 } // namespace
 
 DuplicateSearchArea::DuplicateSearchArea(const ScanTree& tree, std::optional<int32_t> scope, SearchArea including,
-                                         const UserFolderTable& folders, std::vector<int32_t> clutterNodes)
-    : tree_(tree), scoped_(scope.has_value()), including_(including), home_(folders.home), folders_(folders),
-      clutter_(std::move(clutterNodes)) {
+                                         const UserFolderTable& folders, std::vector<int32_t> clutterNodes,
+                                         const ProtectedNodes& protection)
+    : tree_(tree), scoped_(scope.has_value()), including_(including), home_(folders.home), protection_(protection),
+      folders_(folders), clutter_(std::move(clutterNodes)) {
     std::sort(clutter_.begin(), clutter_.end());
     const std::string library = home_ + "/Library";
-    for (const char* name : {"/Group Containers", "/Containers"}) {
-        if (auto node = tree.nodeAtPath(library + name)) containers_.push_back(*node);
+    for (const std::string_view below : containerFoldersBelowHome) {
+        if (auto node = tree.nodeAtPath(home_ + std::string(below))) containers_.push_back(*node);
+    }
+    for (const std::string& folder : folders.libraryFolders) {
+        const std::string path = normalizedPath(folder);
+        if (holdsHome(path, home_)) continue;
+        if (auto node = tree.nodeAtPath(path)) libraryFolders_.push_back(*node);
     }
     for (const char* name : {"/CloudStorage", "/Mobile Documents"}) {
         if (auto node = tree.nodeAtPath(library + name)) syncedInLibrary_.push_back(*node);
@@ -71,6 +85,7 @@ bool DuplicateSearchArea::excludes(int32_t folder, bool rootRule) const {
     if (including_.contains(SearchArea::library)) return false;
     if (isSystemFolder(folder)) return true;
     if (library_ && tree_.parent(folder) == library_ && !contains(syncedInLibrary_, folder)) return true;
+    if (contains(libraryFolders_, folder)) return true;
     return tree_.isHidden(folder);
 }
 
@@ -90,14 +105,21 @@ std::optional<int32_t> DuplicateSearchArea::childTowardBin(int32_t folder) const
 }
 
 void DuplicateSearchArea::forEachFile(const std::function<void(int32_t)>& visit) const {
-    std::vector<std::pair<int32_t, Standing>> stack{{searchRoot_, rootStanding()}};
+    struct Entry {
+        int32_t node;
+        Standing standing;
+        Mark mark;
+    };
+    const bool protectedSearched = including_.contains(SearchArea::library);
+    std::vector<Entry> stack{{searchRoot_, rootStanding(), protection_.judged(searchRoot_)}};
     while (!stack.empty()) {
-        const auto [node, standing] = stack.back();
+        const auto [node, standing, mark] = stack.back();
         stack.pop_back();
         if (standing == Standing::excluded) continue;
         const NodeFlags flags = tree_.flags(node);
         if (flags.contains(NodeFlags::directory)) {
-            const bool excluded = excludes(node);
+            // Everything below is refused by the Bin: nothing there to offer.
+            const bool excluded = excludes(node) || (!protectedSearched && mark.below == ProtectedSubtree::all);
             const Standing childStanding =
                 standing == Standing::searched && !excluded ? Standing::searched : Standing::excluded;
             std::optional<int32_t> wayChild;
@@ -106,13 +128,14 @@ void DuplicateSearchArea::forEachFile(const std::function<void(int32_t)>& visit)
                 !contains(containers_, node))
                 wayChild = childTowardBin(node);
             for (const int32_t child : tree_.childIDs(node)) {
-                Standing mark = childStanding;
-                if (child == wayChild) mark = child == bin_ ? Standing::searched : Standing::towardBin;
-                stack.emplace_back(child, mark);
+                Standing childMark = childStanding;
+                if (child == wayChild) childMark = child == bin_ ? Standing::searched : Standing::towardBin;
+                stack.push_back({child, childMark, childMark == Standing::excluded ? Mark{} : protection_.of(child, mark)});
             }
             continue;
         }
         if (standing != Standing::searched || flags.intersects(skippedFileFlags) || isClutter(node)) continue;
+        if (mark.isProtected && !protectedSearched) continue;
         visit(node);
     }
 }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Tarnwick/insights/ProtectedNodes.h"
 #include "Tarnwick/insights/SearchArea.h"
 #include "Tarnwick/platform/UserFolderTable.h"
 
@@ -19,12 +20,14 @@ class ScanTree;
 // searched), or, when the home folder is not in the tree, the whole scan without hidden folders and,
 // on a whole disk, without the top-level system folders. With a scope it is everything below the
 // scope. Packages and the app container folders are never searched, and neither is developer
-// clutter unless it is included.
+// clutter unless it is included. What a move to the Bin refuses is searched, scope or not, only when
+// the Library area is included, as the system's folders are.
 class DuplicateSearchArea {
 public:
     // `folders.home` normalised; `clutterNodes` the clutter matches to leave out, in any order.
     DuplicateSearchArea(const ScanTree& tree, std::optional<int32_t> scope, SearchArea including,
-                        const UserFolderTable& folders, std::vector<int32_t> clutterNodes);
+                        const UserFolderTable& folders, std::vector<int32_t> clutterNodes,
+                        const ProtectedNodes& protection);
 
     int32_t searchRoot() const { return searchRoot_; }
     // Whether the folder's own contents are left out by the folder rules.
@@ -55,7 +58,9 @@ private:
     std::optional<int32_t> bin_;
     std::vector<int32_t> containers_;
     std::vector<int32_t> syncedInLibrary_;
+    std::vector<int32_t> libraryFolders_;
     bool hasSystemFolders_ = false;
+    const ProtectedNodes& protection_;
     const UserFolderTable& folders_;
     std::vector<int32_t> clutter_; // sorted
     // From the search root down to the Bin: each folder with its child on the way.

@@ -1,5 +1,6 @@
 #include "Tarnwick/insights/ContainerFolders.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Tarnwick/scan/base/PathNormalization.h"
@@ -16,7 +17,8 @@ bool isOrIsBelow(std::string_view path, std::string_view folder) {
 
 bool isInsideContainers(std::string_view path, std::string_view home) {
     const std::string base = normalizedPath(home);
-    return isOrIsBelow(path, base + "/Library/Group Containers") || isOrIsBelow(path, base + "/Library/Containers");
+    return std::ranges::any_of(containerFoldersBelowHome,
+                               [&](std::string_view below) { return isOrIsBelow(path, base + std::string(below)); });
 }
 
 } // namespace Tarnwick

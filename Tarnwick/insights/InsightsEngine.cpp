@@ -6,6 +6,7 @@
 
 #include "Tarnwick/insights/LargestFileList.h"
 #include "Tarnwick/insights/ListAreas.h"
+#include "Tarnwick/insights/ProtectedNodes.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/scan/base/PathNormalization.h"
 
@@ -16,10 +17,15 @@ namespace {
 using Clock = std::chrono::system_clock;
 
 // One byte of walk state per node: the needed areas in the low bits (as SearchArea bits), then
-// whether the node lies inside a package and inside an app container.
+// whether the node lies inside a package and inside an app container, then its protection mark.
 constexpr uint8_t areaBits = static_cast<uint8_t>(SearchArea::clutter.rawValue | SearchArea::library.rawValue);
 constexpr uint8_t insidePackageBit = 4;
 constexpr uint8_t inContainerBit = 8;
+constexpr int protectionShift = 4;
+constexpr uint8_t protectedBit = ProtectedNodes::Mark::protectedBit << protectionShift;
+constexpr uint8_t unsettledBelowBits =
+    (ProtectedNodes::Mark::allBelowBit | ProtectedNodes::Mark::someBelowBit) << protectionShift;
+static_assert((ProtectedNodes::Mark::bits << protectionShift) <= 0xFF);
 
 constexpr uint16_t skippedFolderFlags = NodeFlags{NodeFlags::package, NodeFlags::contentsUnknown,
                                                   NodeFlags::unreadable, NodeFlags::excluded, NodeFlags::incomplete}
@@ -68,16 +74,22 @@ size_t partCount(std::string_view rest) {
     return count;
 }
 
-// Only the ASCII letters of the four extensions matter, so the raw bytes are enough.
+// Only the ASCII letters of the extensions matter, so the raw bytes are enough. Most names are turned
+// away by three byte tests: no "." where an extension of 3, 4 or 7 letters would begin.
+static_assert(std::ranges::all_of(installerExtensions, [](std::string_view extension) {
+    return extension.size() == 3 || extension.size() == 4 || extension.size() == 7;
+}));
+
 bool hasInstallerExtension(std::string_view name) {
-    if (name.size() < 4 || name[name.size() - 4] != '.') return false;
-    char extension[3];
-    for (size_t i = 0; i < 3; ++i) {
-        const char c = name[name.size() - 3 + i];
-        extension[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
-    const std::string_view lowered(extension, 3);
-    return std::ranges::find(installerExtensions, lowered) != installerExtensions.end();
+    const size_t size = name.size();
+    const auto dotAt = [&](size_t length) { return size > length && name[size - length - 1] == '.'; };
+    if (!dotAt(3) && !dotAt(4) && !dotAt(7)) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    return std::ranges::any_of(installerExtensions, [&](std::string_view extension) {
+        return dotAt(extension.size()) &&
+               std::ranges::equal(name.substr(size - extension.size()), extension,
+                                  [&](char c, char e) { return lower(c) == e; });
+    });
 }
 
 // Where the insight lists look for the user's things, worked out once per run.
@@ -87,6 +99,7 @@ struct Places {
     std::string downloadsPrefix;
     std::string bin;        // normalised
     size_t binPartsBelowHome = 0; // how many parts of an installer's path below home are the Bin's own
+    std::vector<std::string> libraryFolders; // normalised, below home
 
     Places(std::string_view homePath, const UserFolderTable& folders)
         : home(normalizedPath(homePath)), homeSlash(withSlash(home)),
@@ -94,6 +107,10 @@ struct Places {
           bin(folders.bin.empty() ? std::string() : normalizedPath(folders.bin)) {
         if (!bin.empty() && bin.starts_with(homeSlash))
             binPartsBelowHome = partCount(std::string_view(bin).substr(homeSlash.size()));
+        for (const std::string& folder : folders.libraryFolders) {
+            std::string path = normalizedPath(folder);
+            if (path.starts_with(homeSlash) && path.size() > homeSlash.size()) libraryFolders.push_back(std::move(path));
+        }
     }
 };
 
@@ -118,7 +135,11 @@ std::optional<bool> installerPlace(std::string_view path, const Places& places) 
     if (rest.starts_with("Library/") && !rest.starts_with("Library/CloudStorage/") &&
         !rest.starts_with("Library/Mobile Documents/"))
         return std::nullopt;
-    const size_t exempt = !places.bin.empty() && isAtOrBelow(path, places.bin) ? places.binPartsBelowHome : 0;
+    const bool inBin = !places.bin.empty() && isAtOrBelow(path, places.bin);
+    if (!inBin &&
+        std::ranges::any_of(places.libraryFolders, [&](const std::string& folder) { return isAtOrBelow(path, folder); }))
+        return std::nullopt;
+    const size_t exempt = inBin ? places.binPartsBelowHome : 0;
     size_t part = 0;
     size_t start = 0;
     while (start < rest.size()) {
@@ -151,20 +172,23 @@ struct Gathered {
     std::unordered_map<int32_t, SearchArea> needs;
     bool cancelled = false;
 
+    // What the Bin refuses counts as lying in the Library area, as the system's own folders do.
     void recordNeeds(int32_t node, uint8_t state) {
-        if (state & areaBits) needs.emplace(node, SearchArea(state & areaBits));
+        const uint8_t areas = (state & areaBits) | ((state & protectedBit) ? uint8_t(SearchArea::library.rawValue) : 0);
+        if (areas) needs.emplace(node, SearchArea(areas));
     }
 };
 
 class Walk {
 public:
-    Walk(const ScanTree& tree, const ListAreas& areas, const InsightSettings& settings, const Places& places,
-         double installerCutoff, Gathered& gathered)
-        : tree(tree), areas(areas), settings(settings), places(places), installerCutoff(installerCutoff),
-          gathered(gathered), state(static_cast<size_t>(tree.nodeCount()), 0) {}
+    Walk(const ScanTree& tree, const ListAreas& areas, const ProtectedNodes& protection, const InsightSettings& settings,
+         const Places& places, double installerCutoff, Gathered& gathered)
+        : tree(tree), areas(areas), protection(protection), settings(settings), places(places),
+          installerCutoff(installerCutoff), gathered(gathered), state(static_cast<size_t>(tree.nodeCount()), 0) {}
 
     void run(const std::stop_token& stop) {
-        state[0] = areas.rootIsContainer() ? inContainerBit : 0;
+        if (state.empty()) return;
+        state[0] = uint8_t((areas.rootIsContainer() ? inContainerBit : 0) | (protection.root().packed() << protectionShift));
         const int32_t count = tree.nodeCount();
         for (int32_t node = 1; node < count; ++node) {
             if ((node & (cancellationStride - 1)) == 0 && stop.stop_requested()) {
@@ -187,6 +211,11 @@ private:
                    (parentState & inContainerBit);
         } else {
             own |= inContainerBit;
+        }
+        // Most folders settle their whole contents one way or the other, and pass nothing on.
+        if (parentState & unsettledBelowBits) {
+            const auto parentMark = ProtectedNodes::Mark::unpacked(uint8_t(parentState >> protectionShift));
+            own |= uint8_t(protection.of(node, parentMark).packed() << protectionShift);
         }
         state[node] = own;
 
@@ -216,7 +245,7 @@ private:
             gathered.recordNeeds(node, own);
             gathered.bigCandidates.push_back(node);
         }
-        if (hasInstallerExtension(tree.rawName(node))) testInstaller(node, size.allocated);
+        if (hasInstallerExtension(tree.rawName(node)) && !(own & protectedBit)) testInstaller(node, size.allocated);
     }
 
     void testInstaller(int32_t node, uint64_t allocated) {
@@ -226,8 +255,18 @@ private:
             gathered.installers.push_back({node, std::move(path), *inDownloads, allocated});
     }
 
+public:
+    // Whether a clutter match may be offered: the Bin would move it, nothing inside it is protected,
+    // and it is not part of an app's private container.
+    bool offers(const ClutterMatch& match) const {
+        if (match.node < 0 || size_t(match.node) >= state.size()) return false;
+        return !(state[match.node] & (protectedBit | unsettledBelowBits | inContainerBit));
+    }
+
+private:
     const ScanTree& tree;
     const ListAreas& areas;
+    const ProtectedNodes& protection;
     const InsightSettings& settings;
     const Places& places;
     const double installerCutoff;
@@ -279,7 +318,7 @@ std::optional<std::vector<ForgottenItem>> forgotten(const ScanTree& tree, const 
 InsightsReport run(const ScanTree& tree, const ClutterRuleSet& rules, const InsightSettings& settings,
                    const LastUsedProvider& lastUsed, std::string_view home, Clock::time_point now,
                    const std::vector<std::string>& syncedPaths, const UserFolderTable& folders,
-                   std::stop_token stop) {
+                   const ProtectedPathTable& protectedPaths, std::stop_token stop) {
     const Places places(home, folders);
     const double nowSeconds = secondsOf(now);
     // In doubles, as any 64-bit day count fits there: a clock time point could overflow.
@@ -291,10 +330,16 @@ InsightsReport run(const ScanTree& tree, const ClutterRuleSet& rules, const Insi
     // The matcher walks the whole tree even when no rule can match.
     if (!rules.rules().empty()) report.clutter = rules.matches(tree, places.home, syncedPaths);
     const ListAreas areas(tree, places.home, report.clutter, folders);
+    const ProtectedNodes protection(tree, places.home, protectedPaths);
 
     Gathered gathered(tree);
-    if (stop.stop_requested()) gathered.cancelled = true;
-    else Walk(tree, areas, settings, places, installerCutoff, gathered).run(stop);
+    if (stop.stop_requested()) {
+        gathered.cancelled = true;
+    } else {
+        Walk walk(tree, areas, protection, settings, places, installerCutoff, gathered);
+        walk.run(stop);
+        std::erase_if(report.clutter, [&](const ClutterMatch& match) { return !walk.offers(match); });
+    }
 
     report.oldInstallers = sortedInstallers(std::move(gathered.installers));
     report.largestFiles = gathered.largest.nodes();
@@ -317,8 +362,8 @@ InsightsReport run(const ScanTree& tree, const ClutterRuleSet& rules, const Insi
 InsightsReport runFiltered(const ScanTree& tree, const ClutterRuleSet& rules, const InsightSettings& settings,
                            const LastUsedProvider& lastUsed, std::string_view home, Clock::time_point now,
                            const std::vector<std::string>& syncedPaths, const UserFolderTable& folders,
-                           std::stop_token stop) {
-    return run(tree, rules, settings, lastUsed, home, now, syncedPaths, folders, std::move(stop))
+                           const ProtectedPathTable& protectedPaths, std::stop_token stop) {
+    return run(tree, rules, settings, lastUsed, home, now, syncedPaths, folders, protectedPaths, std::move(stop))
         .filtered(settings.forgottenInclude, settings.emptyFoldersInclude, settings.largestInclude);
 }
 

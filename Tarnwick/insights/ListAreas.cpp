@@ -11,6 +11,11 @@ namespace {
 
 bool isWholeDisk(std::string_view rootPath) { return rootPath == "/" || rootPath == "/System/Volumes/Data"; }
 
+// A Library folder set to the home folder or above it would take the user's own files along.
+bool holdsHome(std::string_view folder, std::string_view home) {
+    return folder == "/" || folder == home || (home.starts_with(folder) && home[folder.size()] == '/');
+}
+
 } // namespace
 
 ListAreas::ListAreas(const ScanTree& tree, std::string_view home, const std::vector<ClutterMatch>& clutter,
@@ -20,8 +25,12 @@ ListAreas::ListAreas(const ScanTree& tree, std::string_view home, const std::vec
     library_ = markPath(base + "/Library", libraryMark);
     // A Bin outside the tree, or one the table does not name, marks nothing.
     if (!folders.bin.empty()) trash_ = markPath(normalizedPath(folders.bin), trashMark);
-    for (const char* below : {"/Library/Group Containers", "/Library/Containers"}) {
-        if (auto node = markPath(base + below, containerMark)) containers_.push_back(*node);
+    for (const std::string_view below : containerFoldersBelowHome) {
+        if (auto node = markPath(base + std::string(below), containerMark)) containers_.push_back(*node);
+    }
+    for (const std::string& folder : folders.libraryFolders) {
+        const std::string path = normalizedPath(folder);
+        if (!holdsHome(path, home)) markPath(path, libraryFolderMark);
     }
     for (const char* below : {"/Library/CloudStorage", "/Library/Mobile Documents"}) {
         if (auto node = markPath(base + below, syncedMark)) syncedInLibrary_.push_back(*node);

@@ -18,7 +18,8 @@ namespace Tarnwick {
 // the special nodes are marked in one byte per node instead of being kept in sets.
 class ListAreas {
 public:
-    // `home` is the normalised home path; the Bin and the user top-level folders come from `folders`.
+    // `home` is the normalised home path; the Bin, the user top-level folders and the Library folders
+    // come from `folders`.
     ListAreas(const ScanTree& tree, std::string_view home, const std::vector<ClutterMatch>& clutter,
               const UserFolderTable& folders);
 
@@ -44,7 +45,7 @@ public:
         int64_t area = 0;
         if ((marks_[tree_->parent(node).value_or(0)] & libraryMark) && !(mark & syncedMark)) area |= SearchArea::library.rawValue;
         if (tree_->isHidden(node) && !(mark & trashMark)) area |= SearchArea::library.rawValue;
-        if (mark & systemTopMark) area |= SearchArea::library.rawValue;
+        if (mark & (systemTopMark | libraryFolderMark)) area |= SearchArea::library.rawValue;
         if (mark & clutterMark) area |= SearchArea::clutter.rawValue;
         return SearchArea(area);
     }
@@ -60,6 +61,7 @@ private:
     static constexpr uint8_t syncedMark = 8;
     static constexpr uint8_t clutterMark = 16;
     static constexpr uint8_t systemTopMark = 32;
+    static constexpr uint8_t libraryFolderMark = 64; // a folder of the table's libraryFolders
 
     std::optional<int32_t> markPath(const std::string& path, uint8_t mark);
     bool isSimulatorAssetFolder(int32_t node) const;

@@ -34,6 +34,8 @@ UserFolderTable UserFolderTable::linux(const XdgEnvironment& environment) {
     if (!first.empty() && !table.isUserTopLevelName(first)) table.userTopLevelNames.push_back(first);
     table.bin = environment.dataHome() + "/Trash/files";
     table.downloads = environment.userDirectory("XDG_DOWNLOAD_DIR").value_or(below(table.home, "/Downloads"));
+    table.libraryFolders = {environment.dataHome(), environment.configHome(), environment.cacheHome(),
+                            environment.stateHome()};
     return table;
 }
 

@@ -15,11 +15,15 @@ struct UserFolderTable {
     std::vector<std::string> userTopLevelNames; // names of folders directly below "/"
     std::string bin;                            // full path of the Bin's folder of items
     std::string downloads;                      // full path
+    // Where applications keep their data, caches and settings, wherever the user moved them: each
+    // folder and all it holds is Library to the insight lists, as the children of ~/Library are.
+    std::vector<std::string> libraryFolders;
 
     // "Users" and "Volumes"; the Bin ~/.Trash; Downloads ~/Downloads.
     static UserFolderTable macOS(std::string home);
     // home, media, mnt, Users, Volumes and the home path's first component; the Bin
-    // $XDG_DATA_HOME/Trash/files; Downloads from XDG_DOWNLOAD_DIR, else ~/Downloads.
+    // $XDG_DATA_HOME/Trash/files; Downloads from XDG_DOWNLOAD_DIR, else ~/Downloads; the Library
+    // folders are the four XDG base folders (data, config, cache, state).
     static UserFolderTable linux(const XdgEnvironment& environment);
 
     bool isUserTopLevelName(std::string_view name) const;

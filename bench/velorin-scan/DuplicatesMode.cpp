@@ -12,6 +12,7 @@
 #include "Tarnwick/duplicates/SHA256ContentHasher.h"
 #include "Tarnwick/model/ScanTree.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 #include "Tarnwick/support/paths/ShellEscaper.h"
 
 using namespace Tarnwick;
@@ -34,7 +35,7 @@ bool DuplicatesMode::run(const ScanTree& tree) const {
     settings.duplicateMinBytes = minBytes;
     const DuplicateFinder finder(std::make_shared<SHA256ContentHasher>(), settings,
                                  UserFolderTable::linux(XdgEnvironment::current()), {},
-                                 DuplicateFinder::sharedClutterRules());
+                                 DuplicateFinder::sharedClutterRules(), ProtectedPathTable::current());
     const auto started = std::chrono::steady_clock::now();
     const auto report = finder.find(tree, 0, false, SearchArea(), nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

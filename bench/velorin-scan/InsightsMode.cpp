@@ -8,6 +8,9 @@
 #include "Tarnwick/insights/InsightsEngine.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
 #include "Tarnwick/scan/base/PathNormalization.h"
+#include "Tarnwick/support/UserHome.h"
+#include "Tarnwick/support/paths/AppDirectories.h"
+#include "Tarnwick/support/paths/ProtectedPathTable.h"
 #include "Tarnwick/support/paths/ShellEscaper.h"
 
 namespace VelorinScan {
@@ -24,6 +27,16 @@ XdgEnvironment environmentOf(const std::string& home) {
             return std::string(value);
         },
         home);
+}
+
+// What the Bin refuses: the running user's table, or, for another home, that home's own folders.
+ProtectedPathTable protectedPathsOf(const std::string& home) {
+    if (home == normalizedPath(UserHome::path())) return ProtectedPathTable::current();
+    const XdgEnvironment environment = environmentOf(home);
+    const AppDirectories app(environment);
+    return ProtectedPathTable::linux(home, environment.userDirectories(),
+                                     {app.applicationSupport(), app.caches(), app.logs()},
+                                     {environment.dataHome() + "/Trash"});
 }
 
 std::string quoted(const ScanTree& tree, int32_t node) { return ShellEscaper::quote(tree.fullPath(node)); }
@@ -60,7 +73,8 @@ void printInsights(const ScanTree& tree, const std::string& givenHome, const Las
     const auto started = std::chrono::steady_clock::now();
     const InsightsReport report =
         InsightsEngine::runFiltered(tree, rules ? *rules : ClutterRuleSet(), settings, lastUsed, home,
-                                    std::chrono::system_clock::now(), {}, UserFolderTable::linux(environmentOf(home)));
+                                    std::chrono::system_clock::now(), {}, UserFolderTable::linux(environmentOf(home)),
+                                    protectedPathsOf(home));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     printLists(tree, report);
     std::printf("insights clutter=%zu forgotten=%zu largest=%zu largest_in_system=%zu old_installers=%zu "

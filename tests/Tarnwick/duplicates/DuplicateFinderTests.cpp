@@ -40,9 +40,11 @@ struct FinderRun {
     UserFolderTable folders = UserFolderTable::macOS("/Users/me");
     std::vector<std::string> extraSynced;
     std::vector<DuplicateProgress> progress;
+    ProtectedPathTable protectedPaths = ProtectedPathTable::macOS();
 
     DuplicateFinder finder() const {
-        return DuplicateFinder(hasher, settings, folders, extraSynced, DuplicateFinder::sharedClutterRules());
+        return DuplicateFinder(hasher, settings, folders, extraSynced, DuplicateFinder::sharedClutterRules(),
+                               protectedPaths);
     }
 
     DuplicateReport run(const ScanTree& tree, std::optional<int32_t> scope = std::nullopt, bool cloud = false,
@@ -95,9 +97,9 @@ TEST(DuplicateFinder, KeepsTheCopyOutsideDownloadsAndTheBinWhateverTheDates) {
     const std::vector<Case> cases{
         {"macOS Downloads", UserFolderTable::macOS("/Users/me"), "/Users/me/Documents/a", "/Users/me/Downloads/a"},
         {"macOS Bin", UserFolderTable::macOS("/Users/me"), "/Users/me/Documents/a", "/Users/me/.Trash/a"},
-        {"Linux Downloads", UserFolderTable{"/Users/me", {"home"}, "/Users/me/.local/share/Trash/files", "/Users/me/Fetched"},
+        {"Linux Downloads", UserFolderTable{"/Users/me", {"home"}, "/Users/me/.local/share/Trash/files", "/Users/me/Fetched", {}},
          "/Users/me/Downloads/a", "/Users/me/Fetched/a"},
-        {"Linux Bin", UserFolderTable{"/Users/me", {"home"}, "/Users/me/.local/share/Trash/files", "/Users/me/Fetched"},
+        {"Linux Bin", UserFolderTable{"/Users/me", {"home"}, "/Users/me/.local/share/Trash/files", "/Users/me/Fetched", {}},
          "/Users/me/Documents/a", "/Users/me/.local/share/Trash/files/a"},
     };
     for (const Case& c : cases) {
@@ -179,7 +181,8 @@ TEST(DuplicateFinder, SmallIdenticalFilesAreReadWholeInBothPasses) {
 // then lists exactly the searched paths.
 Paths searchedAmong(const std::string& root, const Paths& places, std::optional<std::string> scope, SearchArea including,
                     UserFolderTable folders, const std::string& reference = "/Users/me/Documents/reference",
-                    NodeFlags packageAt = none, const std::string& packagePath = "") {
+                    NodeFlags packageAt = none, const std::string& packagePath = "",
+                    ProtectedPathTable protectedPaths = ProtectedPathTable::macOS()) {
     PathTreeFixture fixture(root);
     if (!packagePath.empty()) fixture.folder(packagePath, packageAt);
     fixture.file(reference, 500);
@@ -187,6 +190,7 @@ Paths searchedAmong(const std::string& root, const Paths& places, std::optional<
     const ScanTree tree = fixture.build();
     FinderRun run;
     run.folders = std::move(folders);
+    run.protectedPaths = std::move(protectedPaths);
     const std::optional<int32_t> scopeNode = scope ? tree.nodeAtPath(*scope) : std::nullopt;
     Paths found = onlyGroup(tree, run.run(tree, scopeNode, false, including));
     std::sort(found.begin(), found.end());
@@ -224,7 +228,7 @@ TEST(DuplicateFinder, TheDefaultAreaLeavesOutLibraryAndHiddenFoldersButNotTheBin
 
 TEST(DuplicateFinder, OnLinuxTheBinIsSearchedWhereTheTableHasIt) {
     const UserFolderTable folders{"/Users/me", {"home", "media"}, "/Users/me/.local/share/Trash/files",
-                                  "/Users/me/Downloads"};
+                                  "/Users/me/Downloads", {}};
     const Paths places{
         "/Users/me/.local/share/Trash/files/a",
         "/Users/me/.local/share/Trash/files/deeper/b",
@@ -237,6 +241,60 @@ TEST(DuplicateFinder, OnLinuxTheBinIsSearchedWhereTheTableHasIt) {
               (Paths{"/Users/me/.local/share/Trash/files/a", "/Users/me/.local/share/Trash/files/deeper/b",
                      "/Users/me/Documents/reference"}));
     EXPECT_EQ(searchedAmong("/Users/me", places, std::nullopt, SearchArea::library, folders).size(), 7u);
+}
+
+UserFolderTable annFolders() {
+    return UserFolderTable{.home = "/home/ann",
+                           .userTopLevelNames = {"home", "media", "mnt"},
+                           .bin = "/home/ann/.local/share/Trash/files",
+                           .downloads = "/home/ann/Downloads",
+                           .libraryFolders = {"/home/ann/data", "/home/ann/.config"}};
+}
+
+TEST(DuplicateFinder, OnLinuxTheBinTheXdgFoldersAndFlatpakDataAreLeftOutByDefault) {
+    const Paths places{
+        "/home/ann/data/a",
+        "/home/ann/data/deeper/b",
+        "/home/ann/.local/share/Trash/files/a",
+        "/home/ann/.var/app/org.example.Player/a",
+        "/home/ann/Videos/a",
+    };
+    const std::string reference = "/home/ann/Documents/reference";
+    const ProtectedPathTable bin = ProtectedPathTable::linux("/home/ann", {}, {}, {"/home/ann/.local/share/Trash"});
+    EXPECT_EQ(searchedAmong("/home/ann", places, std::nullopt, {}, annFolders(), reference, none, "", bin),
+              (Paths{"/home/ann/Documents/reference", "/home/ann/Videos/a"}));
+    EXPECT_EQ(searchedAmong("/home/ann", places, std::nullopt, SearchArea::library, annFolders(), reference, none, "", bin),
+              (Paths{"/home/ann/.local/share/Trash/files/a", "/home/ann/Documents/reference", "/home/ann/Videos/a",
+                     "/home/ann/data/a", "/home/ann/data/deeper/b"}));
+}
+
+TEST(DuplicateFinder, WhatTheBinRefusesIsSearchedOnlyWithTheLibraryAreaScopeOrNot) {
+    const ProtectedPathTable table = ProtectedPathTable::linux("/home/ann", {}, {}, {});
+    const Paths copies{"/usr/lib/x86_64-linux-gnu/libpython3.12.so.1.0", "/usr/lib/python3.12/config/libpython3.12.so"};
+    const std::string reference = "/usr/share/doc/reference";
+    struct Case {
+        const char* root;
+        std::optional<std::string> scope;
+        SearchArea including;
+        size_t found;
+    };
+    const Case cases[] = {
+        {"/usr", std::nullopt, {}, 0},
+        {"/usr", std::nullopt, SearchArea::library, 3},
+        {"/usr", "/usr/lib", {}, 0},
+        {"/usr", "/usr/lib", SearchArea::library, 2},
+        {"/", std::nullopt, {}, 0},
+        {"/", std::nullopt, SearchArea::library, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(searchedAmong(c.root, copies, c.scope, c.including, annFolders(), reference, none, "", table).size(),
+                  c.found)
+            << c.root << " " << c.scope.value_or("no scope") << " " << c.including.rawValue;
+    }
+    // A file directly in the root of the disk is the system's too; one below a user's folder is not.
+    EXPECT_EQ(searchedAmong("/", {"/stray", "/home/bob/Projects/a"}, std::nullopt, {}, annFolders(),
+                            "/home/bob/Projects/reference", none, "", table),
+              (Paths{"/home/bob/Projects/a", "/home/bob/Projects/reference"}));
 }
 
 TEST(DuplicateFinder, AScopeSearchesEverythingBelowItButPackagesAndContainers) {
@@ -273,7 +331,7 @@ TEST(DuplicateFinder, AWholeDiskWithoutTheHomeFolderLeavesOutSystemAndHiddenFold
               6u);
     // A Linux table names its own top-level user folders.
     const UserFolderTable linuxFolders{"/home/nobody", {"home", "media", "mnt"}, "/home/nobody/.local/share/Trash/files",
-                                       "/home/nobody/Downloads"};
+                                       "/home/nobody/Downloads", {}};
     EXPECT_EQ(searchedAmong("/", {"/usr/share/a", "/media/disk/a", "/Users/a"}, std::nullopt, {}, linuxFolders,
                             "/home/someone/reference"),
               (Paths{"/home/someone/reference", "/media/disk/a"}));
@@ -457,7 +515,8 @@ TEST(DuplicateFinder, ReadsAtMostFourFilesAtOnceStartedInListOrder) {
     auto gated = std::make_shared<GatedHasher>();
     InsightSettings settings;
     settings.duplicateMinBytes = 1;
-    const DuplicateFinder finder(gated, settings, UserFolderTable::macOS("/Users/me"), {}, nullptr);
+    const DuplicateFinder finder(gated, settings, UserFolderTable::macOS("/Users/me"), {}, nullptr,
+                                 ProtectedPathTable::macOS());
     std::optional<DuplicateReport> report;
     std::jthread search([&] { report = finder.find(tree, std::nullopt, false, {}, nullptr).value(); });
     // Each pass: four start, then each ending read lets exactly the next one start.
@@ -495,7 +554,8 @@ TEST(DuplicateFinder, CancellingDuringTheSecondPassGivesNoReport) {
     auto gated = std::make_shared<GatedHasher>();
     InsightSettings settings;
     settings.duplicateMinBytes = 1;
-    const DuplicateFinder finder(gated, settings, UserFolderTable::macOS("/Users/me"), {}, nullptr);
+    const DuplicateFinder finder(gated, settings, UserFolderTable::macOS("/Users/me"), {}, nullptr,
+                                 ProtectedPathTable::macOS());
     std::stop_source stop;
     std::optional<std::expected<DuplicateReport, DuplicateFinder::Cancelled>> outcome;
     std::jthread search([&] { outcome = finder.find(tree, std::nullopt, false, {}, nullptr, stop.get_token()); });
@@ -539,7 +599,7 @@ TEST(DuplicateFinder, OnDiskAFileEditedSinceTheScanIsLeftOutAndCounted) {
     InsightSettings settings;
     settings.duplicateMinBytes = 1;
     const DuplicateFinder finder(std::make_shared<SHA256ContentHasher>(), settings, UserFolderTable::macOS("/nowhere"), {},
-                                 nullptr);
+                                 nullptr, ProtectedPathTable::macOS());
     const auto report = finder.find(tree, std::nullopt, false, {}, nullptr);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(onlyGroup(tree, *report), (Paths{root + "/a", root + "/b", root + "/c"}));

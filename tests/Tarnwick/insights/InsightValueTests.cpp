@@ -152,7 +152,7 @@ TEST(InsightsReport, FilteringKeepsOnlyWhatTheIncludeSetsAllow) {
 
 } // namespace
 
-TEST(ContainerFolders, PathsInOrBelowTheTwoContainerFolders) {
+TEST(ContainerFolders, PathsInOrBelowTheContainerFolders) {
     struct Case {
         const char* path;
         bool expected;
@@ -164,6 +164,10 @@ TEST(ContainerFolders, PathsInOrBelowTheTwoContainerFolders) {
         {"/Users/ann/Library/Containers2", false},
         {"/Users/ann/Library", false},
         {"/Users/bob/Library/Containers/x", false},
+        {"/Users/ann/.var/app", true},
+        {"/Users/ann/.var/app/org.example.Editor/cache/x", true},
+        {"/Users/ann/.var/apps", false},
+        {"/Users/ann/.var", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Tarnwick::isInsideContainers(c.path, "/Users/ann/"), c.expected) << c.path;
 }

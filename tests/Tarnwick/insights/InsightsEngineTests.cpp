@@ -51,10 +51,17 @@ struct Pass {
     ClutterRuleSet rules = ClutterRuleSet();
     std::string homePath = home;
     std::optional<UserFolderTable> folders;
+    // The Bin's rules of the platform of `folders` when not given.
+    std::optional<ProtectedPathTable> protectedPaths;
+
+    ProtectedPathTable protectedTable() const {
+        if (protectedPaths) return *protectedPaths;
+        return folders ? ProtectedPathTable::linux(homePath, {}, {}, {}) : ProtectedPathTable::macOS();
+    }
 
     InsightsReport operator()(const ScanTree& tree, std::stop_token stop = {}) const {
         return InsightsEngine::run(tree, rules, settings, lastUsed, homePath, now, {},
-                                   folders.value_or(UserFolderTable::macOS(homePath)), std::move(stop));
+                                   folders.value_or(UserFolderTable::macOS(homePath)), protectedTable(), std::move(stop));
     }
 };
 
@@ -351,14 +358,159 @@ TEST(InsightsEngine, AWholeDiskScanFiltersSystemFilesOutOfTheLargest) {
     EXPECT_EQ(report.largestFiles.size(), 4u);
     EXPECT_EQ(report.largestInSystem.size(), 2u);
     const InsightsReport filtered = InsightsEngine::runFiltered(tree, run.rules, run.settings, run.lastUsed, home, now,
-                                                                {}, UserFolderTable::macOS(home));
+                                                                {}, UserFolderTable::macOS(home), ProtectedPathTable::macOS());
     EXPECT_EQ(pathsOf(tree, filtered.largestFiles), (Paths{"Users/me/movie.mov", "Volumes/Disk/x"}));
 
     const std::string ann = "/home/ann";
     const ScanTree linuxTree = PathTree("/").file("usr/lib/big", 900).file("home/ann/big", 800).build();
     const InsightsReport linuxReport = InsightsEngine::runFiltered(linuxTree, ClutterRuleSet(), InsightSettings(), run.lastUsed, ann,
-                                                                   now, {}, linuxTable(ann));
+                                                                   now, {}, linuxTable(ann), ProtectedPathTable::linux(ann, {}, {}, {}));
     EXPECT_EQ(pathsOf(linuxTree, linuxReport.largestFiles), Paths{"home/ann/big"});
+}
+
+ClutterRuleSet pycacheRules() {
+    ClutterRule rule;
+    rule.id = rule.name = "python-bytecode";
+    rule.pattern = "**/__pycache__";
+    rule.label = ClutterLabel::safeToRebuild;
+    return ClutterRuleSet({rule});
+}
+
+Paths clutterPaths(const ScanTree& tree, const InsightsReport& report) {
+    std::vector<int32_t> nodes;
+    for (const ClutterMatch& match : report.clutter) nodes.push_back(match.node);
+    return pathsOf(tree, nodes);
+}
+
+// ann's table as the program makes it: the Bin and the application's folders are protected trees.
+ProtectedPathTable annProtected() {
+    return ProtectedPathTable::linux("/home/ann", {"/home/ann/Documents"}, {"/home/ann/.local/share/Sondrel"},
+                                     {"/home/ann/.local/share/Trash"});
+}
+
+TEST(InsightsEngine, NothingTheBinRefusesIsOfferedAsClutterOrAsAnOldInstaller) {
+    const std::string ann = "/home/ann";
+    const ScanTree tree = PathTree("/")
+                              .file("usr/lib/python3/dist-packages/__pycache__/a.pyc", 100)
+                              .file("opt/tool/__pycache__/b.pyc", 100)
+                              .file("home/ann/Projects/app/__pycache__/c.pyc", 100)
+                              .file("home/ann/.var/app/org.example.Editor/data/__pycache__/d.pyc", 100)
+                              .file("home/ann/.local/share/Sondrel/__pycache__/e.pyc", 100)
+                              .file("home/ann/Downloads/old.deb", 100, daysAgo(730))
+                              .file("home/ann/Documents/old.deb", 100, daysAgo(730))
+                              .file("home/ann/.local/share/Trash/files/binned.deb", 100, daysAgo(730))
+                              .build();
+    Pass run;
+    run.homePath = ann;
+    run.folders = linuxTable(ann);
+    run.protectedPaths = annProtected();
+    run.rules = pycacheRules();
+    const InsightsReport report = run(tree);
+    EXPECT_EQ(clutterPaths(tree, report), Paths{"home/ann/Projects/app/__pycache__"});
+    EXPECT_EQ(pathsOf(tree, report.oldInstallers), (Paths{"home/ann/Downloads/old.deb", "home/ann/Documents/old.deb"}));
+
+    // A scan of a system folder offers none of its clutter, whatever lies where.
+    const ScanTree usr = PathTree("/usr").file("lib/python3/__pycache__/a.pyc", 100).build();
+    EXPECT_TRUE(run(usr).clutter.empty());
+}
+
+TEST(InsightsEngine, OldInstallersTakeTheLinuxPackagesButNotTheApplicationsThemselves) {
+    const struct {
+        const char* name;
+        bool installer;
+    } cases[] = {
+        {"Setup.dmg", true},      {"tool.pkg", true},      {"Xcode.xip", true},     {"disc.ISO", true},
+        {"editor.deb", true},     {"editor.RPM", true},    {"editor.snap", true},   {"editor.FlatPak", true},
+        {"installer.run", true},  {"Editor.AppImage", false}, {"editor.debx", false},
+        {"editor.flatpakref", false}, {"deb", false},      {"notes.run.txt", false}, {"archive.tar.gz", false},
+    };
+    PathTree fixture(home);
+    for (const auto& c : cases) fixture.file(std::string("Downloads/") + c.name, 100, daysAgo(730));
+    const ScanTree tree = fixture.build();
+    const Paths listed = pathsOf(tree, Pass{}(tree).oldInstallers);
+    for (const auto& c : cases) {
+        const bool found = std::ranges::count(listed, std::string("Downloads/") + c.name) == 1;
+        EXPECT_EQ(found, c.installer) << c.name;
+    }
+}
+
+TEST(InsightsEngine, WhatTheBinRefusesNeedsTheLibraryArea) {
+    const std::string ann = "/home/ann";
+    const ScanTree tree = PathTree("/")
+                              .folder("usr/lib/empty")
+                              .file("usr/lib/zero", 0)
+                              .file("usr/share/big.bin", big, daysAgo(999))
+                              .folder("home/ann/Templates")
+                              .folder("home/ann/Documents")
+                              .folder("home/ann/Projects/empty")
+                              .file("home/ann/Projects/big.bin", big, daysAgo(999))
+                              .file("home/ann/.local/share/Trash/files/big.bin", big, daysAgo(999))
+                              .file("home/ann/zero", 0)
+                              .file("zero-in-root", 0)
+                              .build();
+    Pass run;
+    run.homePath = ann;
+    run.folders = linuxTable(ann);
+    run.protectedPaths = annProtected();
+    const InsightsReport report = run(tree);
+    const struct {
+        const char* path;
+        SearchArea needs;
+    } cases[] = {
+        {"usr/lib/empty", SearchArea::library},
+        {"usr/lib/zero", SearchArea::library},
+        {"usr/share/big.bin", SearchArea::library},
+        {"home/ann/Templates", SearchArea::library},
+        {"home/ann/Documents", SearchArea::library},
+        {"home/ann/Projects/empty", {}},
+        {"home/ann/Projects/big.bin", {}},
+        {"home/ann/.local/share/Trash/files/big.bin", SearchArea::library},
+        {"home/ann/zero", {}},
+        {"zero-in-root", SearchArea::library},
+    };
+    for (const auto& c : cases) {
+        const auto found = report.needs.find(nodeAt(tree, c.path));
+        EXPECT_EQ(found == report.needs.end() ? SearchArea() : found->second, c.needs) << c.path;
+    }
+
+    // The same in a scan of the system folder alone, where no top-level rule applies.
+    const ScanTree usr = PathTree("/usr").folder("lib/empty").file("lib/zero", 0).file("share/big.bin", big, daysAgo(999)).build();
+    const InsightsReport shown = run(usr).filtered({}, {}, {});
+    EXPECT_TRUE(shown.emptyFolders.empty());
+    EXPECT_TRUE(shown.zeroByteFiles.empty());
+    EXPECT_TRUE(shown.bigForgotten.empty());
+    const InsightsReport included = run(usr).filtered(SearchArea::library, SearchArea::library, {});
+    EXPECT_EQ(pathsOf(usr, included.emptyFolders), Paths{"lib/empty"});
+    EXPECT_EQ(pathsOf(usr, included.zeroByteFiles), Paths{"lib/zero"});
+    EXPECT_EQ(forgottenPaths(usr, included), Paths{"share/big.bin"});
+}
+
+TEST(InsightsEngine, XdgBaseFoldersAnywhereAreTheLibraryAndFlatpakDataIsAContainer) {
+    const std::string ann = "/home/ann";
+    const ScanTree tree = PathTree(ann)
+                              .file("data/movie.mkv", big, daysAgo(730))
+                              .file("data/old.deb", 100, daysAgo(730))
+                              .folder("data/empty")
+                              .file("settings/zero", 0)
+                              .file("Videos/movie.mkv", big, daysAgo(730))
+                              .file(".var/app/org.example.Player/cache/movie.mkv", big, daysAgo(730))
+                              .folder(".var/app/org.example.Player/empty")
+                              .build();
+    Pass run;
+    run.homePath = ann;
+    run.folders = linuxTable(ann, {{"XDG_DATA_HOME", ann + "/data"}, {"XDG_CONFIG_HOME", ann + "/settings"}});
+    const InsightsReport report = run(tree);
+    EXPECT_EQ(report.needs.at(nodeAt(tree, "data/movie.mkv")), SearchArea::library);
+    EXPECT_EQ(report.needs.at(nodeAt(tree, "data/empty")), SearchArea::library);
+    EXPECT_EQ(report.needs.at(nodeAt(tree, "settings/zero")), SearchArea::library);
+    EXPECT_TRUE(report.oldInstallers.empty());
+    EXPECT_EQ(forgottenPaths(tree, report.filtered({}, {}, {})), Paths{"Videos/movie.mkv"});
+    EXPECT_EQ(forgottenPaths(tree, report.filtered(SearchArea::library, {}, {})),
+              (Paths{"Videos/movie.mkv", "data/movie.mkv"}));
+    // Never listed, whatever is included.
+    const InsightsReport all = report.filtered(SearchArea(3), SearchArea(3), SearchArea(3));
+    EXPECT_EQ(pathsOf(tree, all.emptyFolders), Paths{"data/empty"});
+    EXPECT_EQ(std::ranges::count(all.largestFiles, nodeAt(tree, ".var/app/org.example.Player/cache/movie.mkv")), 0);
 }
 
 TEST(InsightsEngine, AStopRequestMarksTheReport) {

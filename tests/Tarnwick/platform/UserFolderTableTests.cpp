@@ -93,6 +93,20 @@ TEST(UserFolderTable, LinuxBinAndUserTopLevelFolders) {
     EXPECT_FALSE(homeTable.isUserTopLevelName("opt"));
 }
 
+TEST(UserFolderTable, LinuxLibraryFoldersAreTheXdgBaseFoldersWhereverTheyAre) {
+    const TempHome home;
+    const std::string& h = home.path();
+    EXPECT_EQ(home.table().libraryFolders,
+              (std::vector<std::string>{h + "/.local/share", h + "/.config", h + "/.cache", h + "/.local/state"}));
+    const UserFolderTable moved = home.table({{"XDG_DATA_HOME", h + "/data"},
+                                              {"XDG_CONFIG_HOME", h + "/settings"},
+                                              {"XDG_CACHE_HOME", "/var/cache/ann"},
+                                              {"XDG_STATE_HOME", "state"}});
+    EXPECT_EQ(moved.libraryFolders,
+              (std::vector<std::string>{h + "/data", h + "/settings", "/var/cache/ann", h + "/.local/state"}));
+    EXPECT_TRUE(UserFolderTable::macOS("/Users/ann").libraryFolders.empty());
+}
+
 TEST(UserFolderTable, MacOSTable) {
     const UserFolderTable mac = UserFolderTable::macOS("/Users/ann");
     EXPECT_EQ(mac.home, "/Users/ann");
