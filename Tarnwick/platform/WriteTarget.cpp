@@ -76,6 +76,11 @@ WriteTarget found(WriteTarget::Kind kind, std::string file) {
     return {kind, std::move(file), error, folder.st_dev, folder.st_ino};
 }
 
+WriteTarget missingWithin(std::string file, const std::deque<std::string>& rest) {
+    for (const std::string& part : rest) file += "/" + part;
+    return {WriteTarget::Kind::missing, std::move(file), 0};
+}
+
 } // namespace
 
 WriteTarget WriteTarget::resolve(const std::string& path) {
@@ -105,6 +110,8 @@ WriteTarget WriteTarget::resolve(const std::string& path) {
             const int error = errno;
             if (error == ENOENT && followingFinalLink) return refused(Kind::linkToNothing, path, 0);
             if (error == ENOENT && last) return found(Kind::missing, std::move(candidate));
+            // A folder still to be made: nothing there can be a link, and the writer meets ENOENT itself.
+            if (error == ENOENT) return missingWithin(std::move(candidate), rest);
             return refused(Kind::unknown, path, error);
         }
         if (S_ISLNK(status.st_mode)) {

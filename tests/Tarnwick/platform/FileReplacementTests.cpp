@@ -499,3 +499,13 @@ TEST(FileReplacement, ExportTargets) {
         item.check(places, path);
     }
 }
+
+// A file in folders not made yet is missing, as the settings' first save finds it; writing it fails
+// without making anything.
+TEST(FileReplacement, AFileInAFolderNotYetMadeIsMissing) {
+    TempFolder folder;
+    const std::string path = folder / "not-yet/Sondrel/settings.conf";
+    EXPECT_EQ(WriteTarget::resolve(path).kind, WriteTarget::Kind::missing);
+    EXPECT_EQ(FileReplacement::replace(path, "x"), std::error_code(ENOENT, std::generic_category()));
+    EXPECT_EQ(entriesIn(folder.path()), 0u);
+}
