@@ -105,8 +105,9 @@ ReportWriter::Chooser ReportWriter::savePanelChooser(Panel panel) {
     };
 }
 
-// A path that is not a regular file (a FIFO, a device, a socket, a folder, a link to nothing) is a failure
-// and is never opened; a full disk is a failure that keeps the earlier file.
+// A path that is not a regular file (a FIFO, a device, a socket, a folder, a link to nothing), or that goes
+// through another user's link in a shared sticky folder, is a failure and is never opened; a full disk is
+// a failure that keeps the earlier file.
 bool ReportWriter::write(const QString& path, const QByteArray& bytes) {
     return !Tarnwick::FileReplacement::replace(QFile::encodeName(path).toStdString(),
                                                std::string_view(bytes.constData(), std::size_t(bytes.size())));

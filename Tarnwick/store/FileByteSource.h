@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Tarnwick/store/ByteSource.h"
-#include "Tarnwick/store/FileCalls.h"
+#include "Tarnwick/platform/FileCalls.h"
 
 namespace Tarnwick {
 

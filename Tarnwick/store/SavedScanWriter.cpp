@@ -1,33 +1,52 @@
 #include "Tarnwick/store/SavedScanWriter.h"
 
+#include <cstring>
 #include <optional>
 
-#include "Tarnwick/store/DurableFileWriter.h"
+#include "Tarnwick/platform/FileReplacement.h"
 #include "Tarnwick/store/ScanFileFormat.h"
+#include "Tarnwick/support/RandomUuid.h"
 
 namespace Tarnwick {
+
+namespace {
+
+SavedScanWriter::Error failure(std::string_view step, const std::error_code& error) {
+    return {"cannot " + std::string(step) + " (" + std::strerror(error.value()) + ")"};
+}
+
+// "." + the file's name + "." + a new version-4 UUID + ".tmp": the store takes any name of that shape
+// for a leftover of an interrupted save.
+std::optional<std::string> temporaryName(const std::string& name) {
+    const std::optional<std::string> uuid = randomUuidText();
+    if (!uuid) return std::nullopt;
+    return "." + name + "." + *uuid + ".tmp";
+}
+
+} // namespace
 
 std::expected<uint64_t, SavedScanWriter::Error> SavedScanWriter::save(const std::string& directory,
                                                                       const std::string& name,
                                                                       const ScanResult& result, const FileCalls& calls) {
-    std::optional<std::string> encodeError;
+    auto replacement = FileReplacement::begin(directory + "/" + name,
+                                              FileReplacement::Options{
+                                                  .mode = 0600,
+                                                  .target = FileReplacement::Options::Target::exactName,
+                                                  .temporaryName = temporaryName,
+                                                  .calls = calls,
+                                              });
+    if (!replacement) return std::unexpected(failure("create", replacement.error()));
     uint64_t bytes = 0;
-    const auto written = DurableFileWriter::replace(
-        directory, name,
-        [&](const DurableFileWriter::PieceWriter& write) -> std::expected<void, DurableFileWriter::Error> {
-            const auto encoded = ScanFileFormat::encodeInPieces(result, [&](std::string_view piece) {
-                bytes += piece.size();
-                return write(piece);
-            });
-            if (!encoded) {
-                encodeError = encoded.error().description;
-                return std::unexpected(DurableFileWriter::Error{"encode the scan", 0});
-            }
-            return {};
-        },
-        calls);
-    if (encodeError) return std::unexpected(Error{"cannot encode the scan: " + *encodeError});
-    if (!written) return std::unexpected(Error{written.error().description()});
+    std::error_code writeError;
+    const auto encoded = ScanFileFormat::encodeInPieces(result, [&](std::string_view piece) {
+        bytes += piece.size();
+        writeError = replacement->write(piece);
+        return !writeError;
+    });
+    // A failed write stops the encoding too; the write's error is the one to tell.
+    if (writeError) return std::unexpected(failure(replacement->failedStep(), writeError));
+    if (!encoded) return std::unexpected(Error{"cannot encode the scan: " + encoded.error().description});
+    if (const std::error_code error = replacement->commit()) return std::unexpected(failure(replacement->failedStep(), error));
     return bytes;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Tarnwick/scan/ScanResult.h"
-#include "Tarnwick/store/FileCalls.h"
+#include "Tarnwick/platform/FileCalls.h"
 
 namespace Tarnwick {
 

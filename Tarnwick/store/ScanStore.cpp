@@ -1,6 +1,7 @@
 #include "Tarnwick/store/ScanStore.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "Tarnwick/platform/LeftoverFiles.h"
 #include "Tarnwick/store/FileByteSource.h"
 #include "Tarnwick/store/SavedScanWriter.h"
 #include "Tarnwick/store/ScanFileFormat.h"
@@ -54,7 +56,7 @@ std::expected<ScanStore, ScanStoreError> ScanStore::create(std::string directory
         return std::unexpected(ScanStoreError::cannotCreateDirectory);
     ScanStore store(std::move(directory), std::max<int64_t>(maxRoots, 1), std::move(log), std::move(calls));
     for (const std::string& name : store.names())
-        if (isTemporaryName(name)) ::unlink(store.pathOf(name).c_str());
+        if (isTemporaryName(name)) LeftoverFiles::removeUnlessInUse(AT_FDCWD, store.pathOf(name).c_str());
     return store;
 }
 
@@ -150,7 +152,13 @@ void ScanStore::prune() const {
 
 std::expected<void, int> ScanStore::removeAll() const {
     for (const std::string& name : names()) {
-        if (!isSavedScanName(name) && !isTemporaryName(name)) continue;
+        if (isTemporaryName(name)) {
+            // Another window's save in progress is left to finish.
+            if (const int error = LeftoverFiles::removeUnlessInUse(AT_FDCWD, pathOf(name).c_str()); error != 0)
+                return std::unexpected(error);
+            continue;
+        }
+        if (!isSavedScanName(name)) continue;
         if (::unlink(pathOf(name).c_str()) != 0 && errno != ENOENT) return std::unexpected(errno);
     }
     return {};

@@ -8,7 +8,7 @@
 
 #include "Tarnwick/scan/ScanResult.h"
 #include "Tarnwick/scan/ScanRoot.h"
-#include "Tarnwick/store/FileCalls.h"
+#include "Tarnwick/platform/FileCalls.h"
 #include "Tarnwick/store/SavedScanSummary.h"
 #include "Tarnwick/store/ScanStoreError.h"
 #include "Tarnwick/support/paths/AppDirectories.h"
@@ -35,7 +35,8 @@ public:
     };
 
     // Checks the folder against `folders`, makes it (and missing parents, mode 0700) and removes
-    // temporary files an interrupted save left behind. `maxRoots` below 1 becomes 1.
+    // temporary files an interrupted save left behind (not those a save in progress holds, in this
+    // process or another). `maxRoots` below 1 becomes 1.
     static std::expected<ScanStore, ScanStoreError> create(std::string directory, int64_t maxRoots,
                                                            const AppDirectories& folders, SystemLog log,
                                                            FileCalls calls = FileCalls::system());
@@ -58,8 +59,8 @@ public:
 
     // Deletes all but the newest maxRoots saved scans. Failures are ignored.
     void prune() const;
-    // Deletes every saved scan and temporary file, in the folder's order; stops at the first failure
-    // and returns its errno.
+    // Deletes every saved scan and temporary file but those of saves in progress, in the folder's
+    // order; stops at the first failure and returns its errno.
     std::expected<void, int> removeAll() const;
 
     // "scan-" + the first 8 bytes of the SHA-256 of the root's identity key in lower-case hex + ".dscan".

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Sondrel/model/LaunchOptions.h"
-#include "Tarnwick/store/DurableFileWriter.h"
+#include "Tarnwick/platform/FileReplacement.h"
 
 namespace Sondrel {
 
@@ -125,7 +125,10 @@ void FrameTimeRecorder::finish() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return;
-    (void)Tarnwick::DurableFileWriter::replace(folder, "frames.json", json(*summary));
+    Tarnwick::FileReplacement::Options options;
+    options.mode = 0600;
+    options.target = Tarnwick::FileReplacement::Options::Target::exactName;
+    (void)Tarnwick::FileReplacement::replace(folder + "/frames.json", json(*summary), std::move(options));
 }
 
 } // namespace Sondrel

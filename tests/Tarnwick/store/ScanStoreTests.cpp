@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -278,4 +281,57 @@ TEST(ScanStore, FileNamesFollowTheNormalisedIdentity) {
     // The first 8 bytes of SHA-256("startup"), as sha256sum gives it.
     EXPECT_EQ(ScanStore::fileName(ScanRoot::startupDisk()), "scan-8e7e3ff9c84fb08d.dscan");
     EXPECT_EQ(plain.size(), 5u + 16u + 6u);
+}
+
+// A second window opens the store, forgets every saved scan and saves a scan of its own while the first
+// window is half-way through writing a save: the save in progress is left alone and completes, whether
+// its temporary file has a name yet or not.
+TEST(ScanStore, ASecondWindowLeavesASaveInProgressAlone) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+        TempStore t;
+        ASSERT_TRUE(t.store().save(resultAt("/a", 1)).has_value());
+
+        std::promise<void> writing;
+        std::promise<void> goOn;
+        const std::shared_future<void> resumed = goOn.get_future().share();
+        FileCalls calls = FileCalls::system();
+        if (!unnamed) {
+            calls.openUnnamed = [](int, mode_t) {
+                errno = EOPNOTSUPP;
+                return -1;
+            };
+        }
+        auto first = std::make_shared<std::atomic<bool>>(true);
+        calls.write = [&writing, resumed, first](int fd, const void* buffer, size_t count) -> ssize_t {
+            if (first->exchange(false)) {
+                writing.set_value();
+                resumed.wait();
+            }
+            return ::write(fd, buffer, count);
+        };
+        const ScanStore firstWindow = t.store(10, calls);
+        std::expected<void, ScanStore::SaveError> saved;
+        std::thread saving([&] { saved = firstWindow.save(resultAt("/a", 5)); });
+        writing.get_future().wait();
+
+        const std::string temporaryPrefix = "." + ScanStore::fileName(ScanRoot::folder("/a")) + ".";
+        const auto temporaries = [&] {
+            return std::ranges::count_if(t.files(), [&](const std::string& name) {
+                return name.starts_with(temporaryPrefix) && name.ends_with(".tmp") &&
+                       name.size() == temporaryPrefix.size() + 36 + 4;
+            });
+        };
+        EXPECT_EQ(temporaries(), unnamed ? 0 : 1);
+        const ScanStore secondWindow = t.store();
+        EXPECT_TRUE(secondWindow.removeAll().has_value());
+        EXPECT_TRUE(secondWindow.save(resultAt("/b", 6)).has_value());
+        EXPECT_EQ(temporaries(), unnamed ? 0 : 1);
+
+        goOn.set_value();
+        saving.join();
+        ASSERT_TRUE(saved.has_value()) << saved.error().description;
+        EXPECT_EQ(rootsOf(secondWindow.summaries()), (std::vector<std::string>{"/b", "/a"}));
+        EXPECT_EQ(t.files().size(), 2u);
+    }
 }

@@ -1,6 +1,7 @@
-#include "Tarnwick/store/FileCalls.h"
+#include "Tarnwick/platform/FileCalls.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Tarnwick {
@@ -10,7 +11,8 @@ FileCalls FileCalls::system() {
         .pread = ::pread,
         .write = ::write,
         .fsync = ::fsync,
-        .rename = ::rename,
+        .rename = ::renameat,
+        .openUnnamed = [](int folder, mode_t mode) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); },
     };
 }
 
