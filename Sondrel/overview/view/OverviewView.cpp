@@ -316,6 +316,7 @@ QWidget* OverviewView::makeBar(QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new StorageBar(box);
+    bar->setKeptSpace(wording_.keptSpace(model.keepsSnapshots));
     bar->setSegments(model.storageSegments);
     const bool binary = model.binary;
     bar->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
@@ -409,8 +410,7 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
         help->setText(QStringLiteral("?"));
         help->setToolButtonStyle(Qt::ToolButtonTextOnly);
         help->setAutoRaise(true);
-        const QString helpText = tr("An estimate, in size on disk, with each byte counted once. Shared storage (clones) "
-                                    "and local snapshots can mean less is freed, or freed only later.");
+        const QString helpText = wording_.keptSpace(model.keepsSnapshots).estimateHelp;
         help->setToolTip(helpText);
         help->setAccessibleDescription(helpText);
         row->addWidget(help, 0, Qt::AlignVCenter);
