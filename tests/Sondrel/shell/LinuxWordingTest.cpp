@@ -108,7 +108,8 @@ std::vector<Place> shownTexts() {
     }
     for (const AppCommand& command : CommandRegistry::shared().all()) {
         texts.push_back({"command " + QString::fromStdString(command.id), command.title});
-        if (command.argument) texts.push_back({"prompt of " + QString::fromStdString(command.id), command.argument->prompt});
+        if (command.argument && command.argument->kind == CommandArgument::Case::text)
+            texts.push_back({"prompt of " + QString::fromStdString(command.id), command.argument->prompt});
     }
     for (const HelpContent::Topic& topic : HelpContent::topics())
         for (const QString& line : topic.lines) texts.push_back({"help: " + topic.title, line});
