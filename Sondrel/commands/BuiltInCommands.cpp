@@ -239,7 +239,7 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
     add({"find", tr("Find"), "magnifyingglass", M::edit, paletteAllowed, openPalette});
     commands.push_back(withText(make(keys, {"filterByExtension", tr("Filter by Extension…"),
                                             "line.3.horizontal.decrease.circle", M::edit, scanOpen, nothing}),
-                                tr("Extension, for example xcarchive"), [](AppModel& model, const QString& text) {
+                                wording.extensionExample, [](AppModel& model, const QString& text) {
                                     QPointer<AppModel> guard(&model);
                                     model.guiExecutor().run([guard, text] {
                                         if (guard) guard->filterByExtension(text.toStdString());
@@ -281,7 +281,7 @@ std::vector<AppCommand> CommandRegistry::builtInCommands(const ShortcutTable& ke
              if (ExploreViewModel* explore = model.activeExploreModel()) explore->zoomOut();
          }});
     commands.push_back(withText(make(keys, {"goTo", tr("Go to…"), "arrow.right.circle", M::go, scanOpen, nothing}),
-                                tr("A path, for example ~/Library"),
+                                wording.goToExample,
                                 [](AppModel& model, const QString& text) { model.goToPath(text); }));
     add({"findDuplicatesHere", tr("Find Duplicates in This Folder"), "plus.square.on.square", M::go,
          [](AppModel& model) {

@@ -120,6 +120,7 @@ struct OverviewKey {
     bool couldFreeKnown = false;
     std::vector<Tarnwick::CloudSummary> cloud;
     std::optional<PhotosEstimate> photos;
+    bool keepsSnapshots = false;
     bool operator==(const OverviewKey&) const = default;
 };
 
@@ -294,8 +295,11 @@ public:
     // Makes `result` the shown scan. `scanJustEnded`: a scan or a folder rescan has just finished.
     void adoptScanResult(const Tarnwick::ScanResult& result, bool scanJustEnded);
     void closeAllScans();
-    // The startup volume's name (its bytes), or "Startup disk".
+    // The startup volume's name (its bytes), or the platform's name for a startup disk.
     std::string startupDiskName() const;
+    // Whether the file system of the mounted volume that holds `path` keeps snapshots, by the volume
+    // list's file-system types; false when no listed volume holds it.
+    bool keepsSnapshots(const std::string& path) const;
 
     // --- what the window shows, derived on each read ---
     // A full scan runs and the scanning screen shows it, or it runs behind another screen. A folder

@@ -6,6 +6,8 @@
 #include "Sondrel/model/base/LastOpenedCache.h"
 #include "Sondrel/overview/OverviewViewModel.h"
 #include "Sondrel/tray/ReviewTray.h"
+#include "Tarnwick/platform/MountInfo.h"
+#include "Tarnwick/scan/VolumeHolding.h"
 
 namespace Sondrel {
 
@@ -67,11 +69,12 @@ OverviewViewModel* AppModel::overviewModel() {
     }
     OverviewKey key{scan->tree->generation(), scan->root,       volume,           settings().useBinaryUnits,
                     overviewCards(),          couldFree(),      couldFreeLeftOut(), couldFreeKnown(),
-                    cloud(),                  std::move(photos)};
+                    cloud(),                  std::move(photos), keepsSnapshots(scan->tree->rootPath())};
     if (overviewCache && overviewCache->first == key) return overviewCache->second.get();
     auto made = std::make_shared<OverviewViewModel>(*scan, key.volume, key.cards, key.couldFree, key.couldFreeLeftOut,
                                                     key.couldFreeKnown, key.cloud, homePath, key.photos, key.binary,
                                                     clock());
+    made->keepsSnapshots = key.keepsSnapshots;
     overviewCache.emplace(std::move(key), std::move(made));
     return overviewCache->second.get();
 }
@@ -121,7 +124,12 @@ void AppModel::closeAllScans() {
 std::string AppModel::startupDiskName() const {
     for (const auto& volume : volumes())
         if (volume.isStartup) return volume.name;
-    return tr("Startup disk").toStdString();
+    return PlatformWording::linux().startupDisk.toStdString();
+}
+
+bool AppModel::keepsSnapshots(const std::string& path) const {
+    const Tarnwick::VolumeInfo* holding = Tarnwick::volumeHolding(volumes(), path);
+    return holding != nullptr && Tarnwick::keepsSnapshots(holding->fileSystem);
 }
 
 } // namespace Sondrel

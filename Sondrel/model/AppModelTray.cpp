@@ -415,7 +415,10 @@ void AppModel::checkCleanup(std::function<void()> done) {
             if (!*lost) {
                 const std::set<std::string> names = self->trashNames();
                 const uint64_t freeAfter = self->freeSpace(root).value_or(freeBefore);
-                self->setCleanupResult(CleanupResult::compute(before, estimate, self->reviewTray().items(), freeBefore, freeAfter, names));
+                CleanupResult result =
+                    CleanupResult::compute(before, estimate, self->reviewTray().items(), freeBefore, freeAfter, names);
+                result.keepsSnapshots = self->keepsSnapshots(root);
+                self->setCleanupResult(std::move(result));
             }
             self->setIsCheckingCleanup(false);
         }

@@ -34,13 +34,13 @@ bool limitsEqual(const Tarnwick::InsightSettings& one, const Tarnwick::InsightSe
 
 QString scopeText(Tarnwick::DuplicateFinder::DefaultArea area, bool library, bool clutter) {
     using Area = Tarnwick::DuplicateFinder::DefaultArea;
-    const QString system = PlatformWording::linux().system;
+    const PlatformWording wording = PlatformWording::linux();
+    const QString& system = wording.system;
     const auto tr = [](const char* text) { return QCoreApplication::translate("InsightsCoordinator", text); };
     switch (area) {
     case Area::homeExceptLibraryAndHidden:
         if (library) return clutter ? tr("Home folder") : tr("Home folder, except developer clutter");
-        return clutter ? tr("Home folder, except Library and hidden folders")
-                       : tr("Home folder, except Library, hidden folders and developer clutter");
+        return clutter ? wording.homeExceptLibrary : wording.homeExceptLibraryAndClutter;
     case Area::wholeScanExceptHidden:
         if (library) return clutter ? tr("Whole scan") : tr("Whole scan, except developer clutter");
         return clutter ? tr("Whole scan, except hidden folders")

@@ -64,6 +64,8 @@ public:
     bool binary = false;
     QString sizeSummary;
     bool isMeasuredAtScan = false;
+    // Whether the scanned file system keeps snapshots, which decides what the help says can keep space.
+    bool keepsSnapshots = false;
 
     QString scannedAgo() const { return scannedAgo_; }
     // Notifies only when the text changes.

@@ -173,12 +173,13 @@ std::string csvEscape(std::string_view field) {
 
 QByteArray makeCSVReport(std::span<const InsightRow> rows, const Tarnwick::ScanResult& scan,
                          const ReportOptions& options, const QString& title, bool binary,
-                         const QString& bundleName) {
+                         const QString& bundleName, bool keepsSnapshots) {
     std::optional<Tarnwick::PathRedactor> redactor;
     if (options.hideFileNames) redactor.emplace(freshReportRedactor());
 
     const ReportFacts::CloudOnlyCount cloud = ReportFacts::countCloudOnly(rows);
-    const ReportFacts facts{scan.scannedAt, scan.completed, int64_t(scan.issues.size()), cloud.items, cloud.bytes, binary};
+    const ReportFacts facts{scan.scannedAt, scan.completed, int64_t(scan.issues.size()), cloud.items,
+                            cloud.bytes, binary, keepsSnapshots};
 
     std::string out = "\xEF\xBB\xBF";
     out.reserve(256 + rows.size() * 120);

@@ -20,10 +20,11 @@ namespace Sondrel {
 // The file's bytes: a preamble naming the report and the scanned location, the scan's facts, an empty
 // record, the header and one record per row in the given order. With hidden names the paths, the location
 // and the details are redacted under a fresh random salt, so two exports never share tokens. Pure apart
-// from the home folder and the random salt; safe on any thread; never fails.
+// from the home folder and the random salt; safe on any thread; never fails. `keepsSnapshots`: whether
+// the scanned file system keeps snapshots, which the facts name among what an estimate can miss.
 QByteArray makeCSVReport(std::span<const InsightRow> rows, const Tarnwick::ScanResult& scan,
                          const ReportOptions& options, const QString& title, bool binary,
-                         const QString& bundleName);
+                         const QString& bundleName, bool keepsSnapshots = false);
 
 // The Review Tray's items as rows: a cloud-only tag added to items flagged cloud-only or of unknown
 // contents, and as detail the item's status when it is not unchanged ("Changed", "Gone", "Couldn't check").

@@ -124,9 +124,8 @@ QString ReportFacts::cloudOnlySentence() const {
         .arg(QLocale().toString(qlonglong(cloudOnlyItems)), size, thisComputer());
 }
 
-QString ReportFacts::estimatesSentence() {
-    return tr("Sizes are on disk. What removing items would free is an estimate: clones, hard links, local "
-              "snapshots and the Trash can change it.");
+QString ReportFacts::estimatesSentence() const {
+    return PlatformWording::linux().keptSpace(keepsSnapshots).estimatesSentence;
 }
 
 std::vector<std::pair<QString, QString>> ReportFacts::pairs() const {

@@ -26,6 +26,8 @@ struct ReportFacts {
     int64_t cloudOnlyItems = 0;
     uint64_t cloudOnlyBytes = 0;
     bool binary = false;
+    // Whether the scanned file system keeps snapshots, which the estimates sentence names.
+    bool keepsSnapshots = false;
 
     struct CloudOnlyCount {
         int64_t items = 0;
@@ -54,7 +56,7 @@ struct ReportFacts {
     QString completenessSentence() const;
     QString unreadableSentence() const;
     QString cloudOnlySentence() const;
-    static QString estimatesSentence();
+    QString estimatesSentence() const;
 
     bool operator==(const ReportFacts&) const = default;
 };

@@ -35,15 +35,13 @@ uint64_t saturatingAdd(uint64_t sum, uint64_t value) {
 
 } // namespace
 
-QString CleanupGapReason::text(bool useBinaryUnits, const PlatformWording& wording) const {
+QString CleanupGapReason::text(bool useBinaryUnits, const PlatformWording& wording, bool keepsSnapshots) const {
     switch (kind) {
     case Kind::stillInTrash:
         return tr("%1 appears to be in the Trash, which still keeps it on %2. Empty the Trash to free it.")
             .arg(formatByteCount(bytes, useBinaryUnits), wording.thisComputer);
     case Kind::heldBySnapshots:
-        return tr("The files are gone, but free space hardly changed: local snapshots likely still hold them. "
-                  "%1 frees that space when the snapshots expire.")
-            .arg(wording.systemTitle);
+        return wording.keptSpace(keepsSnapshots).heldAfterRemoval;
     case Kind::sharedStorage:
         return tr("Some removed items shared storage with other files, so removing them frees less than their size.");
     case Kind::nothingRemoved:
@@ -109,7 +107,7 @@ CleanupResult CleanupResult::compute(const std::vector<TrayItem>& before, uint64
 
 QStringList CleanupResult::lines(bool useBinaryUnits, const PlatformWording& wording) const {
     QStringList lines;
-    for (const CleanupGapReason& reason : reasons) lines << reason.text(useBinaryUnits, wording);
+    for (const CleanupGapReason& reason : reasons) lines << reason.text(useBinaryUnits, wording, keepsSnapshots);
     lines << tr("Estimated: %1").arg(formatByteCount(estimated, useBinaryUnits));
     lines << tr("Gone from the scanned folders: %1").arg(formatByteCount(freedFromFiles, useBinaryUnits));
     const uint64_t magnitude = volumeFreeChange < 0 ? uint64_t(-(volumeFreeChange + 1)) + 1 : uint64_t(volumeFreeChange);

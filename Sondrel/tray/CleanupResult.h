@@ -25,7 +25,8 @@ struct CleanupGapReason {
     static CleanupGapReason stillInTrash(uint64_t bytes) { return {Kind::stillInTrash, bytes}; }
     static CleanupGapReason of(Kind kind) { return {kind, 0}; }
 
-    QString text(bool useBinaryUnits, const PlatformWording& wording = PlatformWording::linux()) const;
+    // `keepsSnapshots`: whether the cleaned-up file system keeps snapshots, which names what holds the space.
+    QString text(bool useBinaryUnits, const PlatformWording& wording, bool keepsSnapshots) const;
 
     bool operator==(const CleanupGapReason&) const = default;
 };
@@ -36,6 +37,8 @@ struct CleanupResult {
     uint64_t freedFromFiles = 0;   // what the removed items occupied, each object once
     int64_t volumeFreeChange = 0;  // free space after less before
     std::vector<CleanupGapReason> reasons;
+    // Whether the drive's file system keeps snapshots, which the check cannot see from the items.
+    bool keepsSnapshots = false;
 
     // Pure: the items before and after the rescans, the free space before and after, the Bin's names.
     static CleanupResult compute(const std::vector<TrayItem>& before, uint64_t estimate, const std::vector<TrayItem>& after,

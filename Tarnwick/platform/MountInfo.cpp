@@ -148,6 +148,11 @@ bool isNetworkFileSystem(std::string_view fsType) {
     return std::find(std::begin(network), std::end(network), fsType) != std::end(network);
 }
 
+bool keepsSnapshots(std::string_view fsType) {
+    constexpr std::string_view keeping[] = {"btrfs", "zfs", "bcachefs", "nilfs2", "apfs"};
+    return std::find(std::begin(keeping), std::end(keeping), fsType) != std::end(keeping);
+}
+
 bool isPseudoFileSystem(std::string_view fsType) {
     constexpr std::string_view pseudo[] = {
         "proc",      "sysfs",     "devtmpfs",   "devpts",   "tmpfs",   "ramfs",      "cgroup",   "cgroup2",

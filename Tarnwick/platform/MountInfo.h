@@ -44,6 +44,9 @@ std::vector<MountInfoEntry> readMountInfo(const std::string& path = "/proc/self/
 // File systems whose data lives on another machine.
 bool isNetworkFileSystem(std::string_view fsType);
 
+// File systems that keep snapshots of themselves, which can hold on to the space of removed files.
+bool keepsSnapshots(std::string_view fsType);
+
 // File systems that hold no user data of their own (kernel interfaces, memory, containers' plumbing).
 bool isPseudoFileSystem(std::string_view fsType);
 

@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Tarnwick/platform/MountInfo.h"
 #include "Tarnwick/platform/UserFolderTable.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
@@ -56,7 +57,21 @@ std::shared_ptr<const Tarnwick::NameIndex> buildNameIndex(std::shared_ptr<const 
     return std::make_shared<const Tarnwick::NameIndex>(std::move(*index));
 }
 
-std::vector<Tarnwick::VolumeInfo> mountedVolumes() { return Tarnwick::VolumeCatalog::mountedVolumes(); }
+namespace {
+
+std::string startupDiskName() { return PlatformWording::linux().startupDisk.toStdString(); }
+
+} // namespace
+
+std::vector<Tarnwick::VolumeInfo> mountedVolumes() {
+    return withStartupDiskNamed(Tarnwick::VolumeCatalog::mountedVolumes(), startupDiskName());
+}
+
+std::vector<Tarnwick::VolumeInfo> withStartupDiskNamed(std::vector<Tarnwick::VolumeInfo> volumes, const std::string& name) {
+    for (Tarnwick::VolumeInfo& volume : volumes)
+        if (volume.isStartup && volume.name == "/") volume.name = name;
+    return volumes;
+}
 
 std::vector<Tarnwick::VolumeInfo> mountedVolumesSkippingNetworkCapacity(const Tarnwick::VolumeCatalog::Sources& sources) {
     const std::vector<Tarnwick::MountInfoEntry> mounts = sources.mounts();
@@ -71,7 +86,7 @@ std::vector<Tarnwick::VolumeInfo> mountedVolumesSkippingNetworkCapacity(const Ta
         if (network.contains(path)) return Tarnwick::VolumeCatalog::Capacity{};
         return capacity(path);
     };
-    return Tarnwick::VolumeCatalog::mountedVolumes(skipping);
+    return withStartupDiskNamed(Tarnwick::VolumeCatalog::mountedVolumes(skipping), startupDiskName());
 }
 
 std::string normalizedFolderPath(const std::string& path) {

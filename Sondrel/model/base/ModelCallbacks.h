@@ -37,6 +37,9 @@ std::vector<Tarnwick::SavedScanSummary> listSavedScans(const Tarnwick::ScanStore
 std::shared_ptr<const Tarnwick::NameIndex> buildNameIndex(std::shared_ptr<const Tarnwick::ScanTree> tree);
 
 std::vector<Tarnwick::VolumeInfo> mountedVolumes();
+// The volumes with `name` for a startup volume whose file system has no label, which the catalog
+// names after its mount folder, "/".
+std::vector<Tarnwick::VolumeInfo> withStartupDiskNamed(std::vector<Tarnwick::VolumeInfo> volumes, const std::string& name);
 // The volume list without reading the capacity of network mounts (shown as 0 bytes): a server that
 // does not answer would hold statvfs, and with it the caller, for minutes.
 std::vector<Tarnwick::VolumeInfo> mountedVolumesSkippingNetworkCapacity(

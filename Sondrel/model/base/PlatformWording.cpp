@@ -8,6 +8,21 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("PlatformWording", text); }
 
+// Every APFS volume can hold local snapshots, so both sets read the same there.
+PlatformWording::KeptSpace macOSKeptSpace() {
+    return {
+        .unattributedHelp = tr("Used space the scan could not assign to any file. It can include local snapshots, "
+                               "file-system metadata, unreadable or excluded items, and accounting differences."),
+        .estimateHelp = tr("An estimate, in size on disk, with each byte counted once. Shared storage (clones) and "
+                           "local snapshots can mean less is freed, or freed only later."),
+        .estimatesSentence = tr("Sizes are on disk. What removing items would free is an estimate: clones, hard links, "
+                                "local snapshots and the Trash can change it."),
+        .heldAfterRemoval = tr("The files are gone, but free space hardly changed: local snapshots likely still hold "
+                               "them. %1 frees that space when the snapshots expire.")
+                                .arg(tr("macOS")),
+    };
+}
+
 } // namespace
 
 PlatformWording PlatformWording::macOS() {
@@ -60,6 +75,16 @@ PlatformWording PlatformWording::macOS() {
                              "They count at their full size but take almost no space on this Mac, and are marked "
                              "cloud-only."),
         .fileManagerNoun = tr("Finder"),
+        .developerHelp = tr("Developer tools and everything they made: Xcode and its simulators, SDKs, package caches "
+                            "and build folders. Most of it is needed, so not all of it can be removed; Developer "
+                            "clutter lists what's safe to rebuild."),
+        .homeExceptLibrary = tr("Home folder, except Library and hidden folders"),
+        .homeExceptLibraryAndClutter = tr("Home folder, except Library, hidden folders and developer clutter"),
+        .goToExample = tr("A path, for example ~/Library"),
+        .extensionExample = tr("Extension, for example xcarchive"),
+        .startupDisk = tr("Macintosh HD"),
+        .withSnapshots = macOSKeptSpace(),
+        .withoutSnapshots = macOSKeptSpace(),
     };
 }
 
@@ -112,6 +137,41 @@ PlatformWording PlatformWording::linux() {
         .helpCloudFiles = tr("Files kept only in cloud drives are never downloaded. They count at their full size but "
                              "take almost no space on this computer, and are marked cloud-only."),
         .fileManagerNoun = tr("file manager"),
+        .developerHelp = tr("Developer tools and everything they made: toolchains and SDKs, package caches such as "
+                            "npm, pip, Cargo and Gradle, virtual environments, emulator images and build folders. Most "
+                            "of it is needed, so not all of it can be removed; Developer clutter lists what's safe to "
+                            "rebuild."),
+        .homeExceptLibrary = tr("Home folder, except hidden folders and apps' data"),
+        .homeExceptLibraryAndClutter = tr("Home folder, except hidden folders, apps' data and developer clutter"),
+        .goToExample = tr("A path, for example ~/.config"),
+        .extensionExample = tr("Extension, for example iso"),
+        .startupDisk = tr("Startup disk"),
+        .withSnapshots =
+            {
+                .unattributedHelp = tr("Used space the scan could not assign to any file. It can include snapshots "
+                                       "of the file system, file-system metadata, unreadable or excluded items, and "
+                                       "accounting differences."),
+                .estimateHelp = tr("An estimate, in size on disk, with each byte counted once. Shared storage "
+                                   "(clones) and snapshots can mean less is freed, or freed only later."),
+                .estimatesSentence = tr("Sizes are on disk. What removing items would free is an estimate: clones, "
+                                        "hard links, snapshots and the Trash can change it."),
+                .heldAfterRemoval = tr("The files are gone, but free space hardly changed: snapshots of the file "
+                                       "system likely still hold them. The space comes back when those snapshots are "
+                                       "deleted."),
+            },
+        .withoutSnapshots =
+            {
+                .unattributedHelp = tr("Used space the scan could not assign to any file. It can include deleted "
+                                       "files that a program still holds open, file-system metadata, unreadable or "
+                                       "excluded items, and accounting differences."),
+                .estimateHelp = tr("An estimate, in size on disk, with each byte counted once. Shared storage "
+                                   "(clones) and files a program still holds open can mean less is freed, or freed "
+                                   "only later."),
+                .estimatesSentence = tr("Sizes are on disk. What removing items would free is an estimate: clones, "
+                                        "hard links, files a program still holds open and the Trash can change it."),
+                .heldAfterRemoval = tr("The files are gone, but free space hardly changed: a program likely still "
+                                       "holds them open. Their space comes back when it closes them or quits."),
+            },
     };
 }
 

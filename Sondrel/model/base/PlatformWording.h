@@ -53,6 +53,40 @@ struct PlatformWording {
     QString helpCloudFiles;
     // The file manager's name without an article, before a noun ("<name> windows").
     QString fileManagerNoun;
+    // The help of the storage bar's Developer block: what developer tools leave on this system.
+    QString developerHelp;
+    // The duplicate search's scope in the home folder with the system's and apps' own folders left out,
+    // without and with developer clutter left out too.
+    QString homeExceptLibrary;
+    QString homeExceptLibraryAndClutter;
+    // The examples under Go to…'s text field and under the extension filter's.
+    QString goToExample;
+    QString extensionExample;
+    // The startup disk's name when its file system has no label of its own, and when no volume is the
+    // startup volume.
+    QString startupDisk;
+
+    // What can keep the space of removed files after they are gone. Which set applies depends on
+    // whether the scanned file system keeps snapshots of itself.
+    struct KeptSpace {
+        // The storage bar's help for used space no file accounts for.
+        QString unattributedHelp;
+        // The help beside the could-free headline.
+        QString estimateHelp;
+        // The reports' sentence on estimates.
+        QString estimatesSentence;
+        // Did It Work?'s reason when free space hardly changed though the files are gone; %1 is
+        // `systemTitle`.
+        QString heldAfterRemoval;
+
+        bool operator==(const KeptSpace&) const = default;
+    };
+    KeptSpace withSnapshots;
+    KeptSpace withoutSnapshots;
+
+    const KeptSpace& keptSpace(bool fileSystemKeepsSnapshots) const {
+        return fileSystemKeepsSnapshots ? withSnapshots : withoutSnapshots;
+    }
 
     static PlatformWording macOS();
     static PlatformWording linux();

@@ -36,7 +36,7 @@ std::vector<Topic> topics(const PlatformWording& wording, const std::vector<AppC
         {tr("Categories"),
          {tr("Each item counts once, in one category: Developer, Apps, then its file type (Video & audio, Photos & "
              "images, Documents, Installers & archives), then System."),
-          tr("Other: ") + StorageBar::helpText(Tarnwick::ItemCategory::other)}},
+          tr("Other: ") + StorageBar::helpText(Tarnwick::ItemCategory::other, wording.withoutSnapshots)}},
         {tr("Insights"),
          {tr("Developer clutter: build outputs and package caches that tools can rebuild. Ones in synced folders or "
              "tools' own folders are listed apart, to review first."),

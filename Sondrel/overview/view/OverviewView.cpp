@@ -317,6 +317,7 @@ QWidget* OverviewView::makeBar(QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new StorageBar(box);
+    bar->setKeptSpace(wording_.keptSpace(model.keepsSnapshots));
     bar->setSegments(model.storageSegments);
     const bool binary = model.binary;
     bar->setFormat([binary](uint64_t bytes) { return formatByteCount(bytes, binary); });
@@ -405,9 +406,7 @@ QWidget* OverviewView::makeHeadline(QWidget* parent) {
         headline->setFont(fontOf(27, QFont::Bold));
         setTextColor(headline, themeColour(&Theme::label));
         row->addWidget(headline);
-        auto* help = new HelpButton(tr("An estimate, in size on disk, with each byte counted once. Shared storage "
-                                       "(clones) and local snapshots can mean less is freed, or freed only later."),
-                                    box);
+        auto* help = new HelpButton(wording_.keptSpace(model.keepsSnapshots).estimateHelp, box);
         help->setObjectName("headlineHelp");
         row->addWidget(help, 0, Qt::AlignVCenter);
         row->addStretch(1);

@@ -113,6 +113,7 @@ bool AppModel::exportListAsCSV(ExportDone done) {
     auto rows = std::make_shared<const std::vector<InsightRow>>(std::move(list->rows));
     ReportWriter::Maker maker = [guard = QPointer<AppModel>(this), rows, scan = *scan,
                                  title = list->title, binary = settings().useBinaryUnits,
+                                 snapshots = keepsSnapshots(scan->root.path()),
                                  bundle = appBundleName()](ReportOptions options, BytesDone done) {
         if (!guard) {
             done(std::nullopt);
@@ -120,8 +121,8 @@ bool AppModel::exportListAsCSV(ExportDone done) {
         }
         runThenApply(
             guard->userInitiatedExecutor(), guard->guiExecutor(), guard.data(),
-            [rows, scan, options, title, binary, bundle] {
-                return makeCSVReport(*rows, scan, options, title, binary, bundle);
+            [rows, scan, options, title, binary, bundle, snapshots] {
+                return makeCSVReport(*rows, scan, options, title, binary, bundle, snapshots);
             },
             [done](QByteArray bytes) { done(std::move(bytes)); });
     };

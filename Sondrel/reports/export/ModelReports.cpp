@@ -30,10 +30,12 @@ void reportFacts(AppModel& model, std::function<void(std::optional<ReportFacts>)
     }
     const uint64_t generation = scan->tree->generation();
     const bool binary = model.settings().useBinaryUnits;
+    const bool snapshots = model.keepsSnapshots(scan->tree->rootPath());
     runThenApply(
         model.userInitiatedExecutor(), model.guiExecutor(), &model,
         [scan = *scan, binary] { return ReportFacts::ofScan(scan, binary); },
-        [&model, generation, done = std::move(done)](std::optional<ReportFacts> facts) {
+        [&model, generation, snapshots, done = std::move(done)](std::optional<ReportFacts> facts) {
+            if (facts) facts->keepsSnapshots = snapshots;
             done(activeGeneration(model) == generation ? facts : std::nullopt);
         });
 }

@@ -60,7 +60,7 @@ Legend layoutLegend(std::span<const StorageSegment> segments, const StorageBar::
         LegendItem item{blockName(segment), format ? format(segment.bytes) : QString(), 0, {}, false};
         item.width = swatchSize + swatchToText + metrics.horizontalAdvance(item.name) + swatchToText +
                      figures.horizontalAdvance(item.size);
-        item.hasHelp = !help.isEmpty() && !StorageBar::helpText(segment.category).isEmpty();
+        item.hasHelp = !help.isEmpty() && StorageBar::hasHelp(segment.category);
         if (item.hasHelp) item.width += swatchToText + help.width();
         if (x > 0 && x + item.width > width) {
             x = 0;
@@ -115,6 +115,13 @@ void StorageBar::setSegments(std::vector<StorageSegment> segments) {
     update();
 }
 
+void StorageBar::setKeptSpace(PlatformWording::KeptSpace kept) {
+    if (kept == kept_) return;
+    kept_ = std::move(kept);
+    makeHelpButtons();
+    placeHelpButtons();
+}
+
 void StorageBar::setFormat(Format format) {
     format_ = std::move(format);
     describe();
@@ -136,17 +143,14 @@ QString StorageBar::blockName(const std::optional<Tarnwick::ItemCategory>& categ
     return category ? displayName(*category) : QCoreApplication::translate("StorageBar", "Unattributed");
 }
 
-QString StorageBar::helpText(const std::optional<Tarnwick::ItemCategory>& category) {
-    if (!category)
-        return QCoreApplication::translate(
-            "StorageBar", "Used space the scan could not assign to any file. It can include local snapshots, "
-                          "file-system metadata, unreadable or excluded items, and accounting differences.");
+bool StorageBar::hasHelp(const std::optional<Tarnwick::ItemCategory>& category) {
+    return !category || *category == Tarnwick::ItemCategory::developer || *category == Tarnwick::ItemCategory::other;
+}
+
+QString StorageBar::helpText(const std::optional<Tarnwick::ItemCategory>& category, const PlatformWording::KeptSpace& kept) {
+    if (!category) return kept.unattributedHelp;
     switch (*category) {
-    case Tarnwick::ItemCategory::developer:
-        return QCoreApplication::translate(
-            "StorageBar", "Developer tools and everything they made: Xcode and its simulators, SDKs, package caches "
-                          "and build folders. Most of it is needed, so not all of it can be removed; Developer "
-                          "clutter lists what's safe to rebuild.");
+    case Tarnwick::ItemCategory::developer: return PlatformWording::linux().developerHelp;
     case Tarnwick::ItemCategory::other:
         return QCoreApplication::translate(
             "StorageBar", "Files that aren't media, documents, archives, apps, developer or system files: mostly app "
@@ -245,8 +249,8 @@ void StorageBar::makeHelpButtons() {
     helps_.clear();
     // Made in legend order, so Tab reaches them from left to right.
     for (const StorageSegment& segment : segments_) {
-        const QString text = helpText(segment.category);
-        if (text.isEmpty()) continue;
+        if (!hasHelp(segment.category)) continue;
+        const QString text = helpText(segment.category, kept_);
         auto* button = new HelpButton(text, this);
         button->setAccessibleDescription(blockName(segment.category));
         button->show();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Sondrel/model/base/PlatformWording.h"
 #include "Sondrel/overview/StorageSegment.h"
 #include "Sondrel/shell/style/Theme.h"
 
@@ -33,13 +34,18 @@ public:
 
     void setSegments(std::vector<StorageSegment> segments);
     void setFormat(Format format);
+    // What the unattributed block's help says can keep space: it depends on the scanned file system.
+    void setKeptSpace(PlatformWording::KeptSpace kept);
 
     // "Developer 12 GB, Unattributed 3 GB": the bar's spoken value.
     static QString accessibleValue(std::span<const StorageSegment> segments, const Format& format);
     // "Developer" … "System", or "Unattributed" without a category.
     static QString blockName(const std::optional<Tarnwick::ItemCategory>& category);
+    // Whether the legend has help for a block: the developer, other and unattributed blocks.
+    static bool hasHelp(const std::optional<Tarnwick::ItemCategory>& category);
     // The legend's help for the developer, other and unattributed blocks; empty for the rest.
-    static QString helpText(const std::optional<Tarnwick::ItemCategory>& category);
+    static QString helpText(const std::optional<Tarnwick::ItemCategory>& category,
+                            const PlatformWording::KeptSpace& kept);
 
     // The block widths for byte counts on a bar `width` wide: 2 points between blocks, none under 3
     // points, the widest block giving up what the small ones took.
@@ -73,6 +79,7 @@ private:
 
     std::vector<StorageSegment> segments_;
     Format format_;
+    PlatformWording::KeptSpace kept_ = PlatformWording::linux().withoutSnapshots;
     std::vector<HelpButton*> helps_;
 };
 

@@ -147,20 +147,24 @@ void TrayGalleryTest::cleanupResult_data() { openWindows_data(); }
 void TrayGalleryTest::cleanupResult() {
     QFETCH(bool, dark);
     QApplication::setPalette(Theme::appearancePalette(dark));
-    const CleanupResult result{22'400'000'000, 13'400'000'000, 9'100'000'000,
-                               {CleanupGapReason::stillInTrash(4'300'000'000),
-                                CleanupGapReason::of(CleanupGapReason::Kind::heldBySnapshots)}};
-    QWidget page;
-    page.setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(&page);
-    layout->setContentsMargins(20, 20, 20, 20);
-    auto* panel = new CleanupPanel(result, false);
-    layout->addWidget(panel);
-    page.resize(560, layout->totalHeightForWidth(560));
-    page.setAttribute(Qt::WA_DontShowOnScreen);
-    page.show();
-    QCoreApplication::processEvents();
-    const QStringList lines = saveWithDump(page, "cleanupResult", dark);
-    QVERIFY(!lines.isEmpty());
-    QCOMPARE(panel->objectName(), QStringLiteral("cleanupResult"));
+    // On a file system without snapshots, and on one that keeps them.
+    for (const bool snapshots : {false, true}) {
+        CleanupResult result{22'400'000'000, 13'400'000'000, 9'100'000'000,
+                             {CleanupGapReason::stillInTrash(4'300'000'000),
+                              CleanupGapReason::of(CleanupGapReason::Kind::heldBySnapshots)}};
+        result.keepsSnapshots = snapshots;
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto* layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(20, 20, 20, 20);
+        auto* panel = new CleanupPanel(result, false);
+        layout->addWidget(panel);
+        page.resize(560, layout->totalHeightForWidth(560));
+        page.setAttribute(Qt::WA_DontShowOnScreen);
+        page.show();
+        QCoreApplication::processEvents();
+        const QStringList lines = saveWithDump(page, snapshots ? "cleanupResult-snapshots" : "cleanupResult", dark);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(panel->objectName(), QStringLiteral("cleanupResult"));
+    }
 }

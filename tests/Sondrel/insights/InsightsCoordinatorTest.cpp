@@ -508,8 +508,8 @@ void InsightsCoordinatorTest::scopeTextsNameTheSearchedArea() {
     const std::vector<Case> cases{
         {"/home/u", library | clutter, "Home folder"},
         {"/home/u", library, "Home folder, except developer clutter"},
-        {"/home/u", clutter, "Home folder, except Library and hidden folders"},
-        {"/home/u", 0, "Home folder, except Library, hidden folders and developer clutter"},
+        {"/home/u", clutter, "Home folder, except hidden folders and apps' data"},
+        {"/home/u", 0, "Home folder, except hidden folders, apps' data and developer clutter"},
         {"/srv", library | clutter, "Whole scan"},
         {"/srv", library, "Whole scan, except developer clutter"},
         {"/srv", clutter, "Whole scan, except hidden folders"},

@@ -157,6 +157,49 @@ void ScanResultsInModelTest::theStartupDiskHasANameWithoutAStartupVolume() {
     QCOMPARE(model.startupDiskName(), std::string("Disk root"));
 }
 
+// The file system comes from the volume list: the startup volume for the startup disk, the volume's
+// own for a volume, and the deepest mount above a folder.
+void ScanResultsInModelTest::theOverviewNamesSnapshotsOnlyWhereTheFileSystemKeepsThem() {
+    const auto on = [](Tarnwick::VolumeInfo info, std::string fileSystem) {
+        info.fileSystem = std::move(fileSystem);
+        return info;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Tarnwick::VolumeInfo> volumes;
+        ScanRoot root;
+        std::string rootPath;
+        bool keepsSnapshots;
+    };
+    const std::vector<Case> cases{
+        {"ext4 startup disk", {on(volume("root", "/", true), "ext4")}, ScanRoot::startupDisk(), "/", false},
+        {"btrfs startup disk", {on(volume("root", "/", true), "btrfs")}, ScanRoot::startupDisk(), "/", true},
+        {"zfs volume", {on(volume("root", "/", true), "ext4"), on(volume("pool", "/tank"), "zfs")},
+         ScanRoot::volume("/tank", "pool"), "/tank", true},
+        {"xfs volume", {on(volume("root", "/", true), "btrfs"), on(volume("data", "/data"), "xfs")},
+         ScanRoot::volume("/data", "data"), "/data", false},
+        {"folder on a btrfs home", {on(volume("root", "/", true), "ext4"), on(volume("home", "/home"), "btrfs")},
+         ScanRoot::folder("/home/u/Projects"), "/home/u/Projects", true},
+        {"folder beside the btrfs home", {on(volume("root", "/", true), "ext4"), on(volume("home", "/home"), "btrfs")},
+         ScanRoot::folder("/homework"), "/homework", false},
+        {"no volume listed", {}, ScanRoot::folder("/srv"), "/srv", false},
+    };
+    const PlatformWording words = PlatformWording::linux();
+    for (const Case& c : cases) {
+        ModelFixture fixture;
+        AppModel& model = *fixture.model;
+        model.setVolumes(c.volumes);
+        model.adoptScanResult(resultOf(c.root, c.rootPath), true);
+        OverviewViewModel* overview = model.overviewModel();
+        QVERIFY2(overview != nullptr, c.name);
+        QVERIFY2(overview->keepsSnapshots == c.keepsSnapshots, c.name);
+        QVERIFY2(model.keepsSnapshots(c.rootPath) == c.keepsSnapshots, c.name);
+        const PlatformWording::KeptSpace& kept = words.keptSpace(overview->keepsSnapshots);
+        for (const QString& text : {kept.unattributedHelp, kept.estimateHelp, kept.estimatesSentence, kept.heldAfterRemoval})
+            QVERIFY2(text.contains(QStringLiteral("snapshot")) == c.keepsSnapshots, qPrintable(text));
+    }
+}
+
 void ScanResultsInModelTest::closingAllScansStaysOnTheScanningScreen() {
     for (const Destination& shown : {Destination::scanning(), Destination::explore("/srv"), Destination::overview()}) {
         ModelFixture fixture;

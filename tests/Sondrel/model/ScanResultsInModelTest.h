@@ -12,6 +12,7 @@ private slots:
     void theOverviewIsKeptUntilWhatItShowsChanges();
     void theOverviewShowsPhotosOnlyForFoldersCoveringTheHome();
     void theStartupDiskHasANameWithoutAStartupVolume();
+    void theOverviewNamesSnapshotsOnlyWhereTheFileSystemKeepsThem();
     void closingAllScansStaysOnTheScanningScreen();
     void exploreModelsAreMadeOnceAndKeepTheirLayout();
     void aNewerTreeOfTheSameRootReplacesTheExploreTree();

@@ -118,7 +118,7 @@ void ReportFactsTest::thePairsAndLinesOfAnIncompleteScan() {
     QCOMPARE(lines[1], QString("The scan was incomplete: some folders weren't read, so figures may be low."));
     QCOMPARE(complete.lines()[1], QString("The scan was complete."));
     QCOMPARE(lines[3], QString("Sizes are on disk. What removing items would free is an estimate: clones, hard links, "
-                               "local snapshots and the Trash can change it."));
+                               "files a program still holds open and the Trash can change it."));
     QCOMPARE(pairs[3].second, lines[3]);
 }
 

@@ -52,11 +52,16 @@ void OverviewPiecesTest::barNamesAndHelp() {
     QCOMPARE(StorageBar::accessibleValue({}, format), QString());
     QCOMPARE(StorageBar::blockName(ItemCategory::installersArchives), QStringLiteral("Installers & archives"));
 
+    const PlatformWording::KeptSpace& kept = PlatformWording::linux().withoutSnapshots;
     std::set<int> withHelp;
-    for (int raw = 0; raw <= 7; ++raw)
-        if (!StorageBar::helpText(static_cast<ItemCategory>(raw)).isEmpty()) withHelp.insert(raw);
+    for (int raw = 0; raw <= 7; ++raw) {
+        const auto category = static_cast<ItemCategory>(raw);
+        QCOMPARE(StorageBar::hasHelp(category), !StorageBar::helpText(category, kept).isEmpty());
+        if (StorageBar::hasHelp(category)) withHelp.insert(raw);
+    }
     QCOMPARE(withHelp, (std::set<int>{int(ItemCategory::developer), int(ItemCategory::other)}));
-    QVERIFY(StorageBar::helpText(std::nullopt).startsWith(QStringLiteral("Used space the scan could not assign")));
+    QVERIFY(StorageBar::hasHelp(std::nullopt));
+    QVERIFY(StorageBar::helpText(std::nullopt, kept).startsWith(QStringLiteral("Used space the scan could not assign")));
 
     StorageBar bar;
     bar.setSegments(segments);
@@ -87,9 +92,10 @@ void OverviewPiecesTest::legendHelpButtonsTakeTheTabInLegendOrder() {
 
     const std::vector<HelpButton*>& buttons = bar->helpButtons();
     QCOMPARE(buttons.size(), std::size_t(3));
-    QCOMPARE(buttons[0]->text(), StorageBar::helpText(ItemCategory::developer));
-    QCOMPARE(buttons[1]->text(), StorageBar::helpText(ItemCategory::other));
-    QCOMPARE(buttons[2]->text(), StorageBar::helpText(std::nullopt));
+    const PlatformWording::KeptSpace& kept = PlatformWording::linux().withoutSnapshots;
+    QCOMPARE(buttons[0]->text(), StorageBar::helpText(ItemCategory::developer, kept));
+    QCOMPARE(buttons[1]->text(), StorageBar::helpText(ItemCategory::other, kept));
+    QCOMPARE(buttons[2]->text(), StorageBar::helpText(std::nullopt, kept));
     // Each stands inside the bar's legend, after the one before it in reading order.
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         QVERIFY(buttons[index]->isVisible());

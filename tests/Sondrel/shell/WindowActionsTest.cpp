@@ -28,6 +28,7 @@
 #include "Sondrel/model/base/NetworkCapacityProbe.h"
 #include "Sondrel/model/base/VolumeCapacity.h"
 #include "Sondrel/shell/MainWindow.h"
+#include "Sondrel/shell/SidebarSection.h"
 #include "Sondrel/shell/SidebarView.h"
 #include "Sondrel/onboarding/view/OnboardingFlow.h"
 #include "Sondrel/onboarding/view/OptionSwitch.h"
@@ -506,4 +507,48 @@ void WindowActionsTest::aNetworkVolumesCapacityIsReadWithinItsLimit() {
     QCOMPARE(shareOf(live).available, uint64_t(3'000'000'000));
     live.settle();
     QTRY_VERIFY(driveDetail(live, QStringLiteral("share")) != std::optional<QString>(QStringLiteral("\u2014")));
+}
+
+void WindowActionsTest::theFirstRunButtonNamesTheStartupDiskAsTheSidebarDoes_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    // A file system without a label is named for what it is, not for the folder it is mounted on.
+    QTest::newRow("no label") << QString() << QStringLiteral("Startup disk");
+    QTest::newRow("labelled") << QStringLiteral("fedora") << QStringLiteral("fedora");
+}
+
+// The first-run flow offers to scan the startup disk by the name its row has in the sidebar.
+void WindowActionsTest::theFirstRunButtonNamesTheStartupDiskAsTheSidebarDoes() {
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    const auto list = [label] {
+        Tarnwick::VolumeCatalog::Sources sources = diskAndShare(std::make_shared<std::atomic<bool>>(false));
+        sources.label = [label](const Tarnwick::MountInfoEntry& mount) {
+            return mount.mountPoint == "/" && !label.isEmpty() ? std::optional(label.toStdString()) : std::nullopt;
+        };
+        return ModelCallbacks::mountedVolumesSkippingNetworkCapacity(sources);
+    };
+    AppSettings firstRun = LiveWindow::onboarded();
+    firstRun.onboardingCompleted = false;
+    LiveWindow live(
+        [&](ModelParts& parts) {
+            parts.firstVolumes = list;
+            parts.volumeSource = list;
+        },
+        firstRun);
+    QTRY_COMPARE(live.model().volumes().size(), std::size_t(2));
+    QVERIFY(live.window().onboardingFlow() != nullptr);
+    auto* start = visibleChild<QPushButton>(live.window(), QStringLiteral("onboardingStart"));
+    QVERIFY(start != nullptr);
+    start->click();
+    live.settle();
+    auto* scan = visibleChild<QPushButton>(live.window(), QStringLiteral("onboardingScan"));
+    QVERIFY(scan != nullptr);
+    QTRY_COMPARE(scan->text(), QStringLiteral("Scan ") + name);
+
+    QStringList drives;
+    for (const SidebarSection& section : SidebarSection::sections(live.shell().sidebarInputs()))
+        if (section.title == QStringLiteral("Drives"))
+            for (const SidebarItem& item : section.items) drives << item.title;
+    QCOMPARE(drives, (QStringList{name, QStringLiteral("share")}));
 }

@@ -19,4 +19,6 @@ private slots:
     void anUpdaterMadeByTheCompositionIsSwitchedFromTheSettings();
     void aPaletteLaunchOpensOnTheSampleQuery();
     void aNetworkVolumesCapacityIsReadWithinItsLimit();
+    void theFirstRunButtonNamesTheStartupDiskAsTheSidebarDoes_data();
+    void theFirstRunButtonNamesTheStartupDiskAsTheSidebarDoes();
 };

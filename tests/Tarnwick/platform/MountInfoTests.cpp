@@ -85,6 +85,12 @@ TEST(MountInfo, KnowsNetworkAndPseudoFileSystems) {
     for (const char* type : {"ext4", "btrfs", "nfs4", "vfat"}) EXPECT_FALSE(Tarnwick::isPseudoFileSystem(type)) << type;
 }
 
+TEST(MountInfo, KnowsWhichFileSystemsKeepSnapshots) {
+    for (const char* type : {"btrfs", "zfs", "bcachefs", "nilfs2", "apfs"}) EXPECT_TRUE(Tarnwick::keepsSnapshots(type)) << type;
+    for (const char* type : {"ext4", "xfs", "vfat", "exfat", "ntfs3", "tmpfs", "nfs4", "fuse.sshfs", "", "Btrfs", "btrfs "})
+        EXPECT_FALSE(Tarnwick::keepsSnapshots(type)) << type;
+}
+
 TEST(MountInfo, ReadsThisProcesssMounts) {
     const auto mounts = Tarnwick::readMountInfo();
     EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(), [](const MountInfoEntry& m) { return m.mountPoint == "/"; }));
