@@ -1,6 +1,7 @@
 #include "Sondrel/shell/WindowActionsTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -154,6 +155,32 @@ void WindowActionsTest::spaceAndTheEyePreviewTheSelectedFile() {
     eye->click();
     QTRY_COMPARE(live.quickLook->shown.size(), std::size_t(3));
     QCOMPARE(live.quickLook->shown.back(), expected);
+    QVERIFY(!live.model().actionProblem());
+}
+
+// With binary units chosen, the preview the window opens states a size in them, as the folder table does.
+void WindowActionsTest::thePreviewShowsSizesInTheUnitsChosen() {
+    AppSettings settings = LiveWindow::onboarded();
+    settings.useBinaryUnits = true;
+    // The composition's own preview, not the recording one.
+    LiveWindow live([](ModelParts& parts) { parts.itemActions = ModelParts::system().itemActions; }, settings);
+    live.makeFile("data.zzqq9", 2'621'440);
+    QVERIFY(live.scanFolder());
+    ExploreViewModel* explore = live.openExplore();
+    QVERIFY(explore != nullptr);
+    explore->setSelectionPath(live.folder() + "/data.zzqq9");
+    live.settle();
+    auto* table = visibleChild<QTreeView>(live.window(), QStringLiteral("folderTable"));
+    QVERIFY(table != nullptr);
+    QTest::keyClick(table, Qt::Key_Space);
+    const auto facts = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* label = qobject_cast<QLabel*>(widget); label && label->objectName() == "previewFacts" && !label->text().isEmpty())
+                return label->text();
+        return QString();
+    };
+    QTRY_VERIFY(!facts().isEmpty());
+    QCOMPARE(facts(), QString("data.zzqq9\nFile\n2.5 MiB"));
     QVERIFY(!live.model().actionProblem());
 }
 

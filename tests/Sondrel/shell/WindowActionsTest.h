@@ -9,6 +9,7 @@ class WindowActionsTest : public QObject {
 
 private slots:
     void spaceAndTheEyePreviewTheSelectedFile();
+    void thePreviewShowsSizesInTheUnitsChosen();
     void exploreRescansTheFolderInFocus();
     void anUnreadableFolderLeadsToTheListOfUnreadableItems();
     void theBannersFixListsTheUnreadableItemsRatherThanTheFirstRunFlow();
