@@ -184,20 +184,20 @@ std::expected<Obtained, int> obtain(const Arguments& arguments) {
     if (arguments.openPath) {
         auto opened = VelorinScan::openSavedScan(*arguments.openPath);
         if (!opened) return std::unexpected(opened.error());
-        return Obtained{std::move(opened->result), opened->seconds};
+        return Obtained{std::move(opened->result), opened->seconds, std::nullopt};
     }
     const auto started = std::chrono::steady_clock::now();
     const auto secondsSince = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
-    if (arguments.sample) return Obtained{SampleTrees::sampleResult(), secondsSince()};
+    if (arguments.sample) return Obtained{SampleTrees::sampleResult(), secondsSince(), std::nullopt};
     if (arguments.namesFile) {
         auto result = repeatedNamesResult(*arguments.namesFile, arguments.repeat);
         if (!result) {
             std::fprintf(stderr, "velorin-scan: no names to make a tree of\n");
             return std::unexpected(1);
         }
-        return Obtained{std::move(*result), secondsSince()};
+        return Obtained{std::move(*result), secondsSince(), std::nullopt};
     }
     return scan(arguments);
 }
