@@ -6,6 +6,9 @@
 //                [--sample | --names FILE [--repeat N]] [--find QUERY] [--insights [--home DIR]]
 //                [--duplicates [--min-bytes N]] [folder]   (default folder: the user's home)
 //
+// With --startup, a `volume used=… available=… capacity=…` line (bytes, the figures the window shows
+// for the startup disk) comes just before the result line.
+//
 // --open FILE reads a saved scan, --sample takes the sample result and --names FILE a tree of the
 // file's names in place of scanning; the rest goes on as after a scan. --save FILE writes the result
 // as a saved scan; --find, --insights and --duplicates print their findings before the result line.
@@ -14,7 +17,6 @@
 // start a line of its own. A failure prints one line saying why and exits 1, as does a result that
 // cannot be written.
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <chrono>
@@ -31,6 +33,7 @@
 #include "Tarnwick/scan/ScanOptions.h"
 #include "Tarnwick/scan/ScanSession.h"
 #include "Tarnwick/scan/SystemMountTable.h"
+#include "Tarnwick/scan/VolumeCatalog.h"
 #include "Tarnwick/support/samples/SampleTrees.h"
 #include "Tarnwick/support/UserHome.h"
 #include "velorin-scan/DuplicatesMode.h"
@@ -90,12 +93,6 @@ std::optional<Arguments> parse(int argc, char** argv) {
     return arguments;
 }
 
-std::optional<uint64_t> usedBytes(const std::string& path) {
-    struct statvfs volume {};
-    if (statvfs(path.c_str(), &volume) != 0) return std::nullopt;
-    return uint64_t(volume.f_blocks - volume.f_bfree) * volume.f_frsize;
-}
-
 // The bytes of a name as one printable piece of a line.
 std::string escaped(std::string_view text) {
     std::string out;
@@ -144,6 +141,8 @@ std::string failureText(const ScanFailure& failure) {
 struct Obtained {
     ScanResult result;
     double seconds = 0;
+    // The scanned volume's figures, read as the scan starts; only for the startup disk.
+    std::optional<VolumeCatalog::Capacity> volume;
 };
 
 std::expected<Obtained, int> scan(const Arguments& arguments) {
@@ -159,10 +158,11 @@ std::expected<Obtained, int> scan(const Arguments& arguments) {
     }
     ScanOptions options(std::move(scope));
     if (arguments.workers) options.workerCount = *arguments.workers;
-    ScanSession session(root, std::move(options), AdaptiveLister::standard(),
-                        std::make_shared<SystemScanClock>(),
-                        // A fraction of the volume means something only when the whole volume is scanned.
-                        arguments.startup ? usedBytes("/") : std::nullopt);
+    // A fraction of the volume means something only when the whole volume is scanned.
+    const std::optional<VolumeCatalog::Capacity> volume =
+        arguments.startup ? VolumeCatalog::Sources::system().capacity("/") : std::nullopt;
+    ScanSession session(root, std::move(options), AdaptiveLister::standard(), std::make_shared<SystemScanClock>(),
+                        volume ? std::optional(volume->used()) : std::nullopt);
 
     const auto started = std::chrono::steady_clock::now();
     session.start();
@@ -176,7 +176,7 @@ std::expected<Obtained, int> scan(const Arguments& arguments) {
                      failureText(outcome.error()).c_str());
         return std::unexpected(1);
     }
-    return Obtained{std::move(*outcome), seconds};
+    return Obtained{std::move(*outcome), seconds, volume};
 }
 
 // A saved scan, the sample result, a tree of names, or a scan: each then goes the way of a scan just finished.
@@ -184,20 +184,20 @@ std::expected<Obtained, int> obtain(const Arguments& arguments) {
     if (arguments.openPath) {
         auto opened = VelorinScan::openSavedScan(*arguments.openPath);
         if (!opened) return std::unexpected(opened.error());
-        return Obtained{std::move(opened->result), opened->seconds};
+        return Obtained{std::move(opened->result), opened->seconds, std::nullopt};
     }
     const auto started = std::chrono::steady_clock::now();
     const auto secondsSince = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
-    if (arguments.sample) return Obtained{SampleTrees::sampleResult(), secondsSince()};
+    if (arguments.sample) return Obtained{SampleTrees::sampleResult(), secondsSince(), std::nullopt};
     if (arguments.namesFile) {
         auto result = repeatedNamesResult(*arguments.namesFile, arguments.repeat);
         if (!result) {
             std::fprintf(stderr, "velorin-scan: no names to make a tree of\n");
             return std::unexpected(1);
         }
-        return Obtained{std::move(*result), secondsSince()};
+        return Obtained{std::move(*result), secondsSince(), std::nullopt};
     }
     return scan(arguments);
 }
@@ -230,6 +230,9 @@ int main(int argc, char** argv) {
         VelorinScan::printInsights(tree, arguments->home.value_or(UserHome::path()), lastUsed);
     }
     if (arguments->duplicates.enabled && !arguments->duplicates.run(tree)) return 1;
+    if (obtained->volume)
+        std::printf("volume used=%llu available=%llu capacity=%llu\n", (unsigned long long)obtained->volume->used(),
+                    (unsigned long long)obtained->volume->available, (unsigned long long)obtained->volume->total);
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("result items=%d folders=%lld logical=%llu allocated=%llu issues=%zu complete=%s seconds=%.3f "

@@ -65,9 +65,10 @@ std::shared_ptr<ItemActions> systemItemActions(AppModel* model) {
     ItemActions::Callbacks callbacks = model->itemActionCallbacks();
     callbacks.workspace = std::make_shared<SystemWorkspace>();
     QPointer<AppModel> held(model);
-    callbacks.consent = std::make_shared<CloudConsentAlert>([held] { return held && held->settings().useBinaryUnits; });
+    const auto useBinaryUnits = [held] { return held && held->settings().useBinaryUnits; };
+    callbacks.consent = std::make_shared<CloudConsentAlert>(useBinaryUnits);
     callbacks.quickLookPanel = std::make_shared<SystemQuickLook>(&model->userInitiatedExecutor(), &model->guiExecutor(),
-                                                                 std::make_shared<SystemWorkspace>());
+                                                                 std::make_shared<SystemWorkspace>(), useBinaryUnits);
     callbacks.walkPool = &model->userInitiatedExecutor();
     callbacks.gui = &model->guiExecutor();
     callbacks.home = Tarnwick::UserHome::path();

@@ -24,8 +24,9 @@ QString tr(const char* text) { return QCoreApplication::translate("SystemQuickLo
 
 } // namespace
 
-SystemQuickLook::SystemQuickLook(Executor* reader, Executor* gui, std::shared_ptr<WorkspaceOpening> workspace)
-    : reader_(reader), gui_(gui), workspace_(std::move(workspace)) {}
+SystemQuickLook::SystemQuickLook(Executor* reader, Executor* gui, std::shared_ptr<WorkspaceOpening> workspace,
+                                 std::function<bool()> useBinaryUnits)
+    : reader_(reader), gui_(gui), workspace_(std::move(workspace)), useBinaryUnits_(std::move(useBinaryUnits)) {}
 
 SystemQuickLook::~SystemQuickLook() { delete dialog_.data(); }
 
@@ -87,7 +88,8 @@ void SystemQuickLook::present(const QUrl& url, const PreviewContent& content) {
         pages_->setCurrentWidget(text_);
         break;
     case PreviewContent::Kind::facts:
-        facts_->setText(content.name + "\n" + content.kindText + "\n" + formatByteCount(content.size, false));
+        facts_->setText(content.name + "\n" + content.kindText + "\n" +
+                        formatByteCount(content.size, useBinaryUnits_ && useBinaryUnits_()));
         open_->setVisible(workspace_ != nullptr);
         pages_->setCurrentWidget(facts_->parentWidget());
         break;

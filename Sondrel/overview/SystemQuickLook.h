@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,10 @@ class WorkspaceOpening;
 // picture or the start of a text is shown, anything else as its name, kind and size with "Open".
 class SystemQuickLook : public QuickLookPresenting {
 public:
-    // Without executors the item is read in the call.
-    SystemQuickLook(Executor* reader = nullptr, Executor* gui = nullptr, std::shared_ptr<WorkspaceOpening> workspace = nullptr);
+    // Without executors the item is read in the call. `useBinaryUnits` is read anew for each item
+    // shown; without it sizes are in decimal units.
+    SystemQuickLook(Executor* reader = nullptr, Executor* gui = nullptr, std::shared_ptr<WorkspaceOpening> workspace = nullptr,
+                    std::function<bool()> useBinaryUnits = {});
     ~SystemQuickLook() override;
 
     void show(const QUrl& url) override;
@@ -40,6 +43,7 @@ private:
     Executor* reader_;
     Executor* gui_;
     std::shared_ptr<WorkspaceOpening> workspace_;
+    std::function<bool()> useBinaryUnits_;
     QPointer<QDialog> dialog_;
     QLabel* title_ = nullptr;
     QStackedWidget* pages_ = nullptr;

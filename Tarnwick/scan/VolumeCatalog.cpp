@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <memory>
 #include <map>
 #include <set>
@@ -116,15 +117,22 @@ bool isInternalDevice(const MountInfoEntry& mount) {
     return false;
 }
 
-std::optional<VolumeCatalog::Capacity> capacityOf(const std::string& path) {
+uint64_t saturatingProduct(uint64_t count, uint64_t unit) {
+    uint64_t product = 0;
+    return __builtin_mul_overflow(count, unit, &product) ? std::numeric_limits<uint64_t>::max() : product;
+}
+
+uint64_t saturatingSum(uint64_t a, uint64_t b) {
+    uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<uint64_t>::max() : sum;
+}
+
+std::optional<VolumeCatalog::Capacity> readCapacity(const std::string& path) {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
     struct statvfs figures;
     if (::statvfs(path.c_str(), &figures) != 0) return std::nullopt;
-    return VolumeCatalog::Capacity{
-        .total = static_cast<uint64_t>(figures.f_blocks) * figures.f_frsize,
-        .available = static_cast<uint64_t>(figures.f_bavail) * figures.f_frsize,
-    };
+    return VolumeCatalog::capacityOf(figures);
 }
 
 // The mounts that describe volumes: not pseudo or system mounts (except "/"), not hidden by a
@@ -170,11 +178,19 @@ VolumeCatalog::Sources VolumeCatalog::Sources::system() {
     };
     return Sources{
         .mounts = [] { return readMountInfo(); },
-        .capacity = capacityOf,
+        .capacity = readCapacity,
         .uuid = names("/dev/disk/by-uuid"),
         .label = names("/dev/disk/by-label"),
         .isInternal = isInternalDevice,
     };
+}
+
+VolumeCatalog::Capacity VolumeCatalog::capacityOf(const struct statvfs& figures) {
+    const uint64_t unit = figures.f_frsize != 0 ? figures.f_frsize : figures.f_bsize;
+    const uint64_t usedBlocks = figures.f_blocks > figures.f_bfree ? figures.f_blocks - figures.f_bfree : 0;
+    const uint64_t used = saturatingProduct(usedBlocks, unit);
+    const uint64_t available = saturatingProduct(figures.f_bavail, unit);
+    return Capacity{.total = saturatingSum(used, available), .available = available};
 }
 
 std::optional<std::string> VolumeCatalog::containerID(std::string_view source) {

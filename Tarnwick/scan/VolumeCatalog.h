@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "Tarnwick/platform/MountInfo.h"
 #include "Tarnwick/scan/VolumeInfo.h"
 
+struct statvfs;
+
 namespace Tarnwick {
 
 // The mounted volumes the application shows as drives: the startup volume first, then the
@@ -18,10 +21,23 @@ namespace Tarnwick {
 // by the mounted folder when that is not the file system's root. Reads the system afresh at every
 // call.
 struct VolumeCatalog {
+    // A volume's size as df gives it: `total` is the used space plus `available`, so that
+    // `total` − `available` is what df calls used. Blocks the file system holds back for the
+    // administrator are in neither figure; counting them as used would show them as space no file
+    // accounts for.
     struct Capacity {
         uint64_t total = 0;
         uint64_t available = 0;
+
+        uint64_t used() const { return total - std::min(available, total); }
+        bool operator==(const Capacity&) const = default;
     };
+
+    // The capacity of a file system's statvfs figures: used = f_blocks − f_bfree, available =
+    // f_bavail, each in units of f_frsize (f_bsize when that is 0, as df does). A server may report
+    // anything: free blocks beyond the size count as nothing used, and products too large for 64 bits
+    // stop at the largest count.
+    static Capacity capacityOf(const struct statvfs& figures);
 
     // Where the catalog reads the system; tests replace them.
     struct Sources {

@@ -1,6 +1,7 @@
 #include "Sondrel/shell/WindowActionsTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -205,6 +206,30 @@ void WindowActionsTest::aRevealThatNothingShowsIsReported() {
                      alert->informativeText().contains(QStringLiteral("No file manager could show this item.")),
                  qPrintable(alert->text() + " / " + alert->informativeText()));
     }
+// With binary units chosen, the preview the window opens states a size in them, as the folder table does.
+void WindowActionsTest::thePreviewShowsSizesInTheUnitsChosen() {
+    AppSettings settings = LiveWindow::onboarded();
+    settings.useBinaryUnits = true;
+    // The composition's own preview, not the recording one.
+    LiveWindow live([](ModelParts& parts) { parts.itemActions = ModelParts::system().itemActions; }, settings);
+    live.makeFile("data.zzqq9", 2'621'440);
+    QVERIFY(live.scanFolder());
+    ExploreViewModel* explore = live.openExplore();
+    QVERIFY(explore != nullptr);
+    explore->setSelectionPath(live.folder() + "/data.zzqq9");
+    live.settle();
+    auto* table = visibleChild<QTreeView>(live.window(), QStringLiteral("folderTable"));
+    QVERIFY(table != nullptr);
+    QTest::keyClick(table, Qt::Key_Space);
+    const auto facts = [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* label = qobject_cast<QLabel*>(widget); label && label->objectName() == "previewFacts" && !label->text().isEmpty())
+                return label->text();
+        return QString();
+    };
+    QTRY_VERIFY(!facts().isEmpty());
+    QCOMPARE(facts(), QString("data.zzqq9\nFile\n2.5 MiB"));
+    QVERIFY(!live.model().actionProblem());
 }
 
 // The toolbar's Rescan is offered at the root and one folder down, and rescans the folder in focus:

@@ -10,6 +10,7 @@ class WindowActionsTest : public QObject {
 private slots:
     void spaceAndTheEyePreviewTheSelectedFile();
     void aRevealThatNothingShowsIsReported();
+    void thePreviewShowsSizesInTheUnitsChosen();
     void exploreRescansTheFolderInFocus();
     void anUnreadableFolderLeadsToTheListOfUnreadableItems();
     void theBannersFixListsTheUnreadableItemsRatherThanTheFirstRunFlow();

@@ -499,6 +499,28 @@ void ItemActionsTest::previewReadsOnlyWhatItShould() {
     QCOMPARE(huge.size, uint64_t(png.size()));
 }
 
+// The preview's size is in the units every other size is, read anew for each item shown.
+void ItemActionsTest::previewSizeFollowsTheUnitSetting() {
+    QTemporaryDir temp;
+    const std::string file = temp.path().toStdString() + "/data.zzqq9";
+    write(file, std::string(2'621'440, 'x'));
+    bool binary = false;
+    SystemQuickLook preview(nullptr, nullptr, nullptr, [&binary] { return binary; });
+    const struct {
+        bool binary;
+        const char* size;
+    } cases[] = {{true, "2.5 MiB"}, {false, "2.6 MB"}, {true, "2.5 MiB"}};
+    for (const auto& c : cases) {
+        binary = c.binary;
+        preview.show(fileUrlOfBytes(file));
+        QCOMPARE(factsText(preview), QString("data.zzqq9\nFile\n") + c.size);
+    }
+    // Without the setting to read, as in a preview made for a test: decimal units.
+    SystemQuickLook unset;
+    unset.show(fileUrlOfBytes(file));
+    QCOMPARE(factsText(unset), QString("data.zzqq9\nFile\n2.6 MB"));
+}
+
 void ItemActionsTest::previewWindowShowsEachKind() {
     QTemporaryDir temp;
     const std::string base = temp.path().toStdString();

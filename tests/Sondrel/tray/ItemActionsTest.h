@@ -23,4 +23,5 @@ private slots:
     void consentTexts();
     void previewReadsOnlyWhatItShould();
     void previewWindowShowsEachKind();
+    void previewSizeFollowsTheUnitSetting();
 };

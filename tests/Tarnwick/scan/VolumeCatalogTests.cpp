@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <sys/statvfs.h>
 
@@ -91,6 +92,47 @@ TEST(VolumeCatalog, MergesTheStartupVolumeWithItsDataVolume) {
               std::nullopt);
 }
 
+struct statvfs figures(uint64_t blocks, uint64_t freeBlocks, uint64_t availableBlocks, uint64_t fragment,
+                       uint64_t block = 4096) {
+    struct statvfs made{};
+    made.f_blocks = blocks;
+    made.f_bfree = freeBlocks;
+    made.f_bavail = availableBlocks;
+    made.f_frsize = fragment;
+    made.f_bsize = block;
+    return made;
+}
+
+TEST(VolumeCatalog, CapacityIsWhatDfCountsAsUsedPlusAvailable) {
+    constexpr uint64_t most = std::numeric_limits<uint64_t>::max();
+    const struct {
+        const char* name;
+        struct statvfs figures;
+        uint64_t used;
+        uint64_t available;
+        uint64_t total;
+    } cases[] = {
+        // The administrator's reserve (free, but not available) is neither used nor capacity.
+        {"ext4 with 5% reserved", figures(1000, 600, 550, 4096), 400 * 4096, 550 * 4096, 950 * 4096},
+        {"a disk with a large reserve", figures(66053021, 61646581, 20677857, 4096), 18048778240,
+         84696502272, 102745280512},
+        {"a full disk past its reserve", figures(1000, 30, 0, 4096), 970 * 4096, 0, 970 * 4096},
+        {"nothing reserved", figures(1000, 600, 600, 4096), 400 * 4096, 600 * 4096, 1000 * 4096},
+        {"a network share (free is available)", figures(2'000'000, 500'000, 500'000, 1024, 1'048'576),
+         1'500'000ull * 1024, 500'000ull * 1024, 2'000'000ull * 1024},
+        {"a file system of no size", figures(0, 0, 0, 4096), 0, 0, 0},
+        {"no fragment size: df's block size", figures(10, 4, 4, 0, 512), 6 * 512, 4 * 512, 10 * 512},
+        {"more free than there are blocks", figures(10, 20, 20, 4096), 0, 20 * 4096, 20 * 4096},
+        {"counts beyond 64 bits", figures(most, 0, 0, 4096), most, 0, most},
+    };
+    for (const auto& c : cases) {
+        const VolumeCatalog::Capacity capacity = VolumeCatalog::capacityOf(c.figures);
+        EXPECT_EQ(capacity.used(), c.used) << c.name;
+        EXPECT_EQ(capacity.available, c.available) << c.name;
+        EXPECT_EQ(capacity.total, c.total) << c.name;
+    }
+}
+
 TEST(VolumeCatalog, ContainerOfADeviceName) {
     const struct {
         const char* source;
@@ -150,7 +192,9 @@ TEST(VolumeCatalog, ListsThisMachineWithTheStartupVolumeFirst) {
     EXPECT_FALSE(volumes[0].id.empty());
     struct statvfs figures{};
     ASSERT_EQ(::statvfs("/", &figures), 0);
-    EXPECT_EQ(volumes[0].total, static_cast<uint64_t>(figures.f_blocks) * figures.f_frsize);
+    // df's Used + Avail; the reserve held for the administrator stays out of it. Both the used and the
+    // available space change while other programs write, their sum only when the reserve does.
+    EXPECT_EQ(volumes[0].total, static_cast<uint64_t>(figures.f_blocks - figures.f_bfree + figures.f_bavail) * figures.f_frsize);
     for (size_t i = 1; i < volumes.size(); ++i) {
         EXPECT_FALSE(volumes[i].isStartup);
         EXPECT_FALSE(volumes[i].path.starts_with("/proc"));
