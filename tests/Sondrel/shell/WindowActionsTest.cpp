@@ -206,6 +206,8 @@ void WindowActionsTest::aRevealThatNothingShowsIsReported() {
                      alert->informativeText().contains(QStringLiteral("No file manager could show this item.")),
                  qPrintable(alert->text() + " / " + alert->informativeText()));
     }
+}
+
 // With binary units chosen, the preview the window opens states a size in them, as the folder table does.
 void WindowActionsTest::thePreviewShowsSizesInTheUnitsChosen() {
     AppSettings settings = LiveWindow::onboarded();
