@@ -109,7 +109,11 @@ ProtectedSubtree protectedBelow(std::string_view folder, std::optional<std::stri
     // The root or the home itself below, or the home's standard folders directly inside it.
     const std::string_view trimmed = withoutTrailingSlashes(folder);
     const bool homeHere = home == trimmed || mayLieBelow(home, trimmed);
-    if (treeBelow || homeHere || (root && mayLieBelow(*root, trimmed))) return ProtectedSubtree::some;
+    // A folder protected itself (a user folder away from the home, another account's home) makes
+    // the path decide above it, and leaves what it holds to the other rules.
+    const bool folderBelow =
+        std::ranges::any_of(table.protectedFolders, [&](const std::string& held) { return mayLieBelow(held, trimmed); });
+    if (treeBelow || folderBelow || homeHere || (root && mayLieBelow(*root, trimmed))) return ProtectedSubtree::some;
     return rules;
 }
 

@@ -227,9 +227,9 @@ void CommandRegistryTest::theTypedTextCommandsAreInTheMenuBar() {
     };
     const std::string docs = std::string(CommandsTree::rootPath) + "/docs";
     const std::vector<Case> cases{
-        {"filterByExtension", "Filter by Extension…", MenuPlace::edit, "Extension, for example xcarchive", "mov",
+        {"filterByExtension", "Filter by Extension…", MenuPlace::edit, "Extension, for example iso", "mov",
          Destination::explore()},
-        {"goTo", "Go to…", MenuPlace::go, "A path, for example ~/Library", QString::fromStdString(docs + "/"),
+        {"goTo", "Go to…", MenuPlace::go, "A path, for example ~/.config", QString::fromStdString(docs + "/"),
          Destination::explore(docs)},
     };
     for (const Case& each : cases) {

@@ -52,7 +52,7 @@ TEST(ProtectedSubtree, SettlesTheLinuxFoldersThatAWalkMeetsMost) {
         {"/home/ann/Projects", Below::none},
         {"/home/ann/Documents", Below::none},
         {"/home/ann/Pictures", Below::some},
-        {"/home/ann/Pictures/Shots", Below::all},
+        {"/home/ann/Pictures/Shots", Below::none},
         {"/home/ann/.local", Below::some},
         {"/home/ann/.local/share", Below::some},
         {"/home/ann/.local/share/Trash", Below::all},
