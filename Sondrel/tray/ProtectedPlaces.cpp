@@ -11,6 +11,7 @@
 
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/MountInfo.h"
+#include "Tarnwick/support/PathParts.h"
 
 namespace Sondrel {
 
@@ -34,14 +35,6 @@ std::optional<FileIdentity> identityAt(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
     return FileIdentity{Tarnwick::encodedDevice(status.st_dev), status.st_ino};
-}
-
-std::optional<std::string> resolved(const std::string& path) {
-    char* result = ::realpath(path.c_str(), nullptr);
-    if (!result) return std::nullopt;
-    std::string text = result;
-    std::free(result);
-    return text;
 }
 
 // The mount that shows `canonical` (a path without links), by the mount id of what is there.
@@ -78,7 +71,7 @@ std::optional<std::string> canonicalItem(const std::string& path) {
     if (text == "/") return text;
     const std::string parent = parentOf(text);
     if (parent.empty()) return std::nullopt;
-    const std::optional<std::string> resolvedParent = resolved(parent);
+    const std::optional<std::string> resolvedParent = Tarnwick::realPath(parent);
     if (!resolvedParent) return std::nullopt;
     return (*resolvedParent == "/" ? std::string() : *resolvedParent) + text.substr(text.rfind('/'));
 }
@@ -139,7 +132,7 @@ ProtectedPlaces ProtectedPlaces::onDisk(const Tarnwick::ProtectedPathTable& tabl
             if (mountPoints.contains(parentOf(path))) continue;
         }
         std::vector<std::string> views{path};
-        if (const std::optional<std::string> canonical = resolved(path)) {
+        if (const std::optional<std::string> canonical = Tarnwick::realPath(path)) {
             if (*canonical != path) views.push_back(*canonical);
             for (std::string& view : otherViews(*canonical, mounts)) views.push_back(std::move(view));
         }

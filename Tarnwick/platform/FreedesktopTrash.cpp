@@ -15,6 +15,7 @@
 #include "Tarnwick/platform/DeviceNumber.h"
 #include "Tarnwick/platform/MountInfo.h"
 #include "Tarnwick/platform/XdgEnvironment.h"
+#include "Tarnwick/support/PathParts.h"
 
 namespace Tarnwick {
 
@@ -185,17 +186,6 @@ bool nameIsTaken(int folder, const std::string& name) {
     return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
-std::vector<std::string_view> partsOf(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start < path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 bool isDashTrashName(std::string_view name) {
     constexpr std::string_view prefix = ".Trash-";
     if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
@@ -223,7 +213,7 @@ bool isDriveTrashFolder(const std::vector<MountInfoEntry>& mounts, const MountIn
         if (mount.major != holder.major || mount.minor != holder.minor) continue;
         MountInfoEntry fromTop = mount;
         fromTop.mountPoint = "/";
-        if (const std::optional<std::string> below = pathThroughMount(fromTop, *inside); below && namesTrashFolder(partsOf(*below)))
+        if (const std::optional<std::string> below = pathThroughMount(fromTop, *inside); below && namesTrashFolder(pathParts(*below)))
             return true;
     }
     return false;

@@ -6,20 +6,11 @@
 
 #include <sys/stat.h>
 
+#include "Tarnwick/support/PathParts.h"
+
 namespace Tarnwick {
 
 namespace {
-
-std::vector<std::string_view> componentsOf(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start < path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 bool beginsWith(const std::vector<std::string_view>& parts, const std::vector<std::string>& prefix) {
     return parts.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), parts.begin());
@@ -54,17 +45,9 @@ std::string_view lastComponent(std::string_view path) {
 
 bool isAtOrInsideTree(const std::vector<std::string_view>& parts, const std::vector<std::string>& trees) {
     return std::ranges::any_of(trees, [&](const std::string& tree) {
-        const std::vector<std::string_view> treeParts = componentsOf(tree);
+        const std::vector<std::string_view> treeParts = pathParts(tree);
         return parts.size() >= treeParts.size() && std::equal(treeParts.begin(), treeParts.end(), parts.begin());
     });
-}
-
-std::optional<std::string> resolved(const std::string& path) {
-    char* result = ::realpath(path.c_str(), nullptr);
-    if (!result) return std::nullopt;
-    std::string text = result;
-    std::free(result);
-    return text;
 }
 
 // The parent resolved, the last name kept as it is, so that a link is judged as the link it is.
@@ -75,7 +58,7 @@ std::optional<std::string> canonicalForm(std::string_view path) {
     if (slash == std::string::npos) return std::nullopt;
     const std::string name = text.substr(slash + 1);
     if (name.empty() || name == "." || name == "..") return std::nullopt;
-    const std::optional<std::string> parent = resolved(slash == 0 ? std::string("/") : text.substr(0, slash));
+    const std::optional<std::string> parent = realPath(slash == 0 ? std::string("/") : text.substr(0, slash));
     if (!parent) return std::nullopt;
     return (*parent == "/" ? std::string() : *parent) + "/" + name;
 }
@@ -111,7 +94,7 @@ bool isProtectedPath(std::string_view path, std::optional<std::string_view> root
     if (root && path == *root) return true;
     if (path == home) return true;
     if (!path.starts_with('/')) return true;
-    std::vector<std::string_view> parts = componentsOf(path);
+    std::vector<std::string_view> parts = pathParts(path);
     if (parts.empty()) return true;
     if (std::ranges::any_of(parts, [](std::string_view part) { return part == "." || part == ".."; })) return true;
     if (isAtOrInsideTree(parts, table.protectedTrees)) return true;
@@ -144,8 +127,8 @@ bool isProtectedOnDisk(std::string_view path, std::optional<std::string_view> ro
         const bool vanished = ::lstat(std::string(path).c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
         return !vanished;
     }
-    const std::optional<std::string> canonicalHome = resolved(std::string(home));
-    const std::optional<std::string> canonicalRoot = root ? resolved(std::string(*root)) : std::nullopt;
+    const std::optional<std::string> canonicalHome = realPath(std::string(home));
+    const std::optional<std::string> canonicalRoot = root ? realPath(std::string(*root)) : std::nullopt;
     const std::string_view resolvedHome = canonicalHome ? std::string_view(*canonicalHome) : home;
     const std::optional<std::string_view> resolvedRoot =
         canonicalRoot ? std::optional<std::string_view>(*canonicalRoot) : root;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Tarnwick/support/PathParts.h"
+
 // Mirrors isProtectedPath rule by rule. A path below the folder is the folder's components followed by
 // at least one more, so each rule either settles for every such path or depends on what follows.
 namespace Tarnwick {
@@ -11,17 +13,6 @@ namespace Tarnwick {
 namespace {
 
 using Parts = std::vector<std::string_view>;
-
-Parts componentsOf(std::string_view path) {
-    Parts parts;
-    size_t start = 0;
-    while (start < path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 template <typename Prefix>
 bool beginsWith(const Parts& parts, const Prefix& prefix) {
@@ -95,12 +86,12 @@ ProtectedSubtree rulesBelow(const Parts& parts, std::optional<std::string_view> 
 ProtectedSubtree protectedBelow(std::string_view folder, std::optional<std::string_view> root, std::string_view home,
                                 const ProtectedPathTable& table) {
     if (!folder.starts_with('/')) return ProtectedSubtree::all;
-    const Parts parts = componentsOf(folder);
+    const Parts parts = pathParts(folder);
     if (std::ranges::any_of(parts, [](std::string_view part) { return part == "." || part == ".."; }))
         return ProtectedSubtree::all;
     bool treeBelow = false;
     for (const std::string& tree : table.protectedTrees) {
-        const Parts treeParts = componentsOf(tree);
+        const Parts treeParts = pathParts(tree);
         if (beginsWith(parts, treeParts)) return ProtectedSubtree::all;
         treeBelow = treeBelow || leadsInto(parts, treeParts);
     }
