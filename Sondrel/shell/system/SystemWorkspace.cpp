@@ -14,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -185,7 +186,9 @@ void SystemWorkspace::revealInFinder(const QList<QUrl>& urls, Shown shown) {
     });
     timer->start(busWait);
     if (!services_.showItems) return;
-    services_.showItems(uris, [settled, fallback, answer](bool answered) {
+    // An answer ends the wait: the timer goes with it, so that no reveal outlives its answer.
+    services_.showItems(uris, [settled, fallback, answer, pending = QPointer<QTimer>(timer)](bool answered) {
+        delete pending.data();
         if (std::exchange(*settled, true)) return;
         if (answered) answer(true);
         else fallback();
